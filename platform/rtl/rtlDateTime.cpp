@@ -1,0 +1,290 @@
+#include "platform/rtl/rtlDateTime.h"
+
+#include "platform/rtl/rtlStrings.h"
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+namespace fw {
+
+namespace {
+
+// Days from 1970-01-01 of a civil date (proleptic Gregorian).
+long long DaysFromCivil(long long y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+void CivilFromDays(long long z, int& y, int& m, int& d) {
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long yy = static_cast<long long>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(yy + (m <= 2));
+}
+
+const long long kEpochOffset = DaysFromCivil(1899, 12, 30); // days 1970 -> 1899-12-30
+
+std::function<TDateTime()>& ClockRef() {
+    static std::function<TDateTime()> clock;
+    return clock;
+}
+
+const char* const kLongMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                     "July",    "August",   "September", "October", "November", "December"};
+const char* const kShortMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kLongDays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const char* const kShortDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+
+std::string Pad(int v, int width) {
+    std::string s = std::to_string(v);
+    while (static_cast<int>(s.size()) < width) s.insert(s.begin(), '0');
+    return s;
+}
+
+} // namespace
+
+bool IsLeapYear(int year) { return (year % 4 == 0) && (year % 100 != 0 || year % 400 == 0); }
+
+int DaysInMonth(int year, int month) {
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return 0;
+    return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+}
+
+bool TryEncodeDate(int year, int month, int day, TDateTime& out) {
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+        return false;
+    out = static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
+                              kEpochOffset);
+    return true;
+}
+
+bool TryEncodeTime(int hour, int minute, int second, int msec, TDateTime& out) {
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 ||
+        msec > 999)
+        return false;
+    out = (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + msec) / MSecsPerDay;
+    return true;
+}
+
+TDateTime EncodeDate(int year, int month, int day) {
+    TDateTime r;
+    if (!TryEncodeDate(year, month, day, r)) throw EConvertError("Invalid argument to date encode");
+    return r;
+}
+
+TDateTime EncodeTime(int hour, int minute, int second, int msec) {
+    TDateTime r;
+    if (!TryEncodeTime(hour, minute, second, msec, r)) throw EConvertError("Invalid argument to time encode");
+    return r;
+}
+
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec) {
+    TDateTime d = EncodeDate(year, month, day);
+    TDateTime t = EncodeTime(hour, minute, second, msec);
+    // Before the epoch the time still counts forwards within the day.
+    return d >= 0 ? d + t : d - t;
+}
+
+DateTimeParts DecodeDateTime(TDateTime dt) {
+    DateTimeParts p;
+    double whole = std::trunc(dt);
+    long long days = static_cast<long long>(whole);
+    long long ms = std::llround(std::fabs(dt - whole) * MSecsPerDay);
+    if (ms >= static_cast<long long>(MSecsPerDay)) {
+        ms -= static_cast<long long>(MSecsPerDay);
+        days += dt >= 0 ? 1 : -1;
+    }
+    CivilFromDays(days + kEpochOffset, p.year, p.month, p.day);
+    p.msec = static_cast<int>(ms % 1000);
+    ms /= 1000;
+    p.second = static_cast<int>(ms % 60);
+    ms /= 60;
+    p.minute = static_cast<int>(ms % 60);
+    p.hour = static_cast<int>(ms / 60);
+    return p;
+}
+
+void DecodeDate(TDateTime dt, int& year, int& month, int& day) {
+    DateTimeParts p = DecodeDateTime(dt);
+    year = p.year;
+    month = p.month;
+    day = p.day;
+}
+
+void DecodeTime(TDateTime dt, int& hour, int& minute, int& second, int& msec) {
+    DateTimeParts p = DecodeDateTime(dt);
+    hour = p.hour;
+    minute = p.minute;
+    second = p.second;
+    msec = p.msec;
+}
+
+int DayOfWeek(TDateTime dt) {
+    long long days = static_cast<long long>(std::trunc(dt));
+    // 1899-12-30 was a Saturday (7).
+    long long r = ((days % 7) + 7 + 6) % 7;
+    return static_cast<int>(r) + 1;
+}
+
+TDateTime Now() {
+    if (ClockRef()) return ClockRef()();
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t t = system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+    return EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                          local.tm_sec, ms);
+}
+
+TDateTime Date() { return std::trunc(Now()); }
+
+void SetClock(std::function<TDateTime()> clock) { ClockRef() = std::move(clock); }
+
+std::string FormatDateTime(const std::string& format, TDateTime dt) {
+    const DateTimeParts p = DecodeDateTime(dt);
+    const std::string lower = LowerCase(format);
+    // A 12-hour clock when any am/pm marker appears outside quotes.
+    bool twelve = false;
+    {
+        char quote = 0;
+        for (size_t i = 0; i < lower.size(); ++i) {
+            char c = lower[i];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '\'' || c == '"') {
+                quote = c;
+            } else if (lower.compare(i, 5, "am/pm") == 0 || lower.compare(i, 3, "a/p") == 0 ||
+                       lower.compare(i, 4, "ampm") == 0) {
+                twelve = true;
+            }
+        }
+    }
+    std::string out;
+    bool afterHour = false;
+    size_t i = 0;
+    auto run = [&](char c) {
+        size_t n = 0;
+        while (i + n < lower.size() && lower[i + n] == c) ++n;
+        return static_cast<int>(n);
+    };
+    while (i < format.size()) {
+        char c = lower[i];
+        if (c == '\'' || c == '"') {
+            size_t close = format.find(format[i], i + 1);
+            if (close == std::string::npos) close = format.size();
+            out += format.substr(i + 1, close - i - 1);
+            i = close + 1;
+            continue;
+        }
+        if (lower.compare(i, 5, "am/pm") == 0) {
+            out += p.hour < 12 ? format.substr(i, 2) : format.substr(i + 3, 2);
+            i += 5;
+            continue;
+        }
+        if (lower.compare(i, 3, "a/p") == 0) {
+            out += p.hour < 12 ? format.substr(i, 1) : format.substr(i + 2, 1);
+            i += 3;
+            continue;
+        }
+        if (lower.compare(i, 4, "ampm") == 0) {
+            out += p.hour < 12 ? "AM" : "PM";
+            i += 4;
+            continue;
+        }
+        int n;
+        switch (c) {
+        case 'y':
+            n = run('y');
+            out += n <= 2 ? Pad(p.year % 100, 2) : Pad(p.year, 4);
+            i += static_cast<size_t>(n);
+            afterHour = false;
+            break;
+        case 'm':
+            n = run('m');
+            if (afterHour && n <= 2) {
+                out += n == 1 ? std::to_string(p.minute) : Pad(p.minute, 2);
+            } else if (n == 1) {
+                out += std::to_string(p.month);
+            } else if (n == 2) {
+                out += Pad(p.month, 2);
+            } else if (n == 3) {
+                out += kShortMonths[p.month - 1];
+            } else {
+                out += kLongMonths[p.month - 1];
+            }
+            i += static_cast<size_t>(n);
+            afterHour = false;
+            break;
+        case 'd':
+            n = run('d');
+            if (n == 1)
+                out += std::to_string(p.day);
+            else if (n == 2)
+                out += Pad(p.day, 2);
+            else if (n == 3)
+                out += kShortDays[DayOfWeek(dt) - 1];
+            else
+                out += kLongDays[DayOfWeek(dt) - 1];
+            i += static_cast<size_t>(n);
+            afterHour = false;
+            break;
+        case 'h': {
+            n = run('h');
+            int h = p.hour;
+            if (twelve) {
+                h %= 12;
+                if (h == 0) h = 12;
+            }
+            out += n == 1 ? std::to_string(h) : Pad(h, 2);
+            i += static_cast<size_t>(n);
+            afterHour = true;
+            break;
+        }
+        case 'n':
+            n = run('n');
+            out += n == 1 ? std::to_string(p.minute) : Pad(p.minute, 2);
+            i += static_cast<size_t>(n);
+            afterHour = false;
+            break;
+        case 's':
+            n = run('s');
+            out += n == 1 ? std::to_string(p.second) : Pad(p.second, 2);
+            i += static_cast<size_t>(n);
+            afterHour = false;
+            break;
+        case 'z':
+            n = run('z');
+            out += n == 1 ? std::to_string(p.msec) : Pad(p.msec, 3);
+            i += static_cast<size_t>(n);
+            afterHour = false;
+            break;
+        case 'c':
+            out += FormatDateTime("yyyy-mm-dd hh:nn:ss", dt);
+            ++i;
+            afterHour = false;
+            break;
+        default:
+            out += format[i];
+            ++i;
+            break;
+        }
+    }
+    return out;
+}
+
+} // namespace fw

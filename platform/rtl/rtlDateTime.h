@@ -1,0 +1,46 @@
+// Date and time values of the runtime library: a TDateTime is the number of days since
+// 1899-12-30, the fraction being the time of day. Nothing here depends on the locale.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace fw {
+
+using TDateTime = double;
+
+constexpr double MSecsPerDay = 86400000.0;
+
+bool IsLeapYear(int year);
+int DaysInMonth(int year, int month);
+
+// Encoding raises EConvertError "Invalid argument to date encode" / "... time encode" for an
+// impossible date (year 1 to 9999) or time (hour 0 to 23, minute and second 0 to 59, ms 0 to 999).
+bool TryEncodeDate(int year, int month, int day, TDateTime& out);
+bool TryEncodeTime(int hour, int minute, int second, int msec, TDateTime& out);
+TDateTime EncodeDate(int year, int month, int day);
+TDateTime EncodeTime(int hour, int minute, int second, int msec);
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec);
+
+struct DateTimeParts {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+};
+// Splits a date-time into its parts (milliseconds rounded).
+DateTimeParts DecodeDateTime(TDateTime dt);
+void DecodeDate(TDateTime dt, int& year, int& month, int& day);
+void DecodeTime(TDateTime dt, int& hour, int& minute, int& second, int& msec);
+// 1 for Sunday to 7 for Saturday.
+int DayOfWeek(TDateTime dt);
+
+// The current date-time from the process clock; tests can replace the clock.
+TDateTime Now();
+TDateTime Date(); // today, time 0
+void SetClock(std::function<TDateTime()> clock); // an empty function restores the system clock
+
+// Formats with the runtime's tokens: y/yy (two-digit year), yyyy, m, mm, mmm, mmmm (month, or
+// minutes right after an hour token), d, dd, ddd, dddd, h, hh, n, nn, s, ss, z, zzz, am/pm, a/p,
+// ampm (12-hour clock), "c" (yyyy-mm-dd hh:nn:ss), quoted literal text; every other character
+// stands for itself.
+std::string FormatDateTime(const std::string& format, TDateTime dt);
+
+} // namespace fw

@@ -1,0 +1,246 @@
+#include "platform/rtl/rtlFiles.h"
+
+#include "platform/rtl/rtlMasks.h"
+#include "platform/rtl/rtlStrings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fw {
+
+std::string ToOsPath(const std::string& path) { return Win1252ToUtf8(path); }
+std::string FromOsPath(const std::string& osPath) { return Utf8ToWin1252(osPath); }
+
+std::string NativePath(const std::string& path) {
+    std::string r(path);
+    std::replace(r.begin(), r.end(), '\\', '/');
+    return r;
+}
+
+std::string SafeFileName(const std::string& name) {
+    std::string r(name);
+    for (char& c : r)
+        if (c == '/' || c == '\\' || c == '\0') c = '_';
+    for (char& c : r) {
+        if (c != '.') break;
+        c = '_';
+    }
+    return r;
+}
+
+namespace {
+
+bool StatPath(const std::string& path, struct stat& st) {
+    if (path.empty()) return false;
+    return ::stat(ToOsPath(path).c_str(), &st) == 0;
+}
+
+} // namespace
+
+bool FileExists(const std::string& path) {
+    struct stat st;
+    return StatPath(path, st) && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+    struct stat st;
+    return StatPath(path, st) && S_ISDIR(st.st_mode);
+}
+
+bool EntryExists(const std::string& path) {
+    struct stat st;
+    return StatPath(path, st);
+}
+
+bool CreateDir(const std::string& path) {
+    if (path.empty()) return false;
+    return ::mkdir(ToOsPath(ExcludeTrailingPathDelimiter(path)).c_str(), 0777) == 0;
+}
+
+bool ForceDirectories(const std::string& path) {
+    std::string p = ExcludeTrailingPathDelimiter(path);
+    if (p.empty()) return false;
+    if (DirectoryExists(p)) return true;
+    std::string parent = ExcludeTrailingPathDelimiter(ExtractFilePath(p));
+    if (!parent.empty() && parent != p && !ForceDirectories(parent)) return false;
+    return CreateDir(p) || DirectoryExists(p);
+}
+
+bool RemoveDir(const std::string& path) {
+    return !path.empty() && ::rmdir(ToOsPath(ExcludeTrailingPathDelimiter(path)).c_str()) == 0;
+}
+
+bool DeleteFile(const std::string& path) {
+    return !path.empty() && !DirectoryExists(path) && ::unlink(ToOsPath(path).c_str()) == 0;
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+    return ::rename(ToOsPath(from).c_str(), ToOsPath(to).c_str()) == 0;
+}
+
+bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
+    if (!FileExists(from)) return false;
+    if (failIfExists && EntryExists(to)) return false;
+    std::string data;
+    if (!ReadFileBytes(from, data)) return false;
+    try {
+        WriteFileAtomic(to, data);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+int64_t FileSize(const std::string& path) {
+    struct stat st;
+    if (!StatPath(path, st) || S_ISDIR(st.st_mode)) return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
+std::string ExtractFilePath(const std::string& path) {
+    size_t p = path.rfind('/');
+    return p == std::string::npos ? std::string() : path.substr(0, p + 1);
+}
+
+std::string ExtractFileName(const std::string& path) {
+    size_t p = path.rfind('/');
+    return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+std::string ExtractFileExt(const std::string& path) {
+    std::string name = ExtractFileName(path);
+    size_t p = name.rfind('.');
+    return p == std::string::npos ? std::string() : name.substr(p);
+}
+
+std::string ChangeFileExt(const std::string& path, const std::string& ext) {
+    std::string name = ExtractFileName(path);
+    size_t p = name.rfind('.');
+    std::string folder = ExtractFilePath(path);
+    return folder + (p == std::string::npos ? name : name.substr(0, p)) + ext;
+}
+
+std::string IncludeTrailingPathDelimiter(const std::string& path) {
+    if (!path.empty() && path.back() == '/') return path;
+    return path + "/";
+}
+
+std::string ExcludeTrailingPathDelimiter(const std::string& path) {
+    if (path.size() > 1 && path.back() == '/') return path.substr(0, path.size() - 1);
+    return path;
+}
+
+std::string GetCurrentDir() {
+    char buf[4096];
+    if (!::getcwd(buf, sizeof buf)) return std::string();
+    return FromOsPath(buf);
+}
+
+std::string ExpandFileName(const std::string& path) {
+    std::string full = path;
+    if (full.empty() || full[0] != '/') full = IncludeTrailingPathDelimiter(GetCurrentDir()) + full;
+    std::vector<std::string> parts;
+    size_t start = 1;
+    while (start <= full.size()) {
+        size_t slash = full.find('/', start);
+        if (slash == std::string::npos) slash = full.size();
+        std::string part = full.substr(start, slash - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = slash + 1;
+    }
+    std::string out;
+    for (const auto& p : parts) out += "/" + p;
+    if (out.empty()) out = "/";
+    if (full.size() > 1 && full.back() == '/' && out != "/") out += "/";
+    return out;
+}
+
+std::string GetExeFolder() {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return IncludeTrailingPathDelimiter(GetCurrentDir());
+    buf[n] = '\0';
+    return ExtractFilePath(FromOsPath(buf));
+}
+
+bool ReadFileBytes(const std::string& path, std::string& out) {
+    out.clear();
+    if (path.empty() || DirectoryExists(path)) return false;
+    FILE* f = std::fopen(ToOsPath(path).c_str(), "rb");
+    if (!f) return false;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+void WriteFileAtomic(const std::string& path, const std::string& data) {
+    auto fail = [&](int err) {
+        throw std::runtime_error("Cannot create file \"" + path + "\". " + std::strerror(err));
+    };
+    std::string osPath = ToOsPath(path);
+    std::string tmp = osPath + ".tmp" + std::to_string(::getpid());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) fail(errno);
+    // Keep the mode of a file that is being replaced.
+    struct stat st;
+    if (::stat(osPath.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t w = ::write(fd, data.data() + done, data.size() - done);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            fail(err);
+        }
+        done += static_cast<size_t>(w);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        int err = errno;
+        ::unlink(tmp.c_str());
+        fail(err);
+    }
+    if (::rename(tmp.c_str(), osPath.c_str()) != 0) {
+        int err = errno;
+        ::unlink(tmp.c_str());
+        fail(err);
+    }
+}
+
+std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string& mask, bool includeDots) {
+    std::vector<DirEntry> out;
+    std::string dir = folder.empty() ? std::string(".") : folder;
+    DIR* d = ::opendir(ToOsPath(dir).c_str());
+    if (!d) return out;
+    while (struct dirent* e = ::readdir(d)) {
+        std::string name = FromOsPath(e->d_name);
+        bool dots = name == "." || name == "..";
+        if (dots && !includeDots) continue;
+        // As on the original platform, "*.*" lists every entry, with or without an extension.
+        if (mask != "*.*" && !MatchesMask(name, mask)) continue;
+        DirEntry entry;
+        entry.name = name;
+        entry.isDirectory = dots || DirectoryExists(IncludeTrailingPathDelimiter(dir) + name);
+        out.push_back(entry);
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    return out;
+}
+
+} // namespace fw

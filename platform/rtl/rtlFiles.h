@@ -1,0 +1,64 @@
+// File-system helpers of the runtime library. Paths are texts in the core's single-byte encoding
+// with "/" as separator; they are converted to UTF-8 only when they reach the operating system.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+constexpr char PathDelim = '/';
+
+// The operating-system form of a path (UTF-8) and back.
+std::string ToOsPath(const std::string& path);
+std::string FromOsPath(const std::string& osPath);
+
+// A stored path written with "\" separators in its Linux form.
+std::string NativePath(const std::string& path);
+
+// Makes a name that comes from a database or a user safe to use as one file name: "/", "\" and
+// NUL become "_", and so do leading dots.
+std::string SafeFileName(const std::string& name);
+
+bool FileExists(const std::string& path);      // an existing non-folder entry
+bool DirectoryExists(const std::string& path); // an existing folder
+bool EntryExists(const std::string& path);     // anything at all
+bool CreateDir(const std::string& path);       // one level
+bool ForceDirectories(const std::string& path);
+bool RemoveDir(const std::string& path);
+bool DeleteFile(const std::string& path);
+bool RenameFile(const std::string& from, const std::string& to);
+bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
+int64_t FileSize(const std::string& path); // -1 when the file cannot be read
+
+std::string ExtractFilePath(const std::string& path); // up to and including the last "/"
+std::string ExtractFileName(const std::string& path); // after the last "/"
+std::string ExtractFileExt(const std::string& path);  // from the last "." of the name, dot included
+std::string ChangeFileExt(const std::string& path, const std::string& ext);
+std::string IncludeTrailingPathDelimiter(const std::string& path);
+std::string ExcludeTrailingPathDelimiter(const std::string& path);
+std::string GetCurrentDir();
+// An absolute form of the path (relative paths resolved against the current folder, "." and ".."
+// parts folded); the file need not exist.
+std::string ExpandFileName(const std::string& path);
+
+// The folder of the running program (from /proc/self/exe) with a trailing "/".
+std::string GetExeFolder();
+
+// Reads a whole file; false when it cannot be opened or read.
+bool ReadFileBytes(const std::string& path, std::string& out);
+// Writes a whole file through a temporary file in the same folder and a rename, so that a failed
+// write leaves the old file whole. Raises "Cannot create file \"%s\". <reason>" on failure.
+void WriteFileAtomic(const std::string& path, const std::string& data);
+
+struct DirEntry {
+    std::string name; // the entry's name, without folder
+    bool isDirectory = false;
+};
+// The entries of a folder whose names match the file mask (see rtlMasks.h), "." and ".." included
+// when asked for; sorted by name. A missing folder gives no entries.
+std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string& mask = "*",
+                                    bool includeDots = false);
+
+} // namespace fw

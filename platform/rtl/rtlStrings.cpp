@@ -1,0 +1,559 @@
+#include "platform/rtl/rtlStrings.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace fw {
+
+namespace {
+
+constexpr std::array<unsigned char, 256> MakeUpperTable() {
+    std::array<unsigned char, 256> t{};
+    for (int i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>(i);
+    for (int c = 'a'; c <= 'z'; ++c) t[c] = static_cast<unsigned char>(c - 32);
+    t[0x9A] = 0x8A; // s caron
+    t[0x9C] = 0x8C; // oe
+    t[0x9E] = 0x8E; // z caron
+    t[0xFF] = 0x9F; // y diaeresis
+    for (int c = 0xE0; c <= 0xFE; ++c)
+        if (c != 0xF7) t[c] = static_cast<unsigned char>(c - 32);
+    return t;
+}
+
+constexpr std::array<unsigned char, 256> MakeLowerTable() {
+    std::array<unsigned char, 256> t{};
+    for (int i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>(i);
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<unsigned char>(c + 32);
+    t[0x8A] = 0x9A;
+    t[0x8C] = 0x9C;
+    t[0x8E] = 0x9E;
+    t[0x9F] = 0xFF;
+    for (int c = 0xC0; c <= 0xDE; ++c)
+        if (c != 0xD7) t[c] = static_cast<unsigned char>(c + 32);
+    return t;
+}
+
+constexpr auto kUpper = MakeUpperTable();
+constexpr auto kLower = MakeLowerTable();
+
+template <class Fold>
+int CompareFolded(const std::string& a, const std::string& b, Fold fold) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        int ca = static_cast<unsigned char>(fold(a[i]));
+        int cb = static_cast<unsigned char>(fold(b[i]));
+        if (ca != cb) return ca - cb;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+std::string ConvertErrorText(const std::string& fmtPrefix, const std::string& s, const char* what) {
+    return fmtPrefix + s + "' is not a valid " + what;
+}
+
+} // namespace
+
+const unsigned char* const AnsiUpperTable = kUpper.data();
+const unsigned char* const AnsiLowerTable = kLower.data();
+
+std::string UpperCase(const std::string& s) {
+    std::string r(s);
+    for (char& c : r) c = AsciiUpper(c);
+    return r;
+}
+
+std::string LowerCase(const std::string& s) {
+    std::string r(s);
+    for (char& c : r) c = AsciiLower(c);
+    return r;
+}
+
+std::string AnsiUpperCase(const std::string& s) {
+    std::string r(s);
+    for (char& c : r) c = AnsiUpperChar(c);
+    return r;
+}
+
+std::string AnsiLowerCase(const std::string& s) {
+    std::string r(s);
+    for (char& c : r) c = AnsiLowerChar(c);
+    return r;
+}
+
+int CompareStr(const std::string& a, const std::string& b) {
+    return CompareFolded(a, b, [](char c) { return c; });
+}
+int CompareText(const std::string& a, const std::string& b) { return CompareFolded(a, b, AsciiUpper); }
+int AnsiCompareText(const std::string& a, const std::string& b) {
+    return CompareFolded(a, b, AnsiUpperChar);
+}
+bool SameText(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && CompareText(a, b) == 0;
+}
+bool AnsiSameText(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && AnsiCompareText(a, b) == 0;
+}
+
+int Pos(const std::string& sub, const std::string& s, int from) {
+    if (from < 1) from = 1;
+    if (sub.empty() || static_cast<size_t>(from) > s.size()) return 0;
+    size_t p = s.find(sub, static_cast<size_t>(from - 1));
+    return p == std::string::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+int AnsiPosNoCase(const std::string& sub, const std::string& s, int from) {
+    if (from < 1) from = 1;
+    if (sub.empty() || static_cast<size_t>(from) > s.size()) return 0;
+    auto it = std::search(s.begin() + (from - 1), s.end(), sub.begin(), sub.end(),
+                          [](char a, char b) { return AnsiUpperChar(a) == AnsiUpperChar(b); });
+    return it == s.end() ? 0 : static_cast<int>(it - s.begin()) + 1;
+}
+
+std::string Copy(const std::string& s, int index, int count) {
+    if (index < 1) index = 1;
+    if (count <= 0 || static_cast<size_t>(index) > s.size()) return std::string();
+    return s.substr(static_cast<size_t>(index - 1), static_cast<size_t>(count));
+}
+
+void Delete(std::string& s, int index, int count) {
+    if (index < 1 || count <= 0 || static_cast<size_t>(index) > s.size()) return;
+    s.erase(static_cast<size_t>(index - 1), static_cast<size_t>(count));
+}
+
+void Insert(const std::string& sub, std::string& s, int index) {
+    if (index < 1) index = 1;
+    size_t at = std::min(static_cast<size_t>(index - 1), s.size());
+    s.insert(at, sub);
+}
+
+std::string StringReplace(const std::string& s, const std::string& from, const std::string& to,
+                          unsigned flags) {
+    if (from.empty()) return s;
+    std::string result;
+    result.reserve(s.size());
+    size_t start = 0;
+    const bool ignoreCase = (flags & rfIgnoreCase) != 0;
+    while (start <= s.size()) {
+        size_t hit;
+        if (ignoreCase) {
+            int p = AnsiPosNoCase(from, s, static_cast<int>(start) + 1);
+            hit = p == 0 ? std::string::npos : static_cast<size_t>(p - 1);
+        } else {
+            hit = s.find(from, start);
+        }
+        if (hit == std::string::npos) break;
+        result.append(s, start, hit - start);
+        result += to;
+        start = hit + from.size();
+        if (!(flags & rfReplaceAll)) break;
+    }
+    if (start < s.size()) result.append(s, start, std::string::npos);
+    return result;
+}
+
+std::string Trim(const std::string& s) { return TrimRight(TrimLeft(s)); }
+
+std::string TrimLeft(const std::string& s) {
+    size_t i = 0;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ') ++i;
+    return s.substr(i);
+}
+
+std::string TrimRight(const std::string& s) {
+    size_t n = s.size();
+    while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= ' ') --n;
+    return s.substr(0, n);
+}
+
+bool StartsStr(const std::string& prefix, const std::string& s) {
+    return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool EndsStr(const std::string& suffix, const std::string& s) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string IntToStr(int64_t v) { return std::to_string(v); }
+
+bool TryStrToInt64(const std::string& s, int64_t& out) {
+    size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    bool neg = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+    int base = 10;
+    if (i < s.size() && s[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= s.size()) return false;
+    unsigned long long acc = 0;
+    for (; i < s.size(); ++i) {
+        int d;
+        char c = s[i];
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return false;
+        if (acc > (ULLONG_MAX - static_cast<unsigned>(d)) / static_cast<unsigned>(base)) return false;
+        acc = acc * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+    }
+    if (neg) {
+        if (acc > static_cast<unsigned long long>(INT64_MAX) + 1ULL) return false;
+        out = acc == static_cast<unsigned long long>(INT64_MAX) + 1ULL ? INT64_MIN : -static_cast<int64_t>(acc);
+    } else {
+        if (acc > static_cast<unsigned long long>(INT64_MAX)) return false;
+        out = static_cast<int64_t>(acc);
+    }
+    return true;
+}
+
+bool TryStrToInt(const std::string& s, int& out) {
+    int64_t v;
+    if (!TryStrToInt64(s, v) || v < INT_MIN || v > INT_MAX) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+int StrToInt(const std::string& s) {
+    int v;
+    if (!TryStrToInt(s, v)) throw EConvertError(ConvertErrorText("'", s, "integer value"));
+    return v;
+}
+
+int StrToIntDef(const std::string& s, int def) {
+    int v;
+    return TryStrToInt(s, v) ? v : def;
+}
+
+int64_t StrToInt64(const std::string& s) {
+    int64_t v;
+    if (!TryStrToInt64(s, v)) throw EConvertError(ConvertErrorText("'", s, "integer value"));
+    return v;
+}
+
+int64_t StrToInt64Def(const std::string& s, int64_t def) {
+    int64_t v;
+    return TryStrToInt64(s, v) ? v : def;
+}
+
+bool TryStrToFloat(const std::string& s, double& out) {
+    // [blanks] [sign] digits [. digits] [(e|E) [sign] digits] [blanks]
+    size_t i = 0, n = s.size();
+    while (i < n && s[i] == ' ') ++i;
+    size_t start = i;
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    size_t digits = 0;
+    while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    if (i < n && s[i] == '.') {
+        ++i;
+        while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+        size_t expDigits = 0;
+        while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++expDigits;
+        if (expDigits == 0) return false;
+    }
+    size_t end = i;
+    while (i < n && s[i] == ' ') ++i;
+    if (i != n) return false;
+    std::string num = s.substr(start, end - start);
+    errno = 0;
+    char* endp = nullptr;
+    double v = std::strtod(num.c_str(), &endp);
+    if (errno == ERANGE && std::isinf(v)) return false;
+    out = v;
+    return true;
+}
+
+double StrToFloat(const std::string& s) {
+    double v;
+    if (!TryStrToFloat(s, v)) throw EConvertError(ConvertErrorText("'", s, "floating point value"));
+    return v;
+}
+
+double StrToFloatDef(const std::string& s, double def) {
+    double v;
+    return TryStrToFloat(s, v) ? v : def;
+}
+
+namespace {
+
+// Special values as the runtime writes them.
+bool SpecialFloat(double v, std::string& out) {
+    if (std::isnan(v)) {
+        out = "NAN";
+        return true;
+    }
+    if (std::isinf(v)) {
+        out = v < 0 ? "-INF" : "INF";
+        return true;
+    }
+    return false;
+}
+
+// General format with the given significant digits; exponent without leading zeros or "+".
+std::string GeneralFloat(double v, int precision) {
+    std::string special;
+    if (SpecialFloat(v, special)) return special;
+    if (precision < 1 || precision > 15) precision = 15;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*G", precision, v);
+    std::string s(buf);
+    size_t e = s.find('E');
+    if (e == std::string::npos) return s;
+    std::string mant = s.substr(0, e);
+    std::string exp = s.substr(e + 1);
+    bool neg = !exp.empty() && exp[0] == '-';
+    size_t k = (!exp.empty() && (exp[0] == '-' || exp[0] == '+')) ? 1 : 0;
+    while (k + 1 < exp.size() && exp[k] == '0') ++k;
+    return mant + "E" + (neg ? "-" : "") + exp.substr(k);
+}
+
+std::string ScientificFloat(double v, int precision) {
+    std::string special;
+    if (SpecialFloat(v, special)) return special;
+    if (precision < 1 || precision > 18) precision = 15;
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "%.*E", precision - 1, v);
+    std::string s(buf);
+    size_t e = s.find('E');
+    std::string mant = s.substr(0, e);
+    char sign = s[e + 1];
+    std::string digits = s.substr(e + 2);
+    while (digits.size() < 3) digits.insert(digits.begin(), '0');
+    return mant + "E" + sign + digits;
+}
+
+} // namespace
+
+std::string FloatToStr(double v) { return GeneralFloat(v, 15); }
+
+std::string FloatToStrFixed(double v, int decimals) {
+    std::string special;
+    if (SpecialFloat(v, special)) return special;
+    if (decimals < 0) decimals = 0;
+    if (decimals > 18) decimals = 18;
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+}
+
+std::string Format(const std::string& fmt, std::initializer_list<FormatArg> args) {
+    std::string out;
+    const FormatArg* argv = args.begin();
+    const size_t argc = args.size();
+    size_t next = 0;
+    size_t i = 0;
+    auto fail = [&]() -> void { throw EConvertError("Format '" + fmt + "' invalid or incompatible with argument"); };
+    while (i < fmt.size()) {
+        char c = fmt[i];
+        if (c != '%') {
+            out += c;
+            ++i;
+            continue;
+        }
+        ++i;
+        if (i >= fmt.size()) fail();
+        if (fmt[i] == '%') {
+            out += '%';
+            ++i;
+            continue;
+        }
+        // [index ":"] ["-"] [width] ["." precision] type
+        auto readNumber = [&](int& v) {
+            bool any = false;
+            v = 0;
+            while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') {
+                v = v * 10 + (fmt[i] - '0');
+                if (v > 100000) fail();
+                ++i;
+                any = true;
+            }
+            return any;
+        };
+        int num = 0;
+        size_t save = i;
+        if (readNumber(num) && i < fmt.size() && fmt[i] == ':') {
+            next = static_cast<size_t>(num);
+            ++i;
+        } else {
+            i = save;
+        }
+        bool left = false;
+        if (i < fmt.size() && fmt[i] == '-') {
+            left = true;
+            ++i;
+        }
+        int width = 0;
+        readNumber(width);
+        int precision = -1;
+        if (i < fmt.size() && fmt[i] == '.') {
+            ++i;
+            readNumber(precision);
+        }
+        if (i >= fmt.size()) fail();
+        char type = AsciiLower(fmt[i++]);
+        if (next >= argc) fail();
+        const auto& val = argv[next++].value();
+        std::string piece;
+        switch (type) {
+        case 'd':
+        case 'u':
+        case 'x': {
+            if (!std::holds_alternative<int64_t>(val)) fail();
+            int64_t v = std::get<int64_t>(val);
+            if (type == 'x') {
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(v));
+                piece = buf;
+            } else {
+                piece = std::to_string(v < 0 ? -(v + 1) + 1ULL : static_cast<unsigned long long>(v));
+            }
+            while (precision > 0 && piece.size() < static_cast<size_t>(precision)) piece.insert(piece.begin(), '0');
+            if (type != 'x' && v < 0) piece.insert(piece.begin(), '-');
+            break;
+        }
+        case 's':
+            if (!std::holds_alternative<std::string>(val)) fail();
+            piece = std::get<std::string>(val);
+            if (precision >= 0 && piece.size() > static_cast<size_t>(precision)) piece.resize(precision);
+            break;
+        case 'f':
+        case 'e':
+        case 'g': {
+            double v;
+            if (std::holds_alternative<double>(val))
+                v = std::get<double>(val);
+            else
+                fail(), v = 0;
+            if (type == 'f')
+                piece = FloatToStrFixed(v, precision < 0 ? 2 : precision);
+            else if (type == 'e')
+                piece = ScientificFloat(v, precision < 0 ? 15 : precision);
+            else
+                piece = GeneralFloat(v, precision < 0 ? 15 : precision);
+            break;
+        }
+        default:
+            fail();
+        }
+        if (piece.size() < static_cast<size_t>(width)) {
+            std::string pad(static_cast<size_t>(width) - piece.size(), ' ');
+            piece = left ? piece + pad : pad + piece;
+        }
+        out += piece;
+    }
+    return out;
+}
+
+namespace {
+
+// Unicode code points of the bytes 0x80 to 0x9F in Windows-1252 (0 where the byte is undefined).
+constexpr char32_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+} // namespace
+
+std::string Win1252ToUtf8(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char ch : s) {
+        unsigned char b = static_cast<unsigned char>(ch);
+        char32_t cp = b;
+        if (b >= 0x80 && b <= 0x9F) cp = kCp1252High[b - 0x80] ? kCp1252High[b - 0x80] : b;
+        AppendUtf8(out, cp);
+    }
+    return out;
+}
+
+std::string Utf8ToWin1252(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char b = static_cast<unsigned char>(s[i]);
+        char32_t cp;
+        size_t len;
+        if (b < 0x80) {
+            cp = b;
+            len = 1;
+        } else if ((b & 0xE0) == 0xC0) {
+            cp = b & 0x1F;
+            len = 2;
+        } else if ((b & 0xF0) == 0xE0) {
+            cp = b & 0x0F;
+            len = 3;
+        } else if ((b & 0xF8) == 0xF0) {
+            cp = b & 0x07;
+            len = 4;
+        } else {
+            out += '?';
+            ++i;
+            continue;
+        }
+        if (i + len > s.size()) {
+            out += '?';
+            break;
+        }
+        bool ok = true;
+        for (size_t k = 1; k < len; ++k) {
+            unsigned char cb = static_cast<unsigned char>(s[i + k]);
+            if ((cb & 0xC0) != 0x80) ok = false;
+            cp = (cp << 6) | (cb & 0x3F);
+        }
+        if (!ok) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        i += len;
+        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+            out += static_cast<char>(cp);
+            continue;
+        }
+        char mapped = '?';
+        for (int k = 0; k < 32; ++k)
+            if (kCp1252High[k] == cp) mapped = static_cast<char>(0x80 + k);
+        if (cp >= 0x80 && cp <= 0x9F && kCp1252High[cp - 0x80] == 0) mapped = static_cast<char>(cp);
+        out += mapped;
+    }
+    return out;
+}
+
+} // namespace fw

@@ -1,0 +1,47 @@
+#include "testSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace fwtest {
+
+namespace fs = std::filesystem;
+
+const std::string& TestRoot() {
+    static const std::string root = [] {
+        std::string tmpl = (fs::temp_directory_path() / "fwtest-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("cannot create the test root folder");
+        return tmpl;
+    }();
+    return root;
+}
+
+std::string MakeTempDir(const std::string& hint) {
+    static int counter = 0;
+    fs::path p = fs::path(TestRoot()) / "work" / (hint + std::to_string(++counter));
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p.string() + "/";
+}
+
+std::string Fixture(const std::string& relative) { return std::string(FW_FIXTURES_DIR) + "/" + relative; }
+
+void WriteFile(const std::string& path, const std::string& data) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f) throw std::runtime_error("cannot write " + path);
+    f << data;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) throw std::runtime_error("cannot read " + path);
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+} // namespace fwtest

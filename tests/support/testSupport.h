@@ -1,0 +1,21 @@
+// Helpers shared by the test programs.
+#pragma once
+
+#include <string>
+
+namespace fwtest {
+
+// The private root folder of this test process (HOME, XDG folders and TMPDIR lie below it).
+const std::string& TestRoot();
+
+// A fresh, empty folder below the test root, with a trailing "/".
+std::string MakeTempDir(const std::string& hint = "t");
+
+// The path of a file under tests/fixtures.
+std::string Fixture(const std::string& relative);
+
+// Writes / reads a whole file in binary form.
+void WriteFile(const std::string& path, const std::string& data);
+std::string ReadFile(const std::string& path);
+
+} // namespace fwtest
