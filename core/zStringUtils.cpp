@@ -567,7 +567,7 @@ std::string ReadLineFromFile(const std::string& fileName, int lineNumber) {
     if (lineNumber < 0 || lineNumber >= CountFileLines(fileName))
         throw std::runtime_error("List index out of bounds");
     CFile f(fileName, "rb");
-    if (!f) throw std::runtime_error("File \"" + fileName + "\" does not exist");
+    if (!f) throw std::runtime_error("Cannot open file \"" + fileName + "\"");
     std::string line;
     int current = 0;
     char block[2048];
@@ -593,8 +593,9 @@ void ReadCSVLineFromFile(const std::string& fileName, int lineNumber, TStringLis
 }
 
 std::string ReadFileRange(const std::string& fileName, int64_t first, int64_t last) {
+    if (!FileExists(fileName)) throw std::runtime_error("File \"" + fileName + "\" does not exist.");
     CFile f(fileName, "rb");
-    if (!f || !FileExists(fileName)) throw std::runtime_error("File \"" + fileName + "\" does not exist.");
+    if (!f) throw std::runtime_error("Cannot open file \"" + fileName + "\"");
     if (first < 0) first = 0;
     if (last < first) return std::string();
     int64_t size = FileSize(fileName);
