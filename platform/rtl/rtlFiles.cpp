@@ -173,7 +173,7 @@ std::string ExpandFileName(const std::string& path) {
     }
     std::string out;
     for (const auto& p : parts) out += "/" + p;
-    if (out.empty()) out = "/";
+    if (out.empty()) out.assign(1, '/'); // not = "/": a false -Wrestrict of GCC 12 at -O3
     if (full.size() > 1 && full.back() == '/' && out != "/") out += "/";
     return out;
 }

@@ -344,7 +344,7 @@ struct DecimalDigits {
             while (!digits.empty() && digits.back() == '9')
                 digits.pop_back();
             if (digits.empty()) {
-                digits = "1";
+                digits.assign(1, '1');
                 ++exponent;
             } else {
                 ++digits.back();
@@ -383,14 +383,14 @@ std::string GeneralFloat(double v, int precision) {
     const int n = static_cast<int>(d.digits.size());
     if (d.exponent > precision || d.exponent < -3) {
         out += d.digits[0];
-        if (n > 1) out += "." + d.digits.substr(1);
-        out += "E" + std::to_string(d.exponent - 1);
+        if (n > 1) out.append(".").append(d.digits, 1);
+        out.append("E").append(std::to_string(d.exponent - 1));
     } else if (d.exponent <= 0) {
-        out += "0." + std::string(static_cast<size_t>(-d.exponent), '0') + d.digits;
+        out.append("0.").append(static_cast<size_t>(-d.exponent), '0').append(d.digits);
     } else {
         for (int k = 0; k < d.exponent; ++k)
             out += d.At(k);
-        if (n > d.exponent) out += "." + d.digits.substr(static_cast<size_t>(d.exponent));
+        if (n > d.exponent) out.append(".").append(d.digits, static_cast<size_t>(d.exponent));
     }
     return out;
 }
@@ -410,7 +410,7 @@ std::string ScientificFloat(double v, int precision) {
     const int exponent = d.Zero() ? 0 : d.exponent - 1;
     std::string digits = std::to_string(exponent < 0 ? -exponent : exponent);
     if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-    return out + "E" + (exponent < 0 ? "-" : "+") + digits;
+    return out.append(exponent < 0 ? "E-" : "E+").append(digits);
 }
 
 // Fixed format with the given decimals; thousands separates groups of three digits with ",".
@@ -424,7 +424,7 @@ std::string FixedFloat(double v, int decimals, bool thousands) {
     std::string whole;
     for (int k = 0; k < d.exponent; ++k)
         whole += d.At(k);
-    if (whole.empty()) whole = "0";
+    if (whole.empty()) whole.assign(1, '0');
     if (thousands)
         for (int k = static_cast<int>(whole.size()) - 3; k > 0; k -= 3)
             whole.insert(static_cast<size_t>(k), 1, ',');
