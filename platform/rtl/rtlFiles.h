@@ -1,5 +1,6 @@
 // File-system helpers of the runtime library. Paths are texts in the core's single-byte encoding
 // with "/" as separator; they are converted to UTF-8 only when they reach the operating system.
+// A path with a NUL character names no entry: the helpers fail on it.
 #pragma once
 
 #include <cstdint>
@@ -49,7 +50,8 @@ std::string GetExeFolder();
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadFileBytes(const std::string& path, std::string& out);
 // Writes a whole file through a temporary file in the same folder and a rename, so that a failed
-// write leaves the old file whole. Raises "Cannot create file \"%s\". <reason>" on failure.
+// write leaves the old file whole; a replaced file keeps its mode, and a read-only file is not
+// replaced. Raises "Cannot create file \"%s\". <reason>" on failure.
 void WriteFileAtomic(const std::string& path, const std::string& data);
 
 struct DirEntry {

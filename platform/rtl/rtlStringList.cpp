@@ -4,7 +4,6 @@
 #include "platform/rtl/rtlStrings.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace fw {
 
@@ -12,9 +11,16 @@ int TStringList::Compare(const std::string& a, const std::string& b) const {
     return CaseSensitive ? CompareStr(a, b) : AnsiCompareText(a, b);
 }
 
+namespace {
+
+[[noreturn]] void IndexError(int index) {
+    throw EStringListError("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+} // namespace
+
 void TStringList::CheckIndex(int index) const {
-    if (index < 0 || index >= Count())
-        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= Count()) IndexError(index);
 }
 
 int TStringList::Add(const std::string& s) {
@@ -42,8 +48,7 @@ void TStringList::SetStrings(int index, const std::string& s) {
 }
 
 void TStringList::Insert(int index, const std::string& s) {
-    if (index < 0 || index > Count())
-        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index > Count()) IndexError(index);
     items_.insert(items_.begin() + index, s);
 }
 

@@ -307,37 +307,134 @@ bool SpecialFloat(double v, std::string& out) {
     return false;
 }
 
-// General format with the given significant digits; exponent without leading zeros or "+".
+// A finite float as decimal digits, the way the runtime renders floats: first converted to 18
+// significant digits, then rounded to what is shown with ties going away from zero (0.125 shows as
+// "0.13" with two decimals). The value is 0.d1d2d3... * 10^exponent; zero has no digits and no sign.
+struct DecimalDigits {
+    bool negative = false;
+    std::string digits; // without trailing zeros
+    int exponent = 0;
+
+    explicit DecimalDigits(double v) {
+        if (v == 0) return;
+        negative = v < 0;
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.17e", std::fabs(v)); // d.ddddddddddddddddde+x
+        const char* p = buf;
+        for (; *p != 'e'; ++p)
+            if (*p != '.') digits += *p;
+        exponent = std::atoi(p + 1) + 1;
+        Normalize();
+    }
+
+    bool Zero() const { return digits.empty(); }
+
+    // Keeps count significant digits, rounding half away from zero; with count 0 only a carry into
+    // the next higher place can remain (0.6 becomes 1), below 0 the value becomes zero.
+    void Round(int count) {
+        if (count < 0) { // even the first digit lies beyond what is kept
+            digits.clear();
+            Normalize();
+            return;
+        }
+        if (static_cast<int>(digits.size()) <= count) return;
+        const bool up = digits[static_cast<size_t>(count)] >= '5';
+        digits.resize(static_cast<size_t>(count));
+        if (up) {
+            while (!digits.empty() && digits.back() == '9')
+                digits.pop_back();
+            if (digits.empty()) {
+                digits.assign(1, '1');
+                ++exponent;
+            } else {
+                ++digits.back();
+            }
+        }
+        Normalize();
+    }
+
+    // The digit at a position counted from the first significant one (zeros outside).
+    char At(int k) const {
+        return k >= 0 && k < static_cast<int>(digits.size()) ? digits[static_cast<size_t>(k)] : '0';
+    }
+
+private:
+    void Normalize() {
+        while (!digits.empty() && digits.back() == '0')
+            digits.pop_back();
+        if (digits.empty()) {
+            negative = false;
+            exponent = 0;
+        }
+    }
+};
+
+// General format with the given significant digits: fixed point unless the value needs more
+// digits before the point than the precision allows or lies below 0.0001; then scientific with
+// an exponent without leading zeros or "+".
 std::string GeneralFloat(double v, int precision) {
     std::string special;
     if (SpecialFloat(v, special)) return special;
     if (precision < 1 || precision > 15) precision = 15;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*G", precision, v);
-    std::string s(buf);
-    size_t e = s.find('E');
-    if (e == std::string::npos) return s;
-    std::string mant = s.substr(0, e);
-    std::string exp = s.substr(e + 1);
-    bool neg = !exp.empty() && exp[0] == '-';
-    size_t k = (!exp.empty() && (exp[0] == '-' || exp[0] == '+')) ? 1 : 0;
-    while (k + 1 < exp.size() && exp[k] == '0') ++k;
-    return mant + "E" + (neg ? "-" : "") + exp.substr(k);
+    DecimalDigits d(v);
+    d.Round(precision);
+    if (d.Zero()) return "0";
+    std::string out = d.negative ? "-" : "";
+    const int n = static_cast<int>(d.digits.size());
+    if (d.exponent > precision || d.exponent < -3) {
+        out += d.digits[0];
+        if (n > 1) out.append(".").append(d.digits, 1);
+        out.append("E").append(std::to_string(d.exponent - 1));
+    } else if (d.exponent <= 0) {
+        out.append("0.").append(static_cast<size_t>(-d.exponent), '0').append(d.digits);
+    } else {
+        for (int k = 0; k < d.exponent; ++k)
+            out += d.At(k);
+        if (n > d.exponent) out.append(".").append(d.digits, static_cast<size_t>(d.exponent));
+    }
+    return out;
 }
 
+// Scientific format: precision significant digits, a signed exponent of at least three digits.
 std::string ScientificFloat(double v, int precision) {
     std::string special;
     if (SpecialFloat(v, special)) return special;
     if (precision < 1 || precision > 18) precision = 15;
-    char buf[80];
-    std::snprintf(buf, sizeof buf, "%.*E", precision - 1, v);
-    std::string s(buf);
-    size_t e = s.find('E');
-    std::string mant = s.substr(0, e);
-    char sign = s[e + 1];
-    std::string digits = s.substr(e + 2);
-    while (digits.size() < 3) digits.insert(digits.begin(), '0');
-    return mant + "E" + sign + digits;
+    DecimalDigits d(v);
+    d.Round(precision);
+    std::string out = d.negative ? "-" : "";
+    out += d.At(0);
+    if (precision > 1) out += '.';
+    for (int k = 1; k < precision; ++k)
+        out += d.At(k);
+    const int exponent = d.Zero() ? 0 : d.exponent - 1;
+    std::string digits = std::to_string(exponent < 0 ? -exponent : exponent);
+    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+    return out.append(exponent < 0 ? "E-" : "E+").append(digits);
+}
+
+// Fixed format with the given decimals; thousands separates groups of three digits with ",".
+std::string FixedFloat(double v, int decimals, bool thousands) {
+    std::string special;
+    if (SpecialFloat(v, special)) return special;
+    if (decimals < 0) decimals = 0;
+    if (decimals > 18) decimals = 18;
+    DecimalDigits d(v);
+    d.Round(d.exponent + decimals);
+    std::string whole;
+    for (int k = 0; k < d.exponent; ++k)
+        whole += d.At(k);
+    if (whole.empty()) whole.assign(1, '0');
+    if (thousands)
+        for (int k = static_cast<int>(whole.size()) - 3; k > 0; k -= 3)
+            whole.insert(static_cast<size_t>(k), 1, ',');
+    std::string out = (d.negative ? "-" : "") + whole;
+    if (decimals > 0) {
+        out += '.';
+        for (int k = 0; k < decimals; ++k)
+            out += d.At(d.exponent + k);
+    }
+    return out;
 }
 
 } // namespace
@@ -345,13 +442,7 @@ std::string ScientificFloat(double v, int precision) {
 std::string FloatToStr(double v) { return GeneralFloat(v, 15); }
 
 std::string FloatToStrFixed(double v, int decimals) {
-    std::string special;
-    if (SpecialFloat(v, special)) return special;
-    if (decimals < 0) decimals = 0;
-    if (decimals > 18) decimals = 18;
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return buf;
+    return FixedFloat(v, decimals, false);
 }
 
 std::string Format(const std::string& fmt, std::initializer_list<FormatArg> args) {
@@ -436,14 +527,15 @@ std::string Format(const std::string& fmt, std::initializer_list<FormatArg> args
             break;
         case 'f':
         case 'e':
-        case 'g': {
+        case 'g':
+        case 'n': {
             double v;
             if (std::holds_alternative<double>(val))
                 v = std::get<double>(val);
             else
                 fail(), v = 0;
-            if (type == 'f')
-                piece = FloatToStrFixed(v, precision < 0 ? 2 : precision);
+            if (type == 'f' || type == 'n')
+                piece = FixedFloat(v, precision < 0 ? 2 : precision, type == 'n');
             else if (type == 'e')
                 piece = ScientificFloat(v, precision < 0 ? 15 : precision);
             else
@@ -527,22 +619,21 @@ std::string Utf8ToWin1252(const std::string& s) {
             ++i;
             continue;
         }
-        if (i + len > s.size()) {
-            out += '?';
-            break;
+        // A sequence cut short (by the end or by a byte that does not continue it) is one "?";
+        // the bytes after it are read again on their own.
+        size_t k = 1;
+        while (k < len && i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80) {
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+            ++k;
         }
-        bool ok = true;
-        for (size_t k = 1; k < len; ++k) {
-            unsigned char cb = static_cast<unsigned char>(s[i + k]);
-            if ((cb & 0xC0) != 0x80) ok = false;
-            cp = (cp << 6) | (cb & 0x3F);
-        }
-        if (!ok) {
+        i += k;
+        // An overlong form ("\xC0\xAF" for "/") is no character either: it must not turn into a
+        // path separator or a NUL.
+        static constexpr char32_t kShortest[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (k < len || cp < kShortest[len]) {
             out += '?';
-            ++i;
             continue;
         }
-        i += len;
         if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
             out += static_cast<char>(cp);
             continue;
