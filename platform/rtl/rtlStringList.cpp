@@ -14,7 +14,7 @@ int TStringList::Compare(const std::string& a, const std::string& b) const {
 namespace {
 
 [[noreturn]] void IndexError(int index) {
-    throw EStringListError("List index out of bounds (" + std::to_string(index) + ")");
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
 }
 
 } // namespace
