@@ -109,10 +109,27 @@ int Pos(const std::string& sub, const std::string& s, int from) {
 
 int AnsiPosNoCase(const std::string& sub, const std::string& s, int from) {
     if (from < 1) from = 1;
-    if (sub.empty() || static_cast<size_t>(from) > s.size()) return 0;
-    auto it = std::search(s.begin() + (from - 1), s.end(), sub.begin(), sub.end(),
-                          [](char a, char b) { return AnsiUpperChar(a) == AnsiUpperChar(b); });
-    return it == s.end() ? 0 : static_cast<int>(it - s.begin()) + 1;
+    const size_t m = sub.size();
+    if (m == 0 || static_cast<size_t>(from) > s.size() || m > s.size() - static_cast<size_t>(from - 1)) return 0;
+    // Boyer-Moore-Horspool over folded characters: element reads scan long texts from their
+    // start for every property, so the skip table pays off.
+    std::string pat(m, '\0');
+    for (size_t k = 0; k < m; ++k) pat[k] = AnsiUpperChar(sub[k]);
+    size_t skip[256];
+    for (size_t& v : skip) v = m;
+    for (size_t k = 0; k + 1 < m; ++k) skip[static_cast<unsigned char>(pat[k])] = m - 1 - k;
+    const char last = pat[m - 1];
+    size_t pos = static_cast<size_t>(from - 1);
+    while (pos + m <= s.size()) {
+        const char c = AnsiUpperChar(s[pos + m - 1]);
+        if (c == last) {
+            size_t k = 0;
+            while (k + 1 < m && AnsiUpperChar(s[pos + k]) == pat[k]) ++k;
+            if (k + 1 >= m) return static_cast<int>(pos) + 1;
+        }
+        pos += skip[static_cast<unsigned char>(c)];
+    }
+    return 0;
 }
 
 std::string Copy(const std::string& s, int index, int count) {

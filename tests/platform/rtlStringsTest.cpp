@@ -323,3 +323,21 @@ TEST(RtlEncoding, BrokenUtf8BecomesQuestionMarksWithoutLosingText) {
     for (const auto& c : cases)
         EXPECT_EQ(Utf8ToWin1252(c.utf8), c.want) << c.what;
 }
+
+TEST(RtlText, PosNoCaseAgreesWithAPlainSearch) {
+    // Random texts over a small alphabet (with letters of both cases and Windows-1252 letters)
+    // exercise every skip of the search against a plain folded scan.
+    const std::string alphabet = "aAbB\xe9\xc9 ";
+    unsigned seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    for (int round = 0; round < 3000; ++round) {
+        std::string text, pat;
+        for (unsigned n = next() % 30; n > 0; --n) text += alphabet[next() % alphabet.size()];
+        for (unsigned n = 1 + next() % 4; n > 0; --n) pat += alphabet[next() % alphabet.size()];
+        int from = static_cast<int>(next() % 32) - 1;
+        int want = 0;
+        for (size_t i = from < 1 ? 0 : size_t(from - 1); i + pat.size() <= text.size() && !want; ++i)
+            if (AnsiSameText(text.substr(i, pat.size()), pat)) want = int(i) + 1;
+        ASSERT_EQ(AnsiPosNoCase(pat, text, from), want) << text << " / " << pat << " from " << from;
+    }
+}
