@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,8 +16,12 @@
 
 namespace fw {
 
-std::string ToOsPath(const std::string& path) { return Win1252ToUtf8(path); }
-std::string FromOsPath(const std::string& osPath) { return Utf8ToWin1252(osPath); }
+std::string ToOsPath(const std::string& path) {
+    return Win1252ToUtf8(path);
+}
+std::string FromOsPath(const std::string& osPath) {
+    return Utf8ToWin1252(osPath);
+}
 
 std::string NativePath(const std::string& path) {
     std::string r(path);
@@ -160,7 +165,8 @@ std::string ExpandFileName(const std::string& path) {
         start = slash + 1;
     }
     std::string out;
-    for (const auto& p : parts) out += "/" + p;
+    for (const auto& p : parts)
+        out += "/" + p;
     if (out.empty()) out = "/";
     if (full.size() > 1 && full.back() == '/' && out != "/") out += "/";
     return out;
@@ -174,6 +180,37 @@ std::string GetExeFolder() {
     return ExtractFilePath(FromOsPath(buf));
 }
 
+std::string GetExeFileName() {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return std::string();
+    buf[n] = '\0';
+    return FromOsPath(buf);
+}
+
+namespace {
+
+// The variable's value when it is an absolute path, without a trailing "/"; else empty.
+std::string AbsoluteEnvPath(const char* variable) {
+    const char* v = std::getenv(variable);
+    if (!v || v[0] != '/') return std::string();
+    return ExcludeTrailingPathDelimiter(FromOsPath(v));
+}
+
+} // namespace
+
+std::string GetHomeFolder() {
+    return AbsoluteEnvPath("HOME");
+}
+
+std::string GetXdgFolder(const char* variable, const std::string& homeRelative) {
+    std::string v = AbsoluteEnvPath(variable);
+    if (!v.empty()) return v;
+    std::string home = GetHomeFolder();
+    if (home.empty()) return std::string();
+    return IncludeTrailingPathDelimiter(home) + homeRelative;
+}
+
 bool ReadFileBytes(const std::string& path, std::string& out) {
     out.clear();
     if (path.empty() || DirectoryExists(path)) return false;
@@ -181,7 +218,8 @@ bool ReadFileBytes(const std::string& path, std::string& out) {
     if (!f) return false;
     char buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
