@@ -1,37 +1,16 @@
 #include "platform/registry/regRegistry.h"
 
 #include "platform/rtl/rtlFiles.h"
+#include "tests/support/envGuard.h"
 #include "tests/support/testSupport.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <optional>
 
 using namespace fw;
+using fwtest::EnvGuard;
 
 namespace {
-
-// Sets or unsets an environment variable for the life of the object.
-class EnvGuard {
-public:
-    EnvGuard(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~EnvGuard() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 std::string Lines(const TStringList& list) {
     std::string out;
@@ -236,7 +215,6 @@ TEST_F(Registry, FailuresToCreateOrWrite) {
     EXPECT_FALSE(reg.DeleteValue("n"));
     EXPECT_FALSE(TRegistry().OpenKey("Key", false));
     RemoveDir(Folder() + "registry.ini");
-
 
     // A configuration folder that cannot be made: creation fails, reading finds nothing.
     std::string dir = fwtest::MakeTempDir("regfail");
