@@ -8,8 +8,8 @@
 #include "tests/support/envGuard.h"
 #include "tests/support/testSupport.h"
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 using namespace fw;
