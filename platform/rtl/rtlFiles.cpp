@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -184,6 +185,35 @@ std::string GetExeFolder() {
     if (n <= 0) return IncludeTrailingPathDelimiter(GetCurrentDir());
     buf[n] = '\0';
     return ExtractFilePath(FromOsPath(buf));
+}
+
+std::string GetExeFileName() {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return std::string();
+    buf[n] = '\0';
+    return FromOsPath(buf);
+}
+
+namespace {
+
+// The variable's value when it is an absolute path, without a trailing "/"; else empty.
+std::string AbsoluteEnvPath(const char* variable) {
+    const char* v = std::getenv(variable);
+    if (!v || v[0] != '/') return std::string();
+    return ExcludeTrailingPathDelimiter(FromOsPath(v));
+}
+
+} // namespace
+
+std::string GetHomeFolder() { return AbsoluteEnvPath("HOME"); }
+
+std::string GetXdgFolder(const char* variable, const std::string& homeRelative) {
+    std::string v = AbsoluteEnvPath(variable);
+    if (!v.empty()) return v;
+    std::string home = GetHomeFolder();
+    if (home.empty()) return std::string();
+    return IncludeTrailingPathDelimiter(home) + homeRelative;
 }
 
 bool ReadFileBytes(const std::string& path, std::string& out) {

@@ -46,6 +46,16 @@ std::string ExpandFileName(const std::string& path);
 
 // The folder of the running program (from /proc/self/exe) with a trailing "/".
 std::string GetExeFolder();
+// The full path of the running program's file (from /proc/self/exe); empty when unknown.
+std::string GetExeFileName();
+
+// The user's home folder from HOME, without a trailing "/"; empty when HOME is unset, empty or
+// not an absolute path.
+std::string GetHomeFolder();
+// A base folder of the XDG layout, without a trailing "/": the environment variable when it holds
+// an absolute path, else the home folder followed by "/" and homeRelative ("" when there is no
+// home folder). For example GetXdgFolder("XDG_CONFIG_HOME", ".config").
+std::string GetXdgFolder(const char* variable, const std::string& homeRelative);
 
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadFileBytes(const std::string& path, std::string& out);
