@@ -44,7 +44,8 @@ const char* const kLongMonths[12] = {"January", "February", "March",     "April"
                                      "July",    "August",   "September", "October", "November", "December"};
 const char* const kShortMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char* const kLongDays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const char* const kLongDays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                  "Thursday", "Friday", "Saturday"};
 const char* const kShortDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
 // The calendar the runtime covers: 0001-01-01 (day -693593) to 9999-12-31 (day 2958465).
@@ -59,13 +60,16 @@ int WeekdayOfDay(long long day) {
 
 std::string Pad(int v, int width) {
     std::string s = std::to_string(v);
-    while (static_cast<int>(s.size()) < width) s.insert(s.begin(), '0');
+    while (static_cast<int>(s.size()) < width)
+        s.insert(s.begin(), '0');
     return s;
 }
 
 } // namespace
 
-bool IsLeapYear(int year) { return (year % 4 == 0) && (year % 100 != 0 || year % 400 == 0); }
+bool IsLeapYear(int year) {
+    return (year % 4 == 0) && (year % 100 != 0 || year % 400 == 0);
+}
 
 int DaysInMonth(int year, int month) {
     static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -162,9 +166,13 @@ TDateTime Now() {
                           local.tm_sec, ms);
 }
 
-TDateTime Date() { return std::trunc(Now()); }
+TDateTime Date() {
+    return std::trunc(Now());
+}
 
-void SetClock(std::function<TDateTime()> clock) { ClockRef() = std::move(clock); }
+void SetClock(std::function<TDateTime()> clock) {
+    ClockRef() = std::move(clock);
+}
 
 std::string FormatDateTime(const std::string& format, TDateTime dt) {
     const DateTimeParts p = DecodeDateTime(dt);
@@ -203,7 +211,8 @@ std::string FormatDateTime(const std::string& format, TDateTime dt) {
     size_t i = 0;
     auto run = [&](char c) {
         size_t n = 0;
-        while (i + n < lower.size() && lower[i + n] == c) ++n;
+        while (i + n < lower.size() && lower[i + n] == c)
+            ++n;
         return static_cast<int>(n);
     };
     while (i < format.size()) {

@@ -37,7 +37,7 @@ int DayOfWeek(TDateTime dt);
 
 // The current date-time from the process clock; tests can replace the clock.
 TDateTime Now();
-TDateTime Date(); // today, time 0
+TDateTime Date();                                // today, time 0
 void SetClock(std::function<TDateTime()> clock); // an empty function restores the system clock
 
 // Formats with the runtime's tokens: y/yy (two-digit year), yyyy, m, mm, mmm, mmmm (month; minutes

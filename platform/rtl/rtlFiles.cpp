@@ -17,8 +17,12 @@
 
 namespace fw {
 
-std::string ToOsPath(const std::string& path) { return Win1252ToUtf8(path); }
-std::string FromOsPath(const std::string& osPath) { return Utf8ToWin1252(osPath); }
+std::string ToOsPath(const std::string& path) {
+    return Win1252ToUtf8(path);
+}
+std::string FromOsPath(const std::string& osPath) {
+    return Utf8ToWin1252(osPath);
+}
 
 std::string NativePath(const std::string& path) {
     std::string r(path);
@@ -173,7 +177,8 @@ std::string ExpandFileName(const std::string& path) {
         start = slash + 1;
     }
     std::string out;
-    for (const auto& p : parts) out += "/" + p;
+    for (const auto& p : parts)
+        out += "/" + p;
     if (out.empty()) out.assign(1, '/'); // not = "/": a false -Wrestrict of GCC 12 at -O3
     if (full.size() > 1 && full.back() == '/' && out != "/") out += "/";
     return out;
@@ -206,7 +211,9 @@ std::string AbsoluteEnvPath(const char* variable) {
 
 } // namespace
 
-std::string GetHomeFolder() { return AbsoluteEnvPath("HOME"); }
+std::string GetHomeFolder() {
+    return AbsoluteEnvPath("HOME");
+}
 
 std::string GetXdgFolder(const char* variable, const std::string& homeRelative) {
     std::string v = AbsoluteEnvPath(variable);
@@ -224,7 +231,8 @@ bool ReadFileBytes(const std::string& path, std::string& out) {
     if (!f) return false;
     char buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;

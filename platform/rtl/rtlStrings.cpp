@@ -14,8 +14,10 @@ namespace {
 
 constexpr std::array<unsigned char, 256> MakeUpperTable() {
     std::array<unsigned char, 256> t{};
-    for (int i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>(i);
-    for (int c = 'a'; c <= 'z'; ++c) t[c] = static_cast<unsigned char>(c - 32);
+    for (int i = 0; i < 256; ++i)
+        t[i] = static_cast<unsigned char>(i);
+    for (int c = 'a'; c <= 'z'; ++c)
+        t[c] = static_cast<unsigned char>(c - 32);
     t[0x9A] = 0x8A; // s caron
     t[0x9C] = 0x8C; // oe
     t[0x9E] = 0x8E; // z caron
@@ -27,8 +29,10 @@ constexpr std::array<unsigned char, 256> MakeUpperTable() {
 
 constexpr std::array<unsigned char, 256> MakeLowerTable() {
     std::array<unsigned char, 256> t{};
-    for (int i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>(i);
-    for (int c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<unsigned char>(c + 32);
+    for (int i = 0; i < 256; ++i)
+        t[i] = static_cast<unsigned char>(i);
+    for (int c = 'A'; c <= 'Z'; ++c)
+        t[c] = static_cast<unsigned char>(c + 32);
     t[0x8A] = 0x9A;
     t[0x8C] = 0x9C;
     t[0x8E] = 0x9E;
@@ -64,32 +68,38 @@ const unsigned char* const AnsiLowerTable = kLower.data();
 
 std::string UpperCase(const std::string& s) {
     std::string r(s);
-    for (char& c : r) c = AsciiUpper(c);
+    for (char& c : r)
+        c = AsciiUpper(c);
     return r;
 }
 
 std::string LowerCase(const std::string& s) {
     std::string r(s);
-    for (char& c : r) c = AsciiLower(c);
+    for (char& c : r)
+        c = AsciiLower(c);
     return r;
 }
 
 std::string AnsiUpperCase(const std::string& s) {
     std::string r(s);
-    for (char& c : r) c = AnsiUpperChar(c);
+    for (char& c : r)
+        c = AnsiUpperChar(c);
     return r;
 }
 
 std::string AnsiLowerCase(const std::string& s) {
     std::string r(s);
-    for (char& c : r) c = AnsiLowerChar(c);
+    for (char& c : r)
+        c = AnsiLowerChar(c);
     return r;
 }
 
 int CompareStr(const std::string& a, const std::string& b) {
     return CompareFolded(a, b, [](char c) { return c; });
 }
-int CompareText(const std::string& a, const std::string& b) { return CompareFolded(a, b, AsciiUpper); }
+int CompareText(const std::string& a, const std::string& b) {
+    return CompareFolded(a, b, AsciiUpper);
+}
 int AnsiCompareText(const std::string& a, const std::string& b) {
     return CompareFolded(a, b, AnsiUpperChar);
 }
@@ -110,21 +120,26 @@ int Pos(const std::string& sub, const std::string& s, int from) {
 int AnsiPosNoCase(const std::string& sub, const std::string& s, int from) {
     if (from < 1) from = 1;
     const size_t m = sub.size();
-    if (m == 0 || static_cast<size_t>(from) > s.size() || m > s.size() - static_cast<size_t>(from - 1)) return 0;
+    if (m == 0 || static_cast<size_t>(from) > s.size() || m > s.size() - static_cast<size_t>(from - 1))
+        return 0;
     // Boyer-Moore-Horspool over folded characters: element reads scan long texts from their
     // start for every property, so the skip table pays off.
     std::string pat(m, '\0');
-    for (size_t k = 0; k < m; ++k) pat[k] = AnsiUpperChar(sub[k]);
+    for (size_t k = 0; k < m; ++k)
+        pat[k] = AnsiUpperChar(sub[k]);
     size_t skip[256];
-    for (size_t& v : skip) v = m;
-    for (size_t k = 0; k + 1 < m; ++k) skip[static_cast<unsigned char>(pat[k])] = m - 1 - k;
+    for (size_t& v : skip)
+        v = m;
+    for (size_t k = 0; k + 1 < m; ++k)
+        skip[static_cast<unsigned char>(pat[k])] = m - 1 - k;
     const char last = pat[m - 1];
     size_t pos = static_cast<size_t>(from - 1);
     while (pos + m <= s.size()) {
         const char c = AnsiUpperChar(s[pos + m - 1]);
         if (c == last) {
             size_t k = 0;
-            while (k + 1 < m && AnsiUpperChar(s[pos + k]) == pat[k]) ++k;
+            while (k + 1 < m && AnsiUpperChar(s[pos + k]) == pat[k])
+                ++k;
             if (k + 1 >= m) return static_cast<int>(pos) + 1;
         }
         pos += skip[static_cast<unsigned char>(c)];
@@ -174,17 +189,21 @@ std::string StringReplace(const std::string& s, const std::string& from, const s
     return result;
 }
 
-std::string Trim(const std::string& s) { return TrimRight(TrimLeft(s)); }
+std::string Trim(const std::string& s) {
+    return TrimRight(TrimLeft(s));
+}
 
 std::string TrimLeft(const std::string& s) {
     size_t i = 0;
-    while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ') ++i;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ')
+        ++i;
     return s.substr(i);
 }
 
 std::string TrimRight(const std::string& s) {
     size_t n = s.size();
-    while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= ' ') --n;
+    while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= ' ')
+        --n;
     return s.substr(0, n);
 }
 
@@ -196,11 +215,14 @@ bool EndsStr(const std::string& suffix, const std::string& s) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::string IntToStr(int64_t v) { return std::to_string(v); }
+std::string IntToStr(int64_t v) {
+    return std::to_string(v);
+}
 
 bool TryStrToInt64(const std::string& s, int64_t& out) {
     size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
     bool neg = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
     int base = 10;
@@ -229,7 +251,8 @@ bool TryStrToInt64(const std::string& s, int64_t& out) {
     }
     if (neg) {
         if (acc > static_cast<unsigned long long>(INT64_MAX) + 1ULL) return false;
-        out = acc == static_cast<unsigned long long>(INT64_MAX) + 1ULL ? INT64_MIN : -static_cast<int64_t>(acc);
+        out =
+            acc == static_cast<unsigned long long>(INT64_MAX) + 1ULL ? INT64_MIN : -static_cast<int64_t>(acc);
     } else {
         if (acc > static_cast<unsigned long long>(INT64_MAX)) return false;
         out = static_cast<int64_t>(acc);
@@ -269,25 +292,30 @@ int64_t StrToInt64Def(const std::string& s, int64_t def) {
 bool TryStrToFloat(const std::string& s, double& out) {
     // [blanks] [sign] digits [. digits] [(e|E) [sign] digits] [blanks]
     size_t i = 0, n = s.size();
-    while (i < n && s[i] == ' ') ++i;
+    while (i < n && s[i] == ' ')
+        ++i;
     size_t start = i;
     if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
     size_t digits = 0;
-    while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    while (i < n && s[i] >= '0' && s[i] <= '9')
+        ++i, ++digits;
     if (i < n && s[i] == '.') {
         ++i;
-        while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+        while (i < n && s[i] >= '0' && s[i] <= '9')
+            ++i, ++digits;
     }
     if (digits == 0) return false;
     if (i < n && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
         if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
         size_t expDigits = 0;
-        while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++expDigits;
+        while (i < n && s[i] >= '0' && s[i] <= '9')
+            ++i, ++expDigits;
         if (expDigits == 0) return false;
     }
     size_t end = i;
-    while (i < n && s[i] == ' ') ++i;
+    while (i < n && s[i] == ' ')
+        ++i;
     if (i != n) return false;
     std::string num = s.substr(start, end - start);
     errno = 0;
@@ -456,7 +484,9 @@ std::string FixedFloat(double v, int decimals, bool thousands) {
 
 } // namespace
 
-std::string FloatToStr(double v) { return GeneralFloat(v, 15); }
+std::string FloatToStr(double v) {
+    return GeneralFloat(v, 15);
+}
 
 std::string FloatToStrFixed(double v, int decimals) {
     return FixedFloat(v, decimals, false);
@@ -468,7 +498,9 @@ std::string Format(const std::string& fmt, std::initializer_list<FormatArg> args
     const size_t argc = args.size();
     size_t next = 0;
     size_t i = 0;
-    auto fail = [&]() -> void { throw EConvertError("Format '" + fmt + "' invalid or incompatible with argument"); };
+    auto fail = [&]() -> void {
+        throw EConvertError("Format '" + fmt + "' invalid or incompatible with argument");
+    };
     while (i < fmt.size()) {
         char c = fmt[i];
         if (c != '%') {
@@ -533,7 +565,8 @@ std::string Format(const std::string& fmt, std::initializer_list<FormatArg> args
             } else {
                 piece = std::to_string(v < 0 ? -(v + 1) + 1ULL : static_cast<unsigned long long>(v));
             }
-            while (precision > 0 && piece.size() < static_cast<size_t>(precision)) piece.insert(piece.begin(), '0');
+            while (precision > 0 && piece.size() < static_cast<size_t>(precision))
+                piece.insert(piece.begin(), '0');
             if (type != 'x' && v < 0) piece.insert(piece.begin(), '-');
             break;
         }
@@ -574,10 +607,10 @@ std::string Format(const std::string& fmt, std::initializer_list<FormatArg> args
 namespace {
 
 // Unicode code points of the bytes 0x80 to 0x9F in Windows-1252 (0 where the byte is undefined).
-constexpr char32_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char32_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {

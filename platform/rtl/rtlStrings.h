@@ -25,10 +25,18 @@ public:
 extern const unsigned char* const AnsiUpperTable;
 extern const unsigned char* const AnsiLowerTable;
 
-inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
-inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
-inline char AnsiUpperChar(char c) { return char(AnsiUpperTable[static_cast<unsigned char>(c)]); }
-inline char AnsiLowerChar(char c) { return char(AnsiLowerTable[static_cast<unsigned char>(c)]); }
+inline char AsciiUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+}
+inline char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+}
+inline char AnsiUpperChar(char c) {
+    return char(AnsiUpperTable[static_cast<unsigned char>(c)]);
+}
+inline char AnsiLowerChar(char c) {
+    return char(AnsiLowerTable[static_cast<unsigned char>(c)]);
+}
 
 std::string UpperCase(const std::string& s);     // a-z only
 std::string LowerCase(const std::string& s);     // A-Z only

@@ -3,8 +3,8 @@
 #include "core/zGlobals.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
-#include "tests/support/envGuard.h"
-#include "tests/support/testSupport.h"
+#include "support/envGuard.h"
+#include "support/testSupport.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

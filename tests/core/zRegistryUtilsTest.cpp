@@ -1,8 +1,8 @@
 #include "core/zRegistryUtils.h"
 
 #include "platform/rtl/rtlFiles.h"
-#include "tests/support/envGuard.h"
-#include "tests/support/testSupport.h"
+#include "support/envGuard.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 

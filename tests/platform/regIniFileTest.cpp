@@ -1,7 +1,7 @@
 #include "platform/registry/regIniFile.h"
 
 #include "platform/rtl/rtlFiles.h"
-#include "tests/support/testSupport.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
