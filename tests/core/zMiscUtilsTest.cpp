@@ -2,18 +2,15 @@
 
 #include "platform/rtl/rtlFiles.h"
 
+#include "support/testSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace fw;
+using fwtest::Lines;
 
 namespace {
 
-std::string Lines(const TStringList& list) {
-    std::string out;
-    for (const auto& s : list)
-        out += s + "|";
-    return out;
-}
 
 } // namespace
 

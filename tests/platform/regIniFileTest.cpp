@@ -6,15 +6,10 @@
 #include <gtest/gtest.h>
 
 using namespace fw;
+using fwtest::Lines;
 
 namespace {
 
-std::string Lines(const TStringList& list) {
-    std::string out;
-    for (const auto& s : list)
-        out += s + "|";
-    return out;
-}
 
 TMemIniFile LoadText(const std::string& text) {
     std::string path = fwtest::MakeTempDir("ini") + "test.ini";

@@ -8,16 +8,11 @@
 #include <gtest/gtest.h>
 
 using namespace fw;
+using fwtest::Lines;
 using fwtest::EnvGuard;
 
 namespace {
 
-std::string Lines(const TStringList& list) {
-    std::string out;
-    for (const auto& s : list)
-        out += s + "|";
-    return out;
-}
 
 template <class F>
 std::string ErrorOf(F f) {
