@@ -1,10 +1,8 @@
-// Small helpers over lists, quoting and the program folder.
-//
-// The variant tests of the desktop platform (null and blank variants) are not here: they come with
-// the variant type of the data-access layer.
+// Small helpers over lists, quoting, the program folder and variants.
 #pragma once
 
 #include "platform/rtl/rtlStringList.h"
+#include "platform/rtl/rtlVariant.h"
 
 #include <cstdint>
 #include <string>
@@ -40,6 +38,15 @@ inline int32_t IntMax(int32_t a, int32_t b) {
 }
 inline int32_t IntMin(int32_t a, int32_t b) {
     return a < b ? a : b;
+}
+
+// True when the variant holds NULL.
+inline bool IsNullVariant(const TVariant& v) {
+    return v.IsNull();
+}
+// True when the variant holds NULL or is unassigned (never set, or cleared).
+inline bool IsBlankVariant(const TVariant& v) {
+    return v.IsNull() || v.IsEmpty();
 }
 
 // Window ghosting exists only on the desktop platform the program came from; nothing to do here.

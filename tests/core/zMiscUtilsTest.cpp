@@ -63,3 +63,17 @@ TEST(ZMiscUtils, IntMinMaxAndAppFolder) {
     EXPECT_EQ(GetAppFolder().back(), '/');
     DisableWindowsGhosting();
 }
+
+TEST(MiscUtils, NullAndBlankVariants) {
+    TVariant cleared(5);
+    cleared.Clear();
+    struct Case {
+        TVariant v;
+        bool null, blank;
+    } cases[] = {{TVariant::Null(), true, true}, {TVariant(), false, true}, {cleared, false, true},
+                 {TVariant(""), false, false},   {TVariant(0), false, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsNullVariant(c.v), c.null);
+        EXPECT_EQ(IsBlankVariant(c.v), c.blank);
+    }
+}
