@@ -144,9 +144,7 @@ std::string ShortenPath(const std::string& path) {
             --i;
         if (i <= 0 || i >= parts.Count() - 1) break;
         parts.SetStrings(i, "...");
-        result.clear();
-        for (int k = 0; k < parts.Count(); ++k)
-            result += (k > 0 ? "/" : "") + parts[k];
+        result = JoinStrings(parts, "/");
     }
     return result;
 }
