@@ -54,7 +54,7 @@ TempFolderState& TempState() {
 }
 
 std::string PerUserTempBase() {
-    if (!Trim(UserDataFolder).empty() && DirectoryExists(UserDataFolder)) return UserDataFolder + "temp/";
+    if (UserDataFolderExists()) return UserDataFolder + "temp/";
     std::string folder = GetUserFolderPath();
     return folder.empty() ? folder : folder + "temp/";
 }
