@@ -1,0 +1,46 @@
+// The tagged element layer under every persistent object.
+//
+// A property is written as one element, CR LF + "<NAME>" + escaped value + "</NAME>", and a container
+// as a wrapper element around its children's elements. Reading does not parse XML: it searches the
+// text (ignoring case) for the start tag of a name from a 1-based position that the caller keeps and
+// the read moves forward. The first occurrence wins wherever it lies, nested children included.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace fw {
+
+// CR LF, "<" + name (a-z upper-cased) + ">", the escaped value, "</" + name + ">".
+std::string WriteElement(const std::string& name, const std::string& value);
+// CR LF, "<" + name + ">", the inner text as it is, CR LF, "</" + name + ">". Callers pass upper-case
+// names; the name is written as given.
+std::string WrapElement(const std::string& name, const std::string& inner);
+
+// "&" -> "&amp;", ">" -> "&gt;", "<" -> "&lt;", '"' -> "&quot;", NUL -> blank.
+std::string EncodeXMLText(const std::string& text);
+// The reverse (entity names ignoring case), once; texts of three characters or fewer stay as they are.
+std::string DecodeXMLText(const std::string& text);
+
+// The text of the first element of the name at or after position (values below 1 mean the start),
+// without unescaping and without the line breaks at its ends. Absent: def, position unchanged. Start
+// tag without end tag: the empty text, position unchanged. Found: position is the index just behind
+// the end tag.
+std::string ReadElementRaw(const std::string& name, int& position, const std::string& text,
+                           const std::string& def);
+// ReadElementRaw, then DecodeXMLText of the result (a default is decoded too).
+std::string ReadElement(const std::string& name, int& position, const std::string& text,
+                        const std::string& def);
+// ReadElementRaw with an empty default into value; true when the value is not empty.
+bool ReadElementIfPresent(const std::string& name, int& position, const std::string& text,
+                          std::string& value);
+
+// Everything between the next "<" and its ">" from index position - 1 on; position becomes the index
+// of that ">". The empty text (position unchanged) when no tag is closed before the end.
+std::string NextTagName(const std::string& text, int& position);
+
+// The failure raised when reading an element fails: "Error reading element \"<name>\" from XML: " +
+// reason.
+std::runtime_error ElementReadError(const std::string& name, const std::string& reason);
+
+} // namespace fw
