@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
-#include <typeinfo>
 
 namespace fw {
 
@@ -20,6 +19,10 @@ std::string Demangle(const char* mangled) {
 }
 
 } // namespace
+
+std::string DemangledClassName(const std::type_info& type) {
+    return Demangle(type.name());
+}
 
 std::string TObject::ClassName() const {
     return Demangle(typeid(*this).name());

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 
 namespace fw {
 
@@ -18,6 +19,8 @@ public:
     std::string ClassName() const;
 };
 
+// The class name of a type without its namespace.
+std::string DemangledClassName(const std::type_info& type);
 // The class name of an object, "nil" for none.
 std::string ClassNameOf(const TObject* object);
 
