@@ -1,6 +1,7 @@
 #include "core/zIntegersList.h"
 
 #include "core/zStringUtils.h"
+#include "platform/rtl/rtlStringList.h"
 #include "platform/rtl/rtlStrings.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ int CompareIntegers(int32_t a, int32_t b) {
 
 void TIntegersList::CheckIndex(int index) const {
     if (index < 0 || index >= Count())
-        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
 }
 
 int32_t TIntegersList::GetItem(int index) const {

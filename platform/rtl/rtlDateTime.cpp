@@ -44,18 +44,32 @@ const char* const kLongMonths[12] = {"January", "February", "March",     "April"
                                      "July",    "August",   "September", "October", "November", "December"};
 const char* const kShortMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char* const kLongDays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const char* const kLongDays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                  "Thursday", "Friday", "Saturday"};
 const char* const kShortDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+
+// The calendar the runtime covers: 0001-01-01 (day -693593) to 9999-12-31 (day 2958465).
+bool InCalendar(TDateTime dt) {
+    return std::isfinite(dt) && std::trunc(dt) >= -693593.0 && std::trunc(dt) <= 2958465.0;
+}
+
+// 1 for Sunday to 7 for Saturday of a day number (1899-12-30, day 0, was a Saturday).
+int WeekdayOfDay(long long day) {
+    return static_cast<int>(((day % 7) + 13) % 7) + 1;
+}
 
 std::string Pad(int v, int width) {
     std::string s = std::to_string(v);
-    while (static_cast<int>(s.size()) < width) s.insert(s.begin(), '0');
+    while (static_cast<int>(s.size()) < width)
+        s.insert(s.begin(), '0');
     return s;
 }
 
 } // namespace
 
-bool IsLeapYear(int year) { return (year % 4 == 0) && (year % 100 != 0 || year % 400 == 0); }
+bool IsLeapYear(int year) {
+    return (year % 4 == 0) && (year % 100 != 0 || year % 400 == 0);
+}
 
 int DaysInMonth(int year, int month) {
     static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -100,12 +114,15 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int
 
 DateTimeParts DecodeDateTime(TDateTime dt) {
     DateTimeParts p;
+    if (!InCalendar(dt)) return p;
     double whole = std::trunc(dt);
     long long days = static_cast<long long>(whole);
     long long ms = std::llround(std::fabs(dt - whole) * MSecsPerDay);
     if (ms >= static_cast<long long>(MSecsPerDay)) {
+        // Rounded up to midnight: the next day, which is one day later before the epoch too
+        // (there the time runs forwards from the day's integer part as well).
         ms -= static_cast<long long>(MSecsPerDay);
-        days += dt >= 0 ? 1 : -1;
+        ++days;
     }
     CivilFromDays(days + kEpochOffset, p.year, p.month, p.day);
     p.msec = static_cast<int>(ms % 1000);
@@ -133,10 +150,8 @@ void DecodeTime(TDateTime dt, int& hour, int& minute, int& second, int& msec) {
 }
 
 int DayOfWeek(TDateTime dt) {
-    long long days = static_cast<long long>(std::trunc(dt));
-    // 1899-12-30 was a Saturday (7).
-    long long r = ((days % 7) + 7 + 6) % 7;
-    return static_cast<int>(r) + 1;
+    if (!InCalendar(dt)) return 0;
+    return WeekdayOfDay(static_cast<long long>(std::trunc(dt)));
 }
 
 TDateTime Now() {
@@ -151,12 +166,29 @@ TDateTime Now() {
                           local.tm_sec, ms);
 }
 
-TDateTime Date() { return std::trunc(Now()); }
+TDateTime Date() {
+    return std::trunc(Now());
+}
 
-void SetClock(std::function<TDateTime()> clock) { ClockRef() = std::move(clock); }
+void SetClock(std::function<TDateTime()> clock) {
+    ClockRef() = std::move(clock);
+}
 
 std::string FormatDateTime(const std::string& format, TDateTime dt) {
     const DateTimeParts p = DecodeDateTime(dt);
+    // Names follow the decoded (rounded) date; a value outside the calendar has none.
+    const int weekday = p.month < 1 ? 0
+                                    : WeekdayOfDay(DaysFromCivil(p.year, static_cast<unsigned>(p.month),
+                                                                 static_cast<unsigned>(p.day)) -
+                                                   kEpochOffset);
+    auto monthName = [&](bool longName) -> std::string {
+        if (p.month < 1) return std::string();
+        return longName ? kLongMonths[p.month - 1] : kShortMonths[p.month - 1];
+    };
+    auto dayName = [&](bool longName) -> std::string {
+        if (weekday == 0) return std::string();
+        return longName ? kLongDays[weekday - 1] : kShortDays[weekday - 1];
+    };
     const std::string lower = LowerCase(format);
     // A 12-hour clock when any am/pm marker appears outside quotes.
     bool twelve = false;
@@ -179,7 +211,8 @@ std::string FormatDateTime(const std::string& format, TDateTime dt) {
     size_t i = 0;
     auto run = [&](char c) {
         size_t n = 0;
-        while (i + n < lower.size() && lower[i + n] == c) ++n;
+        while (i + n < lower.size() && lower[i + n] == c)
+            ++n;
         return static_cast<int>(n);
     };
     while (i < format.size()) {
@@ -194,16 +227,19 @@ std::string FormatDateTime(const std::string& format, TDateTime dt) {
         if (lower.compare(i, 5, "am/pm") == 0) {
             out += p.hour < 12 ? format.substr(i, 2) : format.substr(i + 3, 2);
             i += 5;
+            afterHour = false;
             continue;
         }
         if (lower.compare(i, 3, "a/p") == 0) {
             out += p.hour < 12 ? format.substr(i, 1) : format.substr(i + 2, 1);
             i += 3;
+            afterHour = false;
             continue;
         }
         if (lower.compare(i, 4, "ampm") == 0) {
             out += p.hour < 12 ? "AM" : "PM";
             i += 4;
+            afterHour = false;
             continue;
         }
         int n;
@@ -216,16 +252,14 @@ std::string FormatDateTime(const std::string& format, TDateTime dt) {
             break;
         case 'm':
             n = run('m');
-            if (afterHour && n <= 2) {
+            if (afterHour) { // minutes, however many "m"
                 out += n == 1 ? std::to_string(p.minute) : Pad(p.minute, 2);
             } else if (n == 1) {
                 out += std::to_string(p.month);
             } else if (n == 2) {
                 out += Pad(p.month, 2);
-            } else if (n == 3) {
-                out += kShortMonths[p.month - 1];
             } else {
-                out += kLongMonths[p.month - 1];
+                out += monthName(n > 3);
             }
             i += static_cast<size_t>(n);
             afterHour = false;
@@ -236,10 +270,8 @@ std::string FormatDateTime(const std::string& format, TDateTime dt) {
                 out += std::to_string(p.day);
             else if (n == 2)
                 out += Pad(p.day, 2);
-            else if (n == 3)
-                out += kShortDays[DayOfWeek(dt) - 1];
             else
-                out += kLongDays[DayOfWeek(dt) - 1];
+                out += dayName(n > 3);
             i += static_cast<size_t>(n);
             afterHour = false;
             break;
@@ -279,6 +311,8 @@ std::string FormatDateTime(const std::string& format, TDateTime dt) {
             afterHour = false;
             break;
         default:
+            // Any other letter ends an hour token's reach: "hh x mm" shows the month.
+            if ((c >= 'a' && c <= 'z')) afterHour = false;
             out += format[i];
             ++i;
             break;

@@ -25,22 +25,25 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int
 struct DateTimeParts {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
 };
-// Splits a date-time into its parts (milliseconds rounded).
+// Splits a date-time into its parts. Milliseconds are rounded, and a time that rounds up to
+// midnight gives the next day at 00:00:00.000. Before 1899-12-30 (negative values) the integer
+// part is the day and the fraction's absolute value the time. A value outside 0001-01-01 to
+// 9999-12-31 (or not a number) gives all parts 0.
 DateTimeParts DecodeDateTime(TDateTime dt);
 void DecodeDate(TDateTime dt, int& year, int& month, int& day);
 void DecodeTime(TDateTime dt, int& hour, int& minute, int& second, int& msec);
-// 1 for Sunday to 7 for Saturday.
+// 1 for Sunday to 7 for Saturday (0 outside the calendar).
 int DayOfWeek(TDateTime dt);
 
 // The current date-time from the process clock; tests can replace the clock.
 TDateTime Now();
-TDateTime Date(); // today, time 0
+TDateTime Date();                                // today, time 0
 void SetClock(std::function<TDateTime()> clock); // an empty function restores the system clock
 
-// Formats with the runtime's tokens: y/yy (two-digit year), yyyy, m, mm, mmm, mmmm (month, or
-// minutes right after an hour token), d, dd, ddd, dddd, h, hh, n, nn, s, ss, z, zzz, am/pm, a/p,
-// ampm (12-hour clock), "c" (yyyy-mm-dd hh:nn:ss), quoted literal text; every other character
-// stands for itself.
+// Formats with the runtime's tokens: y/yy (two-digit year), yyyy, m, mm, mmm, mmmm (month; minutes
+// when an hour token came before with no other letter in between, as in "hh:mm"), d, dd, ddd, dddd,
+// h, hh, n, nn, s, ss, z, zzz, am/pm, a/p, ampm (12-hour clock), "c" (yyyy-mm-dd hh:nn:ss), quoted
+// literal text; every other character stands for itself.
 std::string FormatDateTime(const std::string& format, TDateTime dt);
 
 } // namespace fw

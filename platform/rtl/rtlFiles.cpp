@@ -4,8 +4,10 @@
 #include "platform/rtl/rtlStrings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,8 +17,12 @@
 
 namespace fw {
 
-std::string ToOsPath(const std::string& path) { return Win1252ToUtf8(path); }
-std::string FromOsPath(const std::string& osPath) { return Utf8ToWin1252(osPath); }
+std::string ToOsPath(const std::string& path) {
+    return Win1252ToUtf8(path);
+}
+std::string FromOsPath(const std::string& osPath) {
+    return Utf8ToWin1252(osPath);
+}
 
 std::string NativePath(const std::string& path) {
     std::string r(path);
@@ -37,9 +43,17 @@ std::string SafeFileName(const std::string& name) {
 
 namespace {
 
+// The operating-system form of a path that can name an entry: not empty and without NUL (a NUL
+// would cut the path short and name another entry).
+bool OsPath(const std::string& path, std::string& osPath) {
+    if (path.empty() || path.find('\0') != std::string::npos) return false;
+    osPath = ToOsPath(path);
+    return true;
+}
+
 bool StatPath(const std::string& path, struct stat& st) {
-    if (path.empty()) return false;
-    return ::stat(ToOsPath(path).c_str(), &st) == 0;
+    std::string os;
+    return OsPath(path, os) && ::stat(os.c_str(), &st) == 0;
 }
 
 } // namespace
@@ -60,8 +74,8 @@ bool EntryExists(const std::string& path) {
 }
 
 bool CreateDir(const std::string& path) {
-    if (path.empty()) return false;
-    return ::mkdir(ToOsPath(ExcludeTrailingPathDelimiter(path)).c_str(), 0777) == 0;
+    std::string os;
+    return OsPath(ExcludeTrailingPathDelimiter(path), os) && ::mkdir(os.c_str(), 0777) == 0;
 }
 
 bool ForceDirectories(const std::string& path) {
@@ -74,15 +88,18 @@ bool ForceDirectories(const std::string& path) {
 }
 
 bool RemoveDir(const std::string& path) {
-    return !path.empty() && ::rmdir(ToOsPath(ExcludeTrailingPathDelimiter(path)).c_str()) == 0;
+    std::string os;
+    return OsPath(ExcludeTrailingPathDelimiter(path), os) && ::rmdir(os.c_str()) == 0;
 }
 
 bool DeleteFile(const std::string& path) {
-    return !path.empty() && !DirectoryExists(path) && ::unlink(ToOsPath(path).c_str()) == 0;
+    std::string os;
+    return OsPath(path, os) && !DirectoryExists(path) && ::unlink(os.c_str()) == 0;
 }
 
 bool RenameFile(const std::string& from, const std::string& to) {
-    return ::rename(ToOsPath(from).c_str(), ToOsPath(to).c_str()) == 0;
+    std::string osFrom, osTo;
+    return OsPath(from, osFrom) && OsPath(to, osTo) && ::rename(osFrom.c_str(), osTo.c_str()) == 0;
 }
 
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
@@ -160,8 +177,9 @@ std::string ExpandFileName(const std::string& path) {
         start = slash + 1;
     }
     std::string out;
-    for (const auto& p : parts) out += "/" + p;
-    if (out.empty()) out = "/";
+    for (const auto& p : parts)
+        out += "/" + p;
+    if (out.empty()) out.assign(1, '/'); // not = "/": a false -Wrestrict of GCC 12 at -O3
     if (full.size() > 1 && full.back() == '/' && out != "/") out += "/";
     return out;
 }
@@ -174,14 +192,47 @@ std::string GetExeFolder() {
     return ExtractFilePath(FromOsPath(buf));
 }
 
+std::string GetExeFileName() {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return std::string();
+    buf[n] = '\0';
+    return FromOsPath(buf);
+}
+
+namespace {
+
+// The variable's value when it is an absolute path, without a trailing "/"; else empty.
+std::string AbsoluteEnvPath(const char* variable) {
+    const char* v = std::getenv(variable);
+    if (!v || v[0] != '/') return std::string();
+    return ExcludeTrailingPathDelimiter(FromOsPath(v));
+}
+
+} // namespace
+
+std::string GetHomeFolder() {
+    return AbsoluteEnvPath("HOME");
+}
+
+std::string GetXdgFolder(const char* variable, const std::string& homeRelative) {
+    std::string v = AbsoluteEnvPath(variable);
+    if (!v.empty()) return v;
+    std::string home = GetHomeFolder();
+    if (home.empty()) return std::string();
+    return IncludeTrailingPathDelimiter(home) + homeRelative;
+}
+
 bool ReadFileBytes(const std::string& path, std::string& out) {
     out.clear();
-    if (path.empty() || DirectoryExists(path)) return false;
-    FILE* f = std::fopen(ToOsPath(path).c_str(), "rb");
+    std::string os;
+    if (!OsPath(path, os) || DirectoryExists(path)) return false;
+    FILE* f = std::fopen(os.c_str(), "rb");
     if (!f) return false;
     char buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
@@ -191,41 +242,50 @@ void WriteFileAtomic(const std::string& path, const std::string& data) {
     auto fail = [&](int err) {
         throw std::runtime_error("Cannot create file \"" + path + "\". " + std::strerror(err));
     };
-    std::string osPath = ToOsPath(path);
-    std::string tmp = osPath + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) fail(errno);
+    std::string osPath;
+    if (!OsPath(path, osPath)) fail(EINVAL);
+    // A read-only file stays as it is, although the folder would let us replace it.
+    if (::faccessat(AT_FDCWD, osPath.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES) fail(EACCES);
+    // A fresh temporary file of our own next to the target (never one that already exists, which
+    // could be a link to somewhere else).
+    static std::atomic<unsigned> counter{0};
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        tmp = osPath + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt >= 100)) fail(errno);
+    }
+    auto discard = [&](int err) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(tmp.c_str());
+        fail(err);
+    };
     // Keep the mode of a file that is being replaced.
     struct stat st;
-    if (::stat(osPath.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+    if (::stat(osPath.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
     size_t done = 0;
     while (done < data.size()) {
         ssize_t w = ::write(fd, data.data() + done, data.size() - done);
         if (w < 0) {
             if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            fail(err);
+            discard(errno);
         }
         done += static_cast<size_t>(w);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        fail(err);
-    }
-    if (::rename(tmp.c_str(), osPath.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        fail(err);
-    }
+    if (::fsync(fd) != 0) discard(errno);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) discard(errno);
+    if (::rename(tmp.c_str(), osPath.c_str()) != 0) discard(errno);
 }
 
 std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string& mask, bool includeDots) {
     std::vector<DirEntry> out;
     std::string dir = folder.empty() ? std::string(".") : folder;
-    DIR* d = ::opendir(ToOsPath(dir).c_str());
+    std::string osDir;
+    if (!OsPath(dir, osDir)) return out;
+    DIR* d = ::opendir(osDir.c_str());
     if (!d) return out;
     while (struct dirent* e = ::readdir(d)) {
         std::string name = FromOsPath(e->d_name);

@@ -1,5 +1,6 @@
 // File-system helpers of the runtime library. Paths are texts in the core's single-byte encoding
 // with "/" as separator; they are converted to UTF-8 only when they reach the operating system.
+// A path with a NUL character names no entry: the helpers fail on it.
 #pragma once
 
 #include <cstdint>
@@ -45,11 +46,22 @@ std::string ExpandFileName(const std::string& path);
 
 // The folder of the running program (from /proc/self/exe) with a trailing "/".
 std::string GetExeFolder();
+// The full path of the running program's file (from /proc/self/exe); empty when unknown.
+std::string GetExeFileName();
+
+// The user's home folder from HOME, without a trailing "/"; empty when HOME is unset, empty or
+// not an absolute path.
+std::string GetHomeFolder();
+// A base folder of the XDG layout, without a trailing "/": the environment variable when it holds
+// an absolute path, else the home folder followed by "/" and homeRelative ("" when there is no
+// home folder). For example GetXdgFolder("XDG_CONFIG_HOME", ".config").
+std::string GetXdgFolder(const char* variable, const std::string& homeRelative);
 
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadFileBytes(const std::string& path, std::string& out);
 // Writes a whole file through a temporary file in the same folder and a rename, so that a failed
-// write leaves the old file whole. Raises "Cannot create file \"%s\". <reason>" on failure.
+// write leaves the old file whole; a replaced file keeps its mode, and a read-only file is not
+// replaced. Raises "Cannot create file \"%s\". <reason>" on failure.
 void WriteFileAtomic(const std::string& path, const std::string& data);
 
 struct DirEntry {

@@ -40,7 +40,8 @@ std::vector<MaskItem> Compile(const std::string& mask) {
                 unsigned char lo = static_cast<unsigned char>(AnsiUpperChar(mask[k]));
                 if (k + 2 < close && mask[k + 1] == '-') {
                     unsigned char hi = static_cast<unsigned char>(AnsiUpperChar(mask[k + 2]));
-                    for (unsigned v = lo; v <= hi; ++v) it.set[v] = true;
+                    for (unsigned v = lo; v <= hi; ++v)
+                        it.set[v] = true;
                     k += 3;
                 } else {
                     it.set[lo] = true;
@@ -92,7 +93,8 @@ bool MatchesMask(const std::string& text, const std::string& mask) {
             return false;
         }
     }
-    while (m < items.size() && items[m].kind == MaskItem::AnyRun) ++m;
+    while (m < items.size() && items[m].kind == MaskItem::AnyRun)
+        ++m;
     return m == items.size();
 }
 

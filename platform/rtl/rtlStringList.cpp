@@ -4,7 +4,6 @@
 #include "platform/rtl/rtlStrings.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace fw {
 
@@ -12,9 +11,16 @@ int TStringList::Compare(const std::string& a, const std::string& b) const {
     return CaseSensitive ? CompareStr(a, b) : AnsiCompareText(a, b);
 }
 
+namespace {
+
+[[noreturn]] void IndexError(int index) {
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+} // namespace
+
 void TStringList::CheckIndex(int index) const {
-    if (index < 0 || index >= Count())
-        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= Count()) IndexError(index);
 }
 
 int TStringList::Add(const std::string& s) {
@@ -22,14 +28,17 @@ int TStringList::Add(const std::string& s) {
         items_.push_back(s);
         return Count() - 1;
     }
-    auto it = std::upper_bound(items_.begin(), items_.end(), s,
-                               [this](const std::string& a, const std::string& b) { return Compare(a, b) < 0; });
+    auto it =
+        std::upper_bound(items_.begin(), items_.end(), s,
+                         [this](const std::string& a, const std::string& b) { return Compare(a, b) < 0; });
     int at = static_cast<int>(it - items_.begin());
     items_.insert(it, s);
     return at;
 }
 
-void TStringList::Clear() { items_.clear(); }
+void TStringList::Clear() {
+    items_.clear();
+}
 
 const std::string& TStringList::Strings(int index) const {
     CheckIndex(index);
@@ -42,8 +51,7 @@ void TStringList::SetStrings(int index, const std::string& s) {
 }
 
 void TStringList::Insert(int index, const std::string& s) {
-    if (index < 0 || index > Count())
-        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index > Count()) IndexError(index);
     items_.insert(items_.begin() + index, s);
 }
 
@@ -59,7 +67,8 @@ void TStringList::Exchange(int a, int b) {
 }
 
 void TStringList::Append(const TStringList& other) {
-    for (const auto& s : other.items_) Add(s);
+    for (const auto& s : other.items_)
+        Add(s);
 }
 
 int TStringList::IndexOf(const std::string& s) const {
@@ -136,7 +145,9 @@ void TStringList::LoadFromFile(const std::string& fileName) {
     SetText(data);
 }
 
-void TStringList::SaveToFile(const std::string& fileName) const { WriteFileAtomic(fileName, Text()); }
+void TStringList::SaveToFile(const std::string& fileName) const {
+    WriteFileAtomic(fileName, Text());
+}
 
 void TStringList::Sort() {
     std::stable_sort(items_.begin(), items_.end(),

@@ -2,10 +2,17 @@
 // name=value access and line-based text and file forms.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace fw {
+
+// A bad index into a list ("List index out of bounds (%d)").
+class EListError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class TStringList {
 public:
@@ -22,7 +29,7 @@ public:
 
     int Count() const { return static_cast<int>(items_.size()); }
     bool Empty() const { return items_.empty(); }
-    // Bounds-checked access; a bad index raises "List index out of bounds (%d)".
+    // Bounds-checked access; a bad index raises EListError "List index out of bounds (%d)".
     const std::string& Strings(int index) const;
     void SetStrings(int index, const std::string& s);
     const std::string& operator[](int index) const { return Strings(index); }

@@ -14,8 +14,10 @@ namespace {
 
 constexpr std::array<unsigned char, 256> MakeUpperTable() {
     std::array<unsigned char, 256> t{};
-    for (int i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>(i);
-    for (int c = 'a'; c <= 'z'; ++c) t[c] = static_cast<unsigned char>(c - 32);
+    for (int i = 0; i < 256; ++i)
+        t[i] = static_cast<unsigned char>(i);
+    for (int c = 'a'; c <= 'z'; ++c)
+        t[c] = static_cast<unsigned char>(c - 32);
     t[0x9A] = 0x8A; // s caron
     t[0x9C] = 0x8C; // oe
     t[0x9E] = 0x8E; // z caron
@@ -27,8 +29,10 @@ constexpr std::array<unsigned char, 256> MakeUpperTable() {
 
 constexpr std::array<unsigned char, 256> MakeLowerTable() {
     std::array<unsigned char, 256> t{};
-    for (int i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>(i);
-    for (int c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<unsigned char>(c + 32);
+    for (int i = 0; i < 256; ++i)
+        t[i] = static_cast<unsigned char>(i);
+    for (int c = 'A'; c <= 'Z'; ++c)
+        t[c] = static_cast<unsigned char>(c + 32);
     t[0x8A] = 0x9A;
     t[0x8C] = 0x9C;
     t[0x8E] = 0x9E;
@@ -64,32 +68,38 @@ const unsigned char* const AnsiLowerTable = kLower.data();
 
 std::string UpperCase(const std::string& s) {
     std::string r(s);
-    for (char& c : r) c = AsciiUpper(c);
+    for (char& c : r)
+        c = AsciiUpper(c);
     return r;
 }
 
 std::string LowerCase(const std::string& s) {
     std::string r(s);
-    for (char& c : r) c = AsciiLower(c);
+    for (char& c : r)
+        c = AsciiLower(c);
     return r;
 }
 
 std::string AnsiUpperCase(const std::string& s) {
     std::string r(s);
-    for (char& c : r) c = AnsiUpperChar(c);
+    for (char& c : r)
+        c = AnsiUpperChar(c);
     return r;
 }
 
 std::string AnsiLowerCase(const std::string& s) {
     std::string r(s);
-    for (char& c : r) c = AnsiLowerChar(c);
+    for (char& c : r)
+        c = AnsiLowerChar(c);
     return r;
 }
 
 int CompareStr(const std::string& a, const std::string& b) {
     return CompareFolded(a, b, [](char c) { return c; });
 }
-int CompareText(const std::string& a, const std::string& b) { return CompareFolded(a, b, AsciiUpper); }
+int CompareText(const std::string& a, const std::string& b) {
+    return CompareFolded(a, b, AsciiUpper);
+}
 int AnsiCompareText(const std::string& a, const std::string& b) {
     return CompareFolded(a, b, AnsiUpperChar);
 }
@@ -109,10 +119,32 @@ int Pos(const std::string& sub, const std::string& s, int from) {
 
 int AnsiPosNoCase(const std::string& sub, const std::string& s, int from) {
     if (from < 1) from = 1;
-    if (sub.empty() || static_cast<size_t>(from) > s.size()) return 0;
-    auto it = std::search(s.begin() + (from - 1), s.end(), sub.begin(), sub.end(),
-                          [](char a, char b) { return AnsiUpperChar(a) == AnsiUpperChar(b); });
-    return it == s.end() ? 0 : static_cast<int>(it - s.begin()) + 1;
+    const size_t m = sub.size();
+    if (m == 0 || static_cast<size_t>(from) > s.size() || m > s.size() - static_cast<size_t>(from - 1))
+        return 0;
+    // Boyer-Moore-Horspool over folded characters: element reads scan long texts from their
+    // start for every property, so the skip table pays off.
+    std::string pat(m, '\0');
+    for (size_t k = 0; k < m; ++k)
+        pat[k] = AnsiUpperChar(sub[k]);
+    size_t skip[256];
+    for (size_t& v : skip)
+        v = m;
+    for (size_t k = 0; k + 1 < m; ++k)
+        skip[static_cast<unsigned char>(pat[k])] = m - 1 - k;
+    const char last = pat[m - 1];
+    size_t pos = static_cast<size_t>(from - 1);
+    while (pos + m <= s.size()) {
+        const char c = AnsiUpperChar(s[pos + m - 1]);
+        if (c == last) {
+            size_t k = 0;
+            while (k + 1 < m && AnsiUpperChar(s[pos + k]) == pat[k])
+                ++k;
+            if (k + 1 >= m) return static_cast<int>(pos) + 1;
+        }
+        pos += skip[static_cast<unsigned char>(c)];
+    }
+    return 0;
 }
 
 std::string Copy(const std::string& s, int index, int count) {
@@ -157,17 +189,21 @@ std::string StringReplace(const std::string& s, const std::string& from, const s
     return result;
 }
 
-std::string Trim(const std::string& s) { return TrimRight(TrimLeft(s)); }
+std::string Trim(const std::string& s) {
+    return TrimRight(TrimLeft(s));
+}
 
 std::string TrimLeft(const std::string& s) {
     size_t i = 0;
-    while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ') ++i;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ')
+        ++i;
     return s.substr(i);
 }
 
 std::string TrimRight(const std::string& s) {
     size_t n = s.size();
-    while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= ' ') --n;
+    while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= ' ')
+        --n;
     return s.substr(0, n);
 }
 
@@ -179,11 +215,14 @@ bool EndsStr(const std::string& suffix, const std::string& s) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::string IntToStr(int64_t v) { return std::to_string(v); }
+std::string IntToStr(int64_t v) {
+    return std::to_string(v);
+}
 
 bool TryStrToInt64(const std::string& s, int64_t& out) {
     size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
     bool neg = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
     int base = 10;
@@ -212,7 +251,8 @@ bool TryStrToInt64(const std::string& s, int64_t& out) {
     }
     if (neg) {
         if (acc > static_cast<unsigned long long>(INT64_MAX) + 1ULL) return false;
-        out = acc == static_cast<unsigned long long>(INT64_MAX) + 1ULL ? INT64_MIN : -static_cast<int64_t>(acc);
+        out =
+            acc == static_cast<unsigned long long>(INT64_MAX) + 1ULL ? INT64_MIN : -static_cast<int64_t>(acc);
     } else {
         if (acc > static_cast<unsigned long long>(INT64_MAX)) return false;
         out = static_cast<int64_t>(acc);
@@ -252,25 +292,30 @@ int64_t StrToInt64Def(const std::string& s, int64_t def) {
 bool TryStrToFloat(const std::string& s, double& out) {
     // [blanks] [sign] digits [. digits] [(e|E) [sign] digits] [blanks]
     size_t i = 0, n = s.size();
-    while (i < n && s[i] == ' ') ++i;
+    while (i < n && s[i] == ' ')
+        ++i;
     size_t start = i;
     if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
     size_t digits = 0;
-    while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    while (i < n && s[i] >= '0' && s[i] <= '9')
+        ++i, ++digits;
     if (i < n && s[i] == '.') {
         ++i;
-        while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+        while (i < n && s[i] >= '0' && s[i] <= '9')
+            ++i, ++digits;
     }
     if (digits == 0) return false;
     if (i < n && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
         if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
         size_t expDigits = 0;
-        while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++expDigits;
+        while (i < n && s[i] >= '0' && s[i] <= '9')
+            ++i, ++expDigits;
         if (expDigits == 0) return false;
     }
     size_t end = i;
-    while (i < n && s[i] == ' ') ++i;
+    while (i < n && s[i] == ' ')
+        ++i;
     if (i != n) return false;
     std::string num = s.substr(start, end - start);
     errno = 0;
@@ -307,51 +352,144 @@ bool SpecialFloat(double v, std::string& out) {
     return false;
 }
 
-// General format with the given significant digits; exponent without leading zeros or "+".
+// A finite float as decimal digits, the way the runtime renders floats: first converted to 18
+// significant digits, then rounded to what is shown with ties going away from zero (0.125 shows as
+// "0.13" with two decimals). The value is 0.d1d2d3... * 10^exponent; zero has no digits and no sign.
+struct DecimalDigits {
+    bool negative = false;
+    std::string digits; // without trailing zeros
+    int exponent = 0;
+
+    explicit DecimalDigits(double v) {
+        if (v == 0) return;
+        negative = v < 0;
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.17e", std::fabs(v)); // d.ddddddddddddddddde+x
+        const char* p = buf;
+        for (; *p != 'e'; ++p)
+            if (*p != '.') digits += *p;
+        exponent = std::atoi(p + 1) + 1;
+        Normalize();
+    }
+
+    bool Zero() const { return digits.empty(); }
+
+    // Keeps count significant digits, rounding half away from zero; with count 0 only a carry into
+    // the next higher place can remain (0.6 becomes 1), below 0 the value becomes zero.
+    void Round(int count) {
+        if (count < 0) { // even the first digit lies beyond what is kept
+            digits.clear();
+            Normalize();
+            return;
+        }
+        if (static_cast<int>(digits.size()) <= count) return;
+        const bool up = digits[static_cast<size_t>(count)] >= '5';
+        digits.resize(static_cast<size_t>(count));
+        if (up) {
+            while (!digits.empty() && digits.back() == '9')
+                digits.pop_back();
+            if (digits.empty()) {
+                digits.assign(1, '1');
+                ++exponent;
+            } else {
+                ++digits.back();
+            }
+        }
+        Normalize();
+    }
+
+    // The digit at a position counted from the first significant one (zeros outside).
+    char At(int k) const {
+        return k >= 0 && k < static_cast<int>(digits.size()) ? digits[static_cast<size_t>(k)] : '0';
+    }
+
+private:
+    void Normalize() {
+        while (!digits.empty() && digits.back() == '0')
+            digits.pop_back();
+        if (digits.empty()) {
+            negative = false;
+            exponent = 0;
+        }
+    }
+};
+
+// General format with the given significant digits: fixed point unless the value needs more
+// digits before the point than the precision allows or lies below 0.0001; then scientific with
+// an exponent without leading zeros or "+".
 std::string GeneralFloat(double v, int precision) {
     std::string special;
     if (SpecialFloat(v, special)) return special;
     if (precision < 1 || precision > 15) precision = 15;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*G", precision, v);
-    std::string s(buf);
-    size_t e = s.find('E');
-    if (e == std::string::npos) return s;
-    std::string mant = s.substr(0, e);
-    std::string exp = s.substr(e + 1);
-    bool neg = !exp.empty() && exp[0] == '-';
-    size_t k = (!exp.empty() && (exp[0] == '-' || exp[0] == '+')) ? 1 : 0;
-    while (k + 1 < exp.size() && exp[k] == '0') ++k;
-    return mant + "E" + (neg ? "-" : "") + exp.substr(k);
+    DecimalDigits d(v);
+    d.Round(precision);
+    if (d.Zero()) return "0";
+    std::string out = d.negative ? "-" : "";
+    const int n = static_cast<int>(d.digits.size());
+    if (d.exponent > precision || d.exponent < -3) {
+        out += d.digits[0];
+        if (n > 1) out.append(".").append(d.digits, 1);
+        out.append("E").append(std::to_string(d.exponent - 1));
+    } else if (d.exponent <= 0) {
+        out.append("0.").append(static_cast<size_t>(-d.exponent), '0').append(d.digits);
+    } else {
+        for (int k = 0; k < d.exponent; ++k)
+            out += d.At(k);
+        if (n > d.exponent) out.append(".").append(d.digits, static_cast<size_t>(d.exponent));
+    }
+    return out;
 }
 
+// Scientific format: precision significant digits, a signed exponent of at least three digits.
 std::string ScientificFloat(double v, int precision) {
     std::string special;
     if (SpecialFloat(v, special)) return special;
     if (precision < 1 || precision > 18) precision = 15;
-    char buf[80];
-    std::snprintf(buf, sizeof buf, "%.*E", precision - 1, v);
-    std::string s(buf);
-    size_t e = s.find('E');
-    std::string mant = s.substr(0, e);
-    char sign = s[e + 1];
-    std::string digits = s.substr(e + 2);
-    while (digits.size() < 3) digits.insert(digits.begin(), '0');
-    return mant + "E" + sign + digits;
+    DecimalDigits d(v);
+    d.Round(precision);
+    std::string out = d.negative ? "-" : "";
+    out += d.At(0);
+    if (precision > 1) out += '.';
+    for (int k = 1; k < precision; ++k)
+        out += d.At(k);
+    const int exponent = d.Zero() ? 0 : d.exponent - 1;
+    std::string digits = std::to_string(exponent < 0 ? -exponent : exponent);
+    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+    return out.append(exponent < 0 ? "E-" : "E+").append(digits);
 }
 
-} // namespace
-
-std::string FloatToStr(double v) { return GeneralFloat(v, 15); }
-
-std::string FloatToStrFixed(double v, int decimals) {
+// Fixed format with the given decimals; thousands separates groups of three digits with ",".
+std::string FixedFloat(double v, int decimals, bool thousands) {
     std::string special;
     if (SpecialFloat(v, special)) return special;
     if (decimals < 0) decimals = 0;
     if (decimals > 18) decimals = 18;
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return buf;
+    DecimalDigits d(v);
+    d.Round(d.exponent + decimals);
+    std::string whole;
+    for (int k = 0; k < d.exponent; ++k)
+        whole += d.At(k);
+    if (whole.empty()) whole.assign(1, '0');
+    if (thousands)
+        for (int k = static_cast<int>(whole.size()) - 3; k > 0; k -= 3)
+            whole.insert(static_cast<size_t>(k), 1, ',');
+    std::string out = (d.negative ? "-" : "") + whole;
+    if (decimals > 0) {
+        out += '.';
+        for (int k = 0; k < decimals; ++k)
+            out += d.At(d.exponent + k);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string FloatToStr(double v) {
+    return GeneralFloat(v, 15);
+}
+
+std::string FloatToStrFixed(double v, int decimals) {
+    return FixedFloat(v, decimals, false);
 }
 
 std::string Format(const std::string& fmt, std::initializer_list<FormatArg> args) {
@@ -360,7 +498,9 @@ std::string Format(const std::string& fmt, std::initializer_list<FormatArg> args
     const size_t argc = args.size();
     size_t next = 0;
     size_t i = 0;
-    auto fail = [&]() -> void { throw EConvertError("Format '" + fmt + "' invalid or incompatible with argument"); };
+    auto fail = [&]() -> void {
+        throw EConvertError("Format '" + fmt + "' invalid or incompatible with argument");
+    };
     while (i < fmt.size()) {
         char c = fmt[i];
         if (c != '%') {
@@ -425,7 +565,8 @@ std::string Format(const std::string& fmt, std::initializer_list<FormatArg> args
             } else {
                 piece = std::to_string(v < 0 ? -(v + 1) + 1ULL : static_cast<unsigned long long>(v));
             }
-            while (precision > 0 && piece.size() < static_cast<size_t>(precision)) piece.insert(piece.begin(), '0');
+            while (precision > 0 && piece.size() < static_cast<size_t>(precision))
+                piece.insert(piece.begin(), '0');
             if (type != 'x' && v < 0) piece.insert(piece.begin(), '-');
             break;
         }
@@ -436,14 +577,15 @@ std::string Format(const std::string& fmt, std::initializer_list<FormatArg> args
             break;
         case 'f':
         case 'e':
-        case 'g': {
+        case 'g':
+        case 'n': {
             double v;
             if (std::holds_alternative<double>(val))
                 v = std::get<double>(val);
             else
                 fail(), v = 0;
-            if (type == 'f')
-                piece = FloatToStrFixed(v, precision < 0 ? 2 : precision);
+            if (type == 'f' || type == 'n')
+                piece = FixedFloat(v, precision < 0 ? 2 : precision, type == 'n');
             else if (type == 'e')
                 piece = ScientificFloat(v, precision < 0 ? 15 : precision);
             else
@@ -465,10 +607,10 @@ std::string Format(const std::string& fmt, std::initializer_list<FormatArg> args
 namespace {
 
 // Unicode code points of the bytes 0x80 to 0x9F in Windows-1252 (0 where the byte is undefined).
-constexpr char32_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char32_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -527,22 +669,21 @@ std::string Utf8ToWin1252(const std::string& s) {
             ++i;
             continue;
         }
-        if (i + len > s.size()) {
-            out += '?';
-            break;
+        // A sequence cut short (by the end or by a byte that does not continue it) is one "?";
+        // the bytes after it are read again on their own.
+        size_t k = 1;
+        while (k < len && i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80) {
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+            ++k;
         }
-        bool ok = true;
-        for (size_t k = 1; k < len; ++k) {
-            unsigned char cb = static_cast<unsigned char>(s[i + k]);
-            if ((cb & 0xC0) != 0x80) ok = false;
-            cp = (cp << 6) | (cb & 0x3F);
-        }
-        if (!ok) {
+        i += k;
+        // An overlong form ("\xC0\xAF" for "/") is no character either: it must not turn into a
+        // path separator or a NUL.
+        static constexpr char32_t kShortest[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (k < len || cp < kShortest[len]) {
             out += '?';
-            ++i;
             continue;
         }
-        i += len;
         if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
             out += static_cast<char>(cp);
             continue;

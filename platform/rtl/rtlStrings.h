@@ -25,10 +25,18 @@ public:
 extern const unsigned char* const AnsiUpperTable;
 extern const unsigned char* const AnsiLowerTable;
 
-inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
-inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
-inline char AnsiUpperChar(char c) { return char(AnsiUpperTable[static_cast<unsigned char>(c)]); }
-inline char AnsiLowerChar(char c) { return char(AnsiLowerTable[static_cast<unsigned char>(c)]); }
+inline char AsciiUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+}
+inline char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+}
+inline char AnsiUpperChar(char c) {
+    return char(AnsiUpperTable[static_cast<unsigned char>(c)]);
+}
+inline char AnsiLowerChar(char c) {
+    return char(AnsiLowerTable[static_cast<unsigned char>(c)]);
+}
 
 std::string UpperCase(const std::string& s);     // a-z only
 std::string LowerCase(const std::string& s);     // A-Z only
@@ -71,8 +79,8 @@ bool EndsStr(const std::string& suffix, const std::string& s);
 // --- numbers ------------------------------------------------------------------------------------
 
 std::string IntToStr(int64_t v);
-// Standard integer conversion: optional blanks are not allowed, optional sign, decimal digits or
-// "$"/"0x" hexadecimal; out of 32-bit range fails.
+// Standard integer conversion: leading blanks, an optional sign, decimal digits or "$"/"0x"
+// hexadecimal, nothing after them; a value out of range (32 or 64 bits) fails.
 bool TryStrToInt(const std::string& s, int& out);
 bool TryStrToInt64(const std::string& s, int64_t& out);
 int StrToInt(const std::string& s); // raises "'%s' is not a valid integer value"
@@ -86,6 +94,9 @@ bool TryStrToFloat(const std::string& s, double& out);
 double StrToFloat(const std::string& s); // raises "'%s' is not a valid floating point value"
 double StrToFloatDef(const std::string& s, double def);
 
+// Float texts round the way the runtime does: ties go away from zero ("0.125" with two decimals
+// is "0.13"), and a value that rounds to zero has no sign.
+//
 // The general float text: up to 15 significant digits, no trailing zeros, "." as decimal mark;
 // scientific ("1.5E-7", "1E20") below 0.0001 or from 1E15 on.
 std::string FloatToStr(double v);
@@ -112,8 +123,9 @@ private:
 };
 
 // Runtime-library Format: directives "%" [index ":"] ["-"] [width] ["." precision] type with the
-// types s, d, u, x, f, e, g, n and "%%". "%f" and "%n" default to 2 decimals, "%e" to 15
-// significant digits with a signed three-digit exponent ("2.42234000000000E+005").
+// types s, d, u, x, f, e, g, n and "%%". "%f" and "%n" default to 2 decimals ("%n" separates
+// thousands with ","), "%e" to 15 significant digits with a signed exponent of at least three
+// digits ("2.42234000000000E+005"), "%g" is the general float text.
 // A directive whose argument is missing or of the wrong kind raises
 // "Format '%s' invalid or incompatible with argument".
 std::string Format(const std::string& fmt, std::initializer_list<FormatArg> args);

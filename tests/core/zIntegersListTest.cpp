@@ -1,5 +1,6 @@
 #include "core/zIntegersList.h"
 
+#include "platform/rtl/rtlStringList.h"
 #include <climits>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -52,10 +53,10 @@ TEST(IntegersList, ItemsAndBounds) {
         try {
             list.GetItem(bad);
             FAIL() << bad;
-        } catch (const std::out_of_range& e) {
+        } catch (const EListError& e) {
             EXPECT_EQ(std::string(e.what()), "List index out of bounds (" + std::to_string(bad) + ")");
         }
-        EXPECT_THROW(list.SetItem(bad, 0), std::out_of_range);
+        EXPECT_THROW(list.SetItem(bad, 0), EListError);
     }
 }
 

@@ -41,7 +41,7 @@ TEST(SettingsList, LookupIgnoresCaseAndKeepsFirstNameCase) {
 
     EXPECT_EQ(list.GetName(3), "");
     EXPECT_EQ(list.GetName(100), "");
-    EXPECT_THROW(list.GetName(-1), std::out_of_range);
+    EXPECT_THROW(list.GetName(-1), EListError);
 
     list.Clear();
     EXPECT_EQ(list.Count(), 0);

@@ -1,6 +1,9 @@
 #include "platform/rtl/rtlStrings.h"
 
+#include <climits>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace fw;
 
@@ -18,7 +21,8 @@ TEST(RtlFormat, RendersDirectivesAsTheRuntimeDoes) {
         {Format("%.3d", {-5}), "-005"},
         {Format("%1:s %0:s", {"a", "b"}), "b a"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.got, c.want);
     EXPECT_THROW(Format("%d", {"text"}), EConvertError);
     EXPECT_THROW(Format("%s %s", {"one"}), EConvertError);
 }
@@ -27,10 +31,13 @@ TEST(RtlFloatToStr, UsesFifteenDigitsAndDot) {
     struct Case {
         double v;
         const char* want;
-    } cases[] = {{0, "0"},           {1.5, "1.5"},          {-2.25, "-2.25"},     {0.1 + 0.2, "0.3"},
-                 {1e20, "1E20"},     {1.5e-7, "1.5E-7"},    {0.0001, "0.0001"},   {123456789012345.0, "123456789012345"},
+    } cases[] = {{0, "0"},           {1.5, "1.5"},
+                 {-2.25, "-2.25"},   {0.1 + 0.2, "0.3"},
+                 {1e20, "1E20"},     {1.5e-7, "1.5E-7"},
+                 {0.0001, "0.0001"}, {123456789012345.0, "123456789012345"},
                  {1e15, "1E15"},     {1.0 / 3, "0.333333333333333"}};
-    for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.v), c.want) << c.v;
+    for (const auto& c : cases)
+        EXPECT_EQ(FloatToStr(c.v), c.want) << c.v;
 }
 
 TEST(RtlCase, FoldsAsciiOrWindows1252) {
@@ -76,4 +83,261 @@ TEST(RtlEncoding, Windows1252RoundTrip) {
     EXPECT_EQ(Utf8ToWin1252(Win1252ToUtf8(all)), all);
     EXPECT_EQ(Win1252ToUtf8("\x80"), "\xe2\x82\xac");
     EXPECT_EQ(Utf8ToWin1252("\xe4\xb8\xad"), "?");
+}
+
+// Every byte of both Windows-1252 fold tables: letters a-z, the four pairs in 0x80-0x9F and the
+// accented block map to each other; everything else (0xB5, 0xDF, 0xD7, 0xF7 included) is unchanged.
+TEST(RtlCase, FoldTablesCoverEveryByte) {
+    unsigned char upper[256], lower[256];
+    for (int b = 0; b < 256; ++b)
+        upper[b] = lower[b] = static_cast<unsigned char>(b);
+    auto pair = [&](int big, int small) {
+        upper[small] = static_cast<unsigned char>(big);
+        lower[big] = static_cast<unsigned char>(small);
+    };
+    for (int c = 'A'; c <= 'Z'; ++c)
+        pair(c, c + 0x20);
+    pair(0x8A, 0x9A);
+    pair(0x8C, 0x9C);
+    pair(0x8E, 0x9E);
+    pair(0x9F, 0xFF);
+    for (int c = 0xC0; c <= 0xDE; ++c)
+        if (c != 0xD7) pair(c, c + 0x20);
+    for (int b = 0; b < 256; ++b) {
+        EXPECT_EQ(AnsiUpperTable[b], upper[b]) << "upper of byte " << b;
+        EXPECT_EQ(AnsiLowerTable[b], lower[b]) << "lower of byte " << b;
+    }
+    for (unsigned char b : {0xB5, 0xDF, 0xD7, 0xF7, 0x83, 0xAA, 0xBA}) {
+        EXPECT_EQ(AnsiUpperTable[b], b);
+        EXPECT_EQ(AnsiLowerTable[b], b);
+    }
+    EXPECT_EQ(AnsiCompareText("\x9a\x9c\x9e\xff", "\x8a\x8c\x8e\x9f"), 0);
+    EXPECT_LT(AnsiCompareText("a", "B"), 0);
+    EXPECT_GT(CompareStr("a", "B"), 0);
+    EXPECT_LT(CompareText("ab", "AbC"), 0);
+}
+
+TEST(RtlFormat, FloatsRoundHalfAwayFromZero) {
+    struct Case {
+        std::string got, want;
+    } cases[] = {
+        {Format("%f", {0.125}), "0.13"},
+        {Format("%f", {-0.125}), "-0.13"},
+        {Format("%f", {0.375}), "0.38"},
+        {Format("%.0f", {2.5}), "3"},
+        {Format("%.0f", {0.5}), "1"},
+        {Format("%.1f", {0.25}), "0.3"},
+        {Format("%f", {1.005}), "1.00"}, // the double lies below 1.005
+        {Format("%f", {9.999}), "10.00"},
+        {Format("%f", {0.004}), "0.00"},
+        {Format("%f", {-0.004}), "0.00"},
+        {Format("%f", {0.006}), "0.01"},
+        {Format("%f", {1234567.891}), "1234567.89"},
+        {Format("%f", {0.0}), "0.00"},
+        {Format("%.3e", {0.00012345}), "1.23E-004"},
+        {Format("%.3e", {1.125}), "1.13E+000"},
+        {Format("%e", {9.9999999999999999e5}), "1.00000000000000E+006"},
+        {Format("%e", {0.0}), "0.00000000000000E+000"},
+        {Format("%e", {1e-300}), "1.00000000000000E-300"},
+        {Format("%e", {123456789012344.5}), "1.23456789012345E+014"},
+        {Format("%g", {0.1 + 0.2}), "0.3"},
+        {Format("%n", {1234567.891}), "1,234,567.89"},
+        {Format("%.0n", {-999.5}), "-1,000"},
+        {Format("%8.2f|%-8.1e|", {3.14159, 2.0}), "    3.14|2E+000  |"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.got, c.want);
+}
+
+TEST(RtlFormat, IntegersTextsAndErrors) {
+    struct Case {
+        std::string got, want;
+    } cases[] = {
+        {Format("%d", {int64_t(INT64_MIN)}), "-9223372036854775808"},
+        {Format("%x", {255}), "FF"},
+        {Format("%.4x", {10}), "000A"},
+        {Format("%.2s", {"abc"}), "ab"},
+        {Format("%-3d|", {5}), "5  |"},
+        {Format("%s%%%s", {"a", "b"}), "a%b"},
+        {Format("%D %S", {1, "x"}), "1 x"},
+        {Format("%0:s%0:s%s", {"a", "b"}), "aab"},
+        {Format("no directives", {}), "no directives"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.got, c.want);
+    for (const char* bad : {"%d", "%s %s", "%f", "%q", "abc%", "%5"}) {
+        try {
+            Format(bad, {"one"});
+            ADD_FAILURE() << bad;
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("Format '") + bad + "' invalid or incompatible with argument");
+        }
+    }
+    EXPECT_THROW(Format("%e", {3}), EConvertError);
+    EXPECT_THROW(Format("%s", {2.5}), EConvertError);
+}
+
+TEST(RtlFloatToStr, GeneralFormatEdges) {
+    struct Case {
+        double v;
+        const char* want;
+    } cases[] = {
+        {0.00001, "1E-5"},
+        {0.00012, "0.00012"},
+        {-1.5e-7, "-1.5E-7"},
+        {999999999999999.0, "999999999999999"},
+        {999999999999999.9, "1E15"},
+        {1000000000000005.0, "1.00000000000001E15"}, // a tie rounds away from zero
+        {123456789012344.5, "123456789012345"},
+        {2.5e-5, "2.5E-5"},
+        {1.23e300, "1.23E300"},
+        {-0.0, "0"},
+        {100, "100"},
+        {12345.678, "12345.678"},
+        {0.1, "0.1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FloatToStr(c.v), c.want) << c.v;
+    EXPECT_EQ(FloatToStr(std::numeric_limits<double>::quiet_NaN()), "NAN");
+    EXPECT_EQ(FloatToStr(-std::numeric_limits<double>::infinity()), "-INF");
+    EXPECT_EQ(FloatToStrFixed(2.675, 2), "2.67");
+    EXPECT_EQ(FloatToStrFixed(0.5, 0), "1");
+}
+
+TEST(RtlConvert, IntegerTexts) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int64_t value;
+    } cases[] = {
+        {"0", true, 0},
+        {"+7", true, 7},
+        {" 12", true, 12},
+        {"0x1f", true, 31},
+        {"-$10", true, -16},
+        {"", false, 0},
+        {"-", false, 0},
+        {"$", false, 0},
+        {"0x", false, 0},
+        {"12 ", false, 0},
+        {"1.0", false, 0},
+        {"9223372036854775807", true, INT64_MAX},
+        {"-9223372036854775808", true, INT64_MIN},
+        {"9223372036854775808", false, 0},
+    };
+    for (const auto& c : cases) {
+        int64_t v = -1;
+        EXPECT_EQ(TryStrToInt64(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+    int i = 0;
+    EXPECT_TRUE(TryStrToInt("-2147483648", i));
+    EXPECT_EQ(i, INT_MIN);
+    EXPECT_FALSE(TryStrToInt("-2147483649", i));
+    EXPECT_EQ(StrToInt64Def("x", -3), -3);
+    try {
+        StrToFloat("1e");
+        FAIL();
+    } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), "'1e' is not a valid floating point value");
+    }
+    struct FloatCase {
+        const char* text;
+        bool ok;
+        double value;
+    } floats[] = {{".5", true, 0.5},   {"-1.", true, -1.0}, {"+2E-2", true, 0.02}, {".", false, 0},
+                  {"1e999", false, 0}, {"1 2", false, 0},   {"", false, 0}};
+    for (const auto& c : floats) {
+        double v = 0;
+        EXPECT_EQ(TryStrToFloat(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
+    }
+}
+
+TEST(RtlText, EdgesOfCuttingAndReplacing) {
+    EXPECT_EQ(Pos("", "abc"), 0);
+    EXPECT_EQ(Pos("c", "abc", 4), 0);
+    EXPECT_EQ(Pos("a", "abc", -3), 1);
+    EXPECT_EQ(AnsiPosNoCase("\x8a", "x\x9a"), 2);
+    EXPECT_EQ(Copy("hello", 0, 2), "he");
+    EXPECT_EQ(Copy("hello", 6, 1), "");
+    EXPECT_EQ(Copy("hello", 2, -1), "");
+    std::string s = "hello";
+    Delete(s, 2, 2);
+    EXPECT_EQ(s, "hlo");
+    Delete(s, 0, 5);
+    EXPECT_EQ(s, "hlo");
+    Delete(s, 3, 100);
+    EXPECT_EQ(s, "hl");
+    Insert("XY", s, 2);
+    EXPECT_EQ(s, "hXYl");
+    Insert("!", s, 99);
+    EXPECT_EQ(s, "hXYl!");
+    Insert("<", s, 0);
+    EXPECT_EQ(s, "<hXYl!");
+    struct Case {
+        std::string got, want;
+    } cases[] = {
+        {StringReplace("a.b.c", ".", "", rfNone), "ab.c"},
+        {StringReplace("a.b.c", ".", ""), "abc"},
+        {StringReplace("abc", "", "x"), "abc"},
+        {StringReplace("abab", "ab", "b"), "bb"},
+        {StringReplace("\xe9t\xc9", "\xc9", "e", rfReplaceAll | rfIgnoreCase), "ete"},
+        {StringReplace("xAx", "a", "b", rfReplaceAll), "xAx"},
+        {StringReplace("end.", ".", "!"), "end!"},
+        {TrimLeft("  a "), "a "},
+        {TrimRight("  a \x01"), "  a"},
+        {Trim("\xa0x\xa0"), "\xa0x\xa0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.got, c.want);
+    EXPECT_TRUE(StartsStr("ab", "abc"));
+    EXPECT_FALSE(StartsStr("abcd", "abc"));
+    EXPECT_TRUE(EndsStr("", "abc"));
+    EXPECT_FALSE(EndsStr("B", "ab"));
+}
+
+TEST(RtlEncoding, BrokenUtf8BecomesQuestionMarksWithoutLosingText) {
+    const std::string lead = "\xe4", cut = "\xe2\x82", overlongSlash = "\xc0\xaf";
+    struct Case {
+        std::string utf8, want;
+        const char* what;
+    } cases[] = {
+        {lead + "A", "?A", "a lead byte without its continuation bytes"},
+        {"a\xc3", "a?", "cut at the end"},
+        {cut + "b", "?b", "two of three bytes"},
+        {"\x80x", "?x", "a stray continuation byte"},
+        {"\xc3\xa9\xc5\xa0", "\xe9\x8a", "e acute, S caron"},
+        {"\xf0\x9f\x98\x80!", "?!", "outside Windows-1252"},
+        {"\xc2\x81", "\x81", "an undefined byte survives a round trip"},
+        {"a" + overlongSlash + "b", "a?b", "an overlong slash is no separator"},
+        {"\xc0\x80", "?", "an overlong NUL is no NUL"},
+        {"\xe0\x82\xa9", "?", "an overlong copyright sign"},
+        {"\xf0\x80\x80\xaf", "?", "a four-byte overlong slash"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8ToWin1252(c.utf8), c.want) << c.what;
+}
+
+TEST(RtlText, PosNoCaseAgreesWithAPlainSearch) {
+    // Random texts over a small alphabet (with letters of both cases and Windows-1252 letters)
+    // exercise every skip of the search against a plain folded scan.
+    const std::string alphabet = "aAbB\xe9\xc9 ";
+    unsigned seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    for (int round = 0; round < 3000; ++round) {
+        std::string text, pat;
+        for (unsigned n = next() % 30; n > 0; --n) text += alphabet[next() % alphabet.size()];
+        for (unsigned n = 1 + next() % 4; n > 0; --n) pat += alphabet[next() % alphabet.size()];
+        int from = static_cast<int>(next() % 32) - 1;
+        int want = 0;
+        for (size_t i = from < 1 ? 0 : size_t(from - 1); i + pat.size() <= text.size() && !want; ++i)
+            if (AnsiSameText(text.substr(i, pat.size()), pat)) want = int(i) + 1;
+        ASSERT_EQ(AnsiPosNoCase(pat, text, from), want) << text << " / " << pat << " from " << from;
+    }
 }

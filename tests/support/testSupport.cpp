@@ -44,4 +44,10 @@ std::string ReadFile(const std::string& path) {
     return ss.str();
 }
 
+std::string Lines(const fw::TStringList& list) {
+    std::string out;
+    for (const auto& s : list) out += s + "|";
+    return out;
+}
+
 } // namespace fwtest

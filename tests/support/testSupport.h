@@ -1,6 +1,8 @@
 // Helpers shared by the test programs.
 #pragma once
 
+#include "platform/rtl/rtlStringList.h"
+
 #include <string>
 
 namespace fwtest {
@@ -17,5 +19,8 @@ std::string Fixture(const std::string& relative);
 // Writes / reads a whole file in binary form.
 void WriteFile(const std::string& path, const std::string& data);
 std::string ReadFile(const std::string& path);
+
+// The items of a list, each followed by "|", for compact comparisons.
+std::string Lines(const fw::TStringList& list);
 
 } // namespace fwtest

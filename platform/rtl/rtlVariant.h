@@ -1,0 +1,50 @@
+// A variant value as the data-access layer hands it around: unassigned, NULL, a whole number, a
+// float, a text, raw bytes, a date-time or a boolean.
+#pragma once
+
+#include "platform/rtl/rtlDateTime.h"
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+namespace fw {
+
+enum class TVarType { Empty, Null, Integer, Float, String, Bytes, DateTime, Boolean };
+
+class TVariant {
+public:
+    TVariant() = default; // unassigned
+    TVariant(int v) : type_(TVarType::Integer), v_(int64_t(v)) {}
+    TVariant(int64_t v) : type_(TVarType::Integer), v_(v) {}
+    TVariant(double v) : type_(TVarType::Float), v_(v) {}
+    TVariant(bool v) : type_(TVarType::Boolean), v_(v) {}
+    TVariant(const std::string& s) : type_(TVarType::String), v_(s) {}
+    TVariant(const char* s) : type_(TVarType::String), v_(std::string(s ? s : "")) {}
+
+    static TVariant Null();
+    static TVariant FromBytes(const std::string& bytes);
+    static TVariant FromDateTime(TDateTime dt);
+
+    TVarType Type() const { return type_; }
+    bool IsNull() const { return type_ == TVarType::Null; }
+    bool IsEmpty() const { return type_ == TVarType::Empty; }
+    void Clear() { *this = TVariant(); }
+
+    // Conversions as the runtime makes them; a text that is no number raises the conversion
+    // error, NULL and unassigned convert to 0, "" or false. Dates are written as
+    // "yyyy-mm-dd hh:nn:ss" (with ".zzz" when the value has milliseconds).
+    int64_t AsInteger() const;
+    double AsFloat() const;
+    bool AsBoolean() const;
+    TDateTime AsDateTime() const;
+    std::string AsString() const;
+
+    bool operator==(const TVariant& other) const { return type_ == other.type_ && v_ == other.v_; }
+
+private:
+    TVarType type_ = TVarType::Empty;
+    std::variant<std::monostate, int64_t, double, bool, std::string> v_;
+};
+
+} // namespace fw

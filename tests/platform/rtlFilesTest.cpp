@@ -1,0 +1,242 @@
+#include "platform/rtl/rtlFiles.h"
+
+#include "support/testSupport.h"
+
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace fw;
+
+namespace {
+
+std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
+    std::vector<std::string> names;
+    for (const auto& e : entries)
+        names.push_back(e.name + (e.isDirectory ? "/" : ""));
+    return names;
+}
+
+std::string WriteError(const std::string& path, const std::string& data) {
+    try {
+        WriteFileAtomic(path, data);
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+} // namespace
+
+TEST(RtlFiles, SplitsAndChangesPaths) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* name;
+        const char* ext;
+        const char* changed; // ChangeFileExt(path, ".new")
+    } cases[] = {
+        {"/a/b/c.txt", "/a/b/", "c.txt", ".txt", "/a/b/c.new"},
+        {"c.tar.gz", "", "c.tar.gz", ".gz", "c.tar.new"},
+        {"/a.d/file", "/a.d/", "file", "", "/a.d/file.new"},
+        {"/a/b/", "/a/b/", "", "", "/a/b/.new"},
+        {".bashrc", "", ".bashrc", ".bashrc", ".new"},
+        {"name.", "", "name.", ".", "name.new"},
+        {"", "", "", "", ".new"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExtractFilePath(c.path), c.folder) << c.path;
+        EXPECT_EQ(ExtractFileName(c.path), c.name) << c.path;
+        EXPECT_EQ(ExtractFileExt(c.path), c.ext) << c.path;
+        EXPECT_EQ(ChangeFileExt(c.path, ".new"), c.changed) << c.path;
+    }
+    EXPECT_EQ(ChangeFileExt("/x/report.txt", ""), "/x/report");
+    EXPECT_EQ(IncludeTrailingPathDelimiter("/a"), "/a/");
+    EXPECT_EQ(IncludeTrailingPathDelimiter("/a/"), "/a/");
+    EXPECT_EQ(IncludeTrailingPathDelimiter(""), "/");
+    EXPECT_EQ(ExcludeTrailingPathDelimiter("/a/"), "/a");
+    EXPECT_EQ(ExcludeTrailingPathDelimiter("/"), "/");
+    EXPECT_EQ(NativePath("data\\values\\names.txt"), "data/values/names.txt");
+}
+
+TEST(RtlFiles, ExpandsFileNames) {
+    struct Case {
+        const char* path;
+        const char* want;
+    } cases[] = {
+        {"/a/b/../c", "/a/c"}, {"/a/./b/", "/a/b/"}, {"/..", "/"},         {"//a//b", "/a/b"},
+        {"/a/b/..", "/a"},     {"/", "/"},           {"/a/../../b", "/b"}, {"/a/.", "/a"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExpandFileName(c.path), c.want) << c.path;
+    const std::string cwd = GetCurrentDir();
+    ASSERT_FALSE(cwd.empty());
+    EXPECT_EQ(ExpandFileName("x/../y.txt"), IncludeTrailingPathDelimiter(cwd) + "y.txt");
+}
+
+TEST(RtlFiles, SafeFileNameReplacesSeparatorsNulAndLeadingDots) {
+    struct Case {
+        std::string name, want;
+    } cases[] = {
+        {"Orders", "Orders"},
+        {"a/b\\c", "a_b_c"},
+        {std::string("a\0b", 3), "a_b"},
+        {"..", "__"},
+        {"../../etc/passwd", "___.._etc_passwd"},
+        {"..\\x", "___x"},
+        {".hidden", "_hidden"},
+        {"a.b.", "a.b."},
+        {"\xe9t\xe9", "\xe9t\xe9"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SafeFileName(c.name), c.want);
+}
+
+TEST(RtlFiles, WriteFileAtomicReplacesWholeFiles) {
+    const std::string dir = fwtest::MakeTempDir("atomic");
+    const std::string path = dir + "project.fwp";
+    const std::string binary("a\0b\r\n\xff", 6);
+    WriteFileAtomic(path, binary);
+    EXPECT_EQ(fwtest::ReadFile(path), binary);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    WriteFileAtomic(path, "second");
+    EXPECT_EQ(fwtest::ReadFile(path), "second");
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u); // the mode of the replaced file is kept
+    WriteFileAtomic(path, "");
+    EXPECT_EQ(FileSize(path), 0);
+    // Nothing but the file itself is left in the folder.
+    EXPECT_EQ(Names(ListDirectory(dir)), (std::vector<std::string>{"project.fwp"}));
+}
+
+TEST(RtlFiles, WriteFileAtomicFailuresRaiseAndKeepTheOldFile) {
+    const std::string dir = fwtest::MakeTempDir("atomicfail");
+    EXPECT_EQ(WriteError(dir + "missing/x.txt", "data"),
+              "Cannot create file \"" + dir + "missing/x.txt\". No such file or directory");
+    ASSERT_TRUE(CreateDir(dir + "folder"));
+    EXPECT_NE(WriteError(dir + "folder", "data").find("Cannot create file \"" + dir + "folder\". "),
+              std::string::npos);
+    EXPECT_TRUE(DirectoryExists(dir + "folder"));
+    // A path with NUL would otherwise reach the system cut short, naming another file.
+    EXPECT_EQ(WriteError(dir + std::string("a\0b", 3), "data").rfind("Cannot create file \"" + dir + "a", 0),
+              0u);
+    EXPECT_FALSE(EntryExists(dir + "a"));
+
+    // A write that fails half-way (here: beyond the process's file size limit) leaves the old file.
+    const std::string path = dir + "names.txt";
+    WriteFileAtomic(path, "old contents");
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string error = WriteError(path, std::string(4096, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(error, "Cannot create file \"" + path + "\". File too large");
+    EXPECT_EQ(fwtest::ReadFile(path), "old contents");
+    EXPECT_EQ(Names(ListDirectory(dir)), (std::vector<std::string>{"folder/", "names.txt"}));
+}
+
+TEST(RtlFiles, WriteFileAtomicRefusesReadOnlyFiles) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write every file";
+    const std::string dir = fwtest::MakeTempDir("readonly");
+    const std::string path = dir + "locked.txt";
+    WriteFileAtomic(path, "keep");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    EXPECT_EQ(WriteError(path, "new"), "Cannot create file \"" + path + "\". Permission denied");
+    EXPECT_EQ(fwtest::ReadFile(path), "keep");
+}
+
+TEST(RtlFiles, ConvertsNamesToUtf8AtTheSystemEdge) {
+    namespace fs = std::filesystem;
+    const std::string dir = fwtest::MakeTempDir("utf8");
+    WriteFileAtomic(dir + "caf\xe9 \x80.txt", "1252");
+    EXPECT_TRUE(fs::exists(dir + "caf\xc3\xa9 \xe2\x82\xac.txt"));
+    EXPECT_TRUE(FileExists(dir + "caf\xe9 \x80.txt"));
+    EXPECT_EQ(FileSize(dir + "caf\xe9 \x80.txt"), 4);
+    EXPECT_EQ(Names(ListDirectory(dir, "CAF\xc9*")), (std::vector<std::string>{"caf\xe9 \x80.txt"}));
+    std::string data;
+    ASSERT_TRUE(ReadFileBytes(dir + "caf\xe9 \x80.txt", data));
+    EXPECT_EQ(data, "1252");
+    ASSERT_TRUE(ForceDirectories(dir + "\xe9/\xfc"));
+    EXPECT_TRUE(fs::is_directory(dir + "\xc3\xa9/\xc3\xbc"));
+    fwtest::WriteFile(dir + "\xc3\xa9/\xc3\xbc/from-os.txt", "x");
+    EXPECT_TRUE(FileExists(dir + "\xe9/\xfc/from-os.txt"));
+}
+
+TEST(RtlFiles, ListsFoldersByMask) {
+    const std::string dir = fwtest::MakeTempDir("list");
+    for (const char* name : {"b.txt", "A.TXT", "noext", ".hidden", "c.txt.bak"})
+        fwtest::WriteFile(dir + name, "x");
+    ASSERT_TRUE(CreateDir(dir + "sub.d"));
+    struct Case {
+        const char* mask;
+        bool dots;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"*.txt", false, {"A.TXT", "b.txt"}},
+        {"*", false, {".hidden", "A.TXT", "b.txt", "c.txt.bak", "noext", "sub.d/"}},
+        {"*.*", false, {".hidden", "A.TXT", "b.txt", "c.txt.bak", "noext", "sub.d/"}},
+        {"*.*", true, {"./", "../", ".hidden", "A.TXT", "b.txt", "c.txt.bak", "noext", "sub.d/"}},
+        {"*.txt", true, {"A.TXT", "b.txt"}},
+        {"?.*", false, {"A.TXT", "b.txt", "c.txt.bak"}},
+        {"[!ab]*", false, {".hidden", "c.txt.bak", "noext", "sub.d/"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Names(ListDirectory(dir, c.mask, c.dots)), c.want) << c.mask;
+    EXPECT_EQ(Names(ListDirectory(ExcludeTrailingPathDelimiter(dir), "n*")),
+              (std::vector<std::string>{"noext"}));
+    EXPECT_TRUE(ListDirectory(dir + "missing").empty());
+    EXPECT_TRUE(ListDirectory(dir + "b.txt").empty());
+}
+
+TEST(RtlFiles, FileAndFolderOperations) {
+    const std::string dir = fwtest::MakeTempDir("ops");
+    EXPECT_TRUE(ForceDirectories(dir + "a/b/c/"));
+    EXPECT_TRUE(DirectoryExists(dir + "a/b/c"));
+    EXPECT_TRUE(ForceDirectories(dir + "a/b"));
+    EXPECT_FALSE(CreateDir(dir + "a"));
+    EXPECT_FALSE(FileExists(dir + "a"));
+    EXPECT_TRUE(EntryExists(dir + "a"));
+    EXPECT_FALSE(DeleteFile(dir + "a"));
+    EXPECT_FALSE(RemoveDir(dir + "a")); // not empty
+    EXPECT_TRUE(RemoveDir(dir + "a/b/c/"));
+
+    fwtest::WriteFile(dir + "one.txt", "12345");
+    EXPECT_EQ(FileSize(dir + "one.txt"), 5);
+    EXPECT_EQ(FileSize(dir + "a"), -1);
+    EXPECT_EQ(FileSize(dir + "none"), -1);
+    EXPECT_FALSE(ForceDirectories(dir + "one.txt/sub"));
+    EXPECT_TRUE(CopyFile(dir + "one.txt", dir + "two.txt", true));
+    EXPECT_EQ(fwtest::ReadFile(dir + "two.txt"), "12345");
+    fwtest::WriteFile(dir + "two.txt", "changed");
+    EXPECT_FALSE(CopyFile(dir + "one.txt", dir + "two.txt", true));
+    EXPECT_EQ(fwtest::ReadFile(dir + "two.txt"), "changed");
+    EXPECT_TRUE(CopyFile(dir + "one.txt", dir + "two.txt", false));
+    EXPECT_EQ(fwtest::ReadFile(dir + "two.txt"), "12345");
+    EXPECT_FALSE(CopyFile(dir + "none", dir + "three.txt", false));
+    EXPECT_TRUE(RenameFile(dir + "two.txt", dir + "three.txt"));
+    EXPECT_FALSE(FileExists(dir + "two.txt"));
+    EXPECT_TRUE(DeleteFile(dir + "three.txt"));
+    EXPECT_FALSE(DeleteFile(dir + "three.txt"));
+
+    std::string data = "stale";
+    EXPECT_FALSE(ReadFileBytes(dir + "none", data));
+    EXPECT_EQ(data, "");
+    EXPECT_FALSE(ReadFileBytes(dir + "a", data));
+    EXPECT_FALSE(FileExists(""));
+    EXPECT_FALSE(FileExists(dir + std::string("one.txt\0x", 9)));
+    EXPECT_FALSE(ReadFileBytes(dir + std::string("one.txt\0x", 9), data));
+
+    const std::string exe = GetExeFolder();
+    ASSERT_FALSE(exe.empty());
+    EXPECT_EQ(exe.back(), '/');
+    EXPECT_TRUE(FileExists(exe + "fw_platform_tests"));
+}
