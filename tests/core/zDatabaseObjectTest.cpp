@@ -1,8 +1,8 @@
 #include "core/zDatabaseObject.h"
 
 #include "core/zERDTypes.h"
-#include "fakeSchemaRoot.h"
 #include "platform/rtl/rtlStrings.h"
+#include "support/fakeSchemaRoot.h"
 
 #include <gtest/gtest.h>
 

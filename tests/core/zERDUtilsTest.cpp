@@ -2,8 +2,8 @@
 
 #include "core/zEntity.h"
 #include "core/zRelationship.h"
-#include "fakeSchemaRoot.h"
 #include "platform/rtl/rtlStrings.h"
+#include "support/fakeSchemaRoot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// A small data dictionary for the schema-model tests: it owns its objects and answers the definition
+// A small data dictionary for the schema-model tests (core tests only): it owns its objects and answers the definition
 // questions with fixed delimiters and a reserved-word list.
 #pragma once
 
