@@ -29,6 +29,15 @@
 //
 // - Events are std::function members; an empty function is "unassigned".
 //
+// - Dynamic dispatch. Every operation that a subclass may replace is a C++ virtual function. Name
+//   getters and saving are const; everything else is not. Properties by name follow one pattern: an
+//   override calls its parent's GetPropertyValue / SetPropertyValue / GetPropertyAccess first and then
+//   answers (or overrides the answer for) its own names, compared with SameText.
+//
+// - Connections. DeleteObject and the connection lookups of core/zERDUtils.h recognise connection
+//   objects (relationships, sub-category connections) through the virtual GetConnectedIDs, so lists
+//   need no knowledge of the connection classes.
+//
 // - Persistence. SaveContent writes the object's own elements (each subclass appends its elements
 //   after its parent's); SaveElement wraps them in the object's tag. LoadContent reads the object's
 //   own elements with ReadOwnElement (core/zXMLUtils.h), which looks only at the top level of the

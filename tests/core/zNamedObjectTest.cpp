@@ -133,7 +133,7 @@ TEST(NamedObject, NameAndTemplateEvents) {
     obj.OnNameChange = [&](TVORNamedObject* s) { events.push_back("name:" + s->Name); };
     obj.OnChange = [&](TVORNamedObject* s) { events.push_back("change:" + s->Name); };
     obj.SetName(" A ");
-    obj.SetName("A"); // differs from " A "? no: the stored name is "A" already
+    obj.SetName("A"); // equal to the stored (trimmed) name: no event
     obj.SetNameTemplate("T");
     obj.SetNameTemplate("T");
     EXPECT_EQ(events, (std::vector<std::string>{"name:A", "change:A", "name:A", "change:A"}));
