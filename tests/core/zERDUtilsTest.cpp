@@ -1,5 +1,6 @@
 #include "core/zERDUtils.h"
 
+#include "core/zERDTypes.h"
 #include "core/zEntity.h"
 #include "core/zRelationship.h"
 #include "platform/rtl/rtlStrings.h"
@@ -234,4 +235,43 @@ TEST(ERDUtils, QualifiedNames) {
         EXPECT_EQ(middle, c.middle) << c.text;
         EXPECT_EQ(name, c.name) << c.text;
     }
+}
+
+TEST(Connection, ObjectsElementsAndCopies) {
+    FakeDictionary dict;
+    TVOREntity* a = dict.AddTable("A", 2);
+    TVORRelationship* rel = dict.AddRelationship(2, 9, 3);
+    EXPECT_EQ(rel->ObjectKind, okRelationship);
+    EXPECT_TRUE(rel->UseNameTemplate);
+    EXPECT_EQ(rel->GetParentObject(), a);
+    EXPECT_EQ(rel->GetChildObject(), nullptr);
+    EXPECT_EQ(rel->GetChildEntity(), nullptr);
+    TVORRelationship loose(nullptr);
+    EXPECT_EQ(loose.ParentID, -1);
+    EXPECT_EQ(loose.ChildID, -1);
+    EXPECT_EQ(loose.GetParentObject(), nullptr);
+
+    TVORSubCategoryConnection conn(nullptr);
+    conn.Name = "C";
+    conn.SetParentID(4);
+    conn.SetChildID(5);
+    const std::string text = conn.SaveContent();
+    const std::string ids = "\r\n<PARENTOBJECTID>4</PARENTOBJECTID>\r\n<CHILDOBJECTID>5</CHILDOBJECTID>";
+    ASSERT_GT(text.size(), ids.size());
+    EXPECT_EQ(text.substr(text.size() - ids.size()), ids);
+    TVORSubCategoryConnection back(nullptr);
+    back.LoadContent(text);
+    EXPECT_EQ(back.ParentID, 4);
+    EXPECT_EQ(back.ChildID, 5);
+    // Missing IDs link the objects with ID 1; a non-integer ends the load.
+    back.LoadContent("<NAME>C</NAME>");
+    EXPECT_EQ(back.ParentID, 1);
+    EXPECT_EQ(back.ChildID, 1);
+    EXPECT_THROW(back.LoadContent("<PARENTOBJECTID>x</PARENTOBJECTID>"), EConvertError);
+
+    TVORSubCategoryConnection copy(nullptr);
+    copy.AssignFrom(&conn);
+    EXPECT_EQ(copy.ParentID, 4);
+    EXPECT_EQ(copy.ChildID, 5);
+    EXPECT_EQ(copy.ObjectKind, okSubCategoryConnection);
 }
