@@ -1,5 +1,6 @@
 #include "core/zDatabaseObject.h"
 
+#include "core/zDatabaseSettings.h"
 #include "core/zERDTypes.h"
 #include "core/zERDUtils.h"
 #include "core/zNamingUtils.h"
@@ -50,36 +51,44 @@ TSLDatatypes* TVORDatabaseObject::GetDataTypeList() const {
     return root ? root->GetDataTypeList() : nullptr;
 }
 
+bool TVORDatabaseObject::IsReservedName(const std::string& text) const {
+    TVORDatabaseSettings* settings = GetDatabaseSettings();
+    return settings && IsReservedWord(text, settings->ReservedWords);
+}
+
 std::string TVORDatabaseObject::GetQualifiedName() const {
     const std::string name = GetName();
     return SchemaName.empty() ? name : SchemaName + "." + name;
 }
 
 std::string TVORDatabaseObject::GetQuotedQualifiedName() const {
-    TVORSchemaRoot* root = GetSchemaRoot();
-    return root ? root->QuoteDDLName(GetQualifiedName()) : GetQualifiedName();
+    TVORDatabaseSettings* settings = GetDatabaseSettings();
+    return settings ? settings->QuoteDDLName(GetQualifiedName()) : GetQualifiedName();
 }
 
 std::string TVORDatabaseObject::GetQuotedSimpleName() const {
-    TVORSchemaRoot* root = GetSchemaRoot();
-    return root ? root->QuoteDDLName(GetName()) : GetName();
+    TVORDatabaseSettings* settings = GetDatabaseSettings();
+    return settings ? settings->QuoteDDLName(GetName()) : GetName();
 }
 
 std::string TVORDatabaseObject::GetNonQuotedSimpleName() const {
-    return RemoveQuoteChars(GetName());
+    TVORDatabaseSettings* settings = GetDatabaseSettings();
+    return settings ? settings->UnquoteDDLName(GetName()) : RemoveQuoteChars(GetName());
 }
 
 std::string TVORDatabaseObject::GetNonQuotedQualifiedName() const {
-    return RemoveQuoteChars(GetQualifiedName());
+    TVORDatabaseSettings* settings = GetDatabaseSettings();
+    return settings ? settings->UnquoteDDLName(GetQualifiedName()) : RemoveQuoteChars(GetQualifiedName());
 }
 
 std::string TVORDatabaseObject::GetDMLQuotedQualifiedName() const {
-    TVORSchemaRoot* root = GetSchemaRoot();
-    return root ? root->QuoteDMLName(GetQualifiedName()) : GetQualifiedName();
+    TVORDatabaseSettings* settings = GetDatabaseSettings();
+    return settings ? settings->QuoteDMLName(GetQualifiedName()) : GetQualifiedName();
 }
 
 std::string TVORDatabaseObject::GetDMLNonQuotedQualifiedName() const {
-    return RemoveQuoteChars(GetQualifiedName());
+    TVORDatabaseSettings* settings = GetDatabaseSettings();
+    return settings ? settings->UnquoteDMLName(GetQualifiedName()) : RemoveQuoteChars(GetQualifiedName());
 }
 
 void TVORDatabaseObject::CheckName(const std::string& name, const std::string& label, bool allowEmpty,
@@ -91,8 +100,7 @@ void TVORDatabaseObject::CheckName(const std::string& name, const std::string& l
     if (maxLength >= 0 && static_cast<int>(StripQualifier(name).size()) > maxLength)
         AddMessage(mlError, Format("%s \"%s\" is too long. Max length is %d.", {label, name, maxLength}),
                    callback);
-    TVORSchemaRoot* root = GetSchemaRoot();
-    if (root && root->IsReservedName(name))
+    if (IsReservedName(name))
         AddMessage(mlError, Format("%s \"%s\" contains a reserved word.", {label, name}), callback);
 }
 
@@ -159,8 +167,8 @@ void TVORDatabaseObject::SetPropertyValue(const std::string& name, const std::st
 uint8_t TVORDatabaseObject::GetPropertyAccess(const std::string& name) {
     uint8_t access = TVORNamedObject::GetPropertyAccess(name);
     if (SameText(name, "SchemaName")) {
-        TVORSchemaRoot* root = GetSchemaRoot();
-        access = root && root->SchemasEnabled() ? paEditable : paHidden;
+        TVORDatabaseSettings* settings = GetDatabaseSettings();
+        access = settings && settings->EnableSchemas ? paEditable : paHidden;
     }
     return access;
 }
@@ -180,9 +188,8 @@ void TVORDatabaseObject::AssignFrom(TObject* source, bool copyLinks) {
 
 bool TVORDatabaseObject::Validate(uint8_t option, const TVORMessageEvent& callback) {
     const bool result = TVORNamedObject::Validate(option, callback);
-    TVORSchemaRoot* root = GetSchemaRoot();
     const std::string name = GetName();
-    if (root && root->IsReservedName(name))
+    if (IsReservedName(name))
         AddMessage(mlWarning, Format("Name \"%s\" contains a reserved word.", {name}), callback);
     return result;
 }

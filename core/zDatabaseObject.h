@@ -4,8 +4,8 @@
 //
 // A schema object reaches the DBMS definition and the data types of its data dictionary through
 // TVORSchemaRoot, the interface that the object at the root of its owner chain implements (the data
-// dictionary; GetRootOwner, core/zERDUtils.h). An object outside a dictionary has no root: its quoted
-// name forms are then its plain names and the reserved-word checks are skipped.
+// dictionary; GetRootOwner, core/zERDUtils.h). An object outside a dictionary has no definition: its
+// quoted name forms are then its plain names and the reserved-word checks are skipped.
 #pragma once
 
 #include "core/zNamedObject.h"
@@ -19,22 +19,14 @@ class TVORDatabaseSettings; // core/zDatabaseSettings.h
 class TSLDatatypes;         // core/zSLDatatypes.h
 class TVORDatabaseObjectsList;
 
-// The services that the root of a schema (the data dictionary) offers to its objects: its DBMS
-// definition and data types, and the definition's name quoting and reserved words.
+// The root of a schema (the data dictionary): its DBMS definition and data types. The name forms and
+// the reserved-word checks of schema objects use the definition's quoting and word lists.
 class TVORSchemaRoot {
 public:
     virtual ~TVORSchemaRoot() = default;
 
     virtual TVORDatabaseSettings* GetDatabaseSettings() = 0;
     virtual TSLDatatypes* GetDataTypeList() = 0;
-
-    // The name (possibly qualified) in the definition's DDL / DML delimiters.
-    virtual std::string QuoteDDLName(const std::string& name) = 0;
-    virtual std::string QuoteDMLName(const std::string& name) = 0;
-    // The definition's reserved-word list holds the text (the definition's IsReservedWord).
-    virtual bool IsReservedName(const std::string& text) = 0;
-    // The definition enables schema names ("enableschemas").
-    virtual bool SchemasEnabled() = 0;
 };
 
 class TVORDatabaseObject : public TVORNamedObject {
@@ -67,6 +59,8 @@ public:
 
     // The root of the owner chain as a schema root; nil when there is none.
     TVORSchemaRoot* GetSchemaRoot() const;
+    // The definition has a reserved-word list that holds the text (false without a definition).
+    bool IsReservedName(const std::string& text) const;
 
     // --- name forms ---
     // The schema name, "." and the name; the name alone without a schema name.

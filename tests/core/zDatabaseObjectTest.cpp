@@ -49,8 +49,7 @@ std::string ErrorOf(const std::function<void()>& f) {
 
 TEST(DatabaseObject, NameChecks) {
     FakeDictionary dict;
-    dict.ReservedWords.Add("order");
-    dict.ReservedWords.Add("");
+    dict.Settings.ReservedWords.Add("order");
     TVOREntity* table = dict.AddTable("ORDER", 2);
     dict.AddTable("Dup", 3);
 
@@ -62,13 +61,10 @@ TEST(DatabaseObject, NameChecks) {
         std::vector<std::string> want;
     } cases[] = {
         {"ORDER", true, false, 30, {"3 Entity name \"ORDER\" contains a reserved word."}},
-        {"", true, true, 30, {}}, // not even the reserved-word finding of the empty line
+        {"", true, true, 30, {}},
+        {"ORDER LINES", true, false, 30, {"3 Entity name \"ORDER LINES\" contains a reserved word."}},
         {"  ", true, false, 30, {"3 Entity name may not be empty."}},
-        {"",
-         true,
-         false,
-         30,
-         {"3 Entity name may not be empty.", "3 Entity name \"\" contains a reserved word."}},
+        {"", true, false, 30, {"3 Entity name may not be empty."}},
         {"dup", false, false, 30, {"3 Entity name \"dup\" is not unique."}},
         {"dup", true, false, 30, {}},
         {"SALES.CUSTOMER", true, false, 8, {}},
@@ -175,7 +171,7 @@ TEST(DatabaseObject, Properties) {
     EXPECT_EQ(t->GetPropertyValue("ObjectName"), "T2"); // the base names still answer
 
     EXPECT_EQ(t->GetPropertyAccess("SchemaName"), paHidden);
-    dict.Schemas = true;
+    dict.Settings.EnableSchemas = true;
     EXPECT_EQ(t->GetPropertyAccess("SchemaName"), paEditable);
     EXPECT_EQ(t->GetPropertyAccess("Comment"), paEditable);
 

@@ -1,12 +1,11 @@
-// A small data dictionary for the schema-model tests (core tests only): it owns its objects and answers the definition
-// questions with fixed delimiters and a reserved-word list.
+// A small data dictionary for the schema-model tests (core tests only): it owns its objects and a
+// definition with the default settings, which a test adjusts (delimiters, reserved words, flags).
 #pragma once
 
 #include "core/zDatabaseObject.h"
+#include "core/zDatabaseSettings.h"
 #include "core/zEntity.h"
-#include "core/zNamingUtils.h"
 #include "core/zRelationship.h"
-#include "platform/rtl/rtlStringList.h"
 
 #include <string>
 
@@ -14,18 +13,18 @@ namespace fwtest {
 
 class FakeDictionary : public fw::TVORDatabaseObjectsList, public fw::TVORSchemaRoot {
 public:
-    FakeDictionary() { ReservedWords.CaseSensitive = false; }
+    FakeDictionary() {
+        Settings.DelimiterDDLBegin = "\"";
+        Settings.DelimiterDDLEnd = "\"";
+        Settings.DelimiterDMLBegin = "[";
+        Settings.DelimiterDMLEnd = "]";
+    }
     ~FakeDictionary() override { FreeAllObjects(); }
 
-    fw::TStringList ReservedWords;
-    bool Schemas = false;
+    fw::TVORDatabaseSettings Settings;
 
-    fw::TVORDatabaseSettings* GetDatabaseSettings() override { return nullptr; }
+    fw::TVORDatabaseSettings* GetDatabaseSettings() override { return &Settings; }
     fw::TSLDatatypes* GetDataTypeList() override { return nullptr; }
-    std::string QuoteDDLName(const std::string& name) override { return fw::QuoteName(name, "\"", "\""); }
-    std::string QuoteDMLName(const std::string& name) override { return fw::QuoteName(name, "[", "]"); }
-    bool IsReservedName(const std::string& text) override { return ReservedWords.IndexOf(text) >= 0; }
-    bool SchemasEnabled() override { return Schemas; }
 
     fw::TVOREntity* AddTable(const std::string& name, int32_t id) {
         auto* table = new fw::TVOREntity(this);
