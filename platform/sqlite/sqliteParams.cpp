@@ -119,7 +119,8 @@ TParsedSQL ParseSQLParams(const std::string& s, bool paramCheck) {
                 ++i;
                 continue;
             }
-            w.Put("?" + std::to_string(ParamNumber(out, name)), i);
+            w.Put('?', i);
+            w.Put(std::to_string(ParamNumber(out, name)), i);
             // "?1" followed by a digit would read as another number.
             if (end < n && IsNameChar(s[end])) w.Put(' ', end);
             i = end;

@@ -270,8 +270,8 @@ bool TSQLiteQuery::PrepareNext(sqlite3* db) {
         sqlite3_stmt* st = nullptr;
         const char* tail = nullptr;
         // The length counts the terminating NUL: the database then needs no copy of the text.
-        const int rc = sqlite3_prepare_v3(db, text.c_str() + pos, static_cast<int>(text.size() - pos + 1),
-                                          SQLITE_PREPARE_PERSISTENT, &st, &tail);
+        const int rc = sqlite3_prepare_v3(db, text.c_str() + pos, static_cast<int>(text.size() - pos + 1), 0,
+                                          &st, &tail);
         if (rc != SQLITE_OK) {
             sqlite3_finalize(st);
             Fail(db, rc, stmts_.size(), pos, std::string::npos);

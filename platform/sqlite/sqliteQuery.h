@@ -28,8 +28,8 @@ namespace fw {
 
 class TSQLiteQuery;
 
-// One column of the current row. A field reads NULL while the query stands on no row (closed or
-// past the end).
+// One column of the current row. A field reads NULL while the query stands on no row (past the
+// end). Fields are made by Open and freed by Close.
 class TSQLiteField {
 public:
     const std::string& FieldName() const { return name_; }

@@ -337,6 +337,8 @@ TEST_F(SqliteQuery, RunsEveryStatementOfATextInOrder) {
                  "INSERT INTO a VALUES (:v + 1); -- done\r\n");
     ASSERT_EQ(q.ParamCount(), 1);
     q.ParamByName("v").SetValue(TVariant(10));
+    q.Prepare(); // the table does not exist yet: only the first statement can be prepared
+    EXPECT_EQ(q.PrepareCount(), 1);
     q.ExecSQL();
     EXPECT_EQ(q.RowsAffected(), 2);
     EXPECT_EQ(q.PrepareCount(), 4);
@@ -396,6 +398,8 @@ TEST_F(SqliteQuery, KeepsThePreparedStatementWhileTheTextStaysTheSame) {
     TSQLiteQuery q(&conn);
     const std::string sql = "INSERT INTO t (k, s) VALUES (:k, :s)";
     q.SetSQLText(sql);
+    q.Prepare();
+    EXPECT_EQ(q.PrepareCount(), 1);
     for (int k = 0; k < 100; ++k) {
         q.Params().ClearValues();
         q.ParamByName("k").SetValue(TVariant(k));
