@@ -77,7 +77,9 @@ bool TVariant::AsBoolean() const {
     }
 }
 
-TDateTime TVariant::AsDateTime() const { return AsFloat(); }
+TDateTime TVariant::AsDateTime() const {
+    return AsFloat();
+}
 
 std::string TVariant::AsString() const {
     switch (type_) {
@@ -87,7 +89,8 @@ std::string TVariant::AsString() const {
         return FloatToStr(std::get<double>(v_));
     case TVarType::DateTime: {
         const double dt = std::get<double>(v_);
-        return FormatDateTime(DecodeDateTime(dt).msec ? "yyyy-mm-dd hh:nn:ss.zzz" : "yyyy-mm-dd hh:nn:ss", dt);
+        return FormatDateTime(DecodeDateTime(dt).msec ? "yyyy-mm-dd hh:nn:ss.zzz" : "yyyy-mm-dd hh:nn:ss",
+                              dt);
     }
     case TVarType::Boolean:
         return std::get<bool>(v_) ? "True" : "False";
@@ -97,6 +100,12 @@ std::string TVariant::AsString() const {
     default:
         return std::string();
     }
+}
+
+const std::string& TVariant::StringRef() const {
+    static const std::string empty;
+    const std::string* s = std::get_if<std::string>(&v_);
+    return s ? *s : empty;
 }
 
 } // namespace fw

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <variant>
 
 namespace fw {
@@ -20,6 +21,7 @@ public:
     TVariant(double v) : type_(TVarType::Float), v_(v) {}
     TVariant(bool v) : type_(TVarType::Boolean), v_(v) {}
     TVariant(const std::string& s) : type_(TVarType::String), v_(s) {}
+    TVariant(std::string&& s) : type_(TVarType::String), v_(std::move(s)) {}
     TVariant(const char* s) : type_(TVarType::String), v_(std::string(s ? s : "")) {}
 
     static TVariant Null();
@@ -39,6 +41,9 @@ public:
     bool AsBoolean() const;
     TDateTime AsDateTime() const;
     std::string AsString() const;
+    // The text or the bytes held by a String or Bytes variant, without a copy; the empty text for
+    // every other kind.
+    const std::string& StringRef() const;
 
     bool operator==(const TVariant& other) const { return type_ == other.type_ && v_ == other.v_; }
 

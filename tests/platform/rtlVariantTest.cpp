@@ -20,3 +20,13 @@ TEST(RtlVariant, KindsAndConversions) {
     EXPECT_EQ(TVariant::Null().AsString(), "");
     EXPECT_FALSE(TVariant(1) == TVariant(1.0));
 }
+
+TEST(RtlVariant, StringRefGivesTheHeldTextWithoutCopy) {
+    const TVariant text(std::string("abc"));
+    EXPECT_EQ(text.Type(), TVarType::String);
+    EXPECT_EQ(&text.StringRef(), &text.StringRef());
+    EXPECT_EQ(text.StringRef(), "abc");
+    EXPECT_EQ(TVariant::FromBytes(std::string("\0x", 2)).StringRef(), std::string("\0x", 2));
+    EXPECT_EQ(TVariant(5).StringRef(), "");
+    EXPECT_EQ(TVariant::Null().StringRef(), "");
+}

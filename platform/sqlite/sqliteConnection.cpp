@@ -1,0 +1,88 @@
+#include "platform/sqlite/sqliteConnection.h"
+
+#include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlStrings.h"
+#include "platform/sqlite/sqliteQuery.h"
+
+#include <sqlite3.h>
+
+namespace fw {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+uint64_t gLastGeneration = 0;
+
+} // namespace
+
+void RaiseSQLiteError(sqlite3* db, int rc, const std::string& suffix) {
+    const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    throw EDatabaseError(Utf8ToWin1252(msg ? msg : "") + suffix, rc & 0xFF);
+}
+
+TSQLiteConnection::~TSQLiteConnection() {
+    Close();
+}
+
+void TSQLiteConnection::Open(const std::string& fileName, bool create) {
+    Close();
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(ToOsPath(fileName).c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string msg = Utf8ToWin1252(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        throw EDatabaseError("Cannot open database \"" + fileName + "\": " + msg, rc & 0xFF);
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    db_ = db;
+    fileName_ = fileName;
+    generation_ = ++gLastGeneration;
+}
+
+void TSQLiteConnection::Close() {
+    if (!db_) return;
+    // Statements still held by queries stop reading, so that the rollback can take place and
+    // every lock is let go now rather than when those queries are freed.
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st))
+        sqlite3_reset(st);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    fileName_.clear();
+}
+
+sqlite3* TSQLiteConnection::CheckedHandle() const {
+    if (!db_) throw EDatabaseError("Not connected to a database");
+    return db_;
+}
+
+void TSQLiteConnection::Run(const char* sql) {
+    sqlite3* db = CheckedHandle();
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) RaiseSQLiteError(db, rc);
+}
+
+void TSQLiteConnection::StartTransaction() {
+    Run("BEGIN");
+}
+void TSQLiteConnection::Commit() {
+    Run("COMMIT");
+}
+void TSQLiteConnection::Rollback() {
+    Run("ROLLBACK");
+}
+
+bool TSQLiteConnection::InTransaction() const {
+    return db_ && !sqlite3_get_autocommit(db_);
+}
+
+int64_t TSQLiteConnection::ExecuteDirect(const std::string& sql) {
+    TSQLiteQuery query(this);
+    query.SetParamCheck(false);
+    query.SetSQLText(sql);
+    query.ExecSQL();
+    return query.RowsAffected();
+}
+
+} // namespace fw

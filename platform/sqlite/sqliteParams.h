@@ -1,0 +1,97 @@
+// Named parameters of SQL texts: the parser that finds them and the parameter collection of a
+// query.
+//
+// Parameters are written ":name" (letters, digits, "_", "$", "#" and the letters of Windows-1252)
+// or, for any other name, ":\"A B\"" (a double quote inside the name is doubled). "::" stands for
+// one literal colon. Nothing inside string literals ('...'), quoted identifiers ("...", `...`,
+// [...]) and comments (-- to the end of the line, /* ... */) is a parameter. A name used more than
+// once is one parameter; names are compared ignoring case (Windows-1252 fold). A colon that no
+// name follows (":=", ": ") stays as it is.
+#pragma once
+
+#include "platform/rtl/rtlVariant.h"
+#include "platform/sqlite/sqliteFieldTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+// An SQL text made ready for the database.
+struct TParsedSQL {
+    // The text in UTF-8, every parameter replaced by "?N", N being its 1-based number in names.
+    std::string text;
+    // The distinct parameter names (Windows-1252, without quotes), in order of first use.
+    std::vector<std::string> names;
+    // For every byte of text, and once more for its end, the 0-based index of the source byte it
+    // came from: the way back from a statement of text to the caller's own wording.
+    std::vector<uint32_t> sourcePos;
+};
+
+// Parses the parameters of a Windows-1252 SQL text. With paramCheck false no parameter is looked
+// for: the text is only converted.
+TParsedSQL ParseSQLParams(const std::string& sql, bool paramCheck = true);
+
+class TSQLiteParam {
+public:
+    explicit TSQLiteParam(const std::string& name, int number = 0) : name_(name), number_(number) {}
+
+    const std::string& Name() const { return name_; }
+    // The 1-based number of the placeholder this parameter fills.
+    int Number() const { return number_; }
+
+    // The data type decides how a value reaches the database: a binary type sends texts and bytes
+    // untouched as a BLOB, a text type sends bytes as text, ftDate and ftTime send a date-time as
+    // its date or its time only. With ftUnknown the value's kind decides alone.
+    TFieldType DataType() const { return dataType_; }
+    void SetDataType(TFieldType type) { dataType_ = type; }
+
+    const TVariant& Value() const { return value_; }
+    void SetValue(const TVariant& value) { value_ = value; }
+    void SetValue(TVariant&& value) { value_ = std::move(value); }
+    // Clear leaves the parameter unassigned, SetNull sets it to NULL; both send NULL.
+    void Clear() { value_ = TVariant(); }
+    void SetNull() { value_ = TVariant::Null(); }
+    bool IsNull() const { return value_.IsNull() || value_.IsEmpty(); }
+
+    // Loads the whole file as the value. The data type becomes blobType unless that is ftUnknown;
+    // a parameter whose type is still unknown becomes ftBlob. A text type holds the file's bytes
+    // as a text, any other type as bytes. A file that cannot be read raises
+    // "Cannot open file \"%s\"".
+    void LoadFromFile(const std::string& fileName, TFieldType blobType);
+
+private:
+    friend class TSQLiteQuery;
+
+    std::string name_;
+    int number_;
+    TFieldType dataType_ = ftUnknown;
+    TVariant value_;
+    std::string bindBuffer_; // the UTF-8 form of a text while it is bound
+};
+
+class TSQLiteParams {
+public:
+    int Count() const { return static_cast<int>(items_.size()); }
+    // The parameter at the 0-based index; a bad index raises "List index out of bounds (%d)".
+    TSQLiteParam& Items(int index) const;
+    // The parameter of that name (ignoring case), nullptr when there is none.
+    TSQLiteParam* FindParam(const std::string& name) const;
+    // The same; a missing name raises "Parameter '%s' not found".
+    TSQLiteParam& ParamByName(const std::string& name) const;
+    // Removes every parameter (their placeholders then receive NULL).
+    void Clear() { items_.clear(); }
+    // Sets every parameter to NULL.
+    void ClearValues();
+
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
+
+private:
+    friend class TSQLiteQuery;
+    std::vector<std::unique_ptr<TSQLiteParam>> items_;
+};
+
+} // namespace fw
