@@ -382,3 +382,14 @@ TEST_F(Console, CommandLineArgumentsAreTakenAsWindows1252) {
     console.SetCommandLine(3, argv);
     EXPECT_EQ(console.Arguments, (std::vector<std::string>{"-file", "caf\xE9.fwp"}));
 }
+
+TEST_F(Console, AnyFailureOfTheCommandLineStepsGivesMinusOne) {
+    struct TOdd : TTestConsole {
+        void ValidateParameters() override { throw 7; }
+    } console;
+    console.Arguments = {"-file", project_};
+    console.Run();
+    EXPECT_EQ(Screen(), kFirstLine + "Unknown exception.|");
+    EXPECT_EQ(console.ExitCode, -1);
+    EXPECT_EQ(console.Executions, 0);
+}
