@@ -54,7 +54,7 @@ TempFolderState& TempState() {
 }
 
 std::string PerUserTempBase() {
-    if (!Trim(UserDataFolder).empty() && DirectoryExists(UserDataFolder)) return UserDataFolder + "temp/";
+    if (UserDataFolderExists()) return UserDataFolder + "temp/";
     std::string folder = GetUserFolderPath();
     return folder.empty() ? folder : folder + "temp/";
 }
@@ -144,9 +144,7 @@ std::string ShortenPath(const std::string& path) {
             --i;
         if (i <= 0 || i >= parts.Count() - 1) break;
         parts.SetStrings(i, "...");
-        result.clear();
-        for (int k = 0; k < parts.Count(); ++k)
-            result += (k > 0 ? "/" : "") + parts[k];
+        result = JoinStrings(parts, "/");
     }
     return result;
 }

@@ -57,8 +57,12 @@ std::string UserSubfolder(const char* sub) {
 
 } // namespace
 
+bool UserDataFolderExists() {
+    return !Trim(UserDataFolder).empty() && DirectoryExists(UserDataFolder);
+}
+
 std::string GetUserDataFolder() {
-    if (!Trim(UserDataFolder).empty() && DirectoryExists(UserDataFolder)) return UserDataFolder;
+    if (UserDataFolderExists()) return UserDataFolder;
     return GetTempFolder();
 }
 

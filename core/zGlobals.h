@@ -34,6 +34,9 @@ std::string GetUserFolderPath();
 // XDG_DATA_HOME) UserDataFolder stays empty and nothing is created. Failures are not reported.
 void InitUserDataFolder();
 
+// True when UserDataFolder is set (not blank) and the folder exists.
+bool UserDataFolderExists();
+
 // UserDataFolder when it is set and exists, else GetTempFolder().
 std::string GetUserDataFolder();
 // UserDataFolder + "temp/" / + "samples/" when UserDataFolder is set and that folder exists, else

@@ -189,22 +189,32 @@ void SplitSQLTokens(const std::string& text, TStringList& tokens) {
     tokens.Add(std::string());
 }
 
-int FindToken(const std::string& text, int start, const TStringList& tokens) {
+namespace {
+
+// The first index at or after start (below 0 counts as 0) whose item satisfies the test; -1.
+template <class Test>
+int FirstTokenFrom(int start, const TStringList& tokens, Test test) {
     for (int i = start < 0 ? 0 : start; i < tokens.Count(); ++i)
-        if (AnsiSameText(tokens[i], text)) return i;
+        if (test(tokens[i])) return i;
     return -1;
+}
+
+} // namespace
+
+// Tokens are words of SQL: they compare ignoring the case of the letters a to z only.
+int FindToken(const std::string& text, int start, const TStringList& tokens) {
+    return FirstTokenFrom(start, tokens, [&](const std::string& token) { return SameText(token, text); });
 }
 
 int FindTokenContaining(const std::string& text, int start, const TStringList& tokens) {
-    for (int i = start < 0 ? 0 : start; i < tokens.Count(); ++i)
-        if (AnsiPosNoCase(text, tokens[i]) > 0) return i;
-    return -1;
+    const std::string folded = UpperCase(text);
+    return FirstTokenFrom(start, tokens,
+                          [&](const std::string& token) { return Pos(folded, UpperCase(token)) > 0; });
 }
 
 int NextNonBlankToken(int start, const TStringList& tokens) {
-    for (int i = start < 0 ? 0 : start; i < tokens.Count(); ++i)
-        if (!tokens[i].empty() && tokens[i] != " ") return i;
-    return -1;
+    return FirstTokenFrom(start, tokens,
+                          [](const std::string& token) { return !token.empty() && token != " "; });
 }
 
 std::string NextTokenText(int index, const TStringList& tokens) {

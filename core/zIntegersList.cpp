@@ -15,8 +15,7 @@ int CompareIntegers(int32_t a, int32_t b) {
 }
 
 void TIntegersList::CheckIndex(int index) const {
-    if (index < 0 || index >= Count())
-        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= Count()) throw ListIndexError(index);
 }
 
 int32_t TIntegersList::GetItem(int index) const {

@@ -68,6 +68,12 @@ std::string MapLines(const std::string& text, LineFn fn) {
 
 constexpr int64_t kMaxRepeatCount = 1000000;
 
+// Position of the pattern at or after from, ignoring the case of the letters a to z only (keywords,
+// tags and placeholders). Callers that search one text repeatedly fold it once and use Pos.
+int PosIgnoringCase(const std::string& pattern, const std::string& text, int from = 1) {
+    return Pos(UpperCase(pattern), UpperCase(text), from);
+}
+
 } // namespace
 
 // --- splitting and joining ----------------------------------------------------------------------
@@ -189,7 +195,7 @@ void GetWordAfterKeyword(const std::string& text, const std::string& keyword, in
                          std::string& word) {
     position = 0;
     word.clear();
-    int p = AnsiPosNoCase(keyword, text);
+    int p = PosIgnoringCase(keyword, text);
     if (p == 0) return;
     position = p + static_cast<int>(keyword.size());
     size_t i = static_cast<size_t>(position - 1);
@@ -211,13 +217,14 @@ bool TextBetween(const std::string& text, const std::string& startTag, const std
 
 bool CollectTaggedSections(const std::string& text, const std::string& startTag, const std::string& endTag,
                            TStringList& lastPositions, TStringList& firstPositions, TStringList& inners) {
+    const std::string folded = UpperCase(text), start = UpperCase(startTag), end = UpperCase(endTag);
     bool found = false;
     int from = 1;
     for (;;) {
-        int s = AnsiPosNoCase(startTag, text, from);
+        int s = Pos(start, folded, from);
         if (s == 0) break;
         int first = s + static_cast<int>(startTag.size());
-        int e = AnsiPosNoCase(endTag, text, first);
+        int e = Pos(end, folded, first);
         if (e == 0) break;
         inners.Add(Copy(text, first, e - first));
         firstPositions.Add(IntToStr(first));
@@ -230,13 +237,16 @@ bool CollectTaggedSections(const std::string& text, const std::string& startTag,
 
 std::string RemoveTaggedSections(const std::string& startTag, const std::string& endTag,
                                  const std::string& text) {
-    std::string result = text;
+    const std::string start = UpperCase(startTag), end = UpperCase(endTag);
+    std::string result = text, folded = UpperCase(text);
     for (;;) {
-        int s = AnsiPosNoCase(startTag, result);
+        int s = Pos(start, folded);
         if (s == 0) break;
-        int e = AnsiPosNoCase(endTag, result, s + static_cast<int>(startTag.size()));
+        int e = Pos(end, folded, s + static_cast<int>(startTag.size()));
         if (e == 0) break;
-        Delete(result, s, e + static_cast<int>(endTag.size()) - s);
+        const int count = e + static_cast<int>(endTag.size()) - s;
+        Delete(result, s, count);
+        Delete(folded, s, count);
     }
     return result;
 }
@@ -252,11 +262,11 @@ int CountOccurrences(const std::string& text, const std::string& pattern) {
 }
 
 bool StartsWithText(const std::string& text, const std::string& part) {
-    return text.size() >= part.size() && AnsiSameText(text.substr(0, part.size()), part);
+    return text.size() >= part.size() && SameText(text.substr(0, part.size()), part);
 }
 
 bool EndsWithText(const std::string& text, const std::string& part) {
-    return text.size() >= part.size() && AnsiSameText(text.substr(text.size() - part.size()), part);
+    return text.size() >= part.size() && SameText(text.substr(text.size() - part.size()), part);
 }
 
 bool SameStringLists(const TStringList& a, const TStringList& b) {
@@ -470,10 +480,10 @@ std::string FillInOptionalSections(const std::string& text, const std::string& p
                                    const std::string& value) {
     // The optional section is found in the template itself, around the first occurrence of the
     // placeholder, so that braces inside the value never decide it. Occurrences are matched left to
-    // right without overlap, ignoring case.
+    // right without overlap, ignoring the case of the letters a to z.
+    const std::string folded = UpperCase(text), key = UpperCase(placeholder);
     std::vector<size_t> hits;
-    for (int p = AnsiPosNoCase(placeholder, text); p > 0;
-         p = AnsiPosNoCase(placeholder, text, p + static_cast<int>(placeholder.size())))
+    for (int p = Pos(key, folded); p > 0; p = Pos(key, folded, p + static_cast<int>(placeholder.size())))
         hits.push_back(static_cast<size_t>(p - 1));
     if (hits.empty()) return text;
 

@@ -98,6 +98,103 @@ bool ReadElementIfPresent(const std::string& name, int& position, const std::str
     return !value.empty();
 }
 
+namespace {
+
+// One tag of a text: its name (without "/") and whether it closes an element; first and last are the
+// 0-based offsets of "<" and ">".
+struct TagAt {
+    std::string name;
+    bool closing = false;
+    bool neutral = false; // "<?...?>", "<!...>" and "<name/>" open nothing
+    size_t first = 0;
+    size_t last = 0;
+};
+
+bool NextTag(const std::string& text, size_t from, TagAt& tag) {
+    const size_t open = text.find('<', from);
+    if (open == std::string::npos) return false;
+    const size_t close = text.find('>', open + 1);
+    if (close == std::string::npos) return false;
+    std::string inner = text.substr(open + 1, close - open - 1);
+    tag = TagAt();
+    tag.first = open;
+    tag.last = close;
+    if (!inner.empty() && inner[0] == '/') {
+        tag.closing = true;
+        inner.erase(0, 1);
+    } else if (inner.empty() || inner[0] == '?' || inner[0] == '!' || inner.back() == '/') {
+        tag.neutral = true;
+    }
+    tag.name = inner;
+    return true;
+}
+
+// Finds the first top-level element of the name: offsets of its value's first character and of the
+// "<" of its end tag (npos when the end tag is missing). False when there is none at the top level.
+bool FindOwnElement(const std::string& name, const std::string& text, size_t& valueFirst, size_t& valueEnd) {
+    int depth = 0;
+    size_t from = 0;
+    TagAt tag;
+    while (NextTag(text, from, tag)) {
+        from = tag.last + 1;
+        if (tag.neutral) continue;
+        if (tag.closing) {
+            if (depth > 0) --depth;
+            continue;
+        }
+        if (depth == 0 && AnsiSameText(tag.name, name)) {
+            valueFirst = tag.last + 1;
+            // The matching end tag: the first end tag of the name that closes this element's level.
+            int inner = 0;
+            size_t scan = valueFirst;
+            TagAt t;
+            while (NextTag(text, scan, t)) {
+                scan = t.last + 1;
+                if (t.neutral) continue;
+                if (!t.closing) {
+                    ++inner;
+                } else if (inner == 0) {
+                    if (AnsiSameText(t.name, name)) {
+                        valueEnd = t.first;
+                        return true;
+                    }
+                } else {
+                    --inner;
+                }
+            }
+            // Unbalanced inner text: fall back to the first end tag of the name.
+            const int e = PosNoCaseFrom("</" + UpperCase(name) + ">", text, static_cast<int>(valueFirst) + 1);
+            valueEnd = e == 0 ? std::string::npos : static_cast<size_t>(e - 1);
+            return true;
+        }
+        ++depth;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string ReadOwnElementRaw(const std::string& name, const std::string& text, const std::string& def) {
+    try {
+        size_t first = 0, end = 0;
+        if (!FindOwnElement(name, text, first, end)) return def;
+        if (end == std::string::npos) return std::string();
+        const std::string raw = text.substr(first, end - first);
+        return raw.empty() ? raw : StripElementLineBreaks(raw);
+    } catch (const std::exception& e) {
+        throw ElementReadError(name, e.what());
+    }
+}
+
+std::string ReadOwnElement(const std::string& name, const std::string& text, const std::string& def) {
+    return DecodeXMLText(ReadOwnElementRaw(name, text, def));
+}
+
+bool HasOwnElement(const std::string& name, const std::string& text) {
+    size_t first = 0, end = 0;
+    return FindOwnElement(name, text, first, end);
+}
+
 std::string NextTagName(const std::string& text, int& position) {
     std::string gathered;
     bool inTag = false;

@@ -35,6 +35,18 @@ std::string ReadElement(const std::string& name, int& position, const std::strin
 bool ReadElementIfPresent(const std::string& name, int& position, const std::string& text,
                           std::string& value);
 
+// Own-level reading: an object's element text holds its own property elements and the elements of
+// nested children (a table's columns, an index's columns). These read an element only when it stands
+// at the top level of the text, outside every other element, so a child's element of the same name is
+// never taken for the object's own. The first top-level element of the name counts; its text is
+// returned as ReadElementRaw returns it (without the line breaks at its ends). Absent at the top level:
+// def. Start tag without end tag: the empty text.
+std::string ReadOwnElementRaw(const std::string& name, const std::string& text, const std::string& def);
+// ReadOwnElementRaw, then DecodeXMLText of the result (a default is decoded too).
+std::string ReadOwnElement(const std::string& name, const std::string& text, const std::string& def);
+// Whether an element of the name stands at the top level of the text.
+bool HasOwnElement(const std::string& name, const std::string& text);
+
 // Everything between the next "<" and its ">" from index position - 1 on; position becomes the index
 // of that ">". The empty text (position unchanged) when no tag is closed before the end.
 std::string NextTagName(const std::string& text, int& position);

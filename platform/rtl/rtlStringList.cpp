@@ -11,16 +11,12 @@ int TStringList::Compare(const std::string& a, const std::string& b) const {
     return CaseSensitive ? CompareStr(a, b) : AnsiCompareText(a, b);
 }
 
-namespace {
-
-[[noreturn]] void IndexError(int index) {
-    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+EListError ListIndexError(int index) {
+    return EListError("List index out of bounds (" + std::to_string(index) + ")");
 }
 
-} // namespace
-
 void TStringList::CheckIndex(int index) const {
-    if (index < 0 || index >= Count()) IndexError(index);
+    if (index < 0 || index >= Count()) throw ListIndexError(index);
 }
 
 int TStringList::Add(const std::string& s) {
@@ -51,7 +47,7 @@ void TStringList::SetStrings(int index, const std::string& s) {
 }
 
 void TStringList::Insert(int index, const std::string& s) {
-    if (index < 0 || index > Count()) IndexError(index);
+    if (index < 0 || index > Count()) throw ListIndexError(index);
     items_.insert(items_.begin() + index, s);
 }
 

@@ -14,6 +14,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The error of a bad index into any list: "List index out of bounds (<index>)".
+EListError ListIndexError(int index);
+
 class TStringList {
 public:
     TStringList() = default;

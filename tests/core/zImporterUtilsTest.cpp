@@ -149,3 +149,14 @@ TEST(SplitSQLTokens, WalkingTheTokenList) {
     EXPECT_EQ(NextTokenIndex(10, tokens), -1);
     EXPECT_EQ(NextTokenText(10, tokens), "");
 }
+
+// Tokens are words of SQL: finding them ignores the case of the letters a to z only.
+TEST(SplitSQLTokens, FindingTokensFoldsOnlyAToZ) {
+    TStringList tokens;
+    SplitSQLTokens("SELECT \xc9T\xc9 FROM caf\xe9", tokens);
+    // SELECT, " ", ÉTÉ, " ", FROM, " ", café, "", ""
+    EXPECT_EQ(FindToken("\xe9t\xe9", 0, tokens), -1);
+    EXPECT_EQ(FindToken("\xc9t\xc9", 0, tokens), 2);
+    EXPECT_EQ(FindTokenContaining("F\xc9", 0, tokens), -1);
+    EXPECT_EQ(FindTokenContaining("F\xe9", 0, tokens), 6);
+}

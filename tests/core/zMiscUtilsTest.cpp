@@ -9,11 +9,6 @@
 using namespace fw;
 using fwtest::Lines;
 
-namespace {
-
-
-} // namespace
-
 TEST(ZMiscUtils, AddListItemsSkipsPresentItemsUnlessAllowed) {
     TStringList dest(std::vector<std::string>{"Alpha", "beta"});
     TStringList source(std::vector<std::string>{"ALPHA", "gamma", "Gamma", "beta"});

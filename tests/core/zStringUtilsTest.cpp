@@ -171,6 +171,41 @@ TEST(StringSearch, TextBetweenAndTaggedSections) {
     EXPECT_EQ(RemoveTaggedSections("<X>", "</x>", "a<x>1</X>b<x>open"), "ab<x>open");
 }
 
+// Only PosNoCaseFrom folds by the locale; every other search or comparison that ignores case folds
+// the letters a to z only (keywords, tags, placeholders).
+TEST(StringSearch, IgnoringCaseFoldsOnlyAToZ) {
+    int position = -1;
+    std::string word;
+    GetWordAfterKeyword("CR\xc9"
+                        "ER x",
+                        "cr\xe9"
+                        "er ",
+                        position, word);
+    EXPECT_EQ(position, 0);
+    GetWordAfterKeyword("cr\xc9"
+                        "er x",
+                        "CR\xc9"
+                        "ER ",
+                        position, word);
+    EXPECT_EQ(position, 7);
+    EXPECT_EQ(word, "x");
+
+    TStringList last, first, inners;
+    EXPECT_FALSE(CollectTaggedSections("<\xc9>x</\xc9>", "<\xe9>", "</\xe9>", last, first, inners));
+    EXPECT_TRUE(CollectTaggedSections("<T\xc9>x</t\xc9>", "<t\xc9>", "</T\xc9>", last, first, inners));
+    EXPECT_EQ(Items(inners), (std::vector<std::string>{"x"}));
+    EXPECT_EQ(RemoveTaggedSections("<\xe9>", "</\xe9>", "a<\xc9>x</\xc9>b"), "a<\xc9>x</\xc9>b");
+    EXPECT_EQ(RemoveTaggedSections("<q\xe9>", "</Q\xe9>", "a<Q\xe9>x</q\xe9>b"), "ab");
+
+    EXPECT_FALSE(StartsWithText("\xc9T\xc9", "\xe9t"));
+    EXPECT_TRUE(StartsWithText("\xc9T\xc9", "\xc9t"));
+    EXPECT_FALSE(EndsWithText("CAF\xc9", "caf\xe9"));
+    EXPECT_TRUE(EndsWithText("CAF\xc9", "caf\xc9"));
+
+    EXPECT_EQ(FillInOptionalSections("a{ %\xc9% }b", "%\xe9%", ""), "a{ %\xc9% }b");
+    EXPECT_EQ(FillInOptionalSections("a{ %x\xc9% }b", "%X\xc9%", ""), "ab");
+}
+
 TEST(StringSearch, CountsAndComparisons) {
     EXPECT_EQ(CountOccurrences("aaa", "aa"), 2);
     EXPECT_EQ(CountOccurrences("aAa", "a"), 2);

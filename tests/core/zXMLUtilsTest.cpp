@@ -170,3 +170,34 @@ TEST(XMLRead, FailureMessageNamesTheElement) {
     const std::runtime_error e = ElementReadError("Owner", "boom");
     EXPECT_STREQ(e.what(), "Error reading element \"Owner\" from XML: boom");
 }
+
+TEST(XMLReadOwn, TopLevelOnly) {
+    // A table-like text: its own NAME and TODO-less content, a nested column carrying TODO and NAME.
+    const std::string text = "\r\n<NAME>Orders</NAME>\r\n<ATTRIBUTES>\r\n<ATTR>\r\n<NAME>ID</NAME>"
+                             "\r\n<TODO>check</TODO>\r\n</ATTR>\r\n</ATTRIBUTES>\r\n<POSNR>3</POSNR>";
+    EXPECT_EQ(ReadOwnElement("Name", text, "d"), "Orders");
+    EXPECT_EQ(ReadOwnElement("TODO", text, "none"), "none");
+    EXPECT_FALSE(HasOwnElement("TODO", text));
+    EXPECT_EQ(ReadOwnElement("POSNR", text, "0"), "3");
+    // A wrapper element is read whole, its nested elements as they are.
+    EXPECT_EQ(ReadOwnElementRaw("attributes", text, ""),
+              "<ATTR>\r\n<NAME>ID</NAME>\r\n<TODO>check</TODO>\r\n</ATTR>");
+
+    // The own element may come after a nested one of the same name.
+    const std::string later = "<KIDS><K><NAME>child</NAME></K></KIDS><NAME>own</NAME>";
+    EXPECT_EQ(ReadOwnElement("NAME", later, ""), "own");
+}
+
+TEST(XMLReadOwn, EscapingDefaultsAndBrokenText) {
+    EXPECT_EQ(ReadOwnElement("V", "<V>a&amp;b&lt;c</V>", ""), "a&b<c");
+    EXPECT_EQ(ReadOwnElementRaw("V", "<V>a&amp;b</V>", ""), "a&amp;b");
+    EXPECT_EQ(ReadOwnElement("X", "", "a&amp;b"), "a&b");
+    // Start tag without end tag.
+    EXPECT_EQ(ReadOwnElementRaw("V", "\r\n<V>x", "d"), "");
+    // Same-named element nested inside the own one: the own element's end tag is the matching one.
+    EXPECT_EQ(ReadOwnElementRaw("E", "<E><E>in</E>out</E>", ""), "<E>in</E>out");
+    // A stray end tag at the top level does not hide later elements.
+    EXPECT_EQ(ReadOwnElement("N", "</Q><N>1</N>", ""), "1");
+    // Prefix names do not match.
+    EXPECT_EQ(ReadOwnElement("NAME", "<NAMETEMPLATE>t</NAMETEMPLATE>", "d"), "d");
+}

@@ -1,0 +1,233 @@
+#include "core/zERDUtils.h"
+
+#include "core/zEntity.h"
+#include "core/zNamedObject.h"
+#include "core/zRelationship.h"
+#include "core/zStringUtils.h"
+#include "platform/rtl/rtlStrings.h"
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace fw {
+
+// --- order and descendants ----------------------------------------------------------------------
+
+void SortByDependencies(TVORNamedObjectsList& tables) {
+    const std::vector<TVORNamedObject*> input = tables.Objects();
+    const std::unordered_set<const TVORNamedObject*> inSet(input.begin(), input.end());
+    // The parents of each table within the set, once per relationship (a parent reached through two
+    // relationships counts twice); self references and parents outside the set are left out.
+    std::unordered_map<const TVORNamedObject*, std::vector<const TVORNamedObject*>> parents;
+    for (TVORNamedObject* table : input) {
+        auto& list = parents[table];
+        auto* dictionary = dynamic_cast<TVORNamedObjectsList*>(table->Owner);
+        if (!dictionary) continue;
+        for (TVORNamedObject* obj : *dictionary) {
+            auto* rel = dynamic_cast<TVORRelationship*>(obj);
+            if (!rel || rel->ChildID != table->ID) continue;
+            const TVORNamedObject* parent = rel->GetParentEntity();
+            if (parent && parent != table && inSet.count(parent)) list.push_back(parent);
+        }
+    }
+
+    std::vector<TVORNamedObject*> remaining = input;
+    std::unordered_set<const TVORNamedObject*> placed;
+    tables.Clear();
+    bool moved = true;
+    while (moved) {
+        moved = false;
+        size_t pos = 0;
+        while (pos < remaining.size()) {
+            TVORNamedObject* table = remaining[pos];
+            int waiting = 0;
+            for (const TVORNamedObject* parent : parents[table])
+                if (!placed.count(parent)) ++waiting;
+            if (waiting == 0) {
+                remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(pos));
+                tables.Add(table);
+                placed.insert(table);
+                moved = true;
+            } else {
+                ++pos;
+            }
+        }
+    }
+    for (TVORNamedObject* table : remaining)
+        tables.Add(table);
+}
+
+void CollectDescendantTables(int32_t tableID, const TVORNamedObjectsList& dictionary,
+                             TVORNamedObjectsList& list) {
+    for (TVORNamedObject* obj : dictionary) {
+        auto* rel = dynamic_cast<TVORRelationship*>(obj);
+        if (!rel || rel->ParentID != tableID) continue;
+        TVOREntity* child = rel->GetChildEntity();
+        if (!child || list.IndexOf(child) >= 0) continue;
+        list.Add(child);
+        CollectDescendantTables(child->ID, dictionary, list);
+    }
+}
+
+TVOREntity* GetEntityWithMostDescendants(const TVORNamedObjectsList& dictionary) {
+    TVOREntity* best = nullptr;
+    int bestCount = 0;
+    for (TVORNamedObject* obj : dictionary) {
+        auto* table = dynamic_cast<TVOREntity*>(obj);
+        if (!table) continue;
+        TVORNamedObjectsList descendants;
+        CollectDescendantTables(table->ID, dictionary, descendants);
+        if (descendants.Count() > bestCount) {
+            best = table;
+            bestCount = descendants.Count();
+        }
+    }
+    return best;
+}
+
+void GetChildEntities(int32_t tableID, const TVORNamedObjectsList& dictionary, TVORNamedObjectsList& list) {
+    for (TVORNamedObject* obj : dictionary) {
+        auto* rel = dynamic_cast<TVORRelationship*>(obj);
+        if (!rel || rel->ParentID != tableID) continue;
+        if (TVOREntity* child = rel->GetChildEntity()) list.Add(child);
+    }
+}
+
+void GetParentEntities(int32_t tableID, const TVORNamedObjectsList& objects, TVORNamedObjectsList& list) {
+    for (TVORNamedObject* obj : objects) {
+        auto* rel = dynamic_cast<TVORRelationship*>(obj);
+        if (!rel || rel->ChildID != tableID) continue;
+        if (TVOREntity* parent = rel->GetParentEntity()) list.Add(parent);
+    }
+}
+
+// --- connections --------------------------------------------------------------------------------
+
+namespace {
+
+enum class Side { Parent, Child, Either };
+
+void FindLinks(int32_t id, const TVORNamedObjectsList& list, TVORNamedObjectsList& out, Side side,
+               bool relationshipsOnly) {
+    out.Clear();
+    for (TVORNamedObject* obj : list) {
+        if (relationshipsOnly && !dynamic_cast<TVORRelationship*>(obj)) continue;
+        int32_t parentID = 0, childID = 0;
+        if (!obj->GetConnectedIDs(parentID, childID)) continue;
+        const bool hit = (side != Side::Child && parentID == id) || (side != Side::Parent && childID == id);
+        if (hit) out.Add(obj);
+    }
+}
+
+// Whether some connection object of the list has the ID as parent (or as child).
+bool IsConnected(int32_t id, const TVORNamedObjectsList& list, bool asParent) {
+    for (const TVORNamedObject* obj : list) {
+        int32_t parentID = 0, childID = 0;
+        if (obj->GetConnectedIDs(parentID, childID) && (asParent ? parentID : childID) == id) return true;
+    }
+    return false;
+}
+
+void FindOrphans(const TVORNamedObjectsList& list, TVORNamedObjectsList& out, bool asParent) {
+    out.Clear();
+    for (TVORNamedObject* obj : list) {
+        if (obj->Deleting) continue;
+        if (!(asParent ? obj->AutoDeleteAsParent : obj->AutoDeleteAsChild)) continue;
+        if (!IsConnected(obj->ID, list, asParent)) out.Add(obj);
+    }
+}
+
+} // namespace
+
+void FindRelationshipsByParent(int32_t id, const TVORNamedObjectsList& list, TVORNamedObjectsList& out) {
+    FindLinks(id, list, out, Side::Parent, true);
+}
+
+void FindRelationshipsByChild(int32_t id, const TVORNamedObjectsList& list, TVORNamedObjectsList& out) {
+    FindLinks(id, list, out, Side::Child, true);
+}
+
+void FindConnectionsByParent(int32_t id, const TVORNamedObjectsList& list, TVORNamedObjectsList& out) {
+    FindLinks(id, list, out, Side::Parent, false);
+}
+
+void FindConnectionsByChild(int32_t id, const TVORNamedObjectsList& list, TVORNamedObjectsList& out) {
+    FindLinks(id, list, out, Side::Child, false);
+}
+
+void FindConnectionsOf(int32_t id, const TVORNamedObjectsList& list, TVORNamedObjectsList& out) {
+    FindLinks(id, list, out, Side::Either, false);
+}
+
+void FindAliasObjects(int32_t id, const TVORNamedObjectsList& list, TVORNamedObjectsList& out) {
+    out.Clear();
+    for (TVORNamedObject* obj : list)
+        if (!obj->Deleting && obj->AliasObjectID == id) out.Add(obj);
+}
+
+void FindOrphansAsParent(const TVORNamedObjectsList& list, TVORNamedObjectsList& out) {
+    FindOrphans(list, out, true);
+}
+
+void FindOrphansAsChild(const TVORNamedObjectsList& list, TVORNamedObjectsList& out) {
+    FindOrphans(list, out, false);
+}
+
+// --- classes and IDs ----------------------------------------------------------------------------
+
+void CollectObjectsOfClass(const TVORNamedObjectsList& dictionary, const TVORClassInfo* cls,
+                           TVORNamedObjectsList& list) {
+    dictionary.GetObjectsOfClass(cls, list);
+}
+
+void SortEntitiesByID(TVORNamedObjectsList& list) {
+    for (int i = 0; i < list.Count(); ++i) {
+        int best = i;
+        for (int j = i + 1; j < list.Count(); ++j)
+            if (list[j]->ID <= list[best]->ID) best = j;
+        if (best != i) list.Exchange(i, best);
+    }
+}
+
+// --- owners and names ---------------------------------------------------------------------------
+
+TObject* GetRootOwner(const TVORNamedObject* obj) {
+    if (!obj) return nullptr;
+    TObject* owner = obj->Owner;
+    while (auto* named = dynamic_cast<TVORNamedObject*>(owner))
+        owner = named->Owner;
+    return owner;
+}
+
+std::string StripQualifier(const std::string& text) {
+    const size_t dot = text.rfind('.');
+    return dot == std::string::npos ? text : text.substr(dot + 1);
+}
+
+// The parts are taken from the end: the last is the name; in two-part mode the one before it is the
+// outer part; otherwise the one before the name is the middle and the one before that the outer part.
+// Parts before those are dropped.
+void SplitQualifiedName(const std::string& text, bool removeQuotes, bool twoPart, std::string& outer,
+                        std::string& middle, std::string& name) {
+    outer.clear();
+    middle.clear();
+    name.clear();
+    const std::string plain = removeQuotes ? StripIdentifierQuotes(text) : text;
+    TStringList parts;
+    SplitString(plain, parts, ".");
+    const int n = parts.Count();
+    if (n <= 1) {
+        name = plain;
+        return;
+    }
+    name = parts[n - 1];
+    if (twoPart) {
+        outer = parts[n - 2];
+        return;
+    }
+    middle = parts[n - 2];
+    if (n >= 3) outer = parts[n - 3];
+}
+
+} // namespace fw
