@@ -1,5 +1,6 @@
 #include "db/zLogger.h"
 
+#include "core/zNamedObject.h"
 #include "platform/rtl/rtlStrings.h"
 
 #include <stdexcept>
@@ -8,15 +9,13 @@ namespace fw {
 
 const char* const LogLevelNames[5] = {"Found", "Hint", "Warning", "Error", "Info"};
 
-std::function<std::string(const TVORNamedObject*)> LogDisplayNameOf;
-
 namespace {
 
 const char* const kSeparator = " : ";
 
 // The object's display name; empty without an object.
 std::string DisplayName(const TVORNamedObject* object) {
-    return object && LogDisplayNameOf ? LogDisplayNameOf(object) : std::string();
+    return object ? object->GetDisplayName() : std::string();
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The message log that connections, restructure objects and the console object inherit.
 //
-// Each message has a level, an optional schema object it concerns and a text. The logger counts
-// errors (level 3), keeps every message as one formatted line, hands each message to OnLog and can
-// turn an error into an exception (ContinueOnError off).
+// Each message has a level, an optional schema object it concerns (named by its display name) and a
+// text. The logger counts errors (level 3), keeps every message as one formatted line, hands each
+// message to OnLog and can turn an error into an exception (ContinueOnError off).
 #pragma once
 
 #include "platform/rtl/rtlStringList.h"
@@ -29,9 +29,6 @@ extern const char* const LogLevelNames[5];
 constexpr uint8_t LogPrefixErrors = 1;  // an error line starts with "Error : " and the object's name
 constexpr uint8_t LogPrefixOthers = 2;  // other lines start with the object's name
 constexpr uint8_t LogMarkMultiLine = 4; // a line holding CR LF gets CR LF and "?" appended
-
-// The display name of a schema object, as the model names it; the model sets this hook.
-extern std::function<std::string(const TVORNamedObject*)> LogDisplayNameOf;
 
 class TVORLogger {
 public:

@@ -1,8 +1,9 @@
 #include "db/zLogger.h"
 
+#include "core/zNamedObject.h"
+
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -12,24 +13,17 @@ using namespace fw;
 
 namespace {
 
-// Schema objects with a given display name. The model is not linked here: the objects are tokens
-// whose names the display-name hook looks up.
+// Schema objects with a given display name, owned by the test.
 class Objects {
 public:
-    Objects() {
-        LogDisplayNameOf = [this](const TVORNamedObject* object) { return names_.at(object); };
-    }
-    ~Objects() { LogDisplayNameOf = nullptr; }
     TVORNamedObject* Named(const std::string& displayName) {
-        tokens_.push_back(std::make_unique<char>());
-        auto* object = reinterpret_cast<TVORNamedObject*>(tokens_.back().get());
-        names_[object] = displayName;
-        return object;
+        objects_.push_back(std::make_unique<TVORNamedObject>(nullptr));
+        objects_.back()->Name = displayName;
+        return objects_.back().get();
     }
 
 private:
-    std::vector<std::unique_ptr<char>> tokens_;
-    std::map<const TVORNamedObject*, std::string> names_;
+    std::vector<std::unique_ptr<TVORNamedObject>> objects_;
 };
 
 } // namespace
