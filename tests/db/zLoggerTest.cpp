@@ -146,3 +146,14 @@ TEST(Logger, DisabledLoggerCountsAndPassesOnButStoresAndRaisesNothing) {
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(logger.Messages.Count(), 0);
 }
+
+TEST(Logger, NamesTheObjectByItsDisplayName) {
+    // Columns, indexes and constraints are shown with their owner's name in front.
+    struct TColumn : TVORNamedObject {
+        TColumn() : TVORNamedObject(nullptr) { Name = "C"; }
+        std::string GetDisplayName() const override { return "T." + Name; }
+    } column;
+    TVORLogger logger;
+    logger.Log(3, &column, "x");
+    EXPECT_EQ(logger.Messages.Text(), "Error : T.C : x\r\n");
+}
