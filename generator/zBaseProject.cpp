@@ -1,0 +1,113 @@
+#include "generator/zBaseProject.h"
+
+#include "core/zFileUtils.h"
+#include "core/zGlobals.h"
+#include "core/zStringUtils.h"
+#include "core/zXMLUtils.h"
+#include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlStrings.h"
+
+#include <stdexcept>
+
+namespace fw {
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+const std::string kVersionTag = "<FILEFORMATVERSION>";
+const std::string kVersionEndTag = "</FILEFORMATVERSION>";
+// The bytes read behind the start tag when looking for the version.
+constexpr int64_t kVersionWindow = 32;
+
+} // namespace
+
+TVORBaseProject::TVORBaseProject() : Settings(std::make_unique<TVORSettingsList>()) {
+    Settings->SetValue("PROJECTNAME", "Untitled project");
+    PreviousFileName.clear();
+    SetFileName(std::string());
+    FileFormatVersion.clear();
+    WindowNumber = 0;
+}
+
+TVORBaseProject::~TVORBaseProject() = default;
+
+void TVORBaseProject::SetFileName(const std::string& name) {
+    PreviousFileName = FileName;
+    FileName = name;
+    if (PreviousFileName != FileName && OnFileNameChange) OnFileNameChange(this);
+}
+
+std::string TVORBaseProject::WriteContent() {
+    return std::string();
+}
+
+void TVORBaseProject::ReadContent(const std::string& text, bool /*converted*/) {
+    Settings->Clear();
+    int position = 0;
+    Settings->LoadFromXML(ReadElementRaw("SETTINGS", position, text, std::string()));
+}
+
+std::string TVORBaseProject::ConvertFile(const std::string& fileName) {
+    TStringList lines;
+    lines.LoadFromFile(fileName);
+    return lines.Text();
+}
+
+std::string TVORBaseProject::GetDefaultFileName() {
+    return MakeUniqueFileName(GetDocumentsFolder(), "myproject", ".123");
+}
+
+std::string TVORBaseProject::ReadFileFormatVersion(const std::string& fileName) const {
+    const int64_t p = FindInFile(fileName, kVersionTag, 0);
+    if (p <= 0) return std::string();
+    const int64_t first = p + static_cast<int64_t>(kVersionTag.size());
+    const std::string bytes = ReadFileRange(fileName, first, first + kVersionWindow - 1);
+    const int end = Pos(kVersionEndTag, bytes);
+    if (end <= 0) return std::string();
+    return Trim(Copy(bytes, 1, end - 1));
+}
+
+void TVORBaseProject::LoadFromFile(const std::string& fileName) {
+    SetFileName(fileName);
+    const std::string version = ReadFileFormatVersion(fileName);
+    LoadedFileFormatVersion = version;
+    if (version != FileFormatVersion) {
+        if (version.empty()) throw std::runtime_error("Unsupported file format.");
+        ReadContent(ConvertFile(fileName), true);
+    } else {
+        ReadContent(ReadTextFile(fileName), false);
+    }
+    if (OnLoad) OnLoad(this);
+}
+
+std::string TVORBaseProject::BuildFileText() {
+    std::string text = Header;
+    text += kCrLf;
+    text += WriteElement("FILEFORMATVERSION", FileFormatVersion);
+    text += kCrLf;
+    text += WriteElement("APPVERSION", ProductVersion);
+    text += kCrLf;
+    text += WriteElement("APPEDITION", ProductEdition);
+    text += kCrLf;
+    std::string inner = Settings ? Settings->SaveToXML("SETTINGS") : std::string();
+    inner += WriteContent();
+    text += WrapElement("VERSION", inner);
+    text += kCrLf;
+    text += Footer;
+    return text;
+}
+
+bool TVORBaseProject::SaveToFile() {
+    bool saved = false;
+    try {
+        const std::string text = BuildFileText();
+        WriteFileAtomic(FileName, text);
+        saved = true;
+    } catch (const std::exception&) {
+        saved = false;
+    }
+    if (OnSave) OnSave(this);
+    return saved;
+}
+
+} // namespace fw

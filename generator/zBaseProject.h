@@ -1,0 +1,82 @@
+// The document base of a project: its file name, its settings and the outer form of its file.
+//
+// The file is single-byte text with CR LF line breaks:
+//   Header
+//   <FILEFORMATVERSION>..</FILEFORMATVERSION>, <APPVERSION>..</APPVERSION>, <APPEDITION>..</APPEDITION>
+//   <VERSION> holding <SETTINGS> and the subclass's content </VERSION>
+//   Footer
+// Subclasses set Header, Footer and FileFormatVersion and write and read the content inside VERSION
+// (WriteContent, ReadContent); a file of another format version goes through ConvertFile first.
+#pragma once
+
+#include "core/zSettingsList.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace fw {
+
+class TVORBaseProject {
+public:
+    using TNotifyEvent = std::function<void(TVORBaseProject* sender)>;
+    using TObjectProgressEvent = std::function<void(TVORBaseProject* sender, const std::string& objectName)>;
+
+    // Settings with the single pair PROJECTNAME = "Untitled project", no file name, no format
+    // version, window number 0.
+    TVORBaseProject();
+    virtual ~TVORBaseProject();
+    TVORBaseProject(const TVORBaseProject&) = delete;
+    TVORBaseProject& operator=(const TVORBaseProject&) = delete;
+
+    // PreviousFileName := FileName, FileName := name; OnFileNameChange fires when the two differ
+    // (compared with case).
+    virtual void SetFileName(const std::string& name);
+    // The content written inside VERSION after SETTINGS; the base writes nothing.
+    virtual std::string WriteContent();
+    // Reads the project from the file's text; the base clears the settings and reads the SETTINGS
+    // element into them.
+    virtual void ReadContent(const std::string& text, bool converted);
+    // Always true: closing a project always offers to save it.
+    virtual bool IsModified() const { return true; }
+    // The text of a file of another format version in the current form; the base returns the
+    // file's text unchanged (its lines joined with CR LF).
+    virtual std::string ConvertFile(const std::string& fileName);
+    // The first "myproject<n>.123" in the documents folder that does not exist yet.
+    virtual std::string GetDefaultFileName();
+
+    // The text of the file's FILEFORMATVERSION element, trimmed. Only the 32 bytes behind the start
+    // tag are read: a value whose end tag does not end within them, a missing element, a start tag
+    // at the very first byte and a missing file all give the empty text.
+    std::string ReadFileFormatVersion(const std::string& fileName) const;
+    // Sets the file name, reads the file's format version into LoadedFileFormatVersion and reads
+    // the content (converted when the version is not the current one); then OnLoad fires. Raises
+    // "Unsupported file format." when the file has no readable version (the file name is set by
+    // then, the content is left as it was).
+    void LoadFromFile(const std::string& fileName);
+    // The whole text of the file.
+    std::string BuildFileText();
+    // Writes the file named FileName through a temporary file in the same folder and a rename, so
+    // that a failed save leaves the old file whole. True when written; a failure is not raised but
+    // returned as false. OnSave fires in both cases.
+    bool SaveToFile();
+
+    std::string FileName;
+    std::string PreviousFileName;
+    std::unique_ptr<TVORSettingsList> Settings;
+    // The number of the project window that owns the project (0 in the console program): it keeps
+    // temporary file and preview table names of different windows apart.
+    int WindowNumber = 0;
+    std::string LoadedFileFormatVersion;
+    std::string LoadedAppVersion;
+    std::string FileFormatVersion;
+    std::string Header;
+    std::string Footer;
+
+    TNotifyEvent OnSave;
+    TNotifyEvent OnLoad;
+    TNotifyEvent OnFileNameChange;
+    TObjectProgressEvent OnObjectProgress;
+};
+
+} // namespace fw

@@ -1,0 +1,353 @@
+#include "generator/zBaseProject.h"
+
+#include "core/zGlobals.h"
+#include "core/zXMLUtils.h"
+#include "generator/zFWGlobals.h"
+#include "platform/registry/regRegistry.h"
+#include "platform/rtl/rtlFiles.h"
+#include "support/envGuard.h"
+#include "support/testSupport.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <memory>
+#include <vector>
+
+using namespace fw;
+
+namespace {
+
+// A project with the envelope of the generator's ".fwp" file and a one-element content, which
+// records how its content reader was called.
+class TTestProject : public TVORBaseProject {
+public:
+    TTestProject() {
+        Header = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><fillwright>";
+        Footer = "</fillwright>";
+        FileFormatVersion = "50";
+    }
+    std::string WriteContent() override { return WriteElement("TABLES", Tables); }
+    void ReadContent(const std::string& text, bool converted) override {
+        TVORBaseProject::ReadContent(text, converted);
+        int position = 0;
+        Tables = ReadElement("TABLES", position, text, std::string());
+        Reads.push_back({text, converted});
+    }
+    std::string ConvertFile(const std::string& fileName) override {
+        ++Conversions;
+        return TVORBaseProject::ConvertFile(fileName);
+    }
+
+    struct TRead {
+        std::string Text;
+        bool Converted;
+    };
+    std::string Tables = "orders";
+    std::vector<TRead> Reads;
+    int Conversions = 0;
+};
+
+// The file of a new TTestProject, as it must be written byte for byte.
+const std::string kNewProjectText = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><fillwright>\r\n"
+                                    "\r\n<FILEFORMATVERSION>50</FILEFORMATVERSION>\r\n"
+                                    "\r\n<APPVERSION>6.1.0</APPVERSION>\r\n"
+                                    "\r\n<APPEDITION>for Oracle</APPEDITION>\r\n"
+                                    "\r\n<VERSION>"
+                                    "\r\n<SETTINGS>"
+                                    "\r\n<PROJECTNAME>Untitled project</PROJECTNAME>"
+                                    "\r\n</SETTINGS>"
+                                    "\r\n<TABLES>orders</TABLES>"
+                                    "\r\n</VERSION>\r\n"
+                                    "</fillwright>";
+
+class BaseProject : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fwtest::MakeTempDir("project");
+        config_ = std::make_unique<fwtest::EnvGuard>("XDG_CONFIG_HOME", dir_ + "config");
+        InitProductGlobals();
+    }
+    void TearDown() override {
+        ClearProductGlobals();
+        SetRegistryFolderName("");
+    }
+    // The entries of the test folder besides the configuration folder.
+    std::string ProjectFolderEntries() const {
+        std::string names;
+        for (const auto& e : ListDirectory(dir_))
+            if (e.name != "config") names += e.name + "|";
+        return names;
+    }
+    std::string dir_;
+    std::unique_ptr<fwtest::EnvGuard> config_;
+};
+
+// Lets the next writes of this process fail once a file would grow past the limit.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int);
+};
+
+} // namespace
+
+TEST_F(BaseProject, NewProject) {
+    TVORBaseProject project;
+    EXPECT_EQ(project.Settings->AsText(), "PROJECTNAME=Untitled project");
+    EXPECT_EQ(project.FileName, "");
+    EXPECT_EQ(project.PreviousFileName, "");
+    EXPECT_EQ(project.FileFormatVersion, "");
+    EXPECT_EQ(project.WindowNumber, 0);
+    EXPECT_TRUE(project.IsModified());
+}
+
+TEST_F(BaseProject, FileTextOfANewProject) {
+    TTestProject project;
+    EXPECT_EQ(project.BuildFileText(), kNewProjectText);
+
+    // The base envelope: no header, footer, version or content.
+    TVORBaseProject base;
+    EXPECT_EQ(base.BuildFileText(), "\r\n"
+                                    "\r\n<FILEFORMATVERSION></FILEFORMATVERSION>\r\n"
+                                    "\r\n<APPVERSION>6.1.0</APPVERSION>\r\n"
+                                    "\r\n<APPEDITION>for Oracle</APPEDITION>\r\n"
+                                    "\r\n<VERSION>"
+                                    "\r\n<SETTINGS>"
+                                    "\r\n<PROJECTNAME>Untitled project</PROJECTNAME>"
+                                    "\r\n</SETTINGS>"
+                                    "\r\n</VERSION>\r\n");
+    base.Settings.reset();
+    EXPECT_EQ(base.BuildFileText(), "\r\n"
+                                    "\r\n<FILEFORMATVERSION></FILEFORMATVERSION>\r\n"
+                                    "\r\n<APPVERSION>6.1.0</APPVERSION>\r\n"
+                                    "\r\n<APPEDITION>for Oracle</APPEDITION>\r\n"
+                                    "\r\n<VERSION>"
+                                    "\r\n</VERSION>\r\n");
+}
+
+TEST_F(BaseProject, SaveWritesTheTextAndTheSameTextAgain) {
+    TTestProject project;
+    int saves = 0;
+    project.OnSave = [&](TVORBaseProject* sender) {
+        EXPECT_EQ(sender, &project);
+        ++saves;
+    };
+    project.SetFileName(dir_ + "p.fwp");
+    ASSERT_TRUE(project.SaveToFile());
+    EXPECT_EQ(fwtest::ReadFile(dir_ + "p.fwp"), kNewProjectText);
+    ASSERT_TRUE(project.SaveToFile());
+    EXPECT_EQ(fwtest::ReadFile(dir_ + "p.fwp"), kNewProjectText);
+    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(ProjectFolderEntries(), "p.fwp|"); // no temporary file is left behind
+}
+
+TEST_F(BaseProject, FailedSaveKeepsTheOldFileAndReportsFalse) {
+    const std::string file = dir_ + "p.fwp";
+    fwtest::WriteFile(file, "old project");
+
+    struct Case {
+        const char* what;
+        std::function<bool(TTestProject&)> save;
+    };
+    const std::vector<Case> cases = {{"the content writer fails",
+                                      [](TTestProject& p) {
+                                          struct TFailing : TTestProject {
+                                              std::string WriteContent() override {
+                                                  throw std::runtime_error("broken");
+                                              }
+                                          } failing;
+                                          failing.SetFileName(p.FileName);
+                                          failing.OnSave = p.OnSave;
+                                          return failing.SaveToFile();
+                                      }},
+                                     {"the disk refuses the new text half-way",
+                                      [](TTestProject& p) {
+                                          FileSizeLimit limit(64);
+                                          return p.SaveToFile();
+                                      }},
+                                     {"the folder does not exist",
+                                      [&](TTestProject& p) {
+                                          p.SetFileName(dir_ + "missing/p.fwp");
+                                          return p.SaveToFile();
+                                      }},
+                                     {"no file name", [](TTestProject& p) {
+                                          p.SetFileName("");
+                                          return p.SaveToFile();
+                                      }}};
+    for (const Case& c : cases) {
+        TTestProject project;
+        int saves = 0;
+        project.OnSave = [&](TVORBaseProject*) { ++saves; };
+        project.SetFileName(file);
+        EXPECT_FALSE(c.save(project)) << c.what;
+        EXPECT_EQ(saves, 1) << c.what;
+        EXPECT_EQ(fwtest::ReadFile(file), "old project") << c.what;
+        EXPECT_EQ(ProjectFolderEntries(), "p.fwp|") << c.what; // no temporary file left behind
+    }
+}
+
+TEST_F(BaseProject, ExceptionsOfOtherTypesPassTheSave) {
+    struct TOdd : TTestProject {
+        std::string WriteContent() override { throw 42; }
+    } project;
+    project.SetFileName(dir_ + "p.fwp");
+    EXPECT_THROW(project.SaveToFile(), int);
+    EXPECT_FALSE(FileExists(dir_ + "p.fwp"));
+}
+
+TEST_F(BaseProject, ReadFileFormatVersion) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string version;
+    };
+    const std::string head = "<?xml version=\"1.0\"?><fillwright>\r\n\r\n";
+    const std::vector<Case> cases = {
+        {"current", kNewProjectText, "50"},
+        {"blanks around the value", head + "<FILEFORMATVERSION> 50 </FILEFORMATVERSION>", "50"},
+        {"version 10", head + "<FILEFORMATVERSION>10</FILEFORMATVERSION>\r\n<VERSION></VERSION>", "10"},
+        {"12 characters still fit", head + "<FILEFORMATVERSION>123456789012</FILEFORMATVERSION>",
+         "123456789012"},
+        {"13 characters do not", head + "<FILEFORMATVERSION>1234567890123</FILEFORMATVERSION>", ""},
+        {"empty", head + "<FILEFORMATVERSION></FILEFORMATVERSION>", ""},
+        {"blank", head + "<FILEFORMATVERSION>   </FILEFORMATVERSION>", ""},
+        {"no end tag", head + "<FILEFORMATVERSION>50", ""},
+        {"tag written in other case", head + "<fileformatversion>50</fileformatversion>", ""},
+        {"no tag", head + "<VERSION></VERSION>", ""},
+        {"tag at the very first byte", "<FILEFORMATVERSION>50</FILEFORMATVERSION>", ""},
+        {"empty file", "", ""},
+    };
+    TVORBaseProject project;
+    for (const Case& c : cases) {
+        const std::string file = dir_ + "v.fwp";
+        fwtest::WriteFile(file, c.text);
+        EXPECT_EQ(project.ReadFileFormatVersion(file), c.version) << c.what;
+    }
+    EXPECT_EQ(project.ReadFileFormatVersion(dir_ + "missing.fwp"), "");
+}
+
+TEST_F(BaseProject, LoadReadsTheCurrentVersionAsItIs) {
+    TTestProject saved;
+    saved.Settings->SetValue("ROWSTOGENERATE", "250");
+    saved.Tables = "a&b";
+    saved.SetFileName(dir_ + "p.fwp");
+    ASSERT_TRUE(saved.SaveToFile());
+
+    TTestProject project;
+    project.Settings->SetValue("STALE", "1");
+    int loads = 0;
+    project.OnLoad = [&](TVORBaseProject* sender) {
+        EXPECT_EQ(sender, &project);
+        ++loads;
+    };
+    project.LoadFromFile(dir_ + "p.fwp");
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(project.FileName, dir_ + "p.fwp");
+    EXPECT_EQ(project.LoadedFileFormatVersion, "50");
+    EXPECT_EQ(project.Conversions, 0);
+    ASSERT_EQ(project.Reads.size(), 1u);
+    EXPECT_FALSE(project.Reads[0].Converted);
+    EXPECT_EQ(project.Reads[0].Text, fwtest::ReadFile(dir_ + "p.fwp") + "\r\n");
+    EXPECT_EQ(project.Settings->AsText(), "PROJECTNAME=Untitled project;ROWSTOGENERATE=250");
+    EXPECT_EQ(project.Tables, "a&b");
+}
+
+TEST_F(BaseProject, LoadConvertsOtherVersions) {
+    const std::string file = dir_ + "old.fwp";
+    fwtest::WriteFile(file,
+                      "<fillwright>\n\n<FILEFORMATVERSION>10</FILEFORMATVERSION>\n<VERSION>\n"
+                      "<SETTINGS>\n<PROJECTNAME>Old</PROJECTNAME>\n</SETTINGS>\n</VERSION>\n</fillwright>");
+    TTestProject project;
+    project.LoadFromFile(file);
+    EXPECT_EQ(project.LoadedFileFormatVersion, "10");
+    EXPECT_EQ(project.Conversions, 1);
+    ASSERT_EQ(project.Reads.size(), 1u);
+    EXPECT_TRUE(project.Reads[0].Converted);
+    // The base conversion hands on the text with CR LF line breaks.
+    EXPECT_EQ(project.Reads[0].Text, "<fillwright>\r\n\r\n<FILEFORMATVERSION>10</FILEFORMATVERSION>\r\n"
+                                     "<VERSION>\r\n<SETTINGS>\r\n<PROJECTNAME>Old</PROJECTNAME>\r\n"
+                                     "</SETTINGS>\r\n</VERSION>\r\n</fillwright>\r\n");
+    EXPECT_EQ(project.Settings->AsText(), "PROJECTNAME=Old");
+}
+
+TEST_F(BaseProject, LoadRefusesAFileWithoutReadableVersion) {
+    struct Case {
+        const char* what;
+        std::string text; // nothing written when empty
+    };
+    const std::vector<Case> cases = {
+        {"missing file", ""},
+        {"13-character version", "<x>\r\n<FILEFORMATVERSION>1234567890123</FILEFORMATVERSION>"},
+        {"empty version", "<x>\r\n<FILEFORMATVERSION></FILEFORMATVERSION>"},
+        {"no version", "<x>\r\n<VERSION></VERSION>"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = dir_ + "bad.fwp";
+        DeleteFile(file);
+        if (!c.text.empty()) fwtest::WriteFile(file, c.text);
+        TTestProject project;
+        project.Settings->SetValue("KEEP", "1");
+        int loads = 0;
+        project.OnLoad = [&](TVORBaseProject*) { ++loads; };
+        try {
+            project.LoadFromFile(file);
+            ADD_FAILURE() << c.what << ": no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "Unsupported file format.") << c.what;
+        }
+        EXPECT_EQ(project.FileName, file) << c.what;
+        EXPECT_EQ(project.LoadedFileFormatVersion, "") << c.what;
+        EXPECT_TRUE(project.Reads.empty()) << c.what;
+        EXPECT_EQ(project.Settings->AsText(), "PROJECTNAME=Untitled project;KEEP=1") << c.what;
+        EXPECT_EQ(loads, 0) << c.what;
+    }
+}
+
+TEST_F(BaseProject, ContentReaderFailurePassesAndOnLoadDoesNotFire) {
+    struct TFailing : TTestProject {
+        void ReadContent(const std::string&, bool) override { throw std::runtime_error("bad content"); }
+    } project;
+    int loads = 0;
+    project.OnLoad = [&](TVORBaseProject*) { ++loads; };
+    fwtest::WriteFile(dir_ + "p.fwp", kNewProjectText);
+    EXPECT_THROW(project.LoadFromFile(dir_ + "p.fwp"), std::runtime_error);
+    EXPECT_EQ(loads, 0);
+}
+
+TEST_F(BaseProject, FileNameChangeEvent) {
+    TVORBaseProject project;
+    std::vector<std::string> seen;
+    project.OnFileNameChange = [&](TVORBaseProject* p) {
+        seen.push_back(p->PreviousFileName + ">" + p->FileName);
+    };
+    project.SetFileName("/a/p.fwp");
+    project.SetFileName("/a/p.fwp"); // the same text: no event
+    project.SetFileName("/a/P.fwp"); // only the case differs: an event
+    EXPECT_EQ(seen, (std::vector<std::string>{">/a/p.fwp", "/a/p.fwp>/a/P.fwp"}));
+    EXPECT_EQ(project.PreviousFileName, "/a/p.fwp");
+}
+
+TEST_F(BaseProject, DefaultFileNameIsTheFirstFreeNumberInTheDocumentsFolder) {
+    fwtest::EnvGuard docs("XDG_DOCUMENTS_DIR", dir_ + "docs");
+    ASSERT_TRUE(ForceDirectories(dir_ + "docs"));
+    TVORBaseProject project;
+    EXPECT_EQ(project.GetDefaultFileName(), dir_ + "docs/myproject1.123");
+    fwtest::WriteFile(dir_ + "docs/myproject1.123", "");
+    fwtest::WriteFile(dir_ + "docs/myproject3.123", "");
+    EXPECT_EQ(project.GetDefaultFileName(), dir_ + "docs/myproject2.123");
+}
