@@ -2,16 +2,21 @@
 // keys the rest of the system relies on.
 #include "core/zDatabaseSettings.h"
 #include "core/zSLDatatypes.h"
+#include "core/zStringUtils.h"
 
 #include "platform/registry/regIniFile.h"
+#include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 using namespace fw;
 using fwtest::Lines;
@@ -254,4 +259,280 @@ TEST(ShippedDefinitionsBesideTheProgram, TheBuildCopiesThemBesideTheTests) {
     d.DBID = "oracle9";
     d.LoadDefinition();
     EXPECT_EQ(d.DriverName, "oracle");
+}
+
+// --- what the rest of the system relies on --------------------------------------------------------
+
+namespace {
+
+using MacroSet = std::set<std::string>;
+
+// The five name macros of an object kind ("tablename" gives %quotedqualifiedtablename% ... %tablename%),
+// with a prefix such as "old" or "parent" in front of each.
+MacroSet NameForms(const std::string& name, const std::string& prefix = std::string()) {
+    MacroSet forms;
+    for (const char* form : {"quotedqualified", "nonquotedqualified", "quotedsimple", "nonquotedsimple", ""})
+        forms.insert(prefix + form + name);
+    return forms;
+}
+
+MacroSet Join(std::initializer_list<MacroSet> sets) {
+    MacroSet all;
+    for (const MacroSet& s : sets)
+        all.insert(s.begin(), s.end());
+    return all;
+}
+
+// The macros the template filler replaces for each kind of object it fills, and the two lists that
+// the restructure puts into the copy-data template.
+struct FillerMacros {
+    MacroSet table, column, constraint, index, indexColumn, sequence, trigger, view, procedure, rule, domain,
+        script;
+
+    FillerMacros() {
+        const MacroSet tableForms = NameForms("tablename");
+        const MacroSet dataType = {"physicaldatatype", "length",       "precision", "items",
+                                   "expression",       "characterset", "collation", "subtype",
+                                   "segmentsize",      "arrayoptions", "unsigned",  "zerofill",
+                                   "auto_increment",   "autoincrement"};
+        const MacroSet domainForms = NameForms("domainname");
+        table =
+            Join({tableForms,
+                  NameForms("tablename", "old"),
+                  {"tablecomment", "tablename_nonfixed", "oldtablename_nonfixed", "tableschema",
+                   "mssqltableschema", "tablecolumns", "temptablecolumns", "pkconstraint", "tableconstraints",
+                   "tableabbreviation", "tableoptions", "begintablescript", "endtablescript"}});
+        column = Join({tableForms,
+                       dataType,
+                       domainForms,
+                       {"columncomment",
+                        "columnname",
+                        "columnname_nonfixed",
+                        "oldcolumnname",
+                        "oldcolumnname_nonfixed",
+                        "mssqltableschema",
+                        "tableschema",
+                        "tablename_nonfixed",
+                        "position",
+                        "attributeoptions",
+                        "collate",
+                        "prevcolumnname",
+                        "datatype",
+                        "defaultvalue",
+                        "check",
+                        "notnull",
+                        "sqliteautoincpk",
+                        "db2autoinc",
+                        "defaultconstraint",
+                        "notnullconstraint",
+                        "checkconstraint"}});
+        constraint = Join({NameForms("constraintname"),
+                           tableForms,
+                           NameForms("tablename", "old"),
+                           NameForms("tablename", "parent"),
+                           NameForms("tablename", "child"),
+                           {"oldconstraintname", "constraint", "parentcolumns", "deleterule", "updaterule",
+                            "constraintcolumn", "constraintcolumns", "constraintoptions", "defaultvalue",
+                            "pkclustering", "notnull", "columndatatype", "childcolumns"}});
+        const MacroSet indexForms = NameForms("indexname");
+        index = Join({indexForms,
+                      tableForms,
+                      {"indexcomment", "oldindexname", "indexsortoption", "indextype", "indexcompression",
+                       "indexclustering", "indexcase", "ibfbidxprefix", "indexcolumns", "indexoptions",
+                       "tableschema"}});
+        indexColumn = Join({indexForms,
+                            {"indexcolumnname", "indexcolumn", "indexcolumn_nonfixed",
+                             "indexcolumnsortoption", "indexsortoption"}});
+        sequence = Join({NameForms("seqname"),
+                         {"seqcomment", "seqseed", "seqincrement", "seqmin", "seqmax", "seqintegertype",
+                          "oraseqmax", "oraseqmin", "oraseqcache", "mssqlserverseqcache", "seqcycle",
+                          "seqcache", "seqcachecode", "seqorder"}});
+        // A trigger's text also gets the macros of its autonumber column and that column's sequence.
+        trigger =
+            Join({tableForms,
+                  column,
+                  sequence,
+                  {"triggercode", "quotedqualifiedtriggername", "nonquotedqualifiedtriggername",
+                   "quotedsimpletriggername", "nonquotedsimpletriggername", "triggername", "tableschema"}});
+        view = Join({NameForms("viewname"), {"viewcomment", "viewcode"}});
+        procedure = Join({NameForms("procname"), {"proccomment", "procparams", "proccode"}});
+        rule = Join({NameForms("rulename"), {"rulecomment", "ruleparams", "rulecode", "ruletype"}});
+        domain = Join(
+            {domainForms,
+             NameForms("domainname", "old"),
+             dataType,
+             {"domaincomment", "domainname_nonfixed", "datatype", "defaultvalue", "checkconstraint",
+              "collate", "mssqlrule", "mssqldroprule", "mssqldefault", "mssqldropdefault", "mssqladdtype",
+              "mssqldroptype", "mssqlbindrule", "mssqlunbindrule", "mssqlbindefault", "mssqlunbindefault"}});
+    }
+
+    // The macros of the object that the template of that key is filled for.
+    MacroSet For(const std::string& key) const {
+        MacroSet set = Kind(key.substr(3));
+        set.insert("terminator");
+        return set;
+    }
+
+private:
+    MacroSet Kind(const std::string& k) const {
+        auto has = [&k](const char* part) { return k.find(part) != std::string::npos; };
+        if (k == "StartTransAction" || k == "EndTransAction") return script;
+        if (k == "IndexColumn") return indexColumn;
+        if (k == "CopyData") return Join({table, {"intofields", "selectfields"}});
+        if (has("Constraints")) return table; // all constraints of a table at once
+        if (has("Constraint")) return constraint;
+        if (has("Index")) return index;
+        if (has("Trigger")) return trigger;
+        if (has("Sequence")) return sequence;
+        if (has("Procedure")) return procedure;
+        if (has("View")) return view;
+        if (has("Rule")) return rule;
+        if (has("Domain") || k == "CreateType" || k == "DropType") return domain;
+        if (has("Column") || k == "ModifyPosition") return column;
+        return table; // tables, their comments, schemas and the insert-data frames
+    }
+};
+
+// Every "%name%" of a template, in lower case.
+std::vector<std::string> MacrosOf(const std::string& templ) {
+    std::vector<std::string> macros;
+    size_t p = templ.find('%');
+    while (p != std::string::npos) {
+        const size_t q = templ.find('%', p + 1);
+        if (q == std::string::npos) break;
+        macros.push_back(LowerCase(templ.substr(p + 1, q - p - 1)));
+        p = templ.find('%', q + 1);
+    }
+    return macros;
+}
+
+std::vector<std::string> SQLCommandKeys() {
+    return {
+#define FW_SQLCOMMAND_NAME(name) #name,
+        FW_SQLCOMMAND_KEYS(FW_SQLCOMMAND_NAME)
+#undef FW_SQLCOMMAND_NAME
+    };
+}
+
+} // namespace
+
+TEST_F(ShippedDefinitions, TemplatesUseOnlyTheMacrosTheirObjectIsFilledWith) {
+    const FillerMacros filler;
+    for (const Shipped& s : kShipped) {
+        TVORDatabaseSettings d;
+        d.DBID = s.id;
+        d.LoadDefinition();
+        for (const std::string& key : SQLCommandKeys()) {
+            SCOPED_TRACE(s.id + " " + key);
+            const std::string templ = d.SQLCommand(key);
+            const MacroSet known = filler.For(key);
+            for (const std::string& macro : MacrosOf(templ))
+                EXPECT_TRUE(known.count(macro)) << "%" << macro << "%";
+            // Optional sections are balanced and never nested.
+            int depth = 0;
+            for (char c : templ) {
+                if (c == '{') depth++;
+                if (c == '}') depth--;
+                EXPECT_TRUE(depth == 0 || depth == 1);
+            }
+            EXPECT_EQ(depth, 0);
+            // The restructure hands DDL to the engine as it is: only what the generation run writes
+            // into SQL files or runs as a script (transactions, triggers) ends with the terminator.
+            const bool script = key == "SQLStartTransAction" || key == "SQLEndTransAction" ||
+                                key.find("Trigger") != std::string::npos;
+            EXPECT_TRUE(script || Pos("%terminator%", LowerCase(templ)) == 0);
+        }
+    }
+}
+
+TEST_F(ShippedDefinitions, ParameterListsGiveTheConnectionWindowsKnownKeys) {
+    for (const Shipped& s : kShipped) {
+        TVORDatabaseSettings d;
+        d.DBID = s.id;
+        d.LoadDefinition();
+        for (const TVORSettingsList* list : {&d.REParams, &d.FEParams, &d.ModParams}) {
+            ASSERT_GT(list->Count(), 0) << s.id;
+            for (int i = 0; i < list->Count(); ++i) {
+                const std::string key = list->GetName(i);
+                SCOPED_TRACE(s.id + " " + key);
+                if (!StartsStr("GRP", key)) {
+                    EXPECT_NE(ParamKeyToLabel(key), ""); // every parameter gets a labelled control
+                    continue;
+                }
+                // A group: the parameter that follows is the group's own; one parameter set a choice.
+                ASSERT_LT(i + 1, list->Count());
+                EXPECT_EQ("GRP" + list->GetName(i + 1), key);
+                const std::string spec = list->GetValue(key);
+                std::string choices, sets;
+                ASSERT_TRUE(TextBetween(spec, "((", ")", choices));
+                ASSERT_TRUE(TextBetween(spec, ")(", "))", sets));
+                TStringList choiceList, setList;
+                SplitToStrings(choiceList, choices, "|");
+                SplitToStrings(setList, sets, "|");
+                EXPECT_EQ(choiceList.Count(), setList.Count());
+                EXPECT_EQ(list->GetValue(list->GetName(i + 1)), choiceList[0]);
+            }
+        }
+    }
+}
+
+TEST_F(ShippedDefinitions, EveryTypeExpandsToPlainDDL) {
+    for (const Shipped& s : kShipped) {
+        TSLDatatypes types;
+        types.LoadFromFile(DatabaseDefinitionFile(s.id, ".typ"));
+        for (int i = 0; i < types.Count(); ++i) {
+            const TDefRec t = types.GetDefinition(i);
+            SCOPED_TRACE(s.id + " " + t.ListName);
+            TPhysicalTypeValues defaults;
+            defaults.Length = IntToStr(t.DefLength);
+            defaults.Precision = t.DefPrecision;
+            defaults.Seed = 1;
+            defaults.Increment = 1;
+            for (const TPhysicalTypeValues& v : {TPhysicalTypeValues(), defaults}) {
+                const std::string text = types.GetPhysicalText(t.ListName, t.EnableAutoNumber, v);
+                EXPECT_NE(text, "");
+                EXPECT_EQ(text.find_first_of("%[]~"), std::string::npos) << text;
+            }
+            // A type that needs a length offers a usable default one.
+            if (types.LengthRequired(t.ListName)) {
+                EXPECT_GT(t.DefLength, 0);
+                EXPECT_GE(t.MaxLength, t.DefLength);
+            }
+        }
+    }
+}
+
+TEST_F(ShippedDefinitions, DateAndTimeLiteralsDoNotDependOnTheLocale) {
+    // SQL files write date-time values with the date format, a blank and the time format, in lower
+    // case.
+    const TDateTime moment = EncodeDateTime(2024, 3, 5, 7, 8, 9, 0);
+    for (const Shipped& s : kShipped) {
+        TVORDatabaseSettings d;
+        d.DBID = s.id;
+        d.LoadDefinition();
+        EXPECT_EQ(FormatDateTime(LowerCase(d.DBDateFormat + " " + d.DBTimeFormat), moment),
+                  "2024-03-05 07:08:09")
+            << s.id;
+    }
+}
+
+TEST_F(ShippedDefinitions, ValuesAndWordsCarryNoStrayBlanks) {
+    // The definition reader keeps every byte after "=", so a blank at the end of a value would be
+    // part of it (and turn a flag or a number into its default).
+    for (const DirEntry& e : ListDirectory(ShippedFolder(), "*")) {
+        SCOPED_TRACE(e.name);
+        TStringList lines;
+        lines.LoadFromFile(ShippedFolder() + e.name);
+        for (const std::string& line : lines) {
+            if (line.empty()) continue;
+            EXPECT_NE(line.back(), ' ') << line;
+            EXPECT_NE(line.back(), '\t') << line;
+        }
+        // Word files hold one word a line and no empty lines.
+        if (EndsStr(".txt", e.name))
+            for (const std::string& line : lines) {
+                EXPECT_NE(line, "");
+                EXPECT_EQ(Trim(line), line);
+            }
+    }
 }

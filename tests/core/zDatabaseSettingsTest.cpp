@@ -170,7 +170,17 @@ void ExpectDefaults(const TVORDatabaseSettings& s) {
     EXPECT_EQ(s.AutoNumberDefaultTemplate, "");
     EXPECT_EQ(s.RefIntOnDelete, 0x1F); // none, restrict, cascade, set null, set default
     EXPECT_EQ(s.RefIntOnUpdate, 0x01); // none only
-    EXPECT_EQ(s.SQLCreateTable + s.SQLStartTransAction + s.SQLEndTransAction + s.SQLDisableTrigger, "");
+    // Every template is empty: the statement is not offered.
+#define FW_EXPECT_EMPTY_SQLCOMMAND(name) EXPECT_EQ(s.name, "") << #name;
+    FW_SQLCOMMAND_KEYS(FW_EXPECT_EMPTY_SQLCOMMAND)
+#undef FW_EXPECT_EMPTY_SQLCOMMAND
+    // The code texts as read, behind the lists built from them.
+    EXPECT_EQ(s.IdxOrderCodesText, ";ASC;DESC");
+    EXPECT_EQ(s.IdxTypeCodesText, ";UNIQUE");
+    EXPECT_EQ(s.IdxColumnOrderCodesText + s.IdxCaseCodesText + s.IdxCompressionCodesText +
+                  s.IdxClusteringText + s.PKClusteringText + s.SeqCycleCodesText + s.SeqOrderCodesText +
+                  s.SeqCacheCodesText + s.SeqIntegerTypesText + s.RuleTypesText,
+              "");
 }
 
 } // namespace

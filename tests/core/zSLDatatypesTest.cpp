@@ -353,6 +353,29 @@ TEST(PhysicalType, Expansion) {
              v.ArrayOptions = "[1:2]";
          },
          "SEGMENT SIZE 80|o|[1:2]"},
+        // Three levels: each section stands or falls by the placeholders of its own text.
+        {"T[(%L[,%P[ %UNSIGNED]])]",
+         [](TPhysicalTypeValues& v) {
+             v.Length = "10";
+             v.Precision = 2;
+             v.Unsigned = true;
+         },
+         "T(10,2 UNSIGNED)"},
+        {"T[(%L[,%P[ %UNSIGNED]])]",
+         [](TPhysicalTypeValues& v) {
+             v.Length = "10";
+             v.Unsigned = true;
+         },
+         "T(10)"},
+        {"T[(%L[,%P[ %UNSIGNED]])]", [](TPhysicalTypeValues& v) { v.Unsigned = true; }, "T"},
+        // Sections side by side, and an outer section whose own text holds no placeholder.
+        {"[%L][,%P][x]", [](TPhysicalTypeValues& v) { v.Precision = 3; }, ",3"},
+        {"[x[%L]]", [](TPhysicalTypeValues& v) { v.Length = "5"; }, ""},
+        // Literal brackets right beside a section, and an escaped closing bracket that leaves the
+        // section open (so the text is taken as it is).
+        {"~[[%L]~]", [](TPhysicalTypeValues& v) { v.Length = "5"; }, "[5]"},
+        {"~[[%L]~]", [](TPhysicalTypeValues&) {}, "[]"},
+        {"[%L~][x]", [](TPhysicalTypeValues& v) { v.Length = "5"; }, "[5][x]"},
         // Literal brackets, also inside an optional section that is kept.
         {"CHAR~[%L~]", [](TPhysicalTypeValues& v) { v.Length = "5"; }, "CHAR[5]"},
         {"A[%L~[x~]]", [](TPhysicalTypeValues& v) { v.Length = "5"; }, "A5[x]"},
