@@ -177,6 +177,9 @@ TEST_F(Console, CommandLinesAndTheirOutcome) {
          "Parameter \"of\". Directory \"" + dir_ + "nofolder/\" does not exist.",
          -1,
          false},
+        // No file at all is not a file in the current folder.
+        {{"-file", project_, "-of"}, "Parameter \"of\". Directory \"\" does not exist.", -1, false},
+        {{"-file", project_, "-of", " "}, "Parameter \"of\". Directory \"\" does not exist.", -1, false},
         {{"-file", project_, "-ot", "SQL"},
          "Output specified is \"SQL\", but no valid output file was given.",
          -1,
