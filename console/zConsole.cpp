@@ -140,10 +140,12 @@ void TVORConsole::RequireFileExists(const std::string& name) {
 
 void TVORConsole::RequireDirectoryExists(const std::string& name) {
     if (GivenParameters.IndexOf(name) < 0) return;
-    const std::string folder = ExtractFolder(GivenParameters.GetValue(name));
-    // A bare file name lies in the current folder, which exists.
-    if (folder.empty()) return;
-    if (!DirectoryExists(folder))
+    const std::string value = GivenParameters.GetValue(name);
+    const std::string folder = ExtractFolder(value);
+    // A bare file name lies in the current folder, which exists; a missing or blank value names
+    // no file, and no folder either.
+    if (folder.empty() && !Trim(value).empty()) return;
+    if (folder.empty() || !DirectoryExists(folder))
         throw std::runtime_error(
             Format("Parameter \"%s\". Directory \"%s\" does not exist.", {name, folder}));
 }

@@ -57,7 +57,7 @@ public:
     void RequireFileExists(const std::string& name);
     // When the parameter is given and the folder of its value does not exist, raises
     // "Parameter \"<name>\". Directory \"<folder>\" does not exist.". A value without a folder
-    // part names a file in the current folder.
+    // part names a file in the current folder; an empty or blank value fails with the empty folder.
     void RequireDirectoryExists(const std::string& name);
     // The file of the parameter "FILE" must hold "<APPVERSION>" followed by ProductVersion; when
     // not, ExitCode := -13 and the version message is raised.

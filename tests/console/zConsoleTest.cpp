@@ -78,23 +78,34 @@ protected:
         ClearProductGlobals();
         SetRegistryFolderName("");
     }
-    // The rows of the screen from the first to the last written one, each followed by "|".
+    // The rows of the screen from the first to the last written one, each followed by "|". A row
+    // ends with the last character written to it, so trailing blanks that were written count.
     std::string Screen() const {
-        int last = -1;
-        for (int y = 0; y < screen_->Height(); ++y)
-            if (!screen_->RowText(y).empty()) last = y;
-        std::string rows;
-        for (int y = 0; y <= last; ++y)
-            rows += screen_->RowText(y) + "|";
-        return rows;
+        std::vector<std::string> rows;
+        size_t used = 0;
+        for (int y = 0; y < screen_->Height(); ++y) {
+            const std::string cells = screen_->Row(y);
+            size_t length = 0;
+            for (int x = 0; x < screen_->Width(); ++x)
+                if (screen_->CellAttribute(x, y) == kWritten) length = size_t(x) + 1;
+            rows.push_back(cells.substr(0, length));
+            if (length > 0) used = rows.size();
+        }
+        std::string text;
+        for (size_t y = 0; y < used; ++y)
+            text += rows[y] + "|";
+        return text;
     }
     // A fresh screen, wide enough that no message line wraps: the rows are the lines written.
+    // Written characters carry their own attribute, which tells them from the blank cells.
     void Restart() {
         screen_ = std::make_shared<TVirtualScreen>(kWidth, 300);
         InstallConsoleDevice(screen_);
         SetTextWindow(1, 1, kWidth, 300);
+        screen_->SetAttributes(kWritten);
     }
     static constexpr int kWidth = 240;
+    static constexpr uint16_t kWritten = 0x1F;
 
     std::string dir_;
     std::string project_;
@@ -166,6 +177,9 @@ TEST_F(Console, CommandLinesAndTheirOutcome) {
          "Parameter \"of\". Directory \"" + dir_ + "nofolder/\" does not exist.",
          -1,
          false},
+        // No file at all is not a file in the current folder.
+        {{"-file", project_, "-of"}, "Parameter \"of\". Directory \"\" does not exist.", -1, false},
+        {{"-file", project_, "-of", " "}, "Parameter \"of\". Directory \"\" does not exist.", -1, false},
         {{"-file", project_, "-ot", "SQL"},
          "Output specified is \"SQL\", but no valid output file was given.",
          -1,
@@ -250,7 +264,7 @@ TEST_F(Console, UsageText) {
         "",
         "",
         "Usage example:",
-        "eg. fw -file \"c:\\test\\myproject.fwp\"",
+        "eg. fw -file \"c:\\test\\myproject.fwp\" ",
         "",
         "Parameters:",
         "",
@@ -368,11 +382,12 @@ TEST_F(Console, ProgressLineIsWrittenInPlace) {
     EXPECT_EQ(console.LastProgressText, "100%. Finished.   ");
     EXPECT_EQ(screen_->Row(1).substr(0, 48), "Filling \"orders\" (2 of 5)  100%. Finished.      ");
     EXPECT_EQ(console.SavedCursor, (TConsoleCursor{27, 2}));
-    // A line holding one blank ends the progress line; the next line starts below it.
+    // A line holding one blank ends the progress line (behind its padding); the next line starts
+    // below it.
     console.WriteLines(" ");
     console.WriteLines("next");
     EXPECT_EQ(Screen(), "Start data generation for database:|"
-                        "Filling \"orders\" (2 of 5)  100%. Finished.|"
+                        "Filling \"orders\" (2 of 5)  100%. Finished.    |"
                         "next|");
 }
 
