@@ -1,11 +1,15 @@
 #include "core/zSLDatatypes.h"
 
+#include "core/zDCR.h"
+#include "core/zDatabaseSettings.h"
 #include "core/zERDTypes.h"
 #include "core/zStringUtils.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -626,6 +630,281 @@ std::string TSLDatatypes::GetAutoNumberText(const std::string& listName, bool au
     const TDefRec def = GetDefinition(i);
     if (Trim(def.PhysAutoNumber).empty()) return std::string();
     return ExpandPhysicalType(def.PhysAutoNumber, values);
+}
+
+// --- conversion rules ----------------------------------------------------------------------------
+
+const char* const DataTypeConversionRulesExt = ".dcr";
+const char* const FunctionConversionRulesExt = ".fcr";
+
+namespace {
+
+// The fields of a rule line, untrimmed.
+TStringList RuleFields(const std::string& line) {
+    TStringList fields;
+    SplitString(line, fields, ";");
+    return fields;
+}
+
+std::string TrimmedField(const TStringList& fields, int index) {
+    return index < fields.Count() ? Trim(fields[index]) : std::string();
+}
+
+// Replaces the list by the rule lines of the file whose source is the DBMS id.
+void LoadRuleLines(TStringList& rules, const std::string& fileName, const std::string& sourceDBID) {
+    rules.LoadFromFile(fileName);
+    for (int i = rules.Count() - 1; i >= 0; --i)
+        if (Trim(rules[i]).empty()) rules.Delete(i);
+    if (rules.Count() > 0 && StartsStr("Source", rules[0])) rules.Delete(0);
+    const std::string source = Trim(sourceDBID);
+    for (int i = rules.Count() - 1; i >= 0; --i)
+        if (!SameText(TrimmedField(RuleFields(rules[i]), 0), source)) rules.Delete(i);
+}
+
+// An integer bound: 0 when empty, else its value, else the value of its leading digits (0 when it
+// has none; a run of digits too long for an integer gives the largest integer).
+int32_t BoundValue(const std::string& bound) {
+    if (bound.empty()) return 0;
+    int value = 0;
+    if (TryStrToInt(bound, value)) return value;
+    int64_t digits = 0;
+    for (char c : bound) {
+        if (c < '0' || c > '9') break;
+        digits = std::min<int64_t>(digits * 10 + (c - '0'), 2147483647);
+    }
+    return static_cast<int32_t>(digits);
+}
+
+// The conversion text without its "+" and "-" signs.
+std::string WithoutSigns(const std::string& conversion) {
+    std::string rest;
+    for (char c : conversion)
+        if (c != '+' && c != '-') rest += c;
+    return rest;
+}
+
+bool HasSign(const std::string& conversion) {
+    return conversion.find_first_of("+-") != std::string::npos;
+}
+
+// A trailing "()" or "[]" of the text, or the empty text.
+std::string TrailingPair(const std::string& text) {
+    if (EndsStr("()", text) || EndsStr("[]", text)) return text.substr(text.size() - 2);
+    return std::string();
+}
+
+// Whether a character may continue a function name (letters of any script included).
+bool IsNameChar(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '$' || c == '#' || u >= 0x80;
+}
+
+// The text after the source function at the start of the function text (leading blanks of the
+// text skipped). A source written with "()" or "[]" also finds its bare name, so that the
+// arguments of a call are kept. False when the text does not begin with the source.
+bool RestAfterSource(const std::string& functionText, const std::string& source, std::string& rest) {
+    const std::string text = TrimLeft(functionText);
+    std::string name = source;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!name.empty() && StartsWithText(text, name)) {
+            rest = text.substr(name.size());
+            return true;
+        }
+        const std::string pair = TrailingPair(name);
+        if (pair.empty()) break;
+        name = TrimRight(name.substr(0, name.size() - 2));
+    }
+    rest.clear();
+    return false;
+}
+
+} // namespace
+
+void TSLDataTypeConversionRules::LoadRules(const std::string& fileName, const std::string& sourceDBID) {
+    LoadRuleLines(*this, fileName, sourceDBID);
+    SortRules();
+}
+
+bool TSLDataTypeConversionRules::LoadDefinitionRules(const std::string& dbid, const std::string& sourceDBID) {
+    Clear();
+    const std::string fileName = DatabaseDefinitionFile(dbid, DataTypeConversionRulesExt);
+    if (fileName.empty()) return false;
+    LoadRules(fileName, sourceDBID);
+    return true;
+}
+
+void TSLDataTypeConversionRules::SortRules() {
+    // A stable sort by TDCRLine::Compare: the order that repeated passes of swapping neighbours
+    // that compare as 1 would give.
+    struct Entry {
+        std::unique_ptr<TDCRLine> rule;
+        std::string line;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(Count());
+    for (const std::string& line : *this) {
+        auto rule = std::make_unique<TDCRLine>(nullptr);
+        rule->SetRuleLine(line);
+        entries.push_back(Entry{std::move(rule), line});
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.rule->Compare(*b.rule) < 0; });
+    for (int i = 0; i < Count(); ++i)
+        SetStrings(i, entries[i].line);
+}
+
+int TSLDataTypeConversionRules::FindRule(const std::string& typeName, int start) const {
+    const std::string name = Trim(typeName);
+    for (int i = std::max(start, 0); i < Count(); ++i)
+        if (SameText(TrimmedField(RuleFields(Strings(i)), 1), name)) return i;
+    return -1;
+}
+
+TDataTypeConversionRule TSLDataTypeConversionRules::GetRule(int index) const {
+    const TStringList fields = RuleFields(Strings(index));
+    TDataTypeConversionRule rule;
+    rule.SourceDBID = TrimmedField(fields, 0);
+    rule.SourceDataType = TrimmedField(fields, 1);
+    rule.LengthRangeFrom = TrimmedField(fields, 2);
+    rule.LengthRangeFromText = fields.Count() > 2 ? fields[2] : std::string();
+    rule.LengthRangeTo = TrimmedField(fields, 3);
+    rule.DestinationDataType = TrimmedField(fields, 4);
+    rule.LengthConversion = TrimmedField(fields, 5);
+    rule.PrecisionConversion = TrimmedField(fields, 6);
+    rule.RangeFrom = fields.Count() > 2 ? BoundValue(rule.LengthRangeFrom) : -1;
+    rule.RangeTo = fields.Count() > 3 ? BoundValue(rule.LengthRangeTo) : -1;
+    return rule;
+}
+
+bool TSLDataTypeConversionRules::ConvertDataType(const std::string& sourceType, const std::string& length,
+                                                 int precision, std::string& newType, std::string& newLength,
+                                                 int& newPrecision) const {
+    newType = sourceType;
+    newLength = length;
+    newPrecision = precision;
+    int lengthValue = 0;
+    const bool positiveLength = TryStrToInt(length, lengthValue) && lengthValue > 0;
+    for (int index = FindRule(sourceType, 0); index >= 0; index = FindRule(sourceType, index + 1)) {
+        const TDataTypeConversionRule rule = GetRule(index);
+        if (rule.DestinationDataType.empty()) continue;
+        bool matches = false;
+        if (!positiveLength) {
+            matches = rule.LengthRangeFrom.empty() || SameText(length, rule.LengthRangeFrom);
+        } else if (AllDigits(rule.LengthRangeFrom)) {
+            const int from = rule.RangeFrom;
+            const int to = rule.RangeTo;
+            if (from >= 0 && to >= 0)
+                matches = (from <= lengthValue && lengthValue <= to) || (from == 0 && to == 0) ||
+                          (lengthValue >= from && to == 0);
+            else if (from >= 0)
+                matches = lengthValue >= from;
+        }
+        if (!matches) continue;
+        newType = rule.DestinationDataType;
+        newPrecision = ConvertPrecision(precision, rule.PrecisionConversion);
+        newLength = ConvertLength(length, rule.LengthConversion, newPrecision);
+        return true;
+    }
+    return false;
+}
+
+std::string TSLDataTypeConversionRules::ConvertLength(const std::string& length,
+                                                      const std::string& conversion, int precision) {
+    if (conversion.empty()) return length;
+    if (!HasSign(conversion)) return conversion;
+    int64_t value = 0;
+    if (!TryStrToInt64(length, value)) return conversion;
+    const std::string rest = WithoutSigns(conversion);
+    int64_t amount = 0;
+    if (IsDigits(rest)) {
+        if (!TryStrToInt64(rest, amount)) return conversion;
+    } else if (SameText(rest, "PREC")) {
+        amount = precision;
+    } else {
+        return conversion;
+    }
+    const bool add = conversion.find('+') != std::string::npos;
+    int64_t result = 0;
+    // A result out of range keeps the conversion text rather than wrapping.
+    if (add ? __builtin_add_overflow(value, amount, &result) : __builtin_sub_overflow(value, amount, &result))
+        return conversion;
+    return IntToStr(result);
+}
+
+int TSLDataTypeConversionRules::ConvertPrecision(int precision, const std::string& conversion) {
+    if (conversion.empty()) return precision;
+    int value = 0;
+    if (HasSign(conversion)) {
+        const std::string rest = WithoutSigns(conversion);
+        int amount = 0;
+        if (IsDigits(rest) && TryStrToInt(rest, amount)) {
+            const int64_t result = conversion.find('+') != std::string::npos ? int64_t(precision) + amount
+                                                                             : int64_t(precision) - amount;
+            if (result >= INT32_MIN && result <= INT32_MAX) return static_cast<int>(result);
+        }
+        return TryStrToInt(conversion, value) ? value : precision;
+    }
+    return TryStrToInt(conversion, value) ? value : precision;
+}
+
+void TSLFunctionConversionRules::LoadRules(const std::string& fileName, const std::string& sourceDBID) {
+    LoadRuleLines(*this, fileName, sourceDBID);
+}
+
+bool TSLFunctionConversionRules::LoadDefinitionRules(const std::string& dbid, const std::string& sourceDBID) {
+    Clear();
+    const std::string fileName = DatabaseDefinitionFile(dbid, FunctionConversionRulesExt);
+    if (fileName.empty()) return false;
+    LoadRules(fileName, sourceDBID);
+    return true;
+}
+
+TFunctionConversionRule TSLFunctionConversionRules::GetRule(int index) const {
+    const TStringList fields = RuleFields(Strings(index));
+    TFunctionConversionRule rule;
+    rule.SourceDBID = TrimmedField(fields, 0);
+    rule.SourceFunction = TrimmedField(fields, 1);
+    rule.DestinationFunction = TrimmedField(fields, 2);
+    return rule;
+}
+
+int TSLFunctionConversionRules::FindRule(const std::string& functionText, int start) const {
+    const std::string text = NormalizeRoutineName(functionText);
+    int candidate = -1;
+    for (int i = std::max(start, 0); i < Count(); ++i) {
+        const std::string source = NormalizeRoutineName(GetRule(i).SourceFunction);
+        // A rule without a function name would match every text.
+        if (source.empty()) continue;
+        if (source == text) return i;
+        // A prefix counts only when the name ends there: "DATE" begins "DATE(X)" and "DATE+1", not
+        // "DATEDIFF(A,B)".
+        if (StartsStr(source, text) && !IsNameChar(text[source.size()])) candidate = i;
+    }
+    return candidate;
+}
+
+bool TSLFunctionConversionRules::ConvertFunction(const std::string& functionText,
+                                                 std::string& converted) const {
+    converted = functionText;
+    for (int index = FindRule(functionText, 0); index >= 0; index = FindRule(functionText, index + 1)) {
+        const TFunctionConversionRule rule = GetRule(index);
+        if (!rule.DestinationFunction.empty()) {
+            std::string destination = rule.DestinationFunction;
+            const std::string pair = TrailingPair(destination);
+            if (!pair.empty()) destination.resize(destination.size() - 2);
+            std::string rest;
+            RestAfterSource(functionText, rule.SourceFunction, rest);
+            if (rest == "()" || rest == "[]") rest.clear();
+            converted = (!pair.empty() && rest.empty()) ? destination + pair : destination + rest;
+            return true;
+        }
+        if (!rule.SourceFunction.empty()) {
+            converted.clear();
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace fw

@@ -138,6 +138,98 @@ public:
     TStringList NamesAndSynonyms;
 };
 
+// --- conversion rules ----------------------------------------------------------------------------
+//
+// A DBMS may have two rule files in the definitions folder, named after its id: "<id>.dcr" (how the
+// data types of other DBMSs convert into its own) and "<id>.fcr" (how function names inside default
+// values and code convert). Both are text files of ";"-separated fields, one rule a line; a first
+// line that begins with "Source" is a header; blank lines are ignored. Every rule begins with the id
+// of the DBMS it converts from, and a rule list holds only the rules of one such source.
+
+// The extensions of the two rule files.
+extern const char* const DataTypeConversionRulesExt;
+extern const char* const FunctionConversionRulesExt;
+
+// One line of a ".dcr" file, each field trimmed.
+struct TDataTypeConversionRule {
+    std::string SourceDBID;
+    std::string SourceDataType;
+    std::string LengthRangeFrom;
+    std::string LengthRangeFromText; // the From field as written (untrimmed)
+    std::string LengthRangeTo;
+    std::string DestinationDataType;
+    std::string LengthConversion;
+    std::string PrecisionConversion;
+    // The bounds as integers: 0 when empty, the leading digits of a bound that is no integer (0
+    // when it has none), -1 when the line has no such field.
+    int32_t RangeFrom = -1;
+    int32_t RangeTo = -1;
+};
+
+// The rules of a ".dcr" file for one source DBMS; each item is a rule line. The rules of one source
+// type are ordered by their lower length bound, and the first rule whose range fits a length wins.
+class TSLDataTypeConversionRules : public TStringList {
+public:
+    // Loads the rule lines of the file whose source is the DBMS id (ignoring case), then SortRules.
+    // A missing file raises "Cannot open file \"%s\"".
+    void LoadRules(const std::string& fileName, const std::string& sourceDBID);
+    // Loads the rules of the ".dcr" file of dbid in the definitions folder for the source id; false
+    // (and no rules) when dbid names no such file.
+    bool LoadDefinitionRules(const std::string& dbid, const std::string& sourceDBID);
+    // Orders the lines by source type (ignoring case), then by lower bound (bounds that are no
+    // integer after the numbers, empty bounds last); lines that compare equal keep their order.
+    void SortRules();
+    // The index of the first line at or after start whose source type is the name (ignoring case);
+    // -1 when none.
+    int FindRule(const std::string& typeName, int start) const;
+    // A bad index raises "List index out of bounds (<index>)".
+    TDataTypeConversionRule GetRule(int index) const;
+    // Converts a type with its length text and precision by the first rule of the type that
+    // matches the length. Without a matching rule the result is false and the outputs hold the
+    // inputs.
+    bool ConvertDataType(const std::string& sourceType, const std::string& length, int precision,
+                         std::string& newType, std::string& newLength, int& newPrecision) const;
+    // The length after a conversion: "" keeps it, a text without "+" and "-" replaces it, "+n" /
+    // "-n" add or subtract n, "+PREC" / "-PREC" the precision; anything else (or a length that is
+    // no integer) gives the conversion text itself.
+    static std::string ConvertLength(const std::string& length, const std::string& conversion, int precision);
+    // The precision after a conversion: "" keeps it, "+n" / "-n" add or subtract n, an integer
+    // replaces it, anything else keeps it.
+    static int ConvertPrecision(int precision, const std::string& conversion);
+};
+
+// One line of a ".fcr" file, each field trimmed.
+struct TFunctionConversionRule {
+    std::string SourceDBID;
+    std::string SourceFunction;
+    std::string DestinationFunction;
+};
+
+// The rules of a ".fcr" file for one source DBMS, in file order; each item is a rule line.
+// Function names are compared without blanks, without one trailing "()" or "[]" and ignoring case.
+// A rule applies to a text that is its function name, or that begins with its function name
+// followed by a character that cannot continue a name (an argument list, an operator, a blank):
+// a rule for DATE rewrites "date()" and "date + 1" but never "datediff(a, b)".
+class TSLFunctionConversionRules : public TStringList {
+public:
+    // Loads the rule lines of the file whose source is the DBMS id (ignoring case), in file order.
+    // A missing file raises "Cannot open file \"%s\"".
+    void LoadRules(const std::string& fileName, const std::string& sourceDBID);
+    // Loads the rules of the ".fcr" file of dbid in the definitions folder for the source id; false
+    // (and no rules) when dbid names no such file.
+    bool LoadDefinitionRules(const std::string& dbid, const std::string& sourceDBID);
+    // A bad index raises "List index out of bounds (<index>)".
+    TFunctionConversionRule GetRule(int index) const;
+    // From start on: the first rule whose function name is the text's, else the last rule whose
+    // function name begins the text; -1 when none. Rules without a function name never apply.
+    int FindRule(const std::string& functionText, int start) const;
+    // Rewrites the text by the rule that applies: the destination name takes the place of the
+    // source name and the rest of the text (an argument list) follows it; a destination written
+    // with "()" or "[]" keeps that pair when the text has no arguments; an empty destination drops
+    // the text. False (converted text = the text) when no rule applies.
+    bool ConvertFunction(const std::string& functionText, std::string& converted) const;
+};
+
 // The family of a type name (integer, string, binary, boolean, date and time, autonumber,
 // numeric): appends its members to list and answers true; false when no family holds the name.
 bool GetTypeFamily(const std::string& name, TStringList& list);
