@@ -462,8 +462,16 @@ void TDBISAMStore::RenameTable(const std::string& table, const std::string& newN
     try {
         Attached& a = Require(newName);
         if (a.table != newName) {
-            Run("ALTER TABLE " + a.alias + "." + QuoteSQLName(a.table) + " RENAME TO " +
-                QuoteSQLName(newName));
+            // The database compares names ignoring case: a new name that differs in case only
+            // goes through a name of its own first.
+            std::string from = a.table;
+            if (SameText(from, newName)) {
+                const std::string between = "__dbisam_rename";
+                Run("ALTER TABLE " + a.alias + "." + QuoteSQLName(from) + " RENAME TO " +
+                    QuoteSQLName(between));
+                from = between;
+            }
+            Run("ALTER TABLE " + a.alias + "." + QuoteSQLName(from) + " RENAME TO " + QuoteSQLName(newName));
             a.table = newName;
         }
     } catch (...) {

@@ -182,9 +182,36 @@ TEST_F(DBISAM, TableComponentCreatesRenamesAndDeletesTables) {
     Exec("INSERT INTO Friends (Id, Name) VALUES (1, 'Ann')");
     EXPECT_EQ(Rows("SELECT Id, Name FROM \"Friends\""), "1,Ann|");
 
+    // A new name that differs in case only.
+    t.RenameTable("FRIENDS");
+    EXPECT_EQ(Tables(), "FRIENDS|");
+    EXPECT_EQ(Rows("SELECT Name FROM \"FRIENDS\""), "Ann|");
+
     t.DeleteTable();
     EXPECT_FALSE(t.Exists());
     EXPECT_EQ(Tables(), "");
+}
+
+TEST_F(DBISAM, NamesKeepTheirWindows1252Letters) {
+    Exec("CREATE TABLE \"B\xFC"
+         "cher\" (\"Pr\xE9is\" FLOAT)");
+    EXPECT_EQ(Tables(), "B\xFC"
+                        "cher|");
+    Exec("INSERT INTO \"B\xFC"
+         "cher\" VALUES (1.25)");
+    TDBISAMQuery q;
+    q.SetDatabaseName(dir);
+    q.SetSQLText("SELECT * FROM \"B\xFC"
+                 "cher\"");
+    q.Open();
+    EXPECT_EQ(q.Fields(0).FieldName(), "Pr\xE9is");
+    EXPECT_EQ(q.Fields(0).AsString(), "1.25");
+    TDBISAMTable t;
+    t.SetDatabaseName(dir);
+    t.SetTableName("B\xFC"
+                   "cher");
+    t.Open();
+    EXPECT_EQ(t.FieldDefs().Items(0).Name, "Pr\xE9is");
 }
 
 TEST_F(DBISAM, TablesAreListedFromTheDatFilesIgnoringTheCaseOfTheExtension) {
