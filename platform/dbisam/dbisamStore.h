@@ -11,7 +11,9 @@
 // the table "__dbisam_table" of the same file.
 //
 // A name reaches the file system only through SafeFileName; table names are looked up ignoring
-// the case of the name and of the ".dat" extension.
+// the case of the name and of the ".dat" extension. A table whose name SafeFileName changes
+// ("a/b" in "a_b.dat") keeps its own name inside the file: statements reach it by that name,
+// while the folder lists it by its file's name.
 #pragma once
 
 #include "platform/dbisam/dbisamDefs.h"
