@@ -230,4 +230,32 @@ void SplitQualifiedName(const std::string& text, bool removeQuotes, bool twoPart
     if (n >= 3) outer = parts[n - 3];
 }
 
+// --- columns of domains and sequences ----------------------------------------------------------
+
+bool IsDomainUsed(int32_t, const TVORNamedObjectsList&) {
+    return false;
+}
+
+void GetColumnsOfDomain(int32_t, const TVORNamedObjectsList&, TVORNamedObjectsList& list) {
+    list.Clear();
+}
+
+void GetColumnsOfSequence(int32_t, const TVORNamedObjectsList&, TVORNamedObjectsList& list) {
+    list.Clear();
+}
+
+// --- key indexes --------------------------------------------------------------------------------
+
+int RemovePrimaryKeyIndexes(TVOREntity*) {
+    return 0;
+}
+
+int RemoveForeignKeyIndexes(TVOREntity*) {
+    return 0;
+}
+
+int RemoveAlternateKeyIndexes(TVOREntity*) {
+    return 0;
+}
+
 } // namespace fw

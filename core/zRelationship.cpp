@@ -1,5 +1,7 @@
 #include "core/zRelationship.h"
 
+#include "core/zAttribute.h"
+#include "core/zConstraint.h"
 #include "core/zERDTypes.h"
 #include "core/zERDUtils.h"
 #include "core/zEntity.h"
@@ -54,9 +56,49 @@ TVORSubCategoryConnection::TVORSubCategoryConnection(TObject* owner) : TVORConne
 
 // --- relationship -------------------------------------------------------------------------------
 
+const char* const RuleActionNames[RuleActionCount] = {"None", "Restrict", "Cascade", "Set Null",
+                                                      "Set Default"};
+
+std::string ForeignKeyColumnNameTemplate;
+
+// --- pair ---------------------------------------------------------------------------------------
+
+TVORPair::TVORPair(TObject* owner) : TVORDatabaseObject(owner) {}
+
+void TVORPair::AssignFrom(TObject* source, bool copyLinks) {
+    TVORDatabaseObject::AssignFrom(source, copyLinks);
+    auto* src = dynamic_cast<TVORPair*>(source);
+    if (!src || src == this) return;
+    KeyID = src->KeyID;
+    ForeignKeyID = src->ForeignKeyID;
+}
+
+std::string TVORPair::SaveElement(const std::string&) const {
+    return TVORDatabaseObject::SaveElement("PAIR");
+}
+
+std::string TVORPair::SaveContent() const {
+    return TVORDatabaseObject::SaveContent();
+}
+
+bool TVORPair::LoadContent(const std::string& text) {
+    return TVORDatabaseObject::LoadContent(text);
+}
+
+// --- relationship -------------------------------------------------------------------------------
+
 TVORRelationship::TVORRelationship(TObject* owner) : TVORConnection(owner) {
     ObjectKind = okRelationship;
     UseNameTemplate = true;
+    FKConstraint = new TVORConstraint(this);
+    FKConstraint->ID = 1;
+    FKConstraint->Level = clTable;
+    FKConstraint->ConstraintType = ctForeignKey;
+}
+
+TVORRelationship::~TVORRelationship() {
+    Pairs.FreeAllObjects();
+    delete FKConstraint;
 }
 
 namespace {
@@ -78,6 +120,99 @@ TVOREntity* TVORRelationship::GetParentEntity() const {
 
 TVOREntity* TVORRelationship::GetChildEntity() const {
     return ResolveEntity(GetChildObject(), Owner);
+}
+
+TVORPair* TVORRelationship::FindPairByKey(int32_t keyID) const {
+    for (TVORNamedObject* obj : Pairs) {
+        auto* pair = static_cast<TVORPair*>(obj);
+        if (pair->KeyID == keyID) return pair;
+    }
+    return nullptr;
+}
+
+TVORPair* TVORRelationship::AddPair(int32_t keyID, int32_t foreignKeyID) {
+    auto* pair = new TVORPair(this);
+    pair->KeyID = keyID;
+    pair->ForeignKeyID = foreignKeyID;
+    Pairs.Add(pair);
+    DoChange();
+    return pair;
+}
+
+TVORAttribute* TVORRelationship::GetParentAttribute(int32_t id) const {
+    TVOREntity* table = GetParentEntity();
+    return table ? table->FindAttributeByID(id) : nullptr;
+}
+
+TVORAttribute* TVORRelationship::GetChildAttribute(int32_t id) const {
+    TVOREntity* table = GetChildEntity();
+    return table ? table->FindAttributeByID(id) : nullptr;
+}
+
+void TVORRelationship::GetParentAttributes(TVORNamedObjectsList&) const {}
+
+void TVORRelationship::GetChildAttributes(TVORNamedObjectsList&) const {}
+
+std::string TVORRelationship::GetParentColumnsText(bool) const {
+    return std::string();
+}
+
+std::string TVORRelationship::GetChildColumnsText() const {
+    return std::string();
+}
+
+bool TVORRelationship::IsIdentifying() const {
+    return false;
+}
+
+bool TVORRelationship::CanRemoveForeignKeyColumn(TVORAttribute*) const {
+    return false;
+}
+
+bool TVORRelationship::RemovePair(TVORPair*) {
+    return false;
+}
+
+void TVORRelationship::RemoveAllPairs() {}
+
+bool TVORRelationship::PropagateKey(TVORNamedObjectsList&) {
+    return false;
+}
+
+TVORAttribute* TVORRelationship::AddForeignKeyColumn(TVORAttribute*) {
+    return nullptr;
+}
+
+bool TVORRelationship::CopyForeignKeyDataType(TVORAttribute*, TVORAttribute*) {
+    return false;
+}
+
+std::string TVORRelationship::GetTemplateName() const {
+    return NameTemplate;
+}
+
+std::string TVORRelationship::GetPropertyValue(const std::string& name) {
+    return TVORConnection::GetPropertyValue(name);
+}
+
+void TVORRelationship::SetPropertyValue(const std::string& name, const std::string& value) {
+    TVORConnection::SetPropertyValue(name, value);
+}
+
+bool TVORRelationship::Validate(uint8_t, const TVORMessageEvent&) {
+    return true;
+}
+
+void TVORRelationship::AssignFrom(TObject* source, bool copyLinks) {
+    TVORConnection::AssignFrom(source, copyLinks);
+}
+
+std::string TVORRelationship::SaveContent() const {
+    return TVORConnection::SaveContent();
+}
+
+bool TVORRelationship::LoadContent(const std::string& text) {
+    return TVORConnection::LoadContent(text);
 }
 
 } // namespace fw
