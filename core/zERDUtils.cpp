@@ -1,7 +1,10 @@
 #include "core/zERDUtils.h"
 
 #include "core/zAttribute.h"
+#include "core/zAttributeIDs.h"
+#include "core/zConstraint.h"
 #include "core/zEntity.h"
+#include "core/zIndex.h"
 #include "core/zNamedObject.h"
 #include "core/zRelationship.h"
 #include "core/zStringUtils.h"
@@ -270,16 +273,80 @@ void GetColumnsOfSequence(int32_t sequenceID, const TVORNamedObjectsList& dictio
 
 // --- key indexes --------------------------------------------------------------------------------
 
-int RemovePrimaryKeyIndexes(TVOREntity*) {
-    return 0;
+namespace {
+
+// Whether the index's columns are exactly the IDs in the same order (an expression column never
+// matches a column).
+bool IndexOnColumns(const TVORIndex* index, const TVORAttributeIDs& ids) {
+    TVORAttributeIDs own;
+    index->GetAttributeIDs(own);
+    return own.SameAs(ids);
 }
 
-int RemoveForeignKeyIndexes(TVOREntity*) {
-    return 0;
+bool IsUniqueIndex(const TVORIndex* index) {
+    return index->IndexType == "UNIQUE";
 }
 
-int RemoveAlternateKeyIndexes(TVOREntity*) {
-    return 0;
+// Deletes the indexes from the table, the last one first; their number.
+int DeleteIndexes(TVOREntity* table, const TVORNamedObjectsList& indexes) {
+    for (int i = indexes.Count() - 1; i >= 0; --i)
+        table->Indexes.DeleteObject(indexes[i]);
+    return indexes.Count();
+}
+
+int DeleteIndexesOfAutoKind(TVOREntity* table, uint8_t kind) {
+    TVORNamedObjectsList indexes;
+    table->GetIndexesByAutoType(kind, indexes);
+    return DeleteIndexes(table, indexes);
+}
+
+} // namespace
+
+int RemovePrimaryKeyIndexes(TVOREntity* table) {
+    if (!table) return 0;
+    const TVORAttributeIDs& key = table->PrimaryKey->AttributeIDs;
+    TVORNamedObjectsList collected;
+    if (key.Count() > 0)
+        for (TVORNamedObject* obj : table->Indexes) {
+            auto* index = static_cast<TVORIndex*>(obj);
+            if (IsUniqueIndex(index) && IndexOnColumns(index, key)) collected.Add(index);
+        }
+    TVORNamedObjectsList automatic;
+    table->GetIndexesByAutoType(aikPrimaryKey, automatic);
+    for (TVORNamedObject* index : automatic)
+        if (collected.IndexOf(index) < 0) collected.Add(index);
+    return DeleteIndexes(table, collected);
+}
+
+int RemoveForeignKeyIndexes(TVOREntity* table) {
+    if (!table) return 0;
+    int count = DeleteIndexesOfAutoKind(table, aikForeignKey);
+    const TVORAttributeIDs& key = table->PrimaryKey->AttributeIDs;
+    TVORNamedObjectsList collected;
+    for (TVORNamedObject* obj : table->GetForeignKeyConstraints()) {
+        auto* constraint = static_cast<TVORConstraint*>(obj);
+        for (TVORNamedObject* item : table->Indexes) {
+            auto* index = static_cast<TVORIndex*>(item);
+            if (!IsUniqueIndex(index) && !IndexOnColumns(index, key) &&
+                IndexOnColumns(index, constraint->AttributeIDs) && collected.IndexOf(index) < 0)
+                collected.Add(index);
+        }
+    }
+    count += DeleteIndexes(table, collected);
+    return count;
+}
+
+int RemoveAlternateKeyIndexes(TVOREntity* table) {
+    if (!table) return 0;
+    int count = DeleteIndexesOfAutoKind(table, aikAlternateKey);
+    const TVORAttributeIDs& key = table->PrimaryKey->AttributeIDs;
+    TVORNamedObjectsList collected;
+    for (TVORNamedObject* obj : table->Indexes) {
+        auto* index = static_cast<TVORIndex*>(obj);
+        if (IsUniqueIndex(index) && !IndexOnColumns(index, key)) collected.Add(index);
+    }
+    count += DeleteIndexes(table, collected);
+    return count;
 }
 
 } // namespace fw
