@@ -1,5 +1,6 @@
 #include "core/zERDUtils.h"
 
+#include "core/zAttribute.h"
 #include "core/zAttributeIDs.h"
 #include "core/zConstraint.h"
 #include "core/zEntity.h"
@@ -235,16 +236,39 @@ void SplitQualifiedName(const std::string& text, bool removeQuotes, bool twoPart
 
 // --- columns of domains and sequences ----------------------------------------------------------
 
-bool IsDomainUsed(int32_t, const TVORNamedObjectsList&) {
-    return false;
+namespace {
+
+// Calls fn for every column of every table of the dictionary, tables in dictionary order.
+template <class Fn>
+void ForEachColumn(const TVORNamedObjectsList& dictionary, Fn fn) {
+    for (TVORNamedObject* obj : dictionary)
+        if (auto* table = dynamic_cast<TVOREntity*>(obj))
+            for (TVORNamedObject* column : table->Attributes)
+                fn(static_cast<TVORAttribute*>(column));
 }
 
-void GetColumnsOfDomain(int32_t, const TVORNamedObjectsList&, TVORNamedObjectsList& list) {
-    list.Clear();
+} // namespace
+
+bool IsDomainUsed(int32_t domainID, const TVORNamedObjectsList& dictionary) {
+    bool used = false;
+    ForEachColumn(dictionary, [&](TVORAttribute* column) { used = used || column->DomainID == domainID; });
+    return used;
 }
 
-void GetColumnsOfSequence(int32_t, const TVORNamedObjectsList&, TVORNamedObjectsList& list) {
+void GetColumnsOfDomain(int32_t domainID, const TVORNamedObjectsList& dictionary,
+                        TVORNamedObjectsList& list) {
     list.Clear();
+    ForEachColumn(dictionary, [&](TVORAttribute* column) {
+        if (column->DomainID == domainID) list.Add(column);
+    });
+}
+
+void GetColumnsOfSequence(int32_t sequenceID, const TVORNamedObjectsList& dictionary,
+                          TVORNamedObjectsList& list) {
+    list.Clear();
+    ForEachColumn(dictionary, [&](TVORAttribute* column) {
+        if (column->GetSequenceID() == sequenceID) list.Add(column);
+    });
 }
 
 // --- key indexes --------------------------------------------------------------------------------
