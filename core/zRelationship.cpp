@@ -364,6 +364,7 @@ TVORAttribute* TVORRelationship::AddForeignKeyColumn(TVORAttribute* parentColumn
             }
     if (!column) {
         column = static_cast<TVORAttribute*>(child->AddChild(ClassOf<TVORAttribute>(), true));
+        if (!column) return nullptr;
         // Without a configured template a foreign-key column takes its parent column's name.
         const std::string templ =
             ForeignKeyColumnNameTemplate.empty() ? std::string("%columnname%") : ForeignKeyColumnNameTemplate;
