@@ -31,8 +31,9 @@ public:
     ExpansionGuard& operator=(const ExpansionGuard&) = delete;
 };
 
-bool IsExpanding(const TVORDatabaseObject* object) {
-    return std::find(expanding.begin(), expanding.end(), object) != expanding.end();
+// Whether the object's own template is being expanded inside an expansion of that same template.
+bool IsReentered(const TVORDatabaseObject* object) {
+    return std::count(expanding.begin(), expanding.end(), object) > 1;
 }
 
 bool HasMacro(const std::string& text, const char* macro) {
@@ -43,6 +44,34 @@ bool HasMacro(const std::string& text, const char* macro) {
 // macro occurs.
 void Replace(std::string& text, const char* macro, const std::function<std::string()>& value) {
     if (HasMacro(text, macro)) text = StringReplace(text, macro, value(), rfReplaceAll | rfIgnoreCase);
+}
+
+using MacroValue = std::pair<const char*, std::function<std::string()>>;
+
+// Every occurrence of any of the macros (ignoring case) replaced in one pass, so that no inserted
+// value is searched again; each value is made once, when its macro occurs.
+void ReplaceAtOnce(std::string& text, const std::vector<MacroValue>& macros) {
+    const std::string upper = AnsiUpperCase(text);
+    std::vector<std::string> values(macros.size());
+    std::vector<bool> made(macros.size(), false);
+    std::string result;
+    size_t i = 0;
+    while (i < text.size()) {
+        bool matched = false;
+        for (size_t k = 0; k < macros.size() && !matched; ++k) {
+            const std::string m = AnsiUpperCase(macros[k].first);
+            if (upper.compare(i, m.size(), m) != 0) continue;
+            if (!made[k]) {
+                values[k] = macros[k].second();
+                made[k] = true;
+            }
+            result += values[k];
+            i += m.size();
+            matched = true;
+        }
+        if (!matched) result += text[i++];
+    }
+    text = result;
 }
 
 // 1-based position of the object in the list; 0 when it is not in it.
@@ -107,15 +136,17 @@ void RelationshipSide(std::string& text, const std::string& side, const TVOREnti
 }
 
 void RelationshipMacros(std::string& text, const TVORRelationship* rel) {
-    // The relationship's own name forms, left as written inside its own expansion.
-    if (!IsExpanding(rel)) {
-        ExpansionGuard guard(rel);
-        Replace(text, "%quotedqualifiedrelname%", [&] { return rel->GetQuotedQualifiedName(); });
-        Replace(text, "%nonquotedqualifiedrelname%", [&] { return rel->GetNonQuotedQualifiedName(); });
-        Replace(text, "%quotedsimplerelname%", [&] { return rel->GetQuotedSimpleName(); });
-        Replace(text, "%nonquotedsimplerelname%", [&] { return rel->GetNonQuotedSimpleName(); });
-        Replace(text, "%relname%", [&] { return rel->GetNonQuotedSimpleName(); });
-        Replace(text, "%relationshipname%", [&] { return rel->GetNonQuotedSimpleName(); });
+    // The relationship's own name forms, replaced in one pass; inside the expansion of the
+    // relationship's own name they stay as written.
+    if (!IsReentered(rel)) {
+        auto simple = [rel] { return rel->GetNonQuotedSimpleName(); };
+        ReplaceAtOnce(text,
+                      {{"%quotedqualifiedrelname%", [rel] { return rel->GetQuotedQualifiedName(); }},
+                       {"%nonquotedqualifiedrelname%", [rel] { return rel->GetNonQuotedQualifiedName(); }},
+                       {"%quotedsimplerelname%", [rel] { return rel->GetQuotedSimpleName(); }},
+                       {"%nonquotedsimplerelname%", simple},
+                       {"%relname%", simple},
+                       {"%relationshipname%", simple}});
     }
     RelationshipSide(text, "parent", rel->GetParentEntity(), rel, true);
     RelationshipSide(text, "child", rel->GetChildEntity(), rel, false);
@@ -182,6 +213,7 @@ std::string TVORNameTemplate::Expand() const {
     std::string text = Template;
     const TVORDatabaseObject* obj = Object;
     if (!obj || text.find('%') == std::string::npos) return text;
+    ExpansionGuard guard(obj);
     if (auto* table = dynamic_cast<const TVOREntity*>(obj)) {
         TableMacros(text, table);
     } else if (auto* domain = dynamic_cast<const TVORDomain*>(obj)) {
