@@ -1,6 +1,10 @@
 #include "core/zERDUtils.h"
 
+#include "core/zAttribute.h"
+#include "core/zAttributeIDs.h"
+#include "core/zConstraint.h"
 #include "core/zEntity.h"
+#include "core/zIndex.h"
 #include "core/zNamedObject.h"
 #include "core/zRelationship.h"
 #include "core/zStringUtils.h"
@@ -228,6 +232,121 @@ void SplitQualifiedName(const std::string& text, bool removeQuotes, bool twoPart
     }
     middle = parts[n - 2];
     if (n >= 3) outer = parts[n - 3];
+}
+
+// --- columns of domains and sequences ----------------------------------------------------------
+
+namespace {
+
+// Calls fn for every column of every table of the dictionary, tables in dictionary order.
+template <class Fn>
+void ForEachColumn(const TVORNamedObjectsList& dictionary, Fn fn) {
+    for (TVORNamedObject* obj : dictionary)
+        if (auto* table = dynamic_cast<TVOREntity*>(obj))
+            for (TVORNamedObject* column : table->Attributes)
+                fn(static_cast<TVORAttribute*>(column));
+}
+
+} // namespace
+
+bool IsDomainUsed(int32_t domainID, const TVORNamedObjectsList& dictionary) {
+    bool used = false;
+    ForEachColumn(dictionary, [&](TVORAttribute* column) { used = used || column->DomainID == domainID; });
+    return used;
+}
+
+void GetColumnsOfDomain(int32_t domainID, const TVORNamedObjectsList& dictionary,
+                        TVORNamedObjectsList& list) {
+    list.Clear();
+    ForEachColumn(dictionary, [&](TVORAttribute* column) {
+        if (column->DomainID == domainID) list.Add(column);
+    });
+}
+
+void GetColumnsOfSequence(int32_t sequenceID, const TVORNamedObjectsList& dictionary,
+                          TVORNamedObjectsList& list) {
+    list.Clear();
+    ForEachColumn(dictionary, [&](TVORAttribute* column) {
+        if (column->GetSequenceID() == sequenceID) list.Add(column);
+    });
+}
+
+// --- key indexes --------------------------------------------------------------------------------
+
+namespace {
+
+// Whether the index's columns are exactly the IDs in the same order (an expression column never
+// matches a column).
+bool IndexOnColumns(const TVORIndex* index, const TVORAttributeIDs& ids) {
+    TVORAttributeIDs own;
+    index->GetAttributeIDs(own);
+    return own.SameAs(ids);
+}
+
+bool IsUniqueIndex(const TVORIndex* index) {
+    return index->IndexType == "UNIQUE";
+}
+
+// Deletes the indexes from the table, the last one first; their number.
+int DeleteIndexes(TVOREntity* table, const TVORNamedObjectsList& indexes) {
+    for (int i = indexes.Count() - 1; i >= 0; --i)
+        table->Indexes.DeleteObject(indexes[i]);
+    return indexes.Count();
+}
+
+int DeleteIndexesOfAutoKind(TVOREntity* table, uint8_t kind) {
+    TVORNamedObjectsList indexes;
+    table->GetIndexesByAutoType(kind, indexes);
+    return DeleteIndexes(table, indexes);
+}
+
+} // namespace
+
+int RemovePrimaryKeyIndexes(TVOREntity* table) {
+    if (!table) return 0;
+    const TVORAttributeIDs& key = table->PrimaryKey->AttributeIDs;
+    TVORNamedObjectsList collected;
+    if (key.Count() > 0)
+        for (TVORNamedObject* obj : table->Indexes) {
+            auto* index = static_cast<TVORIndex*>(obj);
+            if (IsUniqueIndex(index) && IndexOnColumns(index, key)) collected.Add(index);
+        }
+    TVORNamedObjectsList automatic;
+    table->GetIndexesByAutoType(aikPrimaryKey, automatic);
+    for (TVORNamedObject* index : automatic)
+        if (collected.IndexOf(index) < 0) collected.Add(index);
+    return DeleteIndexes(table, collected);
+}
+
+int RemoveForeignKeyIndexes(TVOREntity* table) {
+    if (!table) return 0;
+    int count = DeleteIndexesOfAutoKind(table, aikForeignKey);
+    const TVORAttributeIDs& key = table->PrimaryKey->AttributeIDs;
+    TVORNamedObjectsList collected;
+    for (TVORNamedObject* obj : table->GetForeignKeyConstraints()) {
+        auto* constraint = static_cast<TVORConstraint*>(obj);
+        for (TVORNamedObject* item : table->Indexes) {
+            auto* index = static_cast<TVORIndex*>(item);
+            if (!IsUniqueIndex(index) && !IndexOnColumns(index, key) &&
+                IndexOnColumns(index, constraint->AttributeIDs) && collected.IndexOf(index) < 0)
+                collected.Add(index);
+        }
+    }
+    count += DeleteIndexes(table, collected);
+    return count;
+}
+
+int RemoveAlternateKeyIndexes(TVOREntity* table) {
+    if (!table) return 0;
+    int count = DeleteIndexesOfAutoKind(table, aikAlternateKey);
+    const TVORAttributeIDs& key = table->PrimaryKey->AttributeIDs;
+    TVORNamedObjectsList collected;
+    for (TVORNamedObject* obj : table->Indexes) {
+        auto* index = static_cast<TVORIndex*>(obj);
+        if (IsUniqueIndex(index) && !IndexOnColumns(index, key)) collected.Add(index);
+    }
+    count += DeleteIndexes(table, collected);
+    return count;
 }
 
 } // namespace fw

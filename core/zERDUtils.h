@@ -52,6 +52,24 @@ void FindAliasObjects(int32_t id, const TVORNamedObjectsList& list, TVORNamedObj
 void FindOrphansAsParent(const TVORNamedObjectsList& list, TVORNamedObjectsList& out);
 void FindOrphansAsChild(const TVORNamedObjectsList& list, TVORNamedObjectsList& out);
 
+// --- columns of domains and sequences ----------------------------------------------------------
+
+// Some column of some table of the dictionary follows the domain.
+bool IsDomainUsed(int32_t domainID, const TVORNamedObjectsList& dictionary);
+// Clears the list, then adds every column that follows the domain (tables in dictionary order).
+void GetColumnsOfDomain(int32_t domainID, const TVORNamedObjectsList& dictionary, TVORNamedObjectsList& list);
+// Clears the list, then adds every column whose GetSequenceID is the ID.
+void GetColumnsOfSequence(int32_t sequenceID, const TVORNamedObjectsList& dictionary,
+                          TVORNamedObjectsList& list);
+
+// --- key indexes of reverse-engineered tables ---------------------------------------------------
+
+// Delete the indexes that only repeat the table's primary key, foreign keys or alternate keys; each
+// returns how many it deleted.
+int RemovePrimaryKeyIndexes(TVOREntity* table);
+int RemoveForeignKeyIndexes(TVOREntity* table);
+int RemoveAlternateKeyIndexes(TVOREntity* table);
+
 // --- classes and IDs ----------------------------------------------------------------------------
 
 // Appends the objects of the class (or a subclass); cls is a TVORNamedObjectClass.

@@ -36,6 +36,20 @@ struct Collector {
     }
 };
 
+// A schema object with only the database-object behaviour, of the table kind (tag "ENT").
+class PlainObject : public TVORDatabaseObject {
+public:
+    explicit PlainObject(TObject* owner) : TVORDatabaseObject(owner) { ObjectKind = okEntity; }
+};
+
+PlainObject* AddPlain(FakeDictionary& dict, const std::string& name, int32_t id) {
+    auto* obj = new PlainObject(&dict);
+    obj->Name = name;
+    obj->ID = id;
+    dict.Add(obj);
+    return obj;
+}
+
 std::string ErrorOf(const std::function<void()>& f) {
     try {
         f();
@@ -50,8 +64,8 @@ std::string ErrorOf(const std::function<void()>& f) {
 TEST(DatabaseObject, NameChecks) {
     FakeDictionary dict;
     dict.Settings.ReservedWords.Add("order");
-    TVOREntity* table = dict.AddTable("ORDER", 2);
-    dict.AddTable("Dup", 3);
+    PlainObject* table = AddPlain(dict, "ORDER", 2);
+    AddPlain(dict, "Dup", 3);
 
     struct Case {
         const char* name;
@@ -95,7 +109,7 @@ TEST(DatabaseObject, NameChecks) {
     EXPECT_EQ(got.Texts(), (std::vector<std::string>{"2 Name \"ORDER\" contains a reserved word."}));
 
     // Outside a dictionary the reserved-word checks are skipped.
-    TVOREntity loose(nullptr);
+    PlainObject loose(nullptr);
     loose.Name = "ORDER";
     Collector none;
     loose.ValidateObjectName("ORDER", "Entity name", false, false, none.Callback(), 30, nullptr);
@@ -148,7 +162,7 @@ TEST(DatabaseObject, NameForms) {
 TEST(DatabaseObject, Properties) {
     FakeDictionary dict;
     for (int i = 0; i < 5; ++i)
-        dict.AddTable("T" + IntToStr(i), 2 + i);
+        AddPlain(dict, "T" + IntToStr(i), 2 + i);
     TVORDatabaseObject* t = static_cast<TVORDatabaseObject*>(dict[2]);
 
     EXPECT_EQ(t->GetPropertyValue("Pos"), "2");
@@ -189,7 +203,7 @@ TEST(DatabaseObject, Properties) {
 }
 
 TEST(DatabaseObjectXML, Layout) {
-    TVOREntity t(nullptr);
+    PlainObject t(nullptr);
     t.Name = "Orders";
     t.ID = 2;
     EXPECT_EQ(t.SaveElement(""), "\r\n<ENT>\r\n<NAME>Orders</NAME>\r\n<ID>2</ID>\r\n<POSNR>0</POSNR>"
@@ -205,7 +219,7 @@ TEST(DatabaseObjectXML, Layout) {
                         "\r\n<DATEMOD>2024-01-31 10:00:00</DATEMOD>"),
               std::string::npos);
 
-    TVOREntity u(nullptr);
+    PlainObject u(nullptr);
     u.DateModified = "old";
     EXPECT_TRUE(u.LoadContent(text));
     EXPECT_EQ(u.SchemaName, "S&P");
