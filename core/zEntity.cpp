@@ -146,7 +146,7 @@ TVORNamedObject* TVOREntity::AddChild(TVORNamedObjectClass cls, bool withName) {
     } else {
         const std::string className = obj->ClassName();
         delete obj;
-        throw std::invalid_argument("A table cannot hold an object of the class " + className);
+        throw std::runtime_error("A table cannot hold an object of the class " + className);
     }
     HookChild(obj);
     DoChange();

@@ -109,7 +109,7 @@ TEST(Entity, AddChildHandsOutIDsAndNames) {
     table->OnNameChange = [&](TVORNamedObject* sender) { events.push_back("name " + sender->GetName()); };
     first->SetName("X");
     EXPECT_EQ(events, (std::vector<std::string>{"name X", "changed"}));
-    EXPECT_THROW(table->AddChild(ClassOf<TVOREntity>(), true), std::invalid_argument);
+    EXPECT_THROW(table->AddChild(ClassOf<TVOREntity>(), true), std::runtime_error);
 }
 
 TEST(Entity, PrimaryKeyOrderAndIndexes) {
