@@ -1,6 +1,7 @@
 #include "core/zConstraint.h"
 
 #include "core/zAttribute.h"
+#include "core/zDDLUtils.h"
 #include "core/zDatabaseSettings.h"
 #include "core/zDatatype.h"
 #include "core/zDomain.h"
@@ -357,6 +358,14 @@ std::string TVORConstraint::GetAddTemplate() const {
     default:
         return std::string();
     }
+}
+
+std::string TVORConstraint::GetDDL() {
+    TVORTemplateFiller filler;
+    filler.Settings = GetDatabaseSettings();
+    std::string sql;
+    filler.FillConstraint(this, GetAddTemplate(), sql);
+    return sql;
 }
 
 std::string TVORConstraint::GetName() const {

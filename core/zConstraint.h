@@ -61,6 +61,9 @@ public:
     bool FindReferencedColumns(const std::string& text, TVORAttributeIDs& list) const;
     // The DBMS's add template for the type; empty for type 0 or without a definition.
     std::string GetAddTemplate() const;
+    // The add statement of the constraint (GetAddTemplate filled for it with the constraint's own
+    // definition); empty when the DBMS has no such statement.
+    std::string GetDDL();
 
     // --- overrides ---
     // Empty when the DBMS allows no names for the type; else the expanded name template.
