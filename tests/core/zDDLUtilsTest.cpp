@@ -521,8 +521,13 @@ TEST_F(DDLFill, ScriptsAndTheTerminator) {
     EXPECT_EQ(sql, "BEGIN WORK;");
     EXPECT_FALSE(filler.FillScript(dict.Settings.SQLEndTransAction, sql));
     EXPECT_EQ(sql, "");
-    EXPECT_FALSE(filler.FillTable(dict.AddTable("T", 1), dict.Settings.SQLAddSchema, sql));
-    EXPECT_FALSE(filler.FillTable(dict.AddTable("U", 2), dict.Settings.SQLCreateTempTable, sql));
+    EXPECT_FALSE(filler.FillTable(dict.AddTable("T", 9), dict.Settings.SQLAddSchema, sql));
+    TVOREntity* temp = Customers();
+    EXPECT_FALSE(filler.FillTable(temp, dict.Settings.SQLCreateTempTable, sql));
+    EXPECT_EQ(sql, "");
+    filler.SkipUnsupported = false;
+    ASSERT_TRUE(filler.FillTable(temp, dict.Settings.SQLCreateTempTable, sql));
+    EXPECT_EQ(sql, "CREATE GLOBAL TEMPORARY TABLE \"CUSTOMERS\" (\"ID\" INTEGER,\"NAME\" VARCHAR(40))");
 }
 
 // --- the shipped definitions --------------------------------------------------------------------
