@@ -307,10 +307,14 @@ bool TVORRelationship::PropagateKey(TVORNamedObjectsList& changedTables) {
         }
         result = true;
     }
-    // Columns that left or joined the parent's primary key.
+    // Columns that left or joined the parent's primary key. Removing a pair may delete a column of a
+    // self-referencing table, which then leaves the key-change list: only columns still on it count.
     const std::vector<TVORNamedObject*> keyChanges = parent->KeyChangeList.Objects();
+    auto stillListed = [parent](TVORNamedObject* column) {
+        return parent->KeyChangeList.IndexOf(column) >= 0;
+    };
     for (TVORNamedObject* column : keyChanges) {
-        if (InPrimaryKey(parent, column->ID)) continue;
+        if (!stillListed(column) || InPrimaryKey(parent, column->ID)) continue;
         TVORPair* pair = FindPairByKey(column->ID);
         if (!pair) continue;
         NotifyPairRemoval(this, pair);
@@ -321,7 +325,7 @@ bool TVORRelationship::PropagateKey(TVORNamedObjectsList& changedTables) {
         result = true;
     }
     for (TVORNamedObject* column : keyChanges) {
-        if (!InPrimaryKey(parent, column->ID) || FindPairByKey(column->ID)) continue;
+        if (!stillListed(column) || !InPrimaryKey(parent, column->ID) || FindPairByKey(column->ID)) continue;
         modified(this);
         modified(child);
         AddForeignKeyColumn(static_cast<TVORAttribute*>(column));
