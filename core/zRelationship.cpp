@@ -419,36 +419,24 @@ bool TVORRelationship::CopyForeignKeyDataType(TVORAttribute* parentColumn, TVORA
     const std::string before = childColumn->GetDataTypeText();
     const TSLDatatypes* types = GetDataTypeList();
     TVORDataType* target = childColumn->DataType;
+    // A parent column that follows a domain is classified by the domain's type; the child leaves
+    // any domain of its own.
+    TVORDomain* domain = parentColumn->GetDomain();
+    if (domain) childColumn->DomainID = -1;
+    TVORDataType* source = domain ? domain->DataType : parentColumn->DataType;
     std::string mapped;
-    if (TVORDomain* domain = parentColumn->GetDomain()) {
-        childColumn->DomainID = -1;
-        switch (ClassifyType(types, domain->DataType->ListName, mapped)) {
-        case TypeCase::AutoNumberMapped:
-            target->ListName = mapped;
-            target->ApplyTypeDefaults();
-            target->DoChange();
-            break;
-        case TypeCase::AutoNumberUnmapped:
-            CopyType(target, domain->DataType, true);
-            break;
-        default:
-            CopyType(target, parentColumn->DataType, false);
-            break;
-        }
-    } else {
-        switch (ClassifyType(types, parentColumn->DataType->ListName, mapped)) {
-        case TypeCase::AutoNumberMapped:
-            target->ListName = mapped;
-            target->ApplyTypeDefaults();
-            target->DoChange();
-            break;
-        case TypeCase::AutoNumberUnmapped:
-            CopyType(target, parentColumn->DataType, true);
-            break;
-        default:
-            CopyType(target, parentColumn->DataType, false);
-            break;
-        }
+    switch (ClassifyType(types, source->ListName, mapped)) {
+    case TypeCase::AutoNumberMapped:
+        target->ListName = mapped;
+        target->ApplyTypeDefaults();
+        target->DoChange();
+        break;
+    case TypeCase::AutoNumberUnmapped:
+        CopyType(target, source, true);
+        break;
+    default:
+        CopyType(target, parentColumn->DataType, false);
+        break;
     }
     return childColumn->GetDataTypeText() != before;
 }
