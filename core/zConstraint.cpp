@@ -127,6 +127,21 @@ std::string TypeName(uint8_t type) {
     return type < ConstraintTypeCount ? ConstraintTypeNames[type] : std::string();
 }
 
+// The stem of the type's own property names ("<stem>NameTemplate", "<stem>Value", "<stem>Options")
+// for the check, default, unique and foreign-key types.
+std::string TypePropertyPrefix(uint8_t type) {
+    switch (type) {
+    case ctCheck:
+        return "CheckConstraint";
+    case ctDefault:
+        return "DefaultConstraint";
+    case ctUnique:
+        return "UniqueConstraint";
+    default:
+        return "FKConstraint";
+    }
+}
+
 std::string LevelName(uint8_t level) {
     return level < ConstraintLevelCount ? ConstraintLevelNames[level] : std::string();
 }
@@ -417,10 +432,7 @@ std::string TVORConstraint::GetPropertyValue(const std::string& name) {
     case ctDefault:
     case ctUnique:
     case ctForeignKey: {
-        const std::string prefix = ConstraintType == ctCheck     ? "CheckConstraint"
-                                   : ConstraintType == ctDefault ? "DefaultConstraint"
-                                   : ConstraintType == ctUnique  ? "UniqueConstraint"
-                                                                 : "FKConstraint";
+        const std::string prefix = TypePropertyPrefix(ConstraintType);
         if (SameText(name, prefix + "NameTemplate")) return NameTemplate;
         if (SameText(name, prefix + "Value")) return Value;
         if (SameText(name, prefix + "Options")) return Options;
@@ -455,10 +467,7 @@ void TVORConstraint::SetPropertyValue(const std::string& name, const std::string
         if (SameText(name, "NotNullConstraintNameTemplate")) SetNameTemplate(value);
     } else if (ConstraintType == ctCheck || ConstraintType == ctDefault || ConstraintType == ctUnique ||
                ConstraintType == ctForeignKey) {
-        const std::string prefix = ConstraintType == ctCheck     ? "CheckConstraint"
-                                   : ConstraintType == ctDefault ? "DefaultConstraint"
-                                   : ConstraintType == ctUnique  ? "UniqueConstraint"
-                                                                 : "FKConstraint";
+        const std::string prefix = TypePropertyPrefix(ConstraintType);
         if (SameText(name, prefix + "NameTemplate"))
             SetNameTemplate(value);
         else if (SameText(name, prefix + "Value"))

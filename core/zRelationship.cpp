@@ -307,10 +307,14 @@ bool TVORRelationship::PropagateKey(TVORNamedObjectsList& changedTables) {
         }
         result = true;
     }
-    // Columns that left or joined the parent's primary key.
+    // Columns that left or joined the parent's primary key. Removing a pair may delete a column of a
+    // self-referencing table, which then leaves the key-change list: only columns still on it count.
     const std::vector<TVORNamedObject*> keyChanges = parent->KeyChangeList.Objects();
+    auto stillListed = [parent](TVORNamedObject* column) {
+        return parent->KeyChangeList.IndexOf(column) >= 0;
+    };
     for (TVORNamedObject* column : keyChanges) {
-        if (InPrimaryKey(parent, column->ID)) continue;
+        if (!stillListed(column) || InPrimaryKey(parent, column->ID)) continue;
         TVORPair* pair = FindPairByKey(column->ID);
         if (!pair) continue;
         NotifyPairRemoval(this, pair);
@@ -321,7 +325,7 @@ bool TVORRelationship::PropagateKey(TVORNamedObjectsList& changedTables) {
         result = true;
     }
     for (TVORNamedObject* column : keyChanges) {
-        if (!InPrimaryKey(parent, column->ID) || FindPairByKey(column->ID)) continue;
+        if (!stillListed(column) || !InPrimaryKey(parent, column->ID) || FindPairByKey(column->ID)) continue;
         modified(this);
         modified(child);
         AddForeignKeyColumn(static_cast<TVORAttribute*>(column));
@@ -415,36 +419,24 @@ bool TVORRelationship::CopyForeignKeyDataType(TVORAttribute* parentColumn, TVORA
     const std::string before = childColumn->GetDataTypeText();
     const TSLDatatypes* types = GetDataTypeList();
     TVORDataType* target = childColumn->DataType;
+    // A parent column that follows a domain is classified by the domain's type; the child leaves
+    // any domain of its own.
+    TVORDomain* domain = parentColumn->GetDomain();
+    if (domain) childColumn->DomainID = -1;
+    TVORDataType* source = domain ? domain->DataType : parentColumn->DataType;
     std::string mapped;
-    if (TVORDomain* domain = parentColumn->GetDomain()) {
-        childColumn->DomainID = -1;
-        switch (ClassifyType(types, domain->DataType->ListName, mapped)) {
-        case TypeCase::AutoNumberMapped:
-            target->ListName = mapped;
-            target->ApplyTypeDefaults();
-            target->DoChange();
-            break;
-        case TypeCase::AutoNumberUnmapped:
-            CopyType(target, domain->DataType, true);
-            break;
-        default:
-            CopyType(target, parentColumn->DataType, false);
-            break;
-        }
-    } else {
-        switch (ClassifyType(types, parentColumn->DataType->ListName, mapped)) {
-        case TypeCase::AutoNumberMapped:
-            target->ListName = mapped;
-            target->ApplyTypeDefaults();
-            target->DoChange();
-            break;
-        case TypeCase::AutoNumberUnmapped:
-            CopyType(target, parentColumn->DataType, true);
-            break;
-        default:
-            CopyType(target, parentColumn->DataType, false);
-            break;
-        }
+    switch (ClassifyType(types, source->ListName, mapped)) {
+    case TypeCase::AutoNumberMapped:
+        target->ListName = mapped;
+        target->ApplyTypeDefaults();
+        target->DoChange();
+        break;
+    case TypeCase::AutoNumberUnmapped:
+        CopyType(target, source, true);
+        break;
+    default:
+        CopyType(target, parentColumn->DataType, false);
+        break;
     }
     return childColumn->GetDataTypeText() != before;
 }

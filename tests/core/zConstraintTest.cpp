@@ -104,6 +104,36 @@ TEST(Constraint, PropertiesByName) {
     EXPECT_EQ(c->GetPropertyAccess("Comment"), paEditable);
 }
 
+// Each of the check, default, unique and foreign-key types answers its own three names only.
+TEST(Constraint, TypePropertyNames) {
+    const struct {
+        uint8_t type;
+        const char* stem;
+        const char* other;
+    } cases[] = {{ctCheck, "CheckConstraint", "UniqueConstraint"},
+                 {ctDefault, "DefaultConstraint", "FKConstraint"},
+                 {ctUnique, "UniqueConstraint", "CheckConstraint"},
+                 {ctForeignKey, "FKConstraint", "DefaultConstraint"}};
+    for (const auto& c : cases) {
+        TVORConstraint constraint(nullptr);
+        constraint.ConstraintType = c.type;
+        const std::string stem = c.stem;
+        constraint.SetPropertyValue(stem + "NameTemplate", "N_1");
+        constraint.SetPropertyValue(stem + "Value", "V");
+        constraint.SetPropertyValue(stem + "Options", "O");
+        EXPECT_EQ(constraint.NameTemplate, "N_1") << stem;
+        EXPECT_EQ(constraint.Value, "V") << stem;
+        EXPECT_EQ(constraint.Options, "O") << stem;
+        EXPECT_EQ(constraint.GetPropertyValue(stem + "nametemplate"), "N_1") << stem;
+        EXPECT_EQ(constraint.GetPropertyValue(stem + "VALUE"), "V") << stem;
+        EXPECT_EQ(constraint.GetPropertyValue(stem + "Options"), "O") << stem;
+        const std::string other = c.other;
+        constraint.SetPropertyValue(other + "Value", "W");
+        EXPECT_EQ(constraint.Value, "V") << stem;
+        EXPECT_EQ(constraint.GetPropertyValue(other + "Options"), "") << stem;
+    }
+}
+
 TEST(Constraint, NamesFollowTheDefinition) {
     FakeDictionary dict;
     TVOREntity* table = dict.AddTable("ORDERS", 2);

@@ -743,3 +743,26 @@ TEST(Relationship, DeletedWithItsTable) {
     EXPECT_EQ(deleted, (std::vector<std::string>{"FK_ITEMS", "ORDERS"}));
     EXPECT_EQ(s.dict.Count(), 1);
 }
+
+// A self reference whose key columns both leave the key: removing the pair of the first deletes the
+// foreign-key column, which was itself on the key-change list; propagation goes on without it.
+TEST(Relationship, KeyPropagationSurvivesDeletedKeyChangeColumns) {
+    FakeDictionary dict;
+    TVOREntity* tree = dict.AddTable("TREE", 2);
+    TVORAttribute* node = AddColumn(tree, "NODE", 2, true);
+    TVORAttribute* up = AddColumn(tree, "UP", 3);
+    tree->AddToPrimaryKey(node);
+    tree->AddToPrimaryKey(up);
+    TVORRelationship* rel = dict.AddRelationship(2, 2, 4);
+    rel->AddPair(2, 3);
+    tree->TrackKeyChanges = true;
+    tree->RemoveFromPrimaryKey(node);
+    tree->RemoveFromPrimaryKey(up);
+    ASSERT_EQ(tree->KeyChangeList.Count(), 2);
+
+    TVORNamedObjectsList changed;
+    EXPECT_TRUE(rel->PropagateKey(changed));
+    EXPECT_EQ(rel->Pairs.Count(), 0);
+    EXPECT_EQ(Names(tree->Attributes), (std::vector<std::string>{"NODE"}));
+    EXPECT_EQ(Names(changed), (std::vector<std::string>{"TREE"}));
+}
