@@ -121,7 +121,7 @@ bool TryReadDateTime(const std::string& text, TDateTime& out) {
 // A format name ("YYYY-MM-DD", "HH:MM:SS PM", "HH:MM:SS.000") as the tokens of FormatDateTime.
 std::string DateTimeFormatOf(const std::string& name) {
     std::string f = LowerCase(name);
-    if (Pos("am/pm", f) == 0) f = StringReplace(f, "pm", "am/pm", rfReplaceAll);
+    if (Pos("am/pm", f) == 0) f = StringReplace(f, "pm", "AM/PM", rfReplaceAll);
     return StringReplace(f, ".000", ".zzz", rfReplaceAll);
 }
 
