@@ -11,7 +11,7 @@ namespace fw {
 namespace {
 
 // Days from 1970-01-01 of a civil date (proleptic Gregorian).
-long long DaysFromCivil(long long y, unsigned m, unsigned d) {
+constexpr long long DaysFromCivil(long long y, unsigned m, unsigned d) {
     y -= m <= 2;
     const long long era = (y >= 0 ? y : y - 399) / 400;
     const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -33,7 +33,8 @@ void CivilFromDays(long long z, int& y, int& m, int& d) {
     y = static_cast<int>(yy + (m <= 2));
 }
 
-const long long kEpochOffset = DaysFromCivil(1899, 12, 30); // days 1970 -> 1899-12-30
+// Constant-initialised, so that dates encoded by the static initialisers of other units are right.
+constexpr long long kEpochOffset = DaysFromCivil(1899, 12, 30); // days 1970 -> 1899-12-30
 
 std::function<TDateTime()>& ClockRef() {
     static std::function<TDateTime()> clock;

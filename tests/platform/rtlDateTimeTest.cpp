@@ -11,6 +11,9 @@ using namespace fw;
 
 namespace {
 
+// Encoded while the program's static objects are made, possibly before those of the date unit.
+const TDateTime kStaticDate = EncodeDate(2000, 1, 1);
+
 std::string Parts(TDateTime dt) {
     DateTimeParts p = DecodeDateTime(dt);
     return Format("%.4d-%.2d-%.2d %.2d:%.2d:%.2d.%.3d",
@@ -41,6 +44,10 @@ TEST(RtlDateTime, EncodesDaysSince1899_12_30) {
     EXPECT_FALSE(IsLeapYear(1900));
     EXPECT_EQ(DaysInMonth(2023, 2), 28);
     EXPECT_EQ(DaysInMonth(2024, 13), 0);
+}
+
+TEST(RtlDateTime, EncodesRightDuringStaticInitialisation) {
+    EXPECT_EQ(kStaticDate, 36526.0);
 }
 
 TEST(RtlDateTime, ImpossibleDatesAndTimesRaise) {

@@ -1,0 +1,337 @@
+#include "db/zSQLUtils.h"
+
+#include "core/zAttribute.h"
+#include "core/zDatabaseSettings.h"
+#include "core/zDatatype.h"
+#include "core/zERDTypes.h"
+#include "core/zEntity.h"
+#include "core/zStringUtils.h"
+#include "db/zDBQuery.h"
+#include "platform/rtl/rtlDateTime.h"
+#include "platform/rtl/rtlStringList.h"
+#include "platform/rtl/rtlStrings.h"
+
+#include <optional>
+#include <vector>
+
+namespace fw {
+
+namespace {
+
+// The text as a string literal: wrapped in the definition's quote character, that character
+// doubled inside. Nothing of the text is removed.
+std::string QuoteLiteral(const TVORDatabaseSettings* settings, const std::string& text) {
+    const char quote = settings && !settings->Quote.empty() ? settings->Quote[0] : '\'';
+    std::string out(1, quote);
+    for (char c : text) {
+        out += c;
+        if (c == quote) out += c;
+    }
+    out += quote;
+    return out;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// [sign] digits [. digits] [e [sign] digits], with at least one digit before the exponent.
+bool IsNumberLiteral(const std::string& s) {
+    size_t i = 0;
+    const size_t n = s.size();
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    size_t digits = 0;
+    while (i < n && IsDigit(s[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && s[i] == '.') {
+        ++i;
+        while (i < n && IsDigit(s[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0) return false;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+        size_t exponent = 0;
+        while (i < n && IsDigit(s[i])) {
+            ++i;
+            ++exponent;
+        }
+        if (exponent == 0) return false;
+    }
+    return i == n;
+}
+
+// Reads "d" digits at pos as a number; false when they are not all digits.
+bool ReadDigits(const std::string& s, size_t pos, size_t count, int& out) {
+    if (pos + count > s.size()) return false;
+    out = 0;
+    for (size_t k = pos; k < pos + count; ++k) {
+        if (!IsDigit(s[k])) return false;
+        out = out * 10 + (s[k] - '0');
+    }
+    return true;
+}
+
+// "hh:nn", "hh:nn:ss" or "hh:nn:ss.zzz" (one or two hour digits, 1 to 3 millisecond digits).
+bool TryReadTime(const std::string& s, TDateTime& out) {
+    size_t colon = s.find(':');
+    if (colon == std::string::npos || colon == 0 || colon > 2) return false;
+    int hour = 0, minute = 0, second = 0, msec = 0;
+    if (!ReadDigits(s, 0, colon, hour) || !ReadDigits(s, colon + 1, 2, minute)) return false;
+    size_t i = colon + 3;
+    if (i < s.size()) {
+        if (s[i] != ':' || !ReadDigits(s, i + 1, 2, second)) return false;
+        i += 3;
+        if (i < s.size()) {
+            const size_t count = s.size() - i - 1;
+            if (s[i] != '.' || count < 1 || count > 3 || !ReadDigits(s, i + 1, count, msec)) return false;
+            for (size_t k = count; k < 3; ++k)
+                msec *= 10;
+        }
+    }
+    return TryEncodeTime(hour, minute, second, msec, out);
+}
+
+// A date-time in the system's formats: "yyyy-mm-dd", that and a time, or a time alone.
+bool TryReadDateTime(const std::string& text, TDateTime& out) {
+    const std::string s = Trim(text);
+    int year = 0, month = 0, day = 0;
+    if (s.size() >= 10 && s[4] == '-' && s[7] == '-' && ReadDigits(s, 0, 4, year) &&
+        ReadDigits(s, 5, 2, month) && ReadDigits(s, 8, 2, day)) {
+        TDateTime date = 0;
+        if (!TryEncodeDate(year, month, day, date)) return false;
+        if (s.size() == 10) {
+            out = date;
+            return true;
+        }
+        if (s[10] != ' ' && s[10] != 'T') return false;
+        TDateTime time = 0;
+        if (!TryReadTime(Trim(s.substr(11)), time)) return false;
+        out = date + time;
+        return true;
+    }
+    return TryReadTime(s, out);
+}
+
+// A format name ("YYYY-MM-DD", "HH:MM:SS PM", "HH:MM:SS.000") as the tokens of FormatDateTime.
+std::string DateTimeFormatOf(const std::string& name) {
+    std::string f = LowerCase(name);
+    if (Pos("am/pm", f) == 0) f = StringReplace(f, "pm", "AM/PM", rfReplaceAll);
+    return StringReplace(f, ".000", ".zzz", rfReplaceAll);
+}
+
+const TVORAttribute* FindColumnOfParam(const TVOREntity* table, const std::string& paramName) {
+    for (const TVORNamedObject* obj : table->Attributes) {
+        auto* column = dynamic_cast<const TVORAttribute*>(obj);
+        if (column && AnsiSameText(TDBQuery::GetColumnParamName(column), paramName)) return column;
+    }
+    const std::string columnName = TDBQuery::DecodeParamName(paramName);
+    if (auto* column = dynamic_cast<const TVORAttribute*>(table->Attributes.FindByName(columnName)))
+        return column;
+    if (columnName.size() >= 2)
+        return dynamic_cast<const TVORAttribute*>(
+            table->Attributes.FindByName(columnName.substr(1, columnName.size() - 2)));
+    return nullptr;
+}
+
+TVORDatabaseSettings* SettingsOf(TDBQuery& query, const TVOREntity* table) {
+    TVORDatabaseSettings* settings = table ? table->GetDatabaseSettings() : nullptr;
+    return settings ? settings : query.GetDatabaseSettings();
+}
+
+bool IsParamNameChar(char ch) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+    if (c == '_' || c == '$' || c == '#') return true;
+    return c >= 0x80 && (AnsiUpperChar(ch) != ch || AnsiLowerChar(ch) != ch || c == 0xDF);
+}
+
+// The end (exclusive) of the quoted part opened at i and closed by close; a doubled close character
+// (but "]") stands for itself. An unclosed part runs to the end.
+size_t SkipQuoted(const std::string& s, size_t i, char close, bool* closed = nullptr) {
+    for (size_t j = i + 1; j < s.size(); ++j) {
+        if (s[j] != close) continue;
+        if (close != ']' && j + 1 < s.size() && s[j + 1] == close) {
+            ++j;
+            continue;
+        }
+        if (closed) *closed = true;
+        return j + 1;
+    }
+    if (closed) *closed = false;
+    return s.size();
+}
+
+} // namespace
+
+std::string ParamToSQLLiteral(TDBQuery& query, const TVOREntity* table, int index, bool quote,
+                              const std::string& dateFormat, const std::string& timeFormat) {
+    std::string name;
+    query.GetParamName(index, name);
+    TVariant value;
+    query.GetParamValueByIndex(index, value);
+    if (value.IsNull() || value.IsEmpty()) return "NULL";
+    std::string text = value.AsString();
+
+    TVORDatabaseSettings* settings = SettingsOf(query, table);
+    const TVORAttribute* column = table ? FindColumnOfParam(table, name) : nullptr;
+    if (!column) return quote ? QuoteLiteral(settings, text) : text;
+
+    const TTypeGroup group = column->DataType ? column->DataType->GetTypeGroup() : tgUnknown;
+    switch (group) {
+    case tgDateAndTime: {
+        if (text.empty()) return "NULL";
+        if (dateFormat.empty()) return quote ? QuoteLiteral(settings, text) : text;
+        const std::string physName = column->DataType->PhysName;
+        const bool postgres = settings && settings->DBID.compare(0, 10, "postgresql") == 0;
+        std::string format = dateFormat + " " + timeFormat;
+        if (postgres && physName == "DATE")
+            format = dateFormat;
+        else if (postgres && physName == "TIME")
+            format = timeFormat;
+        TDateTime dt = 0;
+        bool ok = false;
+        if (value.Type() == TVarType::DateTime || value.Type() == TVarType::Float ||
+            value.Type() == TVarType::Integer) {
+            dt = value.AsDateTime();
+            ok = true;
+        } else if (value.Type() == TVarType::String) {
+            ok = TryReadDateTime(text, dt);
+        }
+        if (!ok)
+            throw EConvertError(Format("'%s' is not a valid date and time value for column \"%s\"",
+                                       {text, column->GetName()}));
+        text = FormatDateTime(DateTimeFormatOf(format), dt);
+        return quote ? QuoteLiteral(settings, text) : text;
+    }
+    case tgString:
+    case tgBinary:
+    case tgSet:
+        return quote ? QuoteLiteral(settings, text) : text;
+    default: {
+        const std::string number = StringReplace(text, ",", ".", rfReplaceAll);
+        if (IsNumberLiteral(number)) return number;
+        if (group == tgBoolean && (SameText(text, "TRUE") || SameText(text, "FALSE"))) return text;
+        return quote ? QuoteLiteral(settings, text) : text;
+    }
+    }
+}
+
+std::string ExpandQueryParams(TDBQuery& query, const TVOREntity* table, const std::string& dateFormat,
+                              const std::string& timeFormat) {
+    const std::string s = Trim(query.GetSQLText());
+    TVORDatabaseSettings* settings = SettingsOf(query, table);
+    std::string dateF = dateFormat;
+    std::string timeF = timeFormat;
+    if (dateF.empty())
+        dateF = settings && !settings->DBDateFormat.empty() ? settings->DBDateFormat : "YYYY-MM-DD";
+    if (timeF.empty())
+        timeF = settings && !settings->DBTimeFormat.empty() ? settings->DBTimeFormat : "HH:MM:SS";
+
+    const int count = query.ParamCount();
+    std::vector<std::string> names(count);
+    for (int k = 0; k < count; ++k)
+        query.GetParamName(k, names[k]);
+    std::vector<std::optional<std::string>> literals(count);
+    auto literalOf = [&](const std::string& name) -> const std::string* {
+        for (int k = 0; k < count; ++k) {
+            if (!AnsiSameText(names[k], name)) continue;
+            if (!literals[k]) literals[k] = ParamToSQLLiteral(query, table, k, true, dateF, timeF);
+            return &*literals[k];
+        }
+        return nullptr;
+    };
+
+    std::string out;
+    out.reserve(s.size() + 64);
+    const size_t n = s.size();
+    size_t i = 0;
+    while (i < n) {
+        const char c = s[i];
+        const char next = i + 1 < n ? s[i + 1] : '\0';
+        size_t end = i + 1;
+        if (c == '\'' || c == '"' || c == '`') {
+            end = SkipQuoted(s, i, c);
+        } else if (c == '[') {
+            end = SkipQuoted(s, i, ']');
+        } else if (c == '-' && next == '-') {
+            end = s.find_first_of("\r\n", i);
+            if (end == std::string::npos) end = n;
+        } else if (c == '/' && next == '*') {
+            end = s.find("*/", i + 2);
+            end = end == std::string::npos ? n : end + 2;
+        } else if (c == ':' && next == ':') {
+            out += ':';
+            i += 2;
+            continue;
+        } else if (c == ':' && (next == '"' || IsParamNameChar(next))) {
+            std::string name;
+            if (next == '"') {
+                bool closed = false;
+                end = SkipQuoted(s, i + 1, '"', &closed);
+                if (closed && end - i > 3) name = StringReplace(s.substr(i + 2, end - i - 3), "\"\"", "\"");
+            } else {
+                end = i + 1;
+                while (end < n && IsParamNameChar(s[end]))
+                    ++end;
+                name = s.substr(i + 1, end - i - 1);
+            }
+            if (const std::string* literal = name.empty() ? nullptr : literalOf(name)) {
+                out += *literal;
+                i = end;
+                continue;
+            }
+        }
+        out.append(s, i, end - i);
+        i = end;
+    }
+    return out;
+}
+
+std::string GetInsertTargetTable(const std::string& sql) {
+    const int p = Pos("INTO ", UpperCase(sql));
+    if (p == 0) return std::string();
+    std::string collected;
+    for (size_t i = size_t(p) + 4; i < sql.size() && sql[i] != '('; ++i) {
+        collected += sql[i];
+        if (EndsWithText(collected, " SELECT")) {
+            collected.resize(collected.size() - 7);
+            break;
+        }
+    }
+    return Trim(collected);
+}
+
+std::string StripTrailingTerminator(const std::string& text, const std::string& terminator) {
+    const std::string t =
+        TrimSpacesAndBreaks(StringReplace(terminator, "#13#10", "", rfReplaceAll | rfIgnoreCase));
+    const std::string r = TrimSpacesAndBreaks(text);
+    if (!t.empty() && EndsWithText(r, t)) return r.substr(0, r.size() - t.size());
+    return r;
+}
+
+std::string CommentLine(const std::string& text, const std::string& prefix, const std::string& suffix) {
+    if (Trim(text).empty()) return std::string();
+    return "\r\n" + prefix + " " + text + " " + suffix;
+}
+
+std::string BoxedComment(const std::string& text, const std::string& prefix, const std::string& suffix) {
+    if (Trim(text).empty()) return std::string();
+    const std::string rule = prefix + " " + std::string(70, '-') + " " + suffix;
+    std::string out = "\r\n" + rule + "\r\n";
+    TStringList lines;
+    lines.SetText(text);
+    for (const std::string& line : lines) {
+        std::string padded = line;
+        if (padded.size() < 70) padded.append(70 - padded.size(), ' ');
+        out += prefix + " " + padded + " " + suffix + "\r\n";
+    }
+    return out + rule;
+}
+
+} // namespace fw

@@ -1,0 +1,61 @@
+// Text routines between queries and SQL text: the SQL literal of a parameter's value by the type of
+// its column, a parameterised statement with its values put in (the rows of a SQL file), the target
+// table of an INSERT, a statement without its trailing terminator, and comment lines and boxes of
+// generated scripts.
+#pragma once
+
+#include <string>
+
+namespace fw {
+
+class TDBQuery;
+class TVOREntity;
+
+// The SQL literal of the value of the query's parameter at the 0-based index.
+//
+// NULL (and an unassigned value) gives "NULL"; every other value is data, the text "NULL" included.
+// The column is the table's column whose parameter name is the parameter's name (see
+// TDBQuery::EncodeParamName), else the one named like the decoded name, else like the decoded name
+// without its first and last characters. By the column's type group:
+// - date and time: with a date format, the value (a date-time, or a text "yyyy-mm-dd",
+//   "yyyy-mm-dd hh:nn[:ss[.zzz]]" or "hh:nn[:ss[.zzz]]") is written in the format: the date format
+//   alone for a "DATE" and the time format alone for a "TIME" of a "postgresql..." definition, the
+//   date format, a blank and the time format otherwise. Format names are read in lower case, with
+//   "pm" standing for the AM/PM mark and ".000" for the milliseconds. A value that is no date-time
+//   raises EConvertError "'<value>' is not a valid date and time value for column \"<column>\"".
+//   The empty text gives "NULL".
+// - numbers (exact, approximate, autonumber) and any other group but string, binary and set: a
+//   number literal (sign, digits, one decimal mark, exponent; a decimal comma becomes ".") is
+//   written as it is; for booleans so are TRUE and FALSE (any case); anything else is quoted.
+// - string, binary and set values, and values without a column, are quoted.
+// Quoting (only when quote is set) wraps the text in the definition's first "QUOTE" character ("'"
+// without one) with that character doubled inside; quotes the value holds stay part of it.
+std::string ParamToSQLLiteral(TDBQuery& query, const TVOREntity* table, int index, bool quote,
+                              const std::string& dateFormat, const std::string& timeFormat);
+
+// The query's SQL text (trimmed) with every parameter written ":name" or ":\"name\"" replaced by its
+// literal (ParamToSQLLiteral, quoted). Parameters are found in one pass from left to right, exactly
+// where the database finds them (not inside quoted texts, quoted names or comments; "::" is one
+// colon), so a value once put in is never read again. An empty date format is the definition's
+// "dbdateformat" (else "YYYY-MM-DD"), an empty time format "dbtimeformat" (else "HH:MM:SS"); the
+// definition is the table's, else the query's. A value that cannot be written raises (see above).
+std::string ExpandQueryParams(TDBQuery& query, const TVOREntity* table, const std::string& dateFormat,
+                              const std::string& timeFormat);
+
+// The trimmed name after the first "INTO " (any case), up to "(" or a following " SELECT"; empty
+// without "INTO ".
+std::string GetInsertTargetTable(const std::string& sql);
+
+// The text trimmed of blanks, CR and LF, without a final terminator (compared ignoring case; the
+// terminator loses its "#13#10" escapes and surrounding blanks and line breaks first).
+std::string StripTrailingTerminator(const std::string& text, const std::string& terminator);
+
+// Empty for a blank text; else CR LF, prefix, " ", text, " ", suffix.
+std::string CommentLine(const std::string& text, const std::string& prefix, const std::string& suffix);
+
+// Empty for a blank text; else CR LF and a frame of 70 "-" around the lines of the text, each line
+// padded with blanks to 70 characters, every line between prefix + " " and " " + suffix; no line
+// break after the last line.
+std::string BoxedComment(const std::string& text, const std::string& prefix, const std::string& suffix);
+
+} // namespace fw
