@@ -637,8 +637,10 @@ TVORNamedObject* TVORDataDictionary::FindMatchingObject(const TVORNamedObject* o
         return nullptr;
     }
     if (auto* rel = dynamic_cast<const TVORRelationship*>(obj->Owner)) {
+        // Pairs carry no IDs of their own: a pair is known by its parent column.
         auto* counterpart = dynamic_cast<TVORRelationship*>(TVORDatabaseObjectsList::FindMatchingObject(rel));
-        return counterpart ? counterpart->Pairs.FindMatchingObject(obj) : nullptr;
+        auto* pair = dynamic_cast<const TVORPair*>(obj);
+        return counterpart && pair ? counterpart->FindPairByKey(pair->KeyID) : nullptr;
     }
     return TVORDatabaseObjectsList::FindMatchingObject(obj);
 }

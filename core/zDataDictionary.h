@@ -136,6 +136,11 @@ public:
     void ConvertDataTypes(const std::string& sourceDBID);
 
     // --- overrides ---
+    // The counterpart of an object of another dictionary: of a constraint, the matching constraint
+    // of the counterpart of its table; of a table's child, the counterpart table's child with the
+    // same ID and class; of a relationship's pair, the counterpart relationship's pair with the same
+    // parent column; of any other object, the object with the same ID and class. Nil for nil and
+    // when a step finds nothing.
     TVORNamedObject* FindMatchingObject(const TVORNamedObject* obj) const override;
     // Fires OnObjectDeleted; a deleted relationship then removes its pairs and the foreign-key
     // columns made for them, reporting each child table to OnObjectModified first.
