@@ -346,8 +346,7 @@ TEST(DataDictionary, LoadingGivesColumnsThatShareAnIDNewIDsTheFirstKeepsIt) {
     // The stored last ID (3) lies below the highest column ID: new IDs start above 8.
     EXPECT_EQ(IDsAndNames(triples->Attributes), "5:one|10:two|8:eight|9:three|");
     // The column constraints follow their column's new ID.
-    EXPECT_EQ(ColumnOf(triples, "two")->NotNullConstraint->AttributeIDs.Text(),
-              ColumnOf(triples, "two")->NotNullConstraint->AttributeIDs.Text());
+    EXPECT_EQ(ColumnOf(triples, "two")->NotNullConstraint->AttributeIDs.Text(), "10\r\n");
     EXPECT_EQ(dict.LastID, 3);
 }
 
