@@ -365,6 +365,8 @@ void TVOREntity::CheckPropertyValue(const std::string& name, const std::string& 
 
 bool TVOREntity::Validate(uint8_t option, const TVORMessageEvent& callback) {
     const TVORDatabaseSettings& settings = SettingsOf(this);
+    // The schema object's own check (a reserved name is a warning) comes first.
+    TVORObjectWithConnections::Validate(option, callback);
     RefreshCheckColumns();
     ValidateQualifiedObjectName(GetNonQuotedQualifiedName(), "Entity name", true, false, callback,
                                 settings.MaxTableNameLength, nullptr);
