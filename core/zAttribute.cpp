@@ -256,7 +256,6 @@ void TVORAttribute::SetAutoNumberTrigger(bool value) {
     } else {
         if (TVORNamedObject* trigger = table->Triggers.FindByID(TriggerID))
             table->Triggers.DeleteObject(trigger);
-        TriggerID = -1;
     }
 }
 
