@@ -18,13 +18,6 @@ namespace fw {
 
 namespace {
 
-// The definition of the object's dictionary, or a definition with every default when there is none.
-const TVORDatabaseSettings& SettingsOf(const TVORDatabaseObject* obj) {
-    static const TVORDatabaseSettings defaults;
-    const TVORDatabaseSettings* settings = obj->GetDatabaseSettings();
-    return settings ? *settings : defaults;
-}
-
 TVORNamedObjectsList* RootListOf(const TVORNamedObject* obj) {
     return dynamic_cast<TVORNamedObjectsList*>(GetRootOwner(obj));
 }

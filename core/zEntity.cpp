@@ -17,12 +17,6 @@ namespace fw {
 
 namespace {
 
-const TVORDatabaseSettings& SettingsOf(const TVORDatabaseObject* obj) {
-    static const TVORDatabaseSettings defaults;
-    const TVORDatabaseSettings* settings = obj->GetDatabaseSettings();
-    return settings ? *settings : defaults;
-}
-
 std::string FirstCode(const TStringList& codes) {
     return codes.Count() > 0 ? codes[0] : std::string();
 }
