@@ -234,10 +234,15 @@ TEST(Attribute, AutonumberTriggerCreatesAndDeletesTheTrigger) {
         "trigger.");
     EXPECT_EQ(s.id->GetPropertyAccess("AutoNumberTrigger"), paEditable);
 
+    const int32_t triggerID = trigger->ID;
     s.id->SetAutoNumberTrigger(false);
     EXPECT_EQ(s.table->Triggers.Count(), 0);
     EXPECT_EQ(s.id->GetTriggerID(), -1);
     EXPECT_FALSE(s.id->IsAutoNumberTrigger());
+    // Switching off deletes the trigger but keeps the stored ID, which is saved as -1 like the ID
+    // of any trigger that no longer exists.
+    EXPECT_EQ(s.id->TriggerID, triggerID);
+    EXPECT_NE(s.id->SaveContent().find("\r\n<TRIGID>-1</TRIGID>"), std::string::npos);
 }
 
 TEST(Attribute, PropertyAccess) {

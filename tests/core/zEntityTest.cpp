@@ -311,6 +311,19 @@ TEST(Entity, ValidateMessages) {
               (std::vector<std::string>{"2 Entity has no primary key.", "2 Entity has no attributes."}));
 }
 
+// A table named by a reserved word gets the name check's error and the schema object's own warning.
+TEST(Entity, ValidateReportsAReservedTableName) {
+    FakeDictionary dict;
+    dict.Settings.ReservedWords.Add("order");
+    TVOREntity* table = dict.AddTable("ORDER", 2);
+    Collector got;
+    table->Validate(0, got.Callback());
+    EXPECT_EQ(got.texts,
+              (std::vector<std::string>{"2 Name \"ORDER\" contains a reserved word.",
+                                        "3 Entity name \"ORDER\" contains a reserved word.",
+                                        "2 Entity has no primary key.", "2 Entity has no attributes."}));
+}
+
 TEST(EntityXML, LayoutAndRoundTrip) {
     Schema s;
     s.table->SetAbbreviation("ORD");
