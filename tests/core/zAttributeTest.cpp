@@ -15,6 +15,9 @@
 #include "support/fakeSchemaRoot.h"
 #include "support/testDataTypes.h"
 
+#include "support/messageCollector.h"
+#include "support/testSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -22,27 +25,11 @@
 #include <vector>
 
 using namespace fw;
+using fwtest::ErrorOf;
+using fwtest::Collector;
 using fwtest::FakeDictionary;
 
 namespace {
-
-struct Collector {
-    std::vector<std::string> texts;
-    TVORMessageEvent Callback() {
-        return [this](TVORNamedObject*, uint8_t level, const std::string& text, TVORNamedObject*) {
-            texts.push_back(IntToStr(level) + " " + text);
-        };
-    }
-};
-
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 // A dictionary with the test types and a table ORDERS (ID 2) with columns ID and NAME.
 struct Schema {
