@@ -397,10 +397,13 @@ public:
     // Fired after each successful LoadDefinition.
     std::function<void(TVORDatabaseSettings*)> OnLoaded;
 
+    // Forgets the loaded definition: every field takes its default, the word lists are emptied and
+    // LoadedDBID becomes empty (DBID stays).
+    void ResetToDefaults();
+
 private:
     // Every field from the INI contents (absent keys take their defaults); the word lists stay.
     void ReadDefinition(const TMemIniFile& ini);
-    void ResetToDefaults();
 };
 
 // The driver name of the id's definition; the empty id gives the empty text; an id without a
