@@ -128,12 +128,31 @@ std::string TDBScript::SetLiteralsAside(const std::string& text) {
     return result;
 }
 
+// Only the markers this script wrote ("%s", digits, "%" with an index of the table) are
+// replaced; any other "%" of the text (a modulo operator before a name, "A%SIZE, B%2") stays.
 std::string TDBScript::RestoreLiterals(const std::string& text) const {
-    if (literalTexts_.Count() == Literals.Count()) return UnmaskLiterals(text, literalTexts_);
-    TStringList restored;
-    for (const std::string& entry : Literals)
-        restored.Add(StringReplace(entry, "#13#10", "\r\n", rfReplaceAll | rfIgnoreCase));
-    return UnmaskLiterals(text, restored);
+    const bool exact = literalTexts_.Count() == Literals.Count();
+    std::string result;
+    result.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text.compare(i, 2, "%s") == 0) {
+            size_t end = i + 2;
+            while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+                ++end;
+            int index = -1;
+            if (end > i + 2 && end < text.size() && text[end] == '%' &&
+                TryStrToInt(text.substr(i + 2, end - i - 2), index) && index < Literals.Count()) {
+                result += exact
+                              ? literalTexts_[index]
+                              : StringReplace(Literals[index], "#13#10", "\r\n", rfReplaceAll | rfIgnoreCase);
+                i = end + 1;
+                continue;
+            }
+        }
+        result += text[i++];
+    }
+    return result;
 }
 
 void TDBScript::Prepare() {

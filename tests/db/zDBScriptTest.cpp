@@ -100,6 +100,9 @@ TEST(DBScript, SplitsAndRunsScripts) {
         {"a literal holding the escape text stays as written",
          "CREATE VIEW V AS SELECT 'a#13#10b' AS X FROM T;",
          {"CREATE VIEW V AS SELECT 'a#13#10b' AS X FROM T"}},
+        {"a percent sign outside literals stays",
+         "CREATE VIEW V AS SELECT A%SIZE, B%2, '%s0%' FROM T;",
+         {"CREATE VIEW V AS SELECT A%SIZE, B%2, '%s0%' FROM T"}},
         {"tabs become blanks", "CREATE\tTABLE A (X\tINT);", {"CREATE TABLE A (X INT)"}},
         {"an empty script runs nothing", "  \n-- only a comment\n", {}},
     };
