@@ -1,0 +1,205 @@
+// The abstract connection that every driver derives from.
+//
+// A connection holds the DBMS id with its own copy of that DBMS's definition, the connection
+// parameters, the reverse-engineering options and the names of the objects to read. It opens and
+// closes the connection, runs transactions, hands out queries and scripts, lists object names from
+// the DBMS's catalogue, counts and deletes rows, gives the statements that surround filling a table
+// with an auto-number column, and reads a live schema into a data dictionary.
+//
+// Life of a connection: made per operation by the driver factory; SetDBID; the parameters copied
+// into Params; Connect when the work needs an open connection; the work; Disconnect; freed by the
+// code that asked for it. Queries and scripts it hands out belong to the caller and are freed
+// before the connection.
+//
+// Construction: a driver's constructor makes its component, then sets DefaultQuery := CreateQuery()
+// and makes its restructure object (C++ does not dispatch virtual calls from the base constructor,
+// so the base leaves both empty). A driver's destructor frees DefaultQuery and Restructure (reset)
+// before it frees its component, since both may still reach the component.
+//
+// Catalogue queries. GetCatalogSQL answers one SQL text per catalogue kind (0-14); its result
+// columns carry fixed aliases beginning "RE_". An empty text means the driver has no such query.
+// Texts run per table have "%schemaobject" replaced by the table's schema and are then formatted
+// with the table's name (FormatCatalogSQL); every other text, those of the name lists included, is
+// formatted without arguments, so a "%" meant literally is written "%%". A driver that puts a name of its own
+// into a catalogue text (a schema name of the connection parameters) does so with CatalogName, so that a "%"
+// or an apostrophe in the name stays plain text.
+#pragma once
+
+#include "core/zDatabaseSettings.h"
+#include "core/zSettingsList.h"
+#include "db/zDBQuery.h"
+#include "db/zLogger.h"
+#include "platform/rtl/rtlStringList.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace fw {
+
+class TDBRestructure; // db/zDBRestructure.h
+class TDBScript;      // db/zDBScript.h
+class TVORAttribute;
+class TVORDatabaseObject;
+class TVORDataDictionary;
+class TVOREntity;
+class TVORNamedObject;
+class TVORTrigger;
+
+// Catalogue kinds (argument of GetCatalogSQL).
+constexpr int CatalogTableNames = 0;
+constexpr int CatalogTables = 1;
+constexpr int CatalogColumns = 2;
+constexpr int CatalogPrimaryKeys = 3;
+constexpr int CatalogCheckConstraints = 4;
+constexpr int CatalogUniqueConstraints = 5;
+constexpr int CatalogIndexes = 6;
+constexpr int CatalogTriggers = 7;
+constexpr int CatalogViews = 8;
+constexpr int CatalogProcedures = 9;
+constexpr int CatalogFunctions = 10;
+constexpr int CatalogDomains = 11;
+constexpr int CatalogSequences = 12;
+constexpr int CatalogRelationships = 13;
+constexpr int CatalogRules = 14;
+
+class TDBConnection : public TVORLogger, public IDBQueryConnection {
+public:
+    using TObjectEvent = std::function<void(TVORNamedObject* object)>;
+
+    TDBConnection();
+    ~TDBConnection() override;
+
+    // id of the target DBMS (the base name of its ".def" file, e.g. "oracle9")
+    std::string DBID;
+    // connection parameters, named as the DBMS definition lists them
+    TVORSettingsList Params;
+    // schema-qualified names ("SCHEMA.TABLE", the bare name without schema) of the tables that
+    // reverse engineering reads; compared ignoring case
+    TStringList SelectedObjects;
+    // further ";"-separated name masks joined to IncludeMask and ExcludeMask
+    std::string ExtraIncludeMask;
+    std::string ExtraExcludeMask;
+    // the connection's own copy of the definition of DBID
+    TVORDatabaseSettings DatabaseSettings;
+    // reverse-engineering options
+    TVORSettingsList REOptions;
+    // the query that ExecuteSQL uses; made by the driver's constructor
+    std::unique_ptr<TDBQuery> DefaultQuery;
+    // the DDL builder of this connection; made by the driver's constructor
+    std::shared_ptr<TDBRestructure> Restructure;
+    // fired once for each object that reverse engineering adds
+    TObjectEvent OnObject;
+    // ";"-separated name masks that IsObjectIncluded applies
+    std::string IncludeMask;
+    std::string ExcludeMask;
+
+    TVORDatabaseSettings* GetDatabaseSettings() override { return &DatabaseSettings; }
+
+    // --- virtual operations, in the order of the drivers' table ---------------------------------
+    // First step of ReverseEngineer; nothing in the base.
+    virtual void BeforeReverseEngineer();
+    // True when the qualified name passes the include masks and not the exclude masks; true when
+    // no mask is set.
+    virtual bool IsObjectIncluded(const std::string& name);
+    virtual void GetConnectionCaption(std::string& caption); // empty
+    virtual void GetExtraText(std::string& text);            // empty
+    // The catalogue query of the kind (see the file comment); empty in the base.
+    virtual void GetCatalogSQL(int kind, std::string& sql);
+    // True when the driver handles the domain itself; false in the base.
+    virtual bool IsDomainHandled(TVORDataDictionary* dictionary, const std::string& domainName,
+                                 const std::string& checkText, const std::string& schema);
+    // The reverse-engineering passes.
+    virtual void ReverseEngineerTables(TVORDataDictionary* dictionary);
+    virtual void ReverseEngineerColumns(TVOREntity* table);
+    // Adds the column of the query's current row to the table; the new column.
+    virtual TVORAttribute* AddColumnFromRow(TVOREntity* table, TDBQuery* query);
+    virtual void HandleComputedColumn(TVORAttribute* column); // nothing
+    virtual void ReverseEngineerIndexes(TVOREntity* table);
+    virtual void ReverseEngineerPrimaryKey(TVOREntity* table);
+    virtual void ReverseEngineerCheckConstraints(TVOREntity* table);
+    virtual void ReverseEngineerUniqueConstraints(TVOREntity* table);
+    virtual void ReverseEngineerTableTriggers(TVOREntity* table);
+    // Gives a column or a domain its data type; any other object is left alone.
+    virtual void SetDataType(TVORDatabaseObject* object, const std::string& typeName,
+                             const std::string& length, int32_t precision, const std::string& scale,
+                             bool autoNumber, int32_t seed, int32_t increment);
+    virtual void SetDataTypeFromScript(TVORDatabaseObject* object, const std::string& typeText);
+    virtual void ReverseEngineerRelationships(TVORDataDictionary* dictionary);
+    virtual void ReverseEngineerDomains(TVORDataDictionary* dictionary);
+    virtual void ReverseEngineerSequences(TVORDataDictionary* dictionary); // nothing
+    virtual void ReverseEngineerTriggers(TVORDataDictionary* dictionary);  // nothing
+    virtual void ReverseEngineerProcedures(TVORDataDictionary* dictionary);
+    virtual void ReverseEngineerFunctions(TVORDataDictionary* dictionary);
+    virtual void ReverseEngineerViews(TVORDataDictionary* dictionary);
+    virtual void ReverseEngineerRules(TVORDataDictionary* dictionary);
+    // "RESTRICT" 1, "CASCADE" 2, "SET NULL"/"SET_NULL" 3, "SET DEFAULT"/"SET_DEFAULT" 4, else 0
+    // (ignoring case).
+    virtual uint8_t GetReferentialActionCode(const std::string& rule);
+    // The text in upper case.
+    virtual void GetSortOptionText(const std::string& text, std::string& result);
+    virtual void StartTransaction(); // nothing
+    virtual void Commit();           // nothing
+    // A new query owned by the caller; nullptr in the base.
+    virtual std::unique_ptr<TDBQuery> CreateQuery();
+    // A new script bound to this connection, owned by the caller.
+    virtual std::unique_ptr<TDBScript> CreateScript();
+    virtual int32_t GetExtraNumber(int32_t argument); // 0
+    virtual void Connect();                           // nothing
+    // Appends the names of the server's databases; nothing in the base.
+    virtual void GetDatabaseNames(TStringList& names);
+    virtual void Disconnect();  // nothing
+    virtual bool IsConnected(); // true
+    // The catalogue name lists: appended to the list, which is not cleared (see the .cpp).
+    virtual void GetSchemaNames(TStringList& names);
+    virtual void GetTableNames(TStringList& names, bool unqualified);
+    virtual void GetViewNames(TStringList& names, bool unqualified);
+    virtual void GetProcedureNames(TStringList& names, bool unqualified);
+    virtual void GetSequenceNames(TStringList& names, bool unqualified);
+    virtual void GetRelationshipNames(TStringList& names, bool unqualified);
+    virtual void GetDomainNames(TStringList& names, bool unqualified);
+    // "SELECT COUNT(*) FROM <name>": the first field of the first row.
+    virtual int64_t GetRecordCount(const std::string& tableName);
+    // "DELETE FROM <name>" (the caller passes the DML-quoted qualified name).
+    virtual void DeleteAllRecords(const std::string& tableName);
+    // The statement run before / after the rows of a table with an auto-number column; empty in
+    // the base.
+    virtual void GetBeforeIdentityInsertSQL(const std::string& tableName, std::string& sql);
+    virtual void ExecuteBeforeIdentityInsert(const std::string& tableName);
+    virtual void GetAfterIdentityInsertSQL(const std::string& tableName, std::string& sql);
+    virtual void ExecuteAfterIdentityInsert(const std::string& tableName);
+    virtual bool IsTriggerDisabled(TVORTrigger* trigger); // false
+
+    // --- non-virtual operations ----------------------------------------------------------------
+    // Sets DBID and loads its definition into DatabaseSettings. The id it already has does nothing;
+    // the empty id keeps the loaded definition. DBID takes the new id only once its definition has
+    // loaded: a failed load raises the loader's message and leaves DBID as it was.
+    void SetDBID(const std::string& id);
+    // Runs the text on DefaultQuery (closed, SQL replaced, executed).
+    void ExecuteSQL(const std::string& text);
+    // Fires OnObject for a schema object (nothing for nullptr or without a handler).
+    void DoObjectReverseEngineered(TVORNamedObject* object);
+    // Reads the live schema into the dictionary: BeforeReverseEngineer, then the passes.
+    void ReverseEngineer(TVORDataDictionary* dictionary);
+
+    // A per-table catalogue text: every "%schemaobject" (exact case) replaced by the schema, then
+    // every "%s" by the table name, both with each apostrophe doubled; "%%" gives one "%" and any
+    // other "%" stays as written. A "%" in either name is plain text.
+    static std::string FormatCatalogSQL(const std::string& sql, const std::string& schema,
+                                        const std::string& table);
+    // A catalogue text without per-table names, formatted without arguments: "%%" gives "%", any
+    // other "%" stays as written.
+    static std::string FormatCatalogSQL(const std::string& sql);
+    // The text with every occurrence of placeholder (exact case) replaced by the name written for a
+    // catalogue text: apostrophes doubled, and "%" doubled so that formatting gives it back as is.
+    static std::string CatalogName(const std::string& sql, const std::string& placeholder,
+                                   const std::string& name);
+
+protected:
+    // Runs the catalogue query of the kind and calls row for each row; nothing when the driver has
+    // no query of that kind.
+    void ForEachCatalogRow(int kind, const std::function<void(TDBQuery& query)>& row);
+};
+
+} // namespace fw
