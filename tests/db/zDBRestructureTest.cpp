@@ -597,3 +597,28 @@ TEST_F(RecreateTable, KeepsTheOldTableWhenTheNewOneOrTheCopyFails) {
         EXPECT_EQ(newShop->Orders->Name, "ORDERS");
     }
 }
+
+TEST_F(RecreateTable, WritesOnlyTheCommentsThatDifferFromThePreviousSchema) {
+    auto comment = [](TVOREntity* table, const std::string& column, const std::string& text) {
+        for (TVORNamedObject* obj : table->Attributes)
+            if (obj->Name == column) static_cast<TVORAttribute*>(obj)->Comment = text;
+    };
+    oldShop->Orders->Comment = "Orders";
+    newShop->Orders->Comment = " Orders ";
+    comment(oldShop->Orders, "ID", "key");
+    comment(newShop->Orders, "ID", "key");
+    comment(oldShop->Orders, "CUSTOMER_ID", "buyer");
+    comment(newShop->Orders, "CUSTOMER_ID", "the buyer");
+    comment(newShop->Orders, "NOTE", "free text");
+    TDBRestructure restructure(&conn);
+    restructure.TemplateFiller->OldObjects = &oldDict;
+    restructure.OldDictionary = &oldDict;
+
+    EXPECT_TRUE(restructure.RecreateTable(newShop->Orders, oldShop->Orders));
+
+    const Lines statements = conn.RecordedSQL();
+    EXPECT_EQ(Lines(statements.end() - 2, statements.end()),
+              (Lines{"COMMENT ON COLUMN \"ORDERS\".\"CUSTOMER_ID\" IS 'the buyer';",
+                     "COMMENT ON COLUMN \"ORDERS\".\"NOTE\" IS 'free text';"}));
+    EXPECT_EQ(MessagesOf(restructure).back(), "Added/modified comment for object \"ORDERS.NOTE\".");
+}
