@@ -18,13 +18,6 @@ namespace fw {
 
 namespace {
 
-// The definition of the object's dictionary, or a definition with every default when there is none.
-const TVORDatabaseSettings& SettingsOf(const TVORDatabaseObject* obj) {
-    static const TVORDatabaseSettings defaults;
-    const TVORDatabaseSettings* settings = obj->GetDatabaseSettings();
-    return settings ? *settings : defaults;
-}
-
 TVORNamedObjectsList* RootListOf(const TVORNamedObject* obj) {
     return dynamic_cast<TVORNamedObjectsList*>(GetRootOwner(obj));
 }
@@ -256,7 +249,6 @@ void TVORAttribute::SetAutoNumberTrigger(bool value) {
     } else {
         if (TVORNamedObject* trigger = table->Triggers.FindByID(TriggerID))
             table->Triggers.DeleteObject(trigger);
-        TriggerID = -1;
     }
 }
 

@@ -194,19 +194,10 @@ void TVORDataDictionary::Warn(const std::string& text, TVORNamedObject* obj) {
 // --- the target DBMS ----------------------------------------------------------------------------
 
 void TVORDataDictionary::SetDBID(const std::string& id) {
-    // Whatever happens below, nothing of the DBMS set before stays behind as if it belonged to
-    // this id.
-    DatabaseSettings.DBID = id;
-    DatabaseSettings.ResetToDefaults();
-    DataTypes.Clear();
-    DataTypes.RebuildIndexes();
+    // The packages of the id before go first, so that a failing load leaves none of them behind.
     Packages.LoadPackages(std::string());
-    if (id.empty()) return;
-
-    DatabaseSettings.LoadDefinition();
-    const std::string typeFile = DatabaseDefinitionFile(id, ".typ");
-    if (!typeFile.empty()) DataTypes.LoadFromFile(typeFile);
-    Packages.LoadPackages(id);
+    LoadDBMSDefinition(id, DatabaseSettings, DataTypes);
+    if (!id.empty()) Packages.LoadPackages(id);
 }
 
 std::string TVORDataDictionary::GetDBID() const {

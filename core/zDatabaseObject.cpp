@@ -217,6 +217,12 @@ bool TVORDatabaseObject::LoadContent(const std::string& text) {
     return result;
 }
 
+const TVORDatabaseSettings& SettingsOf(const TVORDatabaseObject* obj) {
+    static const TVORDatabaseSettings defaults;
+    const TVORDatabaseSettings* settings = obj->GetDatabaseSettings();
+    return settings ? *settings : defaults;
+}
+
 // --- code object --------------------------------------------------------------------------------
 
 std::string TVORCodeObject::GetCode() const {

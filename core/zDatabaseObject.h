@@ -86,6 +86,10 @@ private:
                    const TVORMessageEvent& callback, int maxLength, bool notUnique);
 };
 
+// The DBMS definition of the object's root dictionary, or a definition with every default when the
+// object is outside a dictionary.
+const TVORDatabaseSettings& SettingsOf(const TVORDatabaseObject* obj);
+
 // The base of tables: an object that relationships connect.
 class TVORObjectWithConnections : public TVORDatabaseObject {
 public:

@@ -14,12 +14,6 @@ namespace fw {
 
 namespace {
 
-const TVORDatabaseSettings& SettingsOf(const TVORDatabaseObject* obj) {
-    static const TVORDatabaseSettings defaults;
-    const TVORDatabaseSettings* settings = obj->GetDatabaseSettings();
-    return settings ? *settings : defaults;
-}
-
 TVORConstraint* NewDomainConstraint(TVORDomain* owner, uint8_t type) {
     auto* constraint = new TVORConstraint(owner);
     constraint->ConstraintType = type;

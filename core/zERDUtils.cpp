@@ -18,22 +18,78 @@ namespace fw {
 
 // --- order and descendants ----------------------------------------------------------------------
 
+namespace {
+
+// Tables linked by the relationships of a dictionary, keyed by one end's ID: the table at the other
+// end of every relationship, in dictionary order (once per relationship). Built once per call, so
+// that the walks below do not scan the dictionary for every table they visit.
+using TableLinks = std::unordered_map<int32_t, std::vector<TVOREntity*>>;
+
+// The child table of every relationship by the relationship's parent ID.
+TableLinks ChildTablesByParentID(const TVORNamedObjectsList& dictionary) {
+    TableLinks links;
+    for (TVORNamedObject* obj : dictionary)
+        if (auto* rel = dynamic_cast<TVORRelationship*>(obj))
+            if (TVOREntity* child = rel->GetChildEntity()) links[rel->ParentID].push_back(child);
+    return links;
+}
+
+// The parent table of every relationship by the relationship's child ID.
+TableLinks ParentTablesByChildID(const TVORNamedObjectsList& dictionary) {
+    TableLinks links;
+    for (TVORNamedObject* obj : dictionary)
+        if (auto* rel = dynamic_cast<TVORRelationship*>(obj))
+            if (TVOREntity* parent = rel->GetParentEntity()) links[rel->ChildID].push_back(parent);
+    return links;
+}
+
+// Adds every table reachable from the ID that the list does not hold yet, depth first in relationship
+// order. Walks with its own stack, so a long chain of tables cannot exhaust the call stack.
+void CollectDescendants(int32_t tableID, const TableLinks& children, TVORNamedObjectsList& list) {
+    std::unordered_set<const TVORNamedObject*> seen(list.begin(), list.end());
+    struct Level {
+        const std::vector<TVOREntity*>* tables;
+        size_t next;
+    };
+    std::vector<Level> stack;
+    auto descend = [&](int32_t id) {
+        const auto it = children.find(id);
+        if (it != children.end()) stack.push_back({&it->second, 0});
+    };
+    descend(tableID);
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        if (level.next == level.tables->size()) {
+            stack.pop_back();
+            continue;
+        }
+        TVOREntity* child = (*level.tables)[level.next++];
+        if (!seen.insert(child).second) continue;
+        list.Add(child);
+        descend(child->ID);
+    }
+}
+
+} // namespace
+
 void SortByDependencies(TVORNamedObjectsList& tables) {
     const std::vector<TVORNamedObject*> input = tables.Objects();
     const std::unordered_set<const TVORNamedObject*> inSet(input.begin(), input.end());
     // The parents of each table within the set, once per relationship (a parent reached through two
     // relationships counts twice); self references and parents outside the set are left out.
+    std::unordered_map<const TVORNamedObjectsList*, TableLinks> parentsByDictionary;
     std::unordered_map<const TVORNamedObject*, std::vector<const TVORNamedObject*>> parents;
     for (TVORNamedObject* table : input) {
         auto& list = parents[table];
         auto* dictionary = dynamic_cast<TVORNamedObjectsList*>(table->Owner);
         if (!dictionary) continue;
-        for (TVORNamedObject* obj : *dictionary) {
-            auto* rel = dynamic_cast<TVORRelationship*>(obj);
-            if (!rel || rel->ChildID != table->ID) continue;
-            const TVORNamedObject* parent = rel->GetParentEntity();
-            if (parent && parent != table && inSet.count(parent)) list.push_back(parent);
-        }
+        auto known = parentsByDictionary.find(dictionary);
+        if (known == parentsByDictionary.end())
+            known = parentsByDictionary.emplace(dictionary, ParentTablesByChildID(*dictionary)).first;
+        const auto it = known->second.find(table->ID);
+        if (it == known->second.end()) continue;
+        for (const TVOREntity* parent : it->second)
+            if (parent != table && inSet.count(parent)) list.push_back(parent);
     }
 
     std::vector<TVORNamedObject*> remaining = input;
@@ -64,27 +120,48 @@ void SortByDependencies(TVORNamedObjectsList& tables) {
 
 void CollectDescendantTables(int32_t tableID, const TVORNamedObjectsList& dictionary,
                              TVORNamedObjectsList& list) {
-    for (TVORNamedObject* obj : dictionary) {
-        auto* rel = dynamic_cast<TVORRelationship*>(obj);
-        if (!rel || rel->ParentID != tableID) continue;
-        TVOREntity* child = rel->GetChildEntity();
-        if (!child || list.IndexOf(child) >= 0) continue;
-        list.Add(child);
-        CollectDescendantTables(child->ID, dictionary, list);
-    }
+    CollectDescendants(tableID, ChildTablesByParentID(dictionary), list);
 }
 
 TVOREntity* GetEntityWithMostDescendants(const TVORNamedObjectsList& dictionary) {
+    // The tables by position, and the positions of each table's child tables, so that a walk marks
+    // the tables it reached in a plain array.
+    std::vector<TVOREntity*> tables;
+    std::unordered_map<const TVOREntity*, size_t> positions;
+    for (TVORNamedObject* obj : dictionary)
+        if (auto* table = dynamic_cast<TVOREntity*>(obj)) {
+            positions.emplace(table, tables.size());
+            tables.push_back(table);
+        }
+    const TableLinks links = ChildTablesByParentID(dictionary);
+    std::vector<std::vector<size_t>> children(tables.size());
+    for (size_t i = 0; i < tables.size(); ++i) {
+        const auto it = links.find(tables[i]->ID);
+        if (it == links.end()) continue;
+        for (const TVOREntity* child : it->second) {
+            const auto found = positions.find(child);
+            if (found != positions.end()) children[i].push_back(found->second);
+        }
+    }
+
     TVOREntity* best = nullptr;
-    int bestCount = 0;
-    for (TVORNamedObject* obj : dictionary) {
-        auto* table = dynamic_cast<TVOREntity*>(obj);
-        if (!table) continue;
-        TVORNamedObjectsList descendants;
-        CollectDescendantTables(table->ID, dictionary, descendants);
-        if (descendants.Count() > bestCount) {
-            best = table;
-            bestCount = descendants.Count();
+    size_t bestCount = 0;
+    std::vector<size_t> reachedIn(tables.size(), tables.size()); // the walk that last reached a table
+    std::vector<size_t> pending;
+    for (size_t walk = 0; walk < tables.size(); ++walk) {
+        size_t count = 0;
+        pending.assign(children[walk].begin(), children[walk].end());
+        while (!pending.empty()) {
+            const size_t i = pending.back();
+            pending.pop_back();
+            if (reachedIn[i] == walk) continue;
+            reachedIn[i] = walk;
+            ++count;
+            pending.insert(pending.end(), children[i].begin(), children[i].end());
+        }
+        if (count > bestCount) {
+            best = tables[walk];
+            bestCount = count;
         }
     }
     return best;

@@ -17,12 +17,6 @@ namespace fw {
 
 namespace {
 
-const TVORDatabaseSettings& SettingsOf(const TVORDatabaseObject* obj) {
-    static const TVORDatabaseSettings defaults;
-    const TVORDatabaseSettings* settings = obj->GetDatabaseSettings();
-    return settings ? *settings : defaults;
-}
-
 std::string FirstCode(const TStringList& codes) {
     return codes.Count() > 0 ? codes[0] : std::string();
 }
@@ -365,6 +359,8 @@ void TVOREntity::CheckPropertyValue(const std::string& name, const std::string& 
 
 bool TVOREntity::Validate(uint8_t option, const TVORMessageEvent& callback) {
     const TVORDatabaseSettings& settings = SettingsOf(this);
+    // The schema object's own check (a reserved name is a warning) comes first.
+    TVORObjectWithConnections::Validate(option, callback);
     RefreshCheckColumns();
     ValidateQualifiedObjectName(GetNonQuotedQualifiedName(), "Entity name", true, false, callback,
                                 settings.MaxTableNameLength, nullptr);

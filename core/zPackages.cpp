@@ -21,6 +21,19 @@ std::string DefaultPackageBaseFolder() {
 
 } // namespace
 
+void LoadDBMSDefinition(const std::string& dbid, TVORDatabaseSettings& settings, TSLDatatypes& dataTypes) {
+    // Whatever happens below, nothing of the DBMS loaded before stays behind as if it belonged to
+    // this id.
+    settings.DBID = dbid;
+    settings.ResetToDefaults();
+    dataTypes.Clear();
+    dataTypes.RebuildIndexes();
+    if (dbid.empty()) return;
+    settings.LoadDefinition();
+    const std::string typeFile = DatabaseDefinitionFile(dbid, ".typ");
+    if (!typeFile.empty()) dataTypes.LoadFromFile(typeFile);
+}
+
 // --- data type of an item -----------------------------------------------------------------------
 
 TSLDatatypes* TVORPackageDataType::GetDataTypeList() const {
@@ -206,16 +219,8 @@ std::string TVORPackages::GetPackageFolder() const {
 void TVORPackages::LoadPackages(const std::string& dbid) {
     DBID = dbid;
     Packages.FreeAllObjects();
-    // Nothing of another DBMS may stay behind.
-    Settings.DBID = dbid;
-    Settings.ResetToDefaults();
-    DataTypes.Clear();
-    DataTypes.RebuildIndexes();
+    LoadDBMSDefinition(dbid, Settings, DataTypes);
     if (dbid.empty()) return;
-
-    Settings.LoadDefinition();
-    const std::string typeFile = DatabaseDefinitionFile(dbid, ".typ");
-    if (!typeFile.empty()) DataTypes.LoadFromFile(typeFile);
 
     const std::string folder = GetPackageFolder();
     if (folder.empty() || !DirectoryExists(folder)) return;

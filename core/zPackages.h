@@ -30,6 +30,11 @@ class TVORPackages;
 // The package base folder; empty (the default) means the folder "packages/" beside the definitions.
 extern std::string PackageBaseFolder;
 
+// Forgets the definition and data types held before, then loads those of the DBMS id: its definition
+// (a missing ".def" file raises the definition's error) and its ".typ" file when there is one. The
+// empty id loads nothing. Used by the data dictionary and by the packages, which each hold their own.
+void LoadDBMSDefinition(const std::string& dbid, TVORDatabaseSettings& settings, TSLDatatypes& dataTypes);
+
 // The data type of a package item: it uses the item's data-type list, and its messages carry
 // "Attribute package: " in front and report the item.
 class TVORPackageDataType : public TVORDataType {

@@ -10,16 +10,6 @@
 
 namespace fw {
 
-namespace {
-
-const TVORDatabaseSettings& SettingsOf(const TVORDatabaseObject* obj) {
-    static const TVORDatabaseSettings defaults;
-    const TVORDatabaseSettings* settings = obj->GetDatabaseSettings();
-    return settings ? *settings : defaults;
-}
-
-} // namespace
-
 TVORSequence::TVORSequence(TObject* owner) : TVORDatabaseObject(owner) {
     ObjectKind = okSequence;
 }

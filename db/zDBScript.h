@@ -8,9 +8,9 @@
 // Literals are set aside before comments are removed, so that a comment mark inside a literal
 // ('a--b', '#1', 'x//y', '{x}') is text and not a comment; a literal marker is "%s" + its index in
 // Literals + "%" and the entry keeps the literal with its delimiters ("'", a double quote, or "["
-// and "]"), with every line break inside it written as the six characters "#13#10". The literals
-// are set aside line by line while a "--" line comment is cut off first, so an apostrophe in a
-// comment cannot open a literal.
+// and "]"), with every line break inside it written as the six characters "#13#10". One pass from
+// left to right finds literals and comments alike, so a quote inside a comment ("-- don't") opens
+// no literal; the comments themselves are then removed by StripComments.
 //
 // Splitting: a statement after the last terminator (or in a script whose terminator is empty) is
 // the last statement and is run. With JoinContinuations on, only statements that begin with

@@ -1,5 +1,7 @@
 #include "db/zSQLUtils.h"
 
+#include "platform/sqlite/sqliteParams.h"
+
 #include "core/zAttribute.h"
 #include "core/zDatabaseSettings.h"
 #include "core/zDatatype.h"
@@ -144,29 +146,6 @@ TVORDatabaseSettings* SettingsOf(TDBQuery& query, const TVOREntity* table) {
     return settings ? settings : query.GetDatabaseSettings();
 }
 
-bool IsParamNameChar(char ch) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-    if (c == '_' || c == '$' || c == '#') return true;
-    return c >= 0x80 && (AnsiUpperChar(ch) != ch || AnsiLowerChar(ch) != ch || c == 0xDF);
-}
-
-// The end (exclusive) of the quoted part opened at i and closed by close; a doubled close character
-// (but "]") stands for itself. An unclosed part runs to the end.
-size_t SkipQuoted(const std::string& s, size_t i, char close, bool* closed = nullptr) {
-    for (size_t j = i + 1; j < s.size(); ++j) {
-        if (s[j] != close) continue;
-        if (close != ']' && j + 1 < s.size() && s[j + 1] == close) {
-            ++j;
-            continue;
-        }
-        if (closed) *closed = true;
-        return j + 1;
-    }
-    if (closed) *closed = false;
-    return s.size();
-}
-
 } // namespace
 
 std::string ParamToSQLLiteral(TDBQuery& query, const TVOREntity* table, int index, bool quote,
@@ -249,47 +228,16 @@ std::string ExpandQueryParams(TDBQuery& query, const TVOREntity* table, const st
 
     std::string out;
     out.reserve(s.size() + 64);
-    const size_t n = s.size();
-    size_t i = 0;
-    while (i < n) {
-        const char c = s[i];
-        const char next = i + 1 < n ? s[i + 1] : '\0';
-        size_t end = i + 1;
-        if (c == '\'' || c == '"' || c == '`') {
-            end = SkipQuoted(s, i, c);
-        } else if (c == '[') {
-            end = SkipQuoted(s, i, ']');
-        } else if (c == '-' && next == '-') {
-            end = s.find_first_of("\r\n", i);
-            if (end == std::string::npos) end = n;
-        } else if (c == '/' && next == '*') {
-            end = s.find("*/", i + 2);
-            end = end == std::string::npos ? n : end + 2;
-        } else if (c == ':' && next == ':') {
+    ScanSQLParams(s, [&](const TSQLPiece& piece) {
+        if (piece.kind == TSQLPiece::Colon) {
             out += ':';
-            i += 2;
-            continue;
-        } else if (c == ':' && (next == '"' || IsParamNameChar(next))) {
-            std::string name;
-            if (next == '"') {
-                bool closed = false;
-                end = SkipQuoted(s, i + 1, '"', &closed);
-                if (closed && end - i > 3) name = StringReplace(s.substr(i + 2, end - i - 3), "\"\"", "\"");
-            } else {
-                end = i + 1;
-                while (end < n && IsParamNameChar(s[end]))
-                    ++end;
-                name = s.substr(i + 1, end - i - 1);
-            }
-            if (const std::string* literal = name.empty() ? nullptr : literalOf(name)) {
-                out += *literal;
-                i = end;
-                continue;
-            }
+        } else if (const std::string* literal =
+                       piece.kind == TSQLPiece::Param ? literalOf(piece.name) : nullptr) {
+            out += *literal;
+        } else {
+            out.append(s, piece.begin, piece.end - piece.begin);
         }
-        out.append(s, i, end - i);
-        i = end;
-    }
+    });
     return out;
 }
 

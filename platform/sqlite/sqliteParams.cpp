@@ -72,13 +72,18 @@ int ParamNumber(TParsedSQL& out, const std::string& name) {
 
 } // namespace
 
-TParsedSQL ParseSQLParams(const std::string& s, bool paramCheck) {
-    TParsedSQL out;
-    out.text.reserve(s.size() + 8);
-    out.sourcePos.reserve(s.size() + 9);
-    Writer w(out);
+void ScanSQLParams(const std::string& s, const std::function<void(const TSQLPiece&)>& visit) {
     const size_t n = s.size();
     size_t i = 0;
+    TSQLPiece piece;
+    auto emit = [&](TSQLPiece::Kind kind, size_t end, std::string name = std::string()) {
+        piece.kind = kind;
+        piece.begin = i;
+        piece.end = end;
+        piece.name = std::move(name);
+        visit(piece);
+        i = end;
+    };
     while (i < n) {
         const char c = s[i];
         const char next = i + 1 < n ? s[i + 1] : '\0';
@@ -93,41 +98,52 @@ TParsedSQL ParseSQLParams(const std::string& s, bool paramCheck) {
         } else if (c == '/' && next == '*') {
             end = s.find("*/", i + 2);
             end = end == std::string::npos ? n : end + 2;
-        } else if (c == ':' && paramCheck) {
-            std::string name;
-            if (next == ':') {
-                w.Put(':', i);
-                i += 2;
+        } else if (c == ':' && next == ':') {
+            emit(TSQLPiece::Colon, i + 2);
+            continue;
+        } else if (c == ':' && next == '"') {
+            bool closed = false;
+            end = SkipQuoted(s, i + 1, '"', &closed);
+            if (closed && end - i > 3) { // ":\"\"" and an unclosed name are no parameters
+                emit(TSQLPiece::Param, end, StringReplace(s.substr(i + 2, end - i - 3), "\"\"", "\""));
                 continue;
             }
-            if (next == '"') {
-                bool closed = false;
-                end = SkipQuoted(s, i + 1, '"', &closed);
-                if (!closed || end - i <= 3) { // unclosed or ":\"\"": not a parameter
-                    w.Copy(s, i, end);
-                    i = end;
-                    continue;
-                }
-                name = StringReplace(s.substr(i + 2, end - i - 3), "\"\"", "\"");
-            } else if (IsNameChar(next)) {
-                end = i + 1;
-                while (end < n && IsNameChar(s[end]))
-                    ++end;
-                name = s.substr(i + 1, end - i - 1);
-            } else {
-                w.Put(':', i);
-                ++i;
-                continue;
-            }
-            w.Put('?', i);
-            w.Put(std::to_string(ParamNumber(out, name)), i);
-            // "?1" followed by a digit would read as another number.
-            if (end < n && IsNameChar(s[end])) w.Put(' ', end);
-            i = end;
+        } else if (c == ':' && IsNameChar(next)) {
+            end = i + 1;
+            while (end < n && IsNameChar(s[end]))
+                ++end;
+            emit(TSQLPiece::Param, end, s.substr(i + 1, end - i - 1));
             continue;
         }
-        w.Copy(s, i, end);
-        i = end;
+        emit(TSQLPiece::Text, end);
+    }
+}
+
+TParsedSQL ParseSQLParams(const std::string& s, bool paramCheck) {
+    TParsedSQL out;
+    out.text.reserve(s.size() + 8);
+    out.sourcePos.reserve(s.size() + 9);
+    Writer w(out);
+    const size_t n = s.size();
+    if (!paramCheck) {
+        w.Copy(s, 0, n);
+    } else {
+        ScanSQLParams(s, [&](const TSQLPiece& piece) {
+            switch (piece.kind) {
+            case TSQLPiece::Colon:
+                w.Put(':', piece.begin);
+                break;
+            case TSQLPiece::Param:
+                w.Put('?', piece.begin);
+                w.Put(std::to_string(ParamNumber(out, piece.name)), piece.begin);
+                // "?1" followed by a digit would read as another number.
+                if (piece.end < n && IsNameChar(s[piece.end])) w.Put(' ', piece.end);
+                break;
+            default:
+                w.Copy(s, piece.begin, piece.end);
+                break;
+            }
+        });
     }
     out.sourcePos.push_back(static_cast<uint32_t>(n));
     return out;

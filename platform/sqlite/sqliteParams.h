@@ -13,6 +13,7 @@
 #include "platform/sqlite/sqliteFieldTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,18 @@ struct TParsedSQL {
 // Parses the parameters of a Windows-1252 SQL text. With paramCheck false no parameter is looked
 // for: the text is only converted.
 TParsedSQL ParseSQLParams(const std::string& sql, bool paramCheck = true);
+
+// One piece of SQL text as the parameter parser sees it: plain text (quoted texts, bracketed names
+// and comments included, so a colon inside them is no parameter), a parameter reference
+// (":name" or ":\"quoted name\"", the name without quotes), or "::", which stands for one colon.
+struct TSQLPiece {
+    enum Kind { Text, Param, Colon } kind = Text;
+    size_t begin = 0, end = 0; // the piece's bytes in the text, [begin, end)
+    std::string name;          // the parameter's name (Param only)
+};
+
+// Walks the text from left to right and hands every piece to visit, in order.
+void ScanSQLParams(const std::string& sql, const std::function<void(const TSQLPiece&)>& visit);
 
 class TSQLiteParam {
 public:

@@ -15,6 +15,9 @@
 #include "support/fakeSchemaRoot.h"
 #include "support/testDataTypes.h"
 
+#include "support/messageCollector.h"
+#include "support/testSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -22,27 +25,11 @@
 #include <vector>
 
 using namespace fw;
+using fwtest::ErrorOf;
+using fwtest::Collector;
 using fwtest::FakeDictionary;
 
 namespace {
-
-struct Collector {
-    std::vector<std::string> texts;
-    TVORMessageEvent Callback() {
-        return [this](TVORNamedObject*, uint8_t level, const std::string& text, TVORNamedObject*) {
-            texts.push_back(IntToStr(level) + " " + text);
-        };
-    }
-};
-
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 // A dictionary with the test types and a table ORDERS (ID 2) with columns ID and NAME.
 struct Schema {
@@ -234,10 +221,15 @@ TEST(Attribute, AutonumberTriggerCreatesAndDeletesTheTrigger) {
         "trigger.");
     EXPECT_EQ(s.id->GetPropertyAccess("AutoNumberTrigger"), paEditable);
 
+    const int32_t triggerID = trigger->ID;
     s.id->SetAutoNumberTrigger(false);
     EXPECT_EQ(s.table->Triggers.Count(), 0);
     EXPECT_EQ(s.id->GetTriggerID(), -1);
     EXPECT_FALSE(s.id->IsAutoNumberTrigger());
+    // Switching off deletes the trigger but keeps the stored ID, which is saved as -1 like the ID
+    // of any trigger that no longer exists.
+    EXPECT_EQ(s.id->TriggerID, triggerID);
+    EXPECT_NE(s.id->SaveContent().find("\r\n<TRIGID>-1</TRIGID>"), std::string::npos);
 }
 
 TEST(Attribute, PropertyAccess) {

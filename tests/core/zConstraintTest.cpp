@@ -8,6 +8,9 @@
 #include "platform/rtl/rtlStrings.h"
 #include "support/fakeSchemaRoot.h"
 
+#include "support/messageCollector.h"
+#include "support/testSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,27 +18,11 @@
 #include <vector>
 
 using namespace fw;
+using fwtest::ErrorOf;
+using fwtest::Collector;
 using fwtest::FakeDictionary;
 
 namespace {
-
-struct Collector {
-    std::vector<std::string> texts;
-    TVORMessageEvent Callback() {
-        return [this](TVORNamedObject*, uint8_t level, const std::string& text, TVORNamedObject*) {
-            texts.push_back(IntToStr(level) + " " + text);
-        };
-    }
-};
-
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 TVORAttribute* AddColumn(TVOREntity* table, const std::string& name, int32_t id) {
     auto* column = new TVORAttribute(table);

@@ -530,6 +530,250 @@ TEST_F(DDLFill, ScriptsAndTheTerminator) {
     EXPECT_EQ(sql, "CREATE GLOBAL TEMPORARY TABLE \"CUSTOMERS\" (\"ID\" INTEGER,\"NAME\" VARCHAR(40))");
 }
 
+// --- every macro of each kind -------------------------------------------------------------------
+
+// One template per kind holding every macro the kind knows, in the fill order, each value set apart
+// by "|": a macro that is missing, misnamed or filled from the wrong field shows here.
+TEST_F(DDLFill, EveryMacroOfEachKind) {
+    TVOREntity* table = Customers();
+    table->SchemaName = "SALES";
+    table->Abbreviation = "CUS";
+    table->Comment = " Buyers {all} ";
+    table->TableOptions = "TS_%tablename_nonfixed% {x}";
+    table->BeginTableScript = "-- %nonquotedsimpletablename%";
+    table->EndTableScript = "-- end";
+    TVORDomain* domain = dict.AddDomain("MONEY", 7);
+    domain->SchemaName = "DOM";
+    domain->Comment = "amounts";
+    domain->Collate = "C";
+    domain->DataType->SetListName("DECIMAL");
+    domain->DataType->SetLength("12");
+    domain->DataType->SetPrecision(2);
+    TVORAttribute* amount = AddColumn(table, "AMOUNT", "DECIMAL", "12");
+    amount->SetDomainID(domain->ID);
+    amount->Comment = "line 1\r\nline 2";
+    amount->AttributeOptions = "{opt}";
+    amount->Collate = "BIN";
+    amount->SetDefaultValue("0");
+    amount->SetNotNull(true);
+
+    std::string sql;
+    auto fill = [&](bool made) {
+        EXPECT_TRUE(made);
+        return sql;
+    };
+    EXPECT_EQ(
+        fill(filler.FillTable(table,
+                              "%tablecomment%|%quotedqualifiedtablename%|%nonquotedqualifiedtablename%|"
+                              "%quotedsimpletablename%|%nonquotedsimpletablename%|%tablename%|"
+                              "%tablename_nonfixed%|%tableschema%|%mssqltableschema%|%tableabbreviation%|"
+                              "%tableoptions%|%begintablescript%|%endtablescript%",
+                              sql)),
+        "'Buyers "
+        "{all}'|\"SALES\".\"CUSTOMERS\"|SALES.CUSTOMERS|\"CUSTOMERS\"|CUSTOMERS|\"SALES\".\"CUSTOMERS\"|"
+        "CUSTOMERS|SALES|SALES|CUS|TS_CUSTOMERS {x}|-- CUSTOMERS|-- end");
+    EXPECT_EQ(table->CommentState, 2);
+    EXPECT_EQ(
+        fill(filler.FillColumn(
+            amount,
+            "%columncomment%|%columnname%|%columnname_nonfixed%|%mssqltableschema%|%tableschema%|"
+            "%nonquotedqualifiedtablename%|%tablename_nonfixed%|%position%|%attributeoptions%|%collate%|"
+            "%prevcolumnname%|%physicaldatatype%|%length%|%precision%|%datatype%|"
+            "%quotedqualifieddomainname%|%nonquotedqualifieddomainname%|%quotedsimpledomainname%|"
+            "%nonquotedsimpledomainname%|%domainname%|%defaultvalue%|%check%|%notnull%|%db2autoinc%",
+            sql)),
+        "'line 1 line 2'|\"AMOUNT\"|AMOUNT|SALES|SALES|SALES.CUSTOMERS|CUSTOMERS|2|{opt}|BIN|AFTER "
+        "\"NAME\"|DECIMAL(12,2)|12|2|DOM.MONEY|\"DOM\".\"MONEY\"|DOM.MONEY|\"MONEY\"|MONEY|\"DOM\".\"MONEY\"|"
+        "0||NOT NULL|");
+    TVORDataType* type = amount->DataType;
+    type->Items = "'a','b'";
+    type->Expression = "a+b";
+    type->CharacterSet = "UTF8";
+    type->Collation = "NOCASE";
+    type->SubType = "TEXT";
+    type->SegmentSize = "80";
+    type->ArrayOptions = "[1:2]";
+    type->ZeroFill = true;
+    EXPECT_EQ(filler.FillDataType(type, "%items%|%expression%|%characterset%|%collation%|%subtype%|"
+                                        "%segmentsize%|%arrayoptions%|%zerofill%|%unsigned%"),
+              "'a','b'|a+b|UTF8|NOCASE|TEXT|80|[1:2]|ZEROFILL|");
+    EXPECT_EQ(
+        fill(filler.FillDomain(domain,
+                               "%domaincomment%|%quotedqualifieddomainname%|%nonquotedqualifieddomainname%|"
+                               "%quotedsimpledomainname%|%nonquotedsimpledomainname%|%domainname%|"
+                               "%domainname_nonfixed%|%mssqldroptype%|%datatype%|%collate%",
+                               sql)),
+        "'amounts'|\"DOM\".\"MONEY\"|DOM.MONEY|\"MONEY\"|MONEY|\"DOM\".\"MONEY\"|MONEY|EXEC sp_droptype "
+        "MONEY|DECIMAL(12,2)|C");
+    domain->SetDefaultValue("1");
+    domain->SetCheckConstraint("VALUE > 0");
+    EXPECT_EQ(fill(filler.FillDomain(domain,
+                                     "%mssqldroprule%|%mssqldropdefault%|%mssqlunbindrule%|%mssqlbindefault%|"
+                                     "%mssqlunbindefault%|%defaultvalue%|%checkconstraint%",
+                                     sql)),
+              "DROP RULE MONEY_RULE|DROP DEFAULT MONEY_DFT|EXEC sp_unbindrule DOM.MONEY|EXEC sp_bindefault "
+              "'MONEY_DFT', 'DOM.MONEY'|EXEC sp_unbindefault DOM.MONEY|1|VALUE > 0");
+
+    TVOREntity* parent = dict.AddTable("REGIONS", 2);
+    parent->SchemaName = "GEO";
+    TVORAttribute* rid = AddColumn(parent, "RID", "INTEGER");
+    TVORAttribute* region = AddColumn(table, "REGION", "INTEGER");
+    TVORRelationship* rel = dict.AddRelationship(2, 1, 3);
+    rel->AddPair(rid->ID, region->ID);
+    rel->FKConstraint->NameTemplate = "FK_REGION";
+    rel->FKConstraint->Options = "DEFERRABLE";
+    rel->FKConstraint->PKClustering = "CLUSTERED";
+    rel->DeleteRule = 3;
+    rel->UpdateRule = 4;
+    table->GetForeignKeyConstraints();
+    EXPECT_EQ(
+        fill(filler.FillConstraint(
+            rel->FKConstraint,
+            "%quotedqualifiedconstraintname%|%nonquotedqualifiedconstraintname%|"
+            "%quotedsimpleconstraintname%|%nonquotedsimpleconstraintname%|%constraintname%|"
+            "%quotedsimpletablename%|%parentquotedqualifiedtablename%|%parentnonquotedqualifiedtablename%|"
+            "%parentquotedsimpletablename%|%parentnonquotedsimpletablename%|%parenttablename%|"
+            "%parentcolumns%|%deleterule%|%updaterule%|%constraintcolumn%|%constraintcolumns%|"
+            "%constraintoptions%|%pkclustering%|%notnull%|%columndatatype%|%childcolumns%|"
+            "%childquotedqualifiedtablename%|%childnonquotedqualifiedtablename%|"
+            "%childquotedsimpletablename%|%childnonquotedsimpletablename%|%childtablename%",
+            sql)),
+        "\"FK_REGION\"|FK_REGION|\"FK_REGION\"|FK_REGION|\"FK_REGION\"|\"CUSTOMERS\"|\"GEO\".\"REGIONS\"|GEO."
+        "REGIONS|\"REGIONS\"|REGIONS|\"GEO\".\"REGIONS\"|\"RID\"|ON DELETE SET NULL|ON UPDATE SET "
+        "DEFAULT|\"REGION\"|\"REGION\"|DEFERRABLE|CLUSTERED|NOT "
+        "NULL||\"REGION\"|\"SALES\".\"CUSTOMERS\"|SALES.CUSTOMERS|\"CUSTOMERS\"|CUSTOMERS|\"SALES\"."
+        "\"CUSTOMERS\"");
+    table->GetConstraints();
+    EXPECT_EQ(
+        fill(filler.FillConstraint(amount->DefaultConstraint,
+                                   "%constraint%|%defaultvalue%|%columndatatype%|%constraintcolumns%", sql)),
+        "0|0|DECIMAL(12,2)|\"AMOUNT\"");
+
+    auto* index = static_cast<TVORIndex*>(table->AddChild(ClassOf<TVORIndex>(), false));
+    index->NameTemplate = "IX_AMOUNT";
+    index->Comment = "by amount";
+    index->IndexSortOption = "ASC";
+    index->IndexType = "BITMAP";
+    index->Compression = "COMPRESS";
+    index->Clustering = "CLUSTER";
+    index->CaseOption = "NOCASE";
+    index->IndexOptions = "{PARALLEL}";
+    index->AddColumn(amount, "")->SortOption = "DESC";
+    index->AddColumn(nullptr, "UPPER(NAME)");
+    EXPECT_EQ(
+        fill(filler.FillIndex(index,
+                              "%indexcomment%|%quotedqualifiedindexname%|%nonquotedqualifiedindexname%|"
+                              "%quotedsimpleindexname%|%nonquotedsimpleindexname%|%indexname%|"
+                              "%oldindexname%|%tablename%|%indexsortoption%|%indextype%|%indexcompression%|"
+                              "%indexclustering%|%indexcase%|%ibfbidxprefix%|%indexcolumns%|"
+                              "%indexoptions%|%tableschema%",
+                              sql)),
+        "'by "
+        "amount'|\"IX_AMOUNT\"|IX_AMOUNT|\"IX_AMOUNT\"|IX_AMOUNT|\"IX_AMOUNT\"|\"IX_AMOUNT\"|\"SALES\"."
+        "\"CUSTOMERS\"|ASC|BITMAP|COMPRESS|CLUSTER|NOCASE|COMPUTED BY|\"AMOUNT\" "
+        "DESC,UPPER(NAME)|{PARALLEL}|\"SALES\"");
+    EXPECT_EQ(
+        fill(filler.FillIndexColumn(index, static_cast<TVORIndexColumn*>(index->Columns[0]),
+                                    "%indexname%|%indexcolumnname%|%indexcolumn%|%indexcolumn_nonfixed%|"
+                                    "%indexcolumnsortoption%|%indexsortoption%",
+                                    sql)),
+        "\"IX_AMOUNT\"|\"AMOUNT\"|\"AMOUNT\"|AMOUNT|DESC|ASC");
+
+    TVORSequence* seq = dict.AddSequence("SEQ_A", 8);
+    seq->SchemaName = "SALES";
+    seq->Comment = "numbers";
+    seq->Seed = 5;
+    seq->Increment = 2;
+    seq->Min = "1";
+    seq->Max = "99";
+    seq->IntegerType = "BIGINT";
+    seq->Cycle = "NOCYCLE";
+    seq->Cache = "10";
+    seq->CacheCode = "CACHE";
+    seq->Order = "ORDER";
+    EXPECT_EQ(
+        fill(filler.FillSequence(seq,
+                                 "%seqcomment%|%quotedqualifiedseqname%|%nonquotedqualifiedseqname%|"
+                                 "%quotedsimpleseqname%|%nonquotedsimpleseqname%|%seqname%|%seqseed%|"
+                                 "%seqincrement%|%seqmin%|%seqmax%|%seqintegertype%|%mssqlserverseqcache%|"
+                                 "%seqcycle%|%seqcache%|%seqcachecode%|%seqorder%",
+                                 sql)),
+        "'numbers'|\"SALES\".\"SEQ_A\"|SALES.SEQ_A|\"SEQ_A\"|SEQ_A|\"SALES\".\"SEQ_A\"|5|2|1|99|BIGINT|CACHE "
+        "10|NOCYCLE|10|CACHE|ORDER");
+
+    auto* trigger = static_cast<TVORTrigger*>(table->AddChild(ClassOf<TVORTrigger>(), false));
+    trigger->Name = "TRG_LOG";
+    trigger->Code = "BEGIN NULL; END";
+    EXPECT_EQ(
+        fill(filler.FillTrigger(trigger,
+                                "%triggercode%|%quotedqualifiedtriggername%|%nonquotedqualifiedtriggername%|"
+                                "%quotedsimpletriggername%|%nonquotedsimpletriggername%|%triggername%|"
+                                "%tableschema%|%nonquotedsimpletablename%",
+                                sql)),
+        "BEGIN NULL; END|\"TRG_LOG\"|TRG_LOG|\"TRG_LOG\"|TRG_LOG|\"SALES\".\"TRG_LOG\"|SALES|CUSTOMERS");
+
+    auto* view = new TVORView(&dict);
+    view->Name = "V_A";
+    view->SchemaName = "SALES";
+    view->Comment = "view";
+    view->Code = "SELECT 1";
+    dict.Add(view);
+    EXPECT_EQ(fill(filler.FillView(
+                  view,
+                  "%viewcomment%|%viewcode%|%quotedqualifiedviewname%|%nonquotedqualifiedviewname%|"
+                  "%quotedsimpleviewname%|%nonquotedsimpleviewname%|%viewname%",
+                  sql)),
+              "'view'|SELECT 1|\"SALES\".\"V_A\"|SALES.V_A|\"V_A\"|V_A|\"SALES\".\"V_A\"");
+    auto* proc = new TVORProcedure(&dict);
+    proc->Name = "P_A";
+    proc->Comment = "proc";
+    proc->Code = "CREATE PROCEDURE P_A(x INT) AS";
+    dict.Add(proc);
+    EXPECT_EQ(fill(filler.FillProcedure(proc,
+                                        "%proccomment%|%procparams%|%proccode%|%quotedqualifiedprocname%|"
+                                        "%nonquotedqualifiedprocname%|%quotedsimpleprocname%|"
+                                        "%nonquotedsimpleprocname%|%procname%",
+                                        sql)),
+              "'proc'|x INT|CREATE PROCEDURE P_A(x INT) AS|\"P_A\"|P_A|\"P_A\"|P_A|\"P_A\"");
+    auto* rule = new TVORRule(&dict);
+    rule->Name = "R_A";
+    rule->Comment = "rule";
+    rule->RuleType = "INSERT";
+    rule->Code = "(n) DO INSTEAD NOTHING";
+    dict.Add(rule);
+    EXPECT_EQ(
+        fill(filler.FillRule(rule,
+                             "%rulecomment%|%ruleparams%|%rulecode%|%ruletype%|%quotedqualifiedrulename%|"
+                             "%nonquotedqualifiedrulename%|%quotedsimplerulename%|%nonquotedsimplerulename%|"
+                             "%rulename%",
+                             sql)),
+        "'rule'|n|(n) DO INSTEAD NOTHING|INSERT|\"R_A\"|R_A|\"R_A\"|R_A|\"R_A\"");
+
+    // The old-name macros, from the counterparts in the previous schema.
+    FakeDictionary old;
+    TVOREntity* oldTable = old.AddTable("CLIENTS", 1);
+    oldTable->SchemaName = "OLD";
+    AddColumn(oldTable, "ID", "INTEGER");
+    AddColumn(oldTable, "LABEL", "VARCHAR", "40");
+    old.AddDomain("CASH", 7);
+    filler.OldObjects = &old;
+    EXPECT_EQ(fill(filler.FillTable(table,
+                                    "%oldquotedqualifiedtablename%|%oldnonquotedqualifiedtablename%|"
+                                    "%oldquotedsimpletablename%|%oldnonquotedsimpletablename%|%oldtablename%|"
+                                    "%oldtablename_nonfixed%",
+                                    sql)),
+              "\"OLD\".\"CLIENTS\"|OLD.CLIENTS|\"CLIENTS\"|CLIENTS|\"OLD\".\"CLIENTS\"|CLIENTS");
+    EXPECT_EQ(fill(filler.FillColumn(static_cast<TVORAttribute*>(table->Attributes[1]),
+                                     "%oldcolumnname%|%oldcolumnname_nonfixed%", sql)),
+              "\"LABEL\"|LABEL");
+    EXPECT_EQ(
+        fill(filler.FillDomain(domain,
+                               "%oldquotedqualifieddomainname%|%oldnonquotedqualifieddomainname%|"
+                               "%oldquotedsimpledomainname%|%oldnonquotedsimpledomainname%|%olddomainname%",
+                               sql)),
+        "\"CASH\"|CASH|\"CASH\"|CASH|\"CASH\"");
+}
+
 // --- the shipped definitions --------------------------------------------------------------------
 
 namespace {

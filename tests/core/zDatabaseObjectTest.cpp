@@ -4,6 +4,8 @@
 #include "platform/rtl/rtlStrings.h"
 #include "support/fakeSchemaRoot.h"
 
+#include "support/testSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +13,7 @@
 #include <vector>
 
 using namespace fw;
+using fwtest::ErrorOf;
 using fwtest::FakeDictionary;
 
 namespace {
@@ -50,14 +53,6 @@ PlainObject* AddPlain(FakeDictionary& dict, const std::string& name, int32_t id)
     return obj;
 }
 
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 } // namespace
 

@@ -7,6 +7,8 @@
 #include "support/fakeSchemaRoot.h"
 #include "support/testDataTypes.h"
 
+#include "support/testSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +16,7 @@
 #include <vector>
 
 using namespace fw;
+using fwtest::ErrorOf;
 using fwtest::FakeDictionary;
 
 namespace {
@@ -31,14 +34,6 @@ struct Collector {
     }
 };
 
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 // A dictionary with the test types and one table with one column.
 struct Schema {

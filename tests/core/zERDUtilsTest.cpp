@@ -132,6 +132,33 @@ TEST(ERDUtils, MostDescendants) {
     EXPECT_EQ(NamesOf(list), "D");
 }
 
+// A long chain of tables: every table reaches all tables below it, the walk does not recurse once
+// per level, and the order of the result follows the chain.
+TEST(ERDUtils, DescendantsAndOrderOfALongChain) {
+    const int n = 800;
+    Schema schema;
+    std::vector<std::string> input;
+    for (int i = 0; i < n; ++i) {
+        schema.tables.push_back("T" + IntToStr(i));
+        if (i > 0) schema.relationships.emplace_back("T" + IntToStr(i - 1), "T" + IntToStr(i));
+        input.insert(input.begin(), "T" + IntToStr(i)); // children before parents
+    }
+    SchemaDictionary dict(schema);
+    EXPECT_EQ(GetEntityWithMostDescendants(dict), dict.byName["T0"]);
+    TVORNamedObjectsList below;
+    CollectDescendantTables(dict.byName["T0"]->ID, dict, below);
+    ASSERT_EQ(below.Count(), n - 1);
+    EXPECT_EQ(below[0], dict.byName["T1"]);
+    EXPECT_EQ(below[n - 2], dict.byName["T" + IntToStr(n - 1)]);
+    TVORNamedObjectsList tables;
+    for (const auto& name : input)
+        tables.Add(dict.byName.at(name));
+    SortByDependencies(tables);
+    ASSERT_EQ(tables.Count(), n);
+    for (int i = 0; i < n; ++i)
+        ASSERT_EQ(tables[i], dict.byName["T" + IntToStr(i)]) << i;
+}
+
 TEST(ERDUtils, ConnectionLookups) {
     FakeDictionary dict;
     dict.AddTable("T", 2);

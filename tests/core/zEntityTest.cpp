@@ -11,6 +11,9 @@
 #include "support/fakeSchemaRoot.h"
 #include "support/testDataTypes.h"
 
+#include "support/messageCollector.h"
+#include "support/testSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,27 +21,11 @@
 #include <vector>
 
 using namespace fw;
+using fwtest::ErrorOf;
+using fwtest::Collector;
 using fwtest::FakeDictionary;
 
 namespace {
-
-struct Collector {
-    std::vector<std::string> texts;
-    TVORMessageEvent Callback() {
-        return [this](TVORNamedObject*, uint8_t level, const std::string& text, TVORNamedObject*) {
-            texts.push_back(IntToStr(level) + " " + text);
-        };
-    }
-};
-
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 TVORAttribute* AddColumn(TVOREntity* table, const std::string& name, const std::string& type = "INTEGER") {
     auto* column = static_cast<TVORAttribute*>(table->AddChild(ClassOf<TVORAttribute>(), false));
@@ -309,6 +296,19 @@ TEST(Entity, ValidateMessages) {
     bare->Validate(0, none.Callback());
     EXPECT_EQ(none.texts,
               (std::vector<std::string>{"2 Entity has no primary key.", "2 Entity has no attributes."}));
+}
+
+// A table named by a reserved word gets the name check's error and the schema object's own warning.
+TEST(Entity, ValidateReportsAReservedTableName) {
+    FakeDictionary dict;
+    dict.Settings.ReservedWords.Add("order");
+    TVOREntity* table = dict.AddTable("ORDER", 2);
+    Collector got;
+    table->Validate(0, got.Callback());
+    EXPECT_EQ(got.texts,
+              (std::vector<std::string>{"2 Name \"ORDER\" contains a reserved word.",
+                                        "3 Entity name \"ORDER\" contains a reserved word.",
+                                        "2 Entity has no primary key.", "2 Entity has no attributes."}));
 }
 
 TEST(EntityXML, LayoutAndRoundTrip) {

@@ -4,6 +4,8 @@
 #include "core/zXMLUtils.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include "support/testSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +13,7 @@
 #include <vector>
 
 using namespace fw;
+using fwtest::ErrorOf;
 
 namespace {
 
@@ -58,14 +61,6 @@ public:
 
 class TOtherObject : public TObject {};
 
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 } // namespace
 

@@ -28,7 +28,9 @@ std::string MakeTempDir(const std::string& hint) {
     return p.string() + "/";
 }
 
-std::string Fixture(const std::string& relative) { return std::string(FW_FIXTURES_DIR) + "/" + relative; }
+std::string Fixture(const std::string& relative) {
+    return std::string(FW_FIXTURES_DIR) + "/" + relative;
+}
 
 void WriteFile(const std::string& path, const std::string& data) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
@@ -46,8 +48,18 @@ std::string ReadFile(const std::string& path) {
 
 std::string Lines(const fw::TStringList& list) {
     std::string out;
-    for (const auto& s : list) out += s + "|";
+    for (const auto& s : list)
+        out += s + "|";
     return out;
+}
+
+std::string ErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(no error)";
 }
 
 } // namespace fwtest

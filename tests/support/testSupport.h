@@ -3,6 +3,7 @@
 
 #include "platform/rtl/rtlStringList.h"
 
+#include <functional>
 #include <string>
 
 namespace fwtest {
@@ -22,5 +23,8 @@ std::string ReadFile(const std::string& path);
 
 // The items of a list, each followed by "|", for compact comparisons.
 std::string Lines(const fw::TStringList& list);
+
+// The message of the exception the call raises, "(no error)" when it raises none.
+std::string ErrorOf(const std::function<void()>& f);
 
 } // namespace fwtest
