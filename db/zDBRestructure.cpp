@@ -270,7 +270,8 @@ bool TDBRestructure::CreateDatabase(TVORDataDictionary* dictionary, bool scriptO
         else
             Connection->Disconnect();
     }
-    return ErrorCount == 0;
+    // A database file that could not be made is a failure even when nothing was logged as an error.
+    return fileReady && ErrorCount == 0;
 }
 
 void TDBRestructure::AddSection(const TVORNamedObjectsList& list, const TVORClassInfo* cls,

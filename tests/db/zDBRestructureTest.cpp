@@ -444,7 +444,8 @@ TEST_F(Restructure, TheDatabaseFileStepDecidesWhetherAnythingIsCreated) {
     {
         FileStep restructure(&conn);
         restructure.Answer = false;
-        EXPECT_TRUE(restructure.CreateDatabase(&dict, false)); // nothing was logged as an error
+        // A file step that answers false fails the run, although nothing was logged as an error.
+        EXPECT_FALSE(restructure.CreateDatabase(&dict, false));
         EXPECT_EQ(MessagesOf(restructure).back(), "Date/time: 2024-03-05 14:07");
         EXPECT_TRUE(conn.Statements.empty());
     }
