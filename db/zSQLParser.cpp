@@ -280,42 +280,9 @@ void TVORSQLParser::ParseColumnType(int startIndex, TVORAttribute* column, TStri
     const bool zeroFill = FindToken("ZEROFILL", startIndex, tokens) >= 0;
     const bool isUnsigned = FindToken("UNSIGNED", startIndex, tokens) >= 0;
 
-    // --- 8. the column ---
-    if (column) {
-        std::string domainName = name;
-        if (const size_t dot = domainName.rfind('.'); dot != std::string::npos) domainName.erase(0, dot + 1);
-        TVORDomain* found =
-            DataDictionary && !domainName.empty() ? DataDictionary->FindDomain(domainName) : nullptr;
-        if (found) {
-            column->SetDomainID(found->ID);
-        } else {
-            TVORDataType* type = column->DataType;
-            type->SetListName(name);
-            type->SetArrayOptions(arrayOptions);
-            type->SetLength(length);
-            type->SetPrecision(precision);
-            type->SetAutoNumber(autoNumber);
-            type->SetZeroFill(zeroFill);
-            type->SetUnsigned(isUnsigned);
-            type->SetCharacterSet(characterSet);
-            type->SetItems(items);
-            if (isXML) type->SetExpression(expression);
-            if (isComputed) {
-                type->SetExpression(expression);
-                type->SetListName("COMPUTEDFIELD");
-            }
-            if (autoNumber) {
-                type->SetSeed(seed);
-                type->SetIncrement(increment);
-            }
-        }
-    }
-
-    // --- 9. the domain ---
-    if (domain) {
-        TVORDataType* type = domain->DataType;
+    // The parsed type, put into a column's or a domain's data type (only a column can be computed).
+    auto applyType = [&](TVORDataType* type, bool computed) {
         type->SetListName(name);
-        // Array options and an XML schema are part of a domain's type as much as of a column's.
         type->SetArrayOptions(arrayOptions);
         type->SetLength(length);
         type->SetPrecision(precision);
@@ -325,10 +292,33 @@ void TVORSQLParser::ParseColumnType(int startIndex, TVORAttribute* column, TStri
         type->SetCharacterSet(characterSet);
         type->SetItems(items);
         if (isXML) type->SetExpression(expression);
+        if (computed) {
+            type->SetExpression(expression);
+            type->SetListName("COMPUTEDFIELD");
+        }
         if (autoNumber) {
             type->SetSeed(seed);
             type->SetIncrement(increment);
         }
+    };
+
+    // --- 8. the column ---
+    if (column) {
+        std::string domainName = name;
+        if (const size_t dot = domainName.rfind('.'); dot != std::string::npos) domainName.erase(0, dot + 1);
+        TVORDomain* found =
+            DataDictionary && !domainName.empty() ? DataDictionary->FindDomain(domainName) : nullptr;
+        if (found) {
+            column->SetDomainID(found->ID);
+        } else {
+            applyType(column->DataType, isComputed);
+        }
+    }
+
+    // --- 9. the domain ---
+    if (domain) {
+        // Array options and an XML schema are part of a domain's type as much as of a column's.
+        applyType(domain->DataType, false);
     }
 }
 
