@@ -39,6 +39,13 @@ public:
     uint8_t CommentState = 0;
     std::string Note;
     uint8_t RestructureState = 0;
+    // Marks that a comparison of two schema versions puts on an object for the restructure that
+    // follows it (CompareFlag1 or CompareFlag2: the old table goes, CompareFlag3 or CompareFlag1: the
+    // new table is made whole; TDBRestructure::CollectConstraintsToDrop/ToAdd). Only such a comparison
+    // sets them; they are neither copied by AssignFrom nor stored.
+    uint8_t CompareFlag1 = 0;
+    uint8_t CompareFlag2 = 0;
+    uint8_t CompareFlag3 = 0;
     std::string DateModified;
 
     // --- virtual operations added here ---

@@ -9,6 +9,7 @@
 #include "core/zEntity.h"
 #include "core/zIndex.h"
 #include "core/zProcedure.h"
+#include "core/zRelationship.h"
 #include "core/zSequence.h"
 #include "core/zStringUtils.h"
 #include "core/zTrigger.h"
@@ -93,6 +94,34 @@ bool IsSelectable(const TVORDatabaseObject* object) {
 }
 
 } // namespace
+
+// --- compare entries ----------------------------------------------------------------------------
+
+void TCompareList::Add(int32_t objectID, uint8_t compareState, bool selected) {
+    Items.push_back(TCompareEntry{objectID, compareState, selected});
+}
+
+const TCompareEntry* TCompareList::FindByID(int32_t objectID) const {
+    for (const TCompareEntry& entry : Items)
+        if (entry.ObjectID == objectID) return &entry;
+    return nullptr;
+}
+
+const TCompareEntry* TCompareList::FindEntry(const TVORNamedObject* object) const {
+    if (!object) return nullptr;
+    if (auto* trigger = dynamic_cast<const TVORTrigger*>(object)) {
+        const TVOREntity* table = trigger->GetEntity();
+        return table ? FindByID(table->ID) : nullptr;
+    }
+    return FindByID(object->ID);
+}
+
+bool TCompareList::TakesPart(const TVORNamedObject* object) const {
+    const TCompareEntry* entry = FindEntry(object);
+    return entry && entry->Selected && entry->CompareState != cmpUnchanged;
+}
+
+// --- the restructure ----------------------------------------------------------------------------
 
 TDBRestructure::TDBRestructure(TDBConnection* connection)
     : TemplateFiller(std::make_unique<TVORTemplateFiller>()), Connection(connection) {
@@ -478,6 +507,59 @@ void TDBRestructure::WriteComment(TVORDatabaseObject* object) {
         Log(LogLevelError, object,
             "Problem adding/modifying comment for object \"" + name + "\". " + kCRLF + e.what());
     }
+}
+
+// --- constraints that change between two schema versions ---------------------------------------
+
+// For every table of the dictionary that takes part in the comparison: a table marked wholly gives
+// all its table constraints; any other table that has a counterpart in the other dictionary gives
+// the table constraints whose add statement differs from their counterpart's, or that have none
+// there. Then the foreign key of every relationship whose child table takes part and is marked to
+// go (CompareFlag1 or CompareFlag2), once.
+void TDBRestructure::CollectConstraints(TVORNamedObjectsList& list, const TCompareList& compareList,
+                                        TVORDataDictionary* dictionary, TVORDataDictionary* other,
+                                        bool (*wholly)(const TVORDatabaseObject*)) {
+    if (!dictionary) return;
+    TVORNamedObjectsList tables;
+    dictionary->GetEntities(tables);
+    for (TVORNamedObject* obj : tables) {
+        auto* table = static_cast<TVOREntity*>(obj);
+        if (!compareList.TakesPart(table)) continue;
+        if (wholly(table)) {
+            for (TVORNamedObject* constraint : table->Constraints)
+                list.Add(constraint);
+            continue;
+        }
+        auto* counterpart = other ? dynamic_cast<TVOREntity*>(other->FindMatchingObject(table)) : nullptr;
+        if (!counterpart) continue;
+        for (TVORNamedObject* item : table->Constraints) {
+            auto* constraint = static_cast<TVORConstraint*>(item);
+            auto* match =
+                dynamic_cast<TVORConstraint*>(counterpart->Constraints.FindMatchingObject(constraint));
+            if (!match || constraint->GetDDL() != match->GetDDL()) list.Add(constraint);
+        }
+    }
+    TVORNamedObjectsList relationships;
+    dictionary->GetRelationships(relationships);
+    for (TVORNamedObject* obj : relationships) {
+        auto* relationship = static_cast<TVORRelationship*>(obj);
+        TVOREntity* child = relationship->GetChildEntity();
+        if (!child || !compareList.TakesPart(child) || (child->CompareFlag1 == 0 && child->CompareFlag2 == 0))
+            continue;
+        if (list.IndexOf(relationship->FKConstraint) < 0) list.Add(relationship->FKConstraint);
+    }
+}
+
+void TDBRestructure::CollectConstraintsToDrop(TVORNamedObjectsList& list, const TCompareList& compareList) {
+    CollectConstraints(list, compareList, OldDictionary, Dictionary, [](const TVORDatabaseObject* table) {
+        return table->CompareFlag1 != 0 || table->CompareFlag2 != 0;
+    });
+}
+
+void TDBRestructure::CollectConstraintsToAdd(TVORNamedObjectsList& list, const TCompareList& compareList) {
+    CollectConstraints(list, compareList, Dictionary, OldDictionary, [](const TVORDatabaseObject* table) {
+        return table->CompareFlag3 != 0 || table->CompareFlag1 != 0;
+    });
 }
 
 // --- template operations ------------------------------------------------------------------------

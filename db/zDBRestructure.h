@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fw {
 
@@ -44,6 +45,36 @@ class TVORRule;
 class TVORSequence;
 class TVORTrigger;
 class TVORView;
+
+// Compare states of an entry of a schema comparison.
+inline constexpr uint8_t cmpNone = 0;
+inline constexpr uint8_t cmpLeftOnly = 1;  // "Left only": only in the old schema
+inline constexpr uint8_t cmpUnchanged = 2; // "Unchanged"
+inline constexpr uint8_t cmpChanged = 3;   // "Changed"
+inline constexpr uint8_t cmpRightOnly = 4; // "Right only": only in the new schema
+
+// One object of a comparison of two schema versions: its ID, how it compares and whether the user
+// selected it for the restructure.
+struct TCompareEntry {
+    int32_t ObjectID = 0;
+    uint8_t CompareState = cmpNone;
+    bool Selected = false;
+};
+
+// The entries of a schema comparison.
+class TCompareList {
+public:
+    std::vector<TCompareEntry> Items;
+
+    void Add(int32_t objectID, uint8_t compareState, bool selected);
+    // The first entry with the ID; nil when none.
+    const TCompareEntry* FindByID(int32_t objectID) const;
+    // The entry of the object: a trigger's is that of its table, any other object's its own ID's;
+    // nil when none.
+    const TCompareEntry* FindEntry(const TVORNamedObject* object) const;
+    // The object's entry exists, is selected and is not "Unchanged".
+    bool TakesPart(const TVORNamedObject* object) const;
+};
 
 class TDBRestructure : public TVORLogger {
 public:
@@ -90,8 +121,17 @@ public:
     // unsupported ("*"), for an empty one and for one that failed (logged at level 3).
     bool ExecuteStatement(const std::string& sql, TVORNamedObject* object);
 
-    // --- virtual operations; each template operation answers ExecuteStatement's answer, false when
-    // its template gives no statement ---
+    // --- virtual operations ---
+    // The constraints that the comparison asks to drop: walks the tables of OldDictionary (see the
+    // .cpp) and appends to the list the table constraints to drop, then the foreign keys of the
+    // tables that go; nothing without OldDictionary.
+    virtual void CollectConstraintsToDrop(TVORNamedObjectsList& list, const TCompareList& compareList);
+    // The same over the tables of Dictionary: the table constraints to add, then the foreign keys of
+    // the marked tables; nothing without Dictionary.
+    virtual void CollectConstraintsToAdd(TVORNamedObjectsList& list, const TCompareList& compareList);
+
+    // Each template operation answers ExecuteStatement's answer, false when its template gives no
+    // statement.
     virtual bool CreateTable(TVOREntity* table);
     virtual bool AddColumn(TVORAttribute* column);
     virtual bool CreateIndex(TVORIndex* index);
@@ -163,6 +203,13 @@ protected:
     TVORDatabaseSettings& Settings() const;
     // The template of "sqlcommands" with that key.
     std::string Template(const std::string& key) const;
+
+    // The shared walk of CollectConstraintsToDrop/ToAdd: the tables of the dictionary that take part,
+    // compared with their counterparts in the other dictionary (none: no comparison); wholly marks
+    // whether a table's own flags make all its constraints go into the list.
+    void CollectConstraints(TVORNamedObjectsList& list, const TCompareList& compareList,
+                            TVORDataDictionary* dictionary, TVORDataDictionary* other,
+                            bool (*wholly)(const TVORDatabaseObject*));
 
     // Writes the caption of the section name (expanded for the object when there is one): into
     // ScriptLines as a boxed comment when WriteCaptions, and always to the log.

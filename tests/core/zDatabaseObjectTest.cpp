@@ -53,7 +53,6 @@ PlainObject* AddPlain(FakeDictionary& dict, const std::string& name, int32_t id)
     return obj;
 }
 
-
 } // namespace
 
 TEST(DatabaseObject, NameChecks) {
@@ -253,6 +252,7 @@ TEST(DatabaseObject, AssignFrom) {
     src.RestructureState = 2;
     src.DateModified = "d";
     src.Code = "code";
+    src.CompareFlag1 = src.CompareFlag2 = src.CompareFlag3 = 1; // a comparison's marks are not copied
     TVORCodeObject dst(nullptr);
     dst.AssignFrom(&src);
     EXPECT_EQ(dst.Name, "P");
@@ -264,6 +264,7 @@ TEST(DatabaseObject, AssignFrom) {
     EXPECT_EQ(dst.RestructureState, 2);
     EXPECT_EQ(dst.DateModified, "d");
     EXPECT_EQ(dst.Code, "code");
+    EXPECT_EQ(dst.CompareFlag1 + dst.CompareFlag2 + dst.CompareFlag3, 0);
 
     // From a plain named object only the named-object part is copied.
     TVORNamedObject plain(nullptr);

@@ -1,5 +1,6 @@
 // The restructure against the recording driver: the statements, log lines and script of a database
-// creation, failed and unsupported statements, dropping unnamed constraints and recreating a table.
+// creation, failed and unsupported statements, dropping unnamed constraints, recreating a table and
+// collecting the constraints that change between two schema versions.
 #include "db/zDBRestructure.h"
 
 #include "core/zAttribute.h"
@@ -7,10 +8,12 @@
 #include "core/zDataDictionary.h"
 #include "core/zDatabaseSettings.h"
 #include "core/zDatatype.h"
+#include "core/zERDUtils.h"
 #include "core/zEntity.h"
 #include "core/zIndex.h"
 #include "core/zRelationship.h"
 #include "core/zSequence.h"
+#include "core/zTrigger.h"
 #include "core/zView.h"
 #include "db/support/recordingDriver.h"
 #include "platform/rtl/rtlDateTime.h"
@@ -622,4 +625,181 @@ TEST_F(RecreateTable, WritesOnlyTheCommentsThatDifferFromThePreviousSchema) {
               (Lines{"COMMENT ON COLUMN \"ORDERS\".\"CUSTOMER_ID\" IS 'the buyer';",
                      "COMMENT ON COLUMN \"ORDERS\".\"NOTE\" IS 'free text';"}));
     EXPECT_EQ(MessagesOf(restructure).back(), "Added/modified comment for object \"ORDERS.NOTE\".");
+}
+
+// --- constraints that change between two schema versions -----------------------------------------
+
+// Two versions of the shop. ORDERS keeps a unique key, changes its check and trades an old unique
+// constraint for a new check; CUSTOMERS keeps its check; ARCHIVE exists only in the old version.
+class CollectConstraints : public Restructure {
+protected:
+    void SetUp() override {
+        Restructure::SetUp();
+        oldDict.SetDBID("rtest");
+        for (TVORDataDictionary* d : {&oldDict, &dict}) {
+            d->DatabaseSettings.SQLAddCheckConstraint =
+                "ALTER TABLE %quotedqualifiedtablename% ADD {CONSTRAINT %quotedsimpleconstraintname% }CHECK "
+                "(%constraint%)%terminator%";
+            d->DatabaseSettings.SQLAddUniqueConstraint =
+                "ALTER TABLE %quotedqualifiedtablename% ADD {CONSTRAINT %quotedsimpleconstraintname% }UNIQUE "
+                "(%constraintcolumns%)%terminator%";
+        }
+        oldShop = std::make_unique<Shop>(oldDict);
+        newShop = std::make_unique<Shop>(dict);
+        for (Shop* shop : {oldShop.get(), newShop.get()}) {
+            const bool old = shop == oldShop.get();
+            Add(shop->Orders, ctCheck, "CK_ORDERS_ID", old ? "ID > 0" : "ID > 1");
+            TVORConstraint* unique = Add(shop->Orders, ctUnique, "UQ_ORDERS_CUSTOMER", "");
+            unique->AttributeIDs.AddAttribute(static_cast<TVORAttribute*>(shop->Orders->Attributes[1]));
+            if (old)
+                Add(shop->Orders, ctUnique, "UQ_ORDERS_OLD", "");
+            else
+                Add(shop->Orders, ctCheck, "CK_ORDERS_NEW", "CUSTOMER_ID > 0");
+            Add(shop->Customers, ctCheck, "CK_CUSTOMERS_NAME", "NAME <> ''");
+        }
+        archive = AddObject<TVOREntity>(oldDict, "ARCHIVE");
+        AddColumn(archive, "ID", "INTEGER");
+        Add(archive, ctCheck, "CK_ARCHIVE_ID", "ID > 0");
+    }
+
+    static TVORConstraint* Add(TVOREntity* table, uint8_t type, const std::string& name,
+                               const std::string& value) {
+        TVORConstraint* constraint = table->AddConstraint(type, clTable);
+        constraint->SetNameTemplate(name);
+        constraint->Value = value;
+        return constraint;
+    }
+
+    // The collected constraints, each with the version it belongs to.
+    Lines Collected(const TVORNamedObjectsList& list) const {
+        Lines names;
+        for (TVORNamedObject* obj : list)
+            names.push_back((GetRootOwner(obj) == &oldDict ? "old " : "new ") + obj->GetDisplayName());
+        return names;
+    }
+
+    TVORDataDictionary oldDict;
+    std::unique_ptr<Shop> oldShop;
+    std::unique_ptr<Shop> newShop;
+    TVOREntity* archive = nullptr;
+};
+
+TEST_F(CollectConstraints, TablesTakePartByTheirSelectedChangedEntries) {
+    struct Case {
+        uint8_t ordersState;
+        bool ordersSelected;
+        Lines toDrop;
+        Lines toAdd;
+    };
+    const Case cases[] = {
+        {cmpChanged,
+         true,
+         {"old ORDERS.CK_ORDERS_ID", "old ORDERS.UQ_ORDERS_OLD"},
+         {"new ORDERS.CK_ORDERS_ID", "new ORDERS.CK_ORDERS_NEW"}},
+        {cmpNone,
+         true,
+         {"old ORDERS.CK_ORDERS_ID", "old ORDERS.UQ_ORDERS_OLD"},
+         {"new ORDERS.CK_ORDERS_ID", "new ORDERS.CK_ORDERS_NEW"}},
+        {cmpChanged, false, {}, {}},
+        {cmpUnchanged, true, {}, {}},
+    };
+    for (const Case& c : cases) {
+        TCompareList compare;
+        compare.Add(newShop->Orders->ID, c.ordersState, c.ordersSelected);
+        compare.Add(newShop->Customers->ID, cmpChanged, true); // its check is the same in both
+        compare.Add(archive->ID, cmpLeftOnly, true);           // no counterpart, no marks
+        TDBRestructure restructure(&conn);
+        restructure.Dictionary = &dict;
+        restructure.OldDictionary = &oldDict;
+
+        TVORNamedObjectsList toDrop, toAdd;
+        restructure.CollectConstraintsToDrop(toDrop, compare);
+        restructure.CollectConstraintsToAdd(toAdd, compare);
+
+        EXPECT_EQ(Collected(toDrop), c.toDrop) << int(c.ordersState) << c.ordersSelected;
+        EXPECT_EQ(Collected(toAdd), c.toAdd) << int(c.ordersState) << c.ordersSelected;
+    }
+}
+
+TEST_F(CollectConstraints, MarkedTablesGiveAllTheirConstraintsAndTheForeignKeysOfGoingChildren) {
+    const Lines oldOrders = {"old ORDERS.CK_ORDERS_ID", "old ORDERS.UQ_ORDERS_CUSTOMER",
+                             "old ORDERS.UQ_ORDERS_OLD"};
+    const Lines newOrders = {"new ORDERS.CK_ORDERS_ID", "new ORDERS.UQ_ORDERS_CUSTOMER",
+                             "new ORDERS.CK_ORDERS_NEW"};
+    const Lines oldChanged = {"old ORDERS.CK_ORDERS_ID", "old ORDERS.UQ_ORDERS_OLD"};
+    const Lines newChanged = {"new ORDERS.CK_ORDERS_ID", "new ORDERS.CK_ORDERS_NEW"};
+    auto with = [](Lines lines, const std::string& more) {
+        lines.push_back(more);
+        return lines;
+    };
+    struct Case {
+        int flag; // 1..3: the mark set on ORDERS in both versions
+        Lines toDrop;
+        Lines toAdd;
+    };
+    const Case cases[] = {
+        {1, with(oldOrders, "old ORDERS.FK_ORDERS_CUSTOMERS"),
+         with(newOrders, "new ORDERS.FK_ORDERS_CUSTOMERS")},
+        {2, with(oldOrders, "old ORDERS.FK_ORDERS_CUSTOMERS"),
+         with(newChanged, "new ORDERS.FK_ORDERS_CUSTOMERS")},
+        {3, oldChanged, newOrders},
+    };
+    for (const Case& c : cases) {
+        for (TVOREntity* orders : {oldShop->Orders, newShop->Orders}) {
+            orders->CompareFlag1 = c.flag == 1;
+            orders->CompareFlag2 = c.flag == 2;
+            orders->CompareFlag3 = c.flag == 3;
+        }
+        TCompareList compare;
+        compare.Add(newShop->Orders->ID, cmpChanged, true);
+        TDBRestructure restructure(&conn);
+        restructure.Dictionary = &dict;
+        restructure.OldDictionary = &oldDict;
+
+        TVORNamedObjectsList toDrop, toAdd;
+        restructure.CollectConstraintsToDrop(toDrop, compare);
+        restructure.CollectConstraintsToAdd(toAdd, compare);
+
+        EXPECT_EQ(Collected(toDrop), c.toDrop) << c.flag;
+        EXPECT_EQ(Collected(toAdd), c.toAdd) << c.flag;
+    }
+}
+
+TEST_F(CollectConstraints, AForeignKeyAlreadyListedIsNotAddedAgain) {
+    oldShop->Orders->CompareFlag1 = 1;
+    oldShop->Customers->CompareFlag2 = 1; // a parent: its mark brings no foreign key
+    TCompareList compare;
+    compare.Add(newShop->Orders->ID, cmpChanged, true);
+    compare.Add(newShop->Customers->ID, cmpChanged, true);
+    TDBRestructure restructure(&conn);
+    restructure.OldDictionary = &oldDict;
+    TVORNamedObjectsList list;
+    list.Add(oldShop->Placed->FKConstraint);
+
+    restructure.CollectConstraintsToDrop(list, compare);
+
+    EXPECT_EQ(Collected(list), (Lines{"old ORDERS.FK_ORDERS_CUSTOMERS", "old ORDERS.CK_ORDERS_ID",
+                                      "old ORDERS.UQ_ORDERS_CUSTOMER", "old ORDERS.UQ_ORDERS_OLD",
+                                      "old CUSTOMERS.CK_CUSTOMERS_NAME"}));
+
+    // Without the dictionaries there is nothing to walk.
+    TDBRestructure bare(&conn);
+    TVORNamedObjectsList none;
+    bare.CollectConstraintsToDrop(none, compare);
+    bare.CollectConstraintsToAdd(none, compare);
+    EXPECT_EQ(none.Count(), 0);
+}
+
+TEST_F(CollectConstraints, ATriggerIsLookedUpByItsTable) {
+    auto* trigger = static_cast<TVORTrigger*>(newShop->Orders->AddChild(ClassOf<TVORTrigger>(), false));
+    trigger->ID = 77;
+    TCompareList compare;
+    compare.Add(77, cmpChanged, true);
+    compare.Add(newShop->Orders->ID, cmpRightOnly, true);
+
+    ASSERT_NE(compare.FindEntry(trigger), nullptr);
+    EXPECT_EQ(compare.FindEntry(trigger)->CompareState, cmpRightOnly);
+    EXPECT_EQ(compare.FindEntry(newShop->Customers), nullptr);
+    EXPECT_TRUE(compare.TakesPart(trigger));
+    EXPECT_FALSE(compare.TakesPart(newShop->Customers));
 }
