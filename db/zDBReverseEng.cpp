@@ -144,10 +144,10 @@ void TDBConnection::ReverseEngineerTables(TVORDataDictionary* dictionary) {
                 DoObjectReverseEngineered(table);
                 ReverseEngineerColumns(table);
                 ReverseEngineerPrimaryKey(table);
-                ReverseEngineerCheckConstraints(table);
-                ReverseEngineerUniqueConstraints(table);
-                ReverseEngineerIndexes(table);
-                ReverseEngineerTableTriggers(table);
+                if (REOptionOn("RevEngCheckConstraints")) ReverseEngineerCheckConstraints(table);
+                if (REOptionOn("RevEngUniqueConstraints")) ReverseEngineerUniqueConstraints(table);
+                if (REOptionOn("RevEngIndexes")) ReverseEngineerIndexes(table);
+                if (REOptionOn("RevEngTriggers")) ReverseEngineerTableTriggers(table);
             } catch (const std::exception& e) {
                 LogREError(Format("Error while retrieving table \"%s\". ", {name}) + Message(e));
             }
