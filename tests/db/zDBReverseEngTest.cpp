@@ -346,5 +346,60 @@ TEST_F(ReverseEngineering, AFailingPassIsReportedAndTheOthersRun) {
     }
 }
 
+// Foreign-key rows are merged by child table and constraint name only: the same name on another
+// child table, an empty name, or a name that another kind of object bears make relationships of
+// their own.
+TEST_F(ReverseEngineering, ForeignKeyRowsMergeOnlyByChildTableAndName) {
+    c.AddRows("SELECT FKS", FKColumns(),
+              {{"S", "DEPT", "DEPTNO", "S", "EMP", "DEPTNO", N(), N(), "FK_X"},
+               {"S", "EMP", "EMPNO", "S", "DEPT", "DEPTNO", N(), N(), "FK_X"},
+               {"S", "DEPT", "DEPTNO", "S", "EMP", "SUBNO", N(), N(), ""},
+               {"S", "DEPT", "DEPTNO", "S", "EMP", "EMPNO", N(), N(), ""},
+               {"S", "DEPT", "DEPTNO", "S", "EMP", "SALARY", N(), N(), "MONEY"},
+               {"S", "DEPT", "DNAME", "S", "EMP", "SUBNO", N(), N(), "fk_x"}});
+    ASSERT_TRUE(c.ReverseEngineer(&dd));
+    EXPECT_EQ(c.ErrorCount, 0) << c.Messages.Text();
+    fw::TVOREntity* dept = dd.FindEntity("S.DEPT");
+    fw::TVOREntity* emp = dd.FindEntity("S.EMP");
+    auto relationships = Relationships();
+    ASSERT_EQ(relationships.size(), 5u);
+    std::vector<int> pairs;
+    for (auto* r : relationships)
+        pairs.push_back(r->Pairs.Count());
+    EXPECT_EQ(pairs, (std::vector<int>{2, 1, 1, 1, 1}));
+    EXPECT_EQ(relationships[0]->ChildID, emp->ID);
+    EXPECT_EQ(relationships[1]->ChildID, dept->ID);
+    EXPECT_EQ(relationships[4]->NameTemplate, "MONEY");
+    EXPECT_NE(dd.FindDomain("MONEY"), nullptr) << "the domain of that name is untouched";
+}
+
+// A failure while one object is read names the object; the pass goes on with the next row.
+TEST_F(ReverseEngineering, AFailingObjectIsReportedAndThePassGoesOn) {
+    c.AddRows("SELECT COLUMNS OF 'S'.'EMP'", Columns(),
+              {{"EMPNO", "INTEGER", N(), N(), "nine", "1", N(), N(), N(), N(), N(), N(), N(), N()},
+               {"DEPTNO", "INTEGER", N(), N(), N(), "0", N(), N(), N(), N(), N(), N(), N(), N()}});
+    ASSERT_TRUE(c.ReverseEngineer(&dd));
+    ASSERT_EQ(c.REErrors.Count(), 1);
+    EXPECT_EQ(c.ErrorCount, 1);
+    EXPECT_EQ(c.REErrors[0].rfind("Error while retrieving column \"EMP.EMPNO\".", 0), 0u) << c.REErrors[0];
+    EXPECT_GT(c.REErrors[0].size(), std::string("Error while retrieving column \"EMP.EMPNO\".").size());
+    fw::TVOREntity* emp = dd.FindEntity("S.EMP");
+    ASSERT_NE(emp, nullptr);
+    ASSERT_EQ(emp->Attributes.Count(), 2) << "the column that failed halfway stays";
+    EXPECT_EQ(emp->GetAttribute(1)->GetName(), "DEPTNO");
+}
+
+// REErrors holds the errors of the last run only; the log keeps counting.
+TEST_F(ReverseEngineering, EachRunStartsWithoutErrors) {
+    c.FailOn("SELECT RULES", "boom");
+    ASSERT_TRUE(c.ReverseEngineer(&dd));
+    EXPECT_EQ(c.REErrors.Count(), 1);
+    fw::TVORDataDictionary second;
+    second.SetDBID("rev");
+    ASSERT_TRUE(c.ReverseEngineer(&second));
+    EXPECT_EQ(c.REErrors.Count(), 1);
+    EXPECT_EQ(c.ErrorCount, 2);
+}
+
 } // namespace
 } // namespace fwtest
