@@ -96,9 +96,10 @@ void NormaliseDataType(const TSLDatatypes& types, TVORDataType* type) {
     if (type->Precision != 0 && !(capabilities & dtcPrecision)) type->SetPrecision(0);
 }
 
-// A default value that is one quoted literal loses its quotes; two single quotes stay.
+// A default value that is one quoted literal loses its quotes. An empty literal ('' or "") stays as
+// written: without its quotes it would be no default at all.
 std::string NormaliseDefault(const std::string& value) {
-    if (value.empty() || value == "''") return value;
+    if (value.empty() || value == "''" || value == "\"\"") return value;
     std::string result = StripOuterQuotes(value, '"');
     if (result == value) result = StripOuterQuotes(value, '\'');
     return result;

@@ -34,8 +34,9 @@ void RemoveKeyIndexes(TVORDataDictionary* dictionary, const TVORSettingsList& op
 //   "DoNotReplaceNamesByParams" is "1", the object's own name replaced by its name macro;
 // - the DBMS's function conversion rules applied (ConvertDataTypes without a source DBMS);
 // - domains, then columns: a length or precision that the listed type does not take is reset, a
-//   default value that is one quoted literal loses its quotes (StripOuterQuotes; two single quotes
-//   stay), and a column default of blanks only is wrapped in the definition's quote character.
+//   default value that is one quoted literal loses its quotes (StripOuterQuotes; an empty
+//   literal, '' or "", stays), and a column default of blanks only is wrapped in the definition's quote
+//   character.
 void CleanUpReverseEngineered(TVORDataDictionary* dictionary, const TVORSettingsList& options);
 
 // The code with the object's own name in its CREATE statement replaced by "%triggername%",

@@ -173,6 +173,7 @@ TEST(CleanUpReverseEngineered, DefaultsLengthsAndPrecisions) {
         {"'abc'", "abc", "abc"},
         {"\"abc\"", "abc", "abc"},
         {"''", "''", "''"},
+        {"\"\"", "\"\"", "\"\""},
         {"'it''s'", "it''s", "it''s"},
         {"'a' || 'b'", "'a' || 'b'", "'a' || 'b'"},
         {"\"a\" || \"b\"", "\"a\" || \"b\"", "\"a\" || \"b\""},
@@ -229,6 +230,31 @@ TEST(CleanUpReverseEngineered, DefaultsLengthsAndPrecisions) {
             EXPECT_EQ(type->Length, t.expectedLength);
             EXPECT_EQ(type->Precision, t.expectedPrecision);
         }
+    }
+}
+
+TEST(DBUtils, SortPrimaryKeyColumnsOfTablesPutsKeysInColumnOrder) {
+    TVORDataDictionary dictionary;
+    std::vector<fw::TVOREntity*> tables;
+    for (const char* name : {"T1", "T2"}) {
+        auto* table = Add<fw::TVOREntity>(dictionary, name);
+        std::vector<fw::TVORAttribute*> columns;
+        for (const char* columnName : {"A", "B", "C"}) {
+            auto* column =
+                static_cast<fw::TVORAttribute*>(table->AddChild(ClassOf<fw::TVORAttribute>(), false));
+            column->SetName(columnName);
+            columns.push_back(column);
+        }
+        table->AddToPrimaryKey(columns[2]);
+        table->AddToPrimaryKey(columns[0]);
+        tables.push_back(table);
+    }
+    fw::SortPrimaryKeyColumnsOfTables(&dictionary);
+    for (fw::TVOREntity* table : tables) {
+        const fw::TVORAttributeIDs& key = table->PrimaryKey->GetAttributeIDs();
+        ASSERT_EQ(key.Count(), 2) << table->Name;
+        EXPECT_EQ(key.GetAttribute(0)->Name, "A") << table->Name;
+        EXPECT_EQ(key.GetAttribute(1)->Name, "C") << table->Name;
     }
 }
 
