@@ -14,7 +14,6 @@
 #include "db/zDBDrivers.h"
 #include "platform/rtl/rtlStrings.h"
 
-#include <functional>
 #include <vector>
 
 namespace fw {

@@ -16,9 +16,6 @@ class TVORDataDictionary;
 class TVOREntity;
 class TVORNamedObject;
 class TVORNamedObjectsList;
-class TVORProcedure;
-class TVORTrigger;
-class TVORView;
 
 // For every table, the primary key's column IDs in column order.
 void SortPrimaryKeyColumnsOfTables(TVORDataDictionary* dictionary);
