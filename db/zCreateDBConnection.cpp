@@ -1,0 +1,67 @@
+#include "db/zCreateDBConnection.h"
+
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <utility>
+
+namespace fw {
+
+namespace {
+
+struct TDriverTable {
+    std::mutex lock;
+    std::map<std::string, TDBConnectionCreator> creators; // keyed by the exact name
+};
+
+TDriverTable& Drivers() {
+    static TDriverTable table;
+    return table;
+}
+
+TDBConnectionCreator FindCreator(const std::string& driverName) {
+    TDriverTable& table = Drivers();
+    std::lock_guard<std::mutex> guard(table.lock);
+    auto it = table.creators.find(driverName);
+    return it == table.creators.end() ? TDBConnectionCreator() : it->second;
+}
+
+} // namespace
+
+std::unique_ptr<TDBConnection> CreateDBConnection(const std::string& driverName) {
+    const TDBConnectionCreator creator = FindCreator(driverName);
+    std::unique_ptr<TDBConnection> connection;
+    if (creator) connection = creator();
+    if (!connection)
+        throw std::runtime_error("Invalid database driver. Database driver \"" + driverName +
+                                 "\" not found.");
+    return connection;
+}
+
+void RegisterDBDriver(const std::string& driverName, TDBConnectionCreator creator) {
+    TDriverTable& table = Drivers();
+    std::lock_guard<std::mutex> guard(table.lock);
+    if (creator)
+        table.creators[driverName] = std::move(creator);
+    else
+        table.creators.erase(driverName);
+}
+
+void UnregisterDBDriver(const std::string& driverName) {
+    RegisterDBDriver(driverName, {});
+}
+
+bool IsDBDriverRegistered(const std::string& driverName) {
+    return static_cast<bool>(FindCreator(driverName));
+}
+
+TDBDriverRegistration::TDBDriverRegistration(const std::string& driverName, TDBConnectionCreator creator)
+    : name_(driverName), previous_(FindCreator(driverName)) {
+    RegisterDBDriver(driverName, std::move(creator));
+}
+
+TDBDriverRegistration::~TDBDriverRegistration() {
+    RegisterDBDriver(name_, std::move(previous_));
+}
+
+} // namespace fw

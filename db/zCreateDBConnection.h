@@ -1,0 +1,48 @@
+// The driver factory: the one place where a concrete driver class is chosen.
+//
+// Connections are made by the driver name of a DBMS definition ("drivername" of the section
+// "general"), never by the DBMS id, since several ids can share one driver. Each driver's unit
+// registers a creator under its names ("dbisam4", "oracle", "msaccess97", "msaccess2000",
+// "msaccess2003", "msaccess2007"); the names are compared exactly, case included.
+//
+// The caller prepares the connection it gets, always in this order: SetDBID with the DBMS id, the
+// connection parameters copied into Params, then Connect when it needs an open connection.
+#pragma once
+
+#include "db/zDBDrivers.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace fw {
+
+// Makes a new, unprepared connection of one driver.
+using TDBConnectionCreator = std::function<std::unique_ptr<TDBConnection>()>;
+
+// A new connection of the driver, owned by the caller; every call makes a new object. An unknown or
+// empty name raises "Invalid database driver. Database driver \"<name>\" not found.".
+std::unique_ptr<TDBConnection> CreateDBConnection(const std::string& driverName);
+
+// Registers (or replaces) the creator of a driver name. An empty creator removes the name.
+void RegisterDBDriver(const std::string& driverName, TDBConnectionCreator creator);
+// Removes the name; an unknown name does nothing.
+void UnregisterDBDriver(const std::string& driverName);
+// Whether a creator is registered under the name (exact case).
+bool IsDBDriverRegistered(const std::string& driverName);
+
+// Registers a creator for as long as the object lives, then restores what was registered under the
+// name before (nothing, or the earlier creator).
+class TDBDriverRegistration {
+public:
+    TDBDriverRegistration(const std::string& driverName, TDBConnectionCreator creator);
+    ~TDBDriverRegistration();
+    TDBDriverRegistration(const TDBDriverRegistration&) = delete;
+    TDBDriverRegistration& operator=(const TDBDriverRegistration&) = delete;
+
+private:
+    std::string name_;
+    TDBConnectionCreator previous_;
+};
+
+} // namespace fw
