@@ -20,6 +20,7 @@
 #include "core/zTrigger.h"
 #include "core/zView.h"
 #include "db/zDBDrivers.h"
+#include "db/zDBUtils.h"
 #include "db/zSQLParser.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlStrings.h"
@@ -107,8 +108,10 @@ bool TDBConnection::ReverseEngineer(TVORDataDictionary* dictionary) {
 
     if (!DatabaseSettings.EnableSchemas) dictionary->ClearSchemaNames();
 
-    // The clean-up after reading (key column order, key indexes, code texts) belongs to
-    // zDBUtils and runs here once that unit exists.
+    // The clean-up after reading: key column order, redundant key indexes, code texts and defaults.
+    SortPrimaryKeyColumnsOfTables(dictionary);
+    RemoveKeyIndexes(dictionary, REOptions);
+    CleanUpReverseEngineered(dictionary, REOptions);
 
     // Saved and read again so that every load-time fix-up of the model runs over the new objects.
     const std::string text = dictionary->SaveToXML();

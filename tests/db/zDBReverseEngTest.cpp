@@ -236,16 +236,17 @@ TEST_F(ReverseEngineering, EveryPassBuildsTheObjectsItsRowsDescribe) {
     // one trigger, the second row's body joined to the first
     ASSERT_EQ(emp->Triggers.Count(), 1);
     EXPECT_EQ(emp->GetTrigger(0)->GetName(), "TR_EMP");
-    EXPECT_EQ(emp->GetTrigger(0)->Code, "CREATE TRIGGER TR_EMP\r\nBEGINEND;");
+    // After the clean-up the code names its object by the name macro and ends without terminator.
+    EXPECT_EQ(emp->GetTrigger(0)->Code, "CREATE TRIGGER %triggername%\r\nBEGINEND");
     EXPECT_EQ(emp->GetTrigger(0)->Comment, "audit");
 
     // procedure of two rows, view, rule
     auto* p1 = dynamic_cast<fw::TVORProcedure*>(dd.FindByQualifiedName("S.P1"));
     ASSERT_NE(p1, nullptr);
-    EXPECT_EQ(p1->Code, "CREATE PROCEDURE P1\r\nBEGIN NULL; END;") << "rows joined, each cleaned";
+    EXPECT_EQ(p1->Code, "CREATE PROCEDURE %procname%\r\nBEGIN NULL; END") << "rows joined, each cleaned";
     auto* v1 = dynamic_cast<fw::TVORView*>(dd.FindByQualifiedName("S.V1"));
     ASSERT_NE(v1, nullptr) << "%% in a catalogue text stands for %";
-    EXPECT_EQ(v1->Code, "CREATE VIEW V1 AS SELECT 1");
+    EXPECT_EQ(v1->Code, "CREATE VIEW %viewname% AS SELECT 1");
     auto* r1 = dynamic_cast<fw::TVORRule*>(dd.FindByQualifiedName("S.R1"));
     ASSERT_NE(r1, nullptr);
     EXPECT_EQ(r1->RuleType, "CHECK");
