@@ -231,7 +231,8 @@ void TDBISAM4Query::ExecSQL() {
 void TDBISAM4Query::GetFieldValue(TSQLiteField* field, TVariant& value) {
     if (!field) return;
     TVariant fieldValue = field->Value();
-    if (IsText(fieldValue) && fieldValue.StringRef() == "`")
+    // An empty text was written as the marker; a lone backquote reads as empty as well.
+    if (IsText(fieldValue) && (fieldValue.StringRef() == "`" || fieldValue.StringRef() == EmptyTextMarker))
         value = TVariant(std::string());
     else
         value = std::move(fieldValue);

@@ -7,8 +7,8 @@
 // field and index definitions of the table files.
 //
 // Empty texts. The engine's parameters write an empty text as EmptyTextMarker, and reading a
-// parameter back turns the marker into the empty text again; a field whose value is the one
-// character "`" reads as the empty text.
+// parameter back turns the marker into the empty text again. A field whose value is the marker or
+// the one character "`" reads as the empty text, so rows read back show the empty texts written.
 #pragma once
 
 #include "db/zDBDrivers.h"

@@ -1,0 +1,387 @@
+// The DBISAM 4 driver against table folders of the table engine: type names, the empty-text
+// marker, table names, reverse engineering from the table files, the restructure, and a
+// preview-like run that creates tables through the "dbisam4" definition, fills them and reads
+// them back.
+#include "db/drivers/dbisam4/zDBIsam4Driver.h"
+
+#include "core/zAttribute.h"
+#include "core/zDataDictionary.h"
+#include "core/zDatabaseSettings.h"
+#include "core/zDatatype.h"
+#include "core/zEntity.h"
+#include "core/zIndex.h"
+#include "platform/dbisam/dbisamTable.h"
+#include "platform/rtl/rtlDateTime.h"
+#include "platform/rtl/rtlFiles.h"
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace fw;
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+Names NamesOf(const TStringList& list) {
+    Names names;
+    for (int i = 0; i < list.Count(); ++i)
+        names.push_back(list[i]);
+    return names;
+}
+
+// A connection on the folder with the "dbisam4" definition, as the preview makes it.
+struct Connection {
+    explicit Connection(const std::string& folder) {
+        conn.Params.SetValue("DATABASEDIRECTORY", folder);
+        conn.SetDBID("dbisam4");
+    }
+    TDBISAM4Connection conn;
+};
+
+struct IndexSpec {
+    std::string Name, Fields;
+    unsigned Options;
+};
+
+// A table made directly through the table component.
+void MakeTable(const std::string& folder, const std::string& name, const std::vector<TDBISAMFieldDef>& fields,
+               const std::vector<IndexSpec>& indexes, const std::string& description = "") {
+    TDBISAMTable table;
+    table.SetDatabaseName(folder);
+    table.SetTableName(name);
+    for (const TDBISAMFieldDef& f : fields)
+        table.FieldDefs().Add(f.Name, f.TypeName, f.Size, f.Required);
+    for (const IndexSpec& i : indexes)
+        table.IndexDefs().Add(i.Name, i.Fields, i.Options);
+    table.SetDescription(description);
+    table.CreateTable();
+}
+
+TDBISAMFieldDef Field(const std::string& name, const std::string& type, int size = 0, bool required = false) {
+    TDBISAMFieldDef f;
+    f.Name = name;
+    f.TypeName = type;
+    f.Size = size;
+    f.Required = required;
+    return f;
+}
+
+TVOREntity* TableOf(TVORDataDictionary& dict, const std::string& name) {
+    return static_cast<TVOREntity*>(dict.FindByNameOfClass(ClassOf<TVOREntity>(), name));
+}
+
+// Column name, type list name, length, not null, primary key.
+std::string Describe(const TVORAttribute* c) {
+    return c->Name + " " + c->DataType->ListName + "(" + c->DataType->Length + ")" +
+           (c->IsNotNull() ? " NN" : "") + (c->IsPrimaryKey() ? " PK" : "");
+}
+
+// Index name, type, sort, case and columns.
+std::string Describe(TVORIndex* i) {
+    std::string text = i->Name + " [" + i->IndexType + "|" + i->IndexSortOption + "|" + i->CaseOption + "]";
+    for (const TVORNamedObject* c : i->Columns)
+        text += " " + static_cast<const TVORIndexColumn*>(c)->GetName();
+    return text;
+}
+
+Names ColumnsOf(const TVOREntity* table) {
+    Names names;
+    for (int i = 0; i < table->Attributes.Count(); ++i)
+        names.push_back(Describe(table->GetAttribute(i)));
+    return names;
+}
+
+Names IndexesOf(const TVOREntity* table) {
+    Names names;
+    for (int i = 0; i < table->Indexes.Count(); ++i)
+        names.push_back(Describe(table->GetIndex(i)));
+    return names;
+}
+
+} // namespace
+
+TEST(DBIsam4Driver, TypeNamesOfFieldTypes) {
+    const std::vector<std::pair<TFieldType, std::string>> cases = {
+        {ftString, "VARCHAR"},
+        {ftSmallint, "SMALLINT"},
+        {ftInteger, "INTEGER"},
+        {ftWord, "WORD"},
+        {ftBoolean, "BOOLEAN"},
+        {ftFloat, "FLOAT"},
+        {ftCurrency, "MONEY"},
+        {ftBCD, "DECIMAL"},
+        {ftDate, "DATE"},
+        {ftTime, "TIME"},
+        {ftDateTime, "TIMESTAMP"},
+        {ftBytes, "BYTES"},
+        {ftAutoInc, "AUTOINC"},
+        {ftBlob, "BLOB"},
+        {ftMemo, "MEMO"},
+        {ftGraphic, "GRAPHIC"},
+        {ftFixedChar, "CHAR"},
+        {ftLargeint, "LARGEINT"},
+        {ftGuid, "GUID"},
+        // types without a row of their own
+        {ftWideString, "VARCHAR"},
+        {ftVarBytes, "VARCHAR"},
+        {ftUnknown, "VARCHAR"},
+        {ftFMTBcd, "VARCHAR"},
+    };
+    for (const auto& [type, name] : cases)
+        EXPECT_EQ(DBISAMTypeName(type), name) << int(type);
+}
+
+TEST(DBIsam4Driver, EmptyTextMarkerOfParametersAndFields) {
+    const std::string folder = fwtest::MakeTempDir("marker");
+    MakeTable(folder, "T", {Field("A", "VARCHAR", 20), Field("N", "INTEGER")}, {});
+    Connection c(folder);
+    EXPECT_EQ(c.conn.EmptyTextMarker, "`~~`");
+    auto query = c.conn.CreateQuery();
+    EXPECT_EQ(query->EmptyTextMarker, "`~~`");
+    query->SetSQLText("INSERT INTO \"T\" (A, N) VALUES (:A, :N)");
+    TSQLiteParam* a = query->FindParam("A");
+    ASSERT_NE(a, nullptr);
+
+    // The empty text is stored as the marker and reads back as the empty text.
+    query->SetParamValue(a, TVariant(""));
+    EXPECT_EQ(a->Value(), TVariant("`~~`"));
+    TVariant value = TVariant(1);
+    query->GetParamValue(a, value);
+    EXPECT_EQ(value, TVariant(""));
+
+    // Every other value passes unchanged, both ways.
+    for (const TVariant& v : {TVariant("x"), TVariant(" "), TVariant(42), TVariant(1.5), TVariant::Null()}) {
+        query->SetParamValue(a, v);
+        EXPECT_EQ(a->Value(), v);
+        TVariant back;
+        query->GetParamValue(a, back);
+        EXPECT_EQ(back, v);
+    }
+    // No parameter: nothing happens.
+    query->SetParamValue(nullptr, TVariant(""));
+    TVariant untouched = TVariant(7);
+    query->GetParamValue(nullptr, untouched);
+    EXPECT_EQ(untouched, TVariant(7));
+
+    // Stored rows: the marker, a lone backquote and other texts as fields.
+    for (const std::string& text :
+         {std::string(""), std::string("`"), std::string("`x"), std::string("abc")}) {
+        query->ClearParamValues();
+        query->SetParamValueByName("A", TVariant(text));
+        query->SetParamValueByName("N", TVariant(int(text.size())));
+        query->ExecSQL();
+        EXPECT_EQ(query->RowsAffected(), 1);
+    }
+    query->SetSQLText("SELECT A FROM \"T\" ORDER BY N");
+    query->Open();
+    Names read;
+    for (; !query->Eof(); query->Next()) {
+        TVariant v;
+        query->GetFieldValue(query->FieldByName("A"), v);
+        read.push_back(v.AsString());
+    }
+    EXPECT_EQ(read, (Names{"", "", "`x", "abc"}));
+}
+
+TEST(DBIsam4Driver, NullsAndBlobsThroughParameters) {
+    const std::string folder = fwtest::MakeTempDir("blob");
+    MakeTable(folder, "T", {Field("N", "INTEGER"), Field("B", "BLOB"), Field("S", "VARCHAR", 10)}, {});
+    fwtest::WriteFile(folder + "pic.bin", std::string("\x00\x01\xff"
+                                                      "ab",
+                                                      5));
+    Connection c(folder);
+    auto query = c.conn.CreateQuery();
+    query->SetSQLText("INSERT INTO \"T\" (N, B, S) VALUES (:N, :B, :S)");
+    query->PrepareParamTypes();
+    EXPECT_EQ(query->FindParam("N")->DataType(), ftInteger);
+    EXPECT_EQ(query->FindParam("B")->DataType(), ftBlob);
+    EXPECT_EQ(query->FindParam("S")->DataType(), ftString);
+
+    // The file is loaded as a binary BLOB whatever type is asked for.
+    query->LoadParamFromFile(query->FindParam("B"), folder + "pic.bin", ftMemo);
+    EXPECT_EQ(query->FindParam("B")->DataType(), ftBlob);
+    query->SetParamValueByName("N", TVariant(1));
+    query->SetParamValueByName("S", TVariant::Null());
+    query->ExecSQL();
+    query->ClearParamValues();
+    EXPECT_TRUE(query->FindParam("B")->IsNull());
+    query->SetParamValueByName("N", TVariant(2));
+    query->ExecSQL();
+    query->LoadParamFromFile(nullptr, folder + "pic.bin", ftBlob); // nothing
+
+    query->SetSQLText("SELECT * FROM \"T\" ORDER BY N");
+    query->Open();
+    EXPECT_EQ(query->FieldByName("B")->DataType(), ftBlob);
+    EXPECT_EQ(query->FieldByName("B")->Value().StringRef(), std::string("\x00\x01\xff"
+                                                                        "ab",
+                                                                        5));
+    EXPECT_TRUE(query->IsFieldNull(query->FieldByName("S")));
+    query->Next();
+    EXPECT_TRUE(query->IsFieldNull(query->FieldByName("B")));
+
+    query->ClearParams();
+    EXPECT_EQ(query->GetParams()->Count(), 0);
+    // PrepareParamTypes of a text without INSERT target does nothing.
+    query->SetSQLText("SELECT * FROM \"T\"");
+    EXPECT_NO_THROW(query->PrepareParamTypes());
+}
+
+TEST(DBIsam4Driver, TableNamesAndConnectionState) {
+    const std::string folder = fwtest::MakeTempDir("names");
+    {
+        Connection c(folder);
+        EXPECT_FALSE(c.conn.IsConnected()); // no table yet
+        std::string caption;
+        c.conn.GetConnectionCaption(caption);
+        EXPECT_EQ(caption, folder);
+    }
+    MakeTable(folder, "A", {Field("X", "INTEGER")}, {});
+    MakeTable(folder, "B", {Field("X", "INTEGER")}, {});
+    ASSERT_TRUE(RenameFile(folder + "B.dat", folder + "B.DAT"));
+    fwtest::WriteFile(folder + "notes.txt", "x");
+
+    Connection c(folder);
+    // Connect switches large-file support on only while the engine is not active yet.
+    const bool wasActive = Engine().Active();
+    Engine().SetActive(true);
+    Engine().SetLargeFileSupport(false);
+    c.conn.Connect();
+    EXPECT_FALSE(Engine().LargeFileSupport());
+    Engine().SetActive(false);
+    c.conn.Connect();
+    EXPECT_TRUE(Engine().LargeFileSupport());
+    Engine().SetActive(wasActive);
+    EXPECT_TRUE(c.conn.IsConnected());
+    TStringList names;
+    names.Add("kept");
+    c.conn.GetTableNames(names, true);
+    EXPECT_EQ(NamesOf(names), (Names{"kept", "A", "B"}));
+    c.conn.Disconnect();
+    EXPECT_TRUE(c.conn.IsConnected());
+
+    // A missing folder: no tables, not connected, nothing reverse engineered.
+    Connection missing(folder + "missing/");
+    TStringList none;
+    missing.conn.GetTableNames(none, false);
+    EXPECT_EQ(none.Count(), 0);
+    EXPECT_FALSE(missing.conn.IsConnected());
+    missing.conn.SelectedObjects.Add("A");
+    TVORDataDictionary dict;
+    missing.conn.ReverseEngineerTables(&dict);
+    EXPECT_EQ(dict.Count(), 0);
+}
+
+TEST(DBIsam4Driver, TransactionsDoNothing) {
+    const std::string folder = fwtest::MakeTempDir("trans");
+    MakeTable(folder, "T", {Field("N", "INTEGER")}, {});
+    Connection c(folder);
+    c.conn.StartTransaction();
+    c.conn.ExecuteSQL("INSERT INTO \"T\" (N) VALUES (1)");
+    // Another query sees the row at once; Commit has nothing to finish.
+    Connection other(folder);
+    EXPECT_EQ(other.conn.GetRecordCount("\"T\""), 1);
+    c.conn.Commit();
+    EXPECT_EQ(other.conn.GetRecordCount("\"T\""), 1);
+}
+
+TEST(DBIsam4Driver, ReverseEngineeringFromTableFiles) {
+    const std::string folder = fwtest::MakeTempDir("re");
+    MakeTable(folder, "ORDERS",
+              {Field("ID", "INTEGER", 0, true), Field("LINE", "SMALLINT", 0, true),
+               Field("CODE", "VARCHAR", 12), Field("NOTE", "MEMO")},
+              {{"", "ID;LINE", ixPrimary | ixUnique},
+               {"IX_CODE", "CODE", ixUnique | ixDescending | ixCaseInsensitive},
+               {"IX_MIXED", "LINE;CODE", 0}},
+              "Order lines");
+    MakeTable(folder, "LOG", {Field("AT", "TIMESTAMP"), Field("WHO", "CHAR", 8)},
+              {{"IX_AT", "AT", 0}, {"IX_WHO", "who", ixCaseInsensitive}});
+    MakeTable(folder, "SKIPPED", {Field("X", "INTEGER")}, {});
+
+    Connection c(folder);
+    c.conn.SelectedObjects.Add("orders");
+    c.conn.SelectedObjects.Add("LOG");
+    Names reported;
+    c.conn.OnObject = [&](TVORNamedObject* o) { reported.push_back(o->Name); };
+    TVORDataDictionary dict;
+    dict.SetDBID("dbisam4");
+    c.conn.ReverseEngineerTables(&dict);
+
+    EXPECT_EQ(reported, (Names{"LOG", "ORDERS"}));
+    EXPECT_EQ(TableOf(dict, "SKIPPED"), nullptr);
+    TVOREntity* orders = TableOf(dict, "ORDERS");
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(orders->Comment, "Order lines");
+    // The primary index gives the key columns and is no index of its own.
+    EXPECT_EQ(ColumnsOf(orders),
+              (Names{"ID INTEGER(0) NN PK", "LINE SMALLINT(0) NN PK", "CODE VARCHAR(12)", "NOTE MEMO(0)"}));
+    EXPECT_EQ(IndexesOf(orders), (Names{"IX_CODE [UNIQUE|DESC|NOCASE] CODE", "IX_MIXED [|ASC|] LINE CODE"}));
+
+    // Without a primary index every index is read, and no column is a key.
+    TVOREntity* log = TableOf(dict, "LOG");
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(ColumnsOf(log), (Names{"AT TIMESTAMP(0)", "WHO CHAR(8)"}));
+    EXPECT_EQ(IndexesOf(log), (Names{"IX_AT [|ASC|] AT", "IX_WHO [|ASC|NOCASE] WHO"}));
+
+    EXPECT_NE(fwtest::Lines(c.conn.Messages).find("Adding table \"ORDERS\"."), std::string::npos);
+}
+
+TEST(DBIsam4Driver, ReverseEngineeringLogsABrokenTableAndGoesOn) {
+    const std::string folder = fwtest::MakeTempDir("broken");
+    fwtest::WriteFile(folder + "BAD.dat", "this is no table file");
+    MakeTable(folder, "GOOD", {Field("X", "INTEGER")}, {});
+    Connection c(folder);
+    c.conn.SelectedObjects.Add("BAD");
+    c.conn.SelectedObjects.Add("GOOD");
+    TVORDataDictionary dict;
+    dict.SetDBID("dbisam4");
+    c.conn.ReverseEngineerTables(&dict);
+    EXPECT_NE(TableOf(dict, "GOOD"), nullptr);
+    EXPECT_EQ(c.conn.ErrorCount, 1);
+    EXPECT_NE(fwtest::Lines(c.conn.Messages).find("Error while retrieving table \"BAD\"."),
+              std::string::npos);
+}
+
+TEST(DBIsam4Driver, RestructureRenamesAndRefusesAlterations) {
+    const std::string folder = fwtest::MakeTempDir("rename");
+    MakeTable(folder, "OLD_NAME", {Field("X", "INTEGER")}, {});
+    Connection c(folder);
+    TVORDataDictionary oldDict, newDict;
+    oldDict.SetDBID("dbisam4");
+    newDict.SetDBID("dbisam4");
+    auto* oldTable = static_cast<TVOREntity*>(oldDict.AddObject(ClassOf<TVOREntity>(), true));
+    oldTable->SetName("OLD_NAME");
+    auto* newTable = static_cast<TVOREntity*>(newDict.AddObject(ClassOf<TVOREntity>(), true));
+    newTable->SetID(oldTable->ID);
+    newTable->SetName("NEW_NAME");
+    auto* stranger = static_cast<TVOREntity*>(newDict.AddObject(ClassOf<TVOREntity>(), true));
+    stranger->SetName("STRANGER");
+    auto* column = static_cast<TVORAttribute*>(newTable->AddChild(ClassOf<TVORAttribute>(), true));
+    auto* index = static_cast<TVORIndex*>(newTable->AddChild(ClassOf<TVORIndex>(), true));
+
+    TDBRestructure& r = *c.conn.Restructure;
+    ASSERT_NE(dynamic_cast<TDBISAM4Restructure*>(&r), nullptr);
+    EXPECT_FALSE(r.RenameTable(newTable)); // no old dictionary yet
+    r.OldDictionary = &oldDict;
+    EXPECT_FALSE(r.RenameTable(stranger)); // no counterpart
+    EXPECT_TRUE(r.RenameTable(newTable));
+    TStringList names;
+    c.conn.GetTableNames(names, false);
+    EXPECT_EQ(NamesOf(names), (Names{"NEW_NAME"}));
+
+    // The counterpart's table is gone now: the failure is logged and answered false.
+    EXPECT_FALSE(r.RenameTable(newTable));
+    EXPECT_EQ(r.ErrorCount, 1);
+    EXPECT_NE(fwtest::Lines(r.Messages).find("Error while renaming table from \"OLD_NAME\" to \"NEW_NAME\"."),
+              std::string::npos);
+
+    // Alterations of an existing table change nothing and say so.
+    EXPECT_FALSE(r.AddColumn(column));
+    EXPECT_FALSE(r.DropColumn(column));
+    EXPECT_FALSE(r.RenameColumn(column));
+    EXPECT_FALSE(r.DropIndex(index));
+    EXPECT_FALSE(r.ModifyTableComment(newTable));
+}
