@@ -13,6 +13,7 @@
 #include "platform/dbisam/dbisamTable.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlStrings.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,8 @@ std::string Describe(const TVORAttribute* c) {
 
 // Index name, type, sort, case and columns.
 std::string Describe(TVORIndex* i) {
-    std::string text = i->Name + " [" + i->IndexType + "|" + i->IndexSortOption + "|" + i->CaseOption + "]";
+    std::string text =
+        i->GetName() + " [" + i->IndexType + "|" + i->IndexSortOption + "|" + i->CaseOption + "]";
     for (const TVORNamedObject* c : i->Columns)
         text += " " + static_cast<const TVORIndexColumn*>(c)->GetName();
     return text;
@@ -92,6 +94,17 @@ Names ColumnsOf(const TVOREntity* table) {
     Names names;
     for (int i = 0; i < table->Attributes.Count(); ++i)
         names.push_back(Describe(table->GetAttribute(i)));
+    return names;
+}
+
+// Column name, physical type, not null, primary key.
+Names PhysicalColumnsOf(const TVOREntity* table) {
+    Names names;
+    for (int i = 0; i < table->Attributes.Count(); ++i) {
+        const TVORAttribute* c = table->GetAttribute(i);
+        names.push_back(c->Name + " " + c->GetPhysicalTypeName() + (c->IsNotNull() ? " NN" : "") +
+                        (c->IsPrimaryKey() ? " PK" : ""));
+    }
     return names;
 }
 
@@ -384,4 +397,163 @@ TEST(DBIsam4Driver, RestructureRenamesAndRefusesAlterations) {
     EXPECT_FALSE(r.RenameColumn(column));
     EXPECT_FALSE(r.DropIndex(index));
     EXPECT_FALSE(r.ModifyTableComment(newTable));
+}
+
+namespace {
+
+TVORAttribute* AddColumn(TVOREntity* table, const std::string& name, const std::string& type,
+                         const std::string& length = "") {
+    auto* column = static_cast<TVORAttribute*>(table->AddChild(ClassOf<TVORAttribute>(), false));
+    column->SetName(name);
+    column->DataType->SetListName(type);
+    if (!length.empty()) column->DataType->SetLength(length);
+    return column;
+}
+
+TVOREntity* AddTable(TVORDataDictionary& dict, const std::string& name) {
+    auto* table = static_cast<TVOREntity*>(dict.AddObject(ClassOf<TVOREntity>(), true));
+    table->SetName(name);
+    return table;
+}
+
+TVORIndex* AddIndex(TVOREntity* table, const std::string& name, const std::vector<TVORAttribute*>& columns,
+                    const std::string& type, const std::string& sort, const std::string& caseOption) {
+    auto* index = static_cast<TVORIndex*>(table->AddChild(ClassOf<TVORIndex>(), false));
+    index->SetNameTemplate(name);
+    index->IndexType = type;
+    index->IndexSortOption = sort;
+    index->CaseOption = caseOption;
+    for (TVORAttribute* column : columns)
+        index->AddColumn(column, "");
+    return index;
+}
+
+} // namespace
+
+// What the preview does: tables created in a temporary folder through the "dbisam4" definition,
+// rows inserted through parameterised INSERTs, read back with "select *", and the folder reverse
+// engineered into the same tables, columns, keys and indexes.
+TEST(DBIsam4Driver, PreviewRoundTrip) {
+    const std::string folder = fwtest::MakeTempDir("preview");
+    const std::string picture(std::string("\x89PNG\r\n\x1a\n\x00\x00", 10) + std::string(300, '\xfe'));
+    fwtest::WriteFile(folder + "picture.bin", picture);
+    const std::string tables = folder + "tables/";
+    ASSERT_TRUE(ForceDirectories(tables));
+
+    TVORDataDictionary dict;
+    dict.SetDBID("dbisam4");
+    TVOREntity* items = AddTable(dict, "ITEMS");
+    TVORAttribute* id = AddColumn(items, "ID", "INTEGER");
+    id->SetNotNull(true);
+    id->SetPrimaryKey(true);
+    TVORAttribute* name = AddColumn(items, "ITEM NAME", "VARCHAR", "40");
+    AddColumn(items, "PRICE", "FLOAT");
+    AddColumn(items, "NOTES", "MEMO");
+    AddColumn(items, "CREATED", "TIMESTAMP");
+    AddColumn(items, "PICTURE", "BLOB");
+    AddColumn(items, "ACTIVE", "BOOLEAN");
+    AddIndex(items, "IX_ITEMS_NAME", {name}, "UNIQUE", "DESC", "NOCASE");
+    TVOREntity* tags = AddTable(dict, "TAGS");
+    TVORAttribute* tagItem = AddColumn(tags, "ITEM_ID", "INTEGER");
+    tagItem->SetNotNull(true);
+    tagItem->SetPrimaryKey(true);
+    TVORAttribute* tag = AddColumn(tags, "TAG", "VARCHAR", "20");
+    tag->SetNotNull(true);
+    tag->SetPrimaryKey(true);
+    AddIndex(tags, "IX_TAGS_TAG", {tag}, "", "ASC", "");
+
+    Connection c(tables);
+    c.conn.Connect();
+    ASSERT_TRUE(c.conn.Restructure->CreateDatabase(&dict, false))
+        << fwtest::Lines(c.conn.Restructure->Messages);
+    TStringList names;
+    c.conn.GetTableNames(names, false);
+    EXPECT_EQ(NamesOf(names), (Names{"ITEMS", "TAGS"}));
+    EXPECT_TRUE(c.conn.IsConnected());
+
+    // 25 rows, filled the way a generation run fills them.
+    auto query = c.conn.CreateQuery();
+    std::string sql;
+    query->BuildInsertSQL(items, items->Attributes, sql);
+    query->SetSQLText(sql);
+    query->PrepareParamTypes();
+    const TDateTime base = EncodeDateTime(2024, 3, 5, 14, 7, 30, 0);
+    for (int row = 0; row < 25; ++row) {
+        query->ClearParamValues();
+        query->SetParamValueByName("ID", TVariant(row + 1));
+        if (row == 1) {
+            for (const char* column : {"ITEM NAME", "PRICE", "NOTES", "CREATED", "PICTURE", "ACTIVE"})
+                query->SetParamValueByName(column, TVariant::Null());
+        } else {
+            query->SetParamValueByName("ITEM NAME",
+                                       TVariant(row == 0 ? std::string() : "Item " + IntToStr(row)));
+            query->SetParamValueByName("PRICE", TVariant(row * 1.25));
+            query->SetParamValueByName(
+                "NOTES", TVariant(row == 3 ? std::string() : "Line one\r\nline " + IntToStr(row)));
+            query->SetParamValueByName("CREATED", TVariant::FromDateTime(base + row));
+            if (row == 2)
+                query->LoadParamFromFile(query->FindParam("PICTURE"), folder + "picture.bin", ftUnknown);
+            else
+                query->SetParamValueByName("PICTURE", TVariant::Null());
+            query->SetParamValueByName("ACTIVE", TVariant(row % 2 == 0));
+        }
+        query->ExecSQL();
+        ASSERT_EQ(query->RowsAffected(), 1) << row;
+    }
+    EXPECT_EQ(c.conn.GetRecordCount("\"ITEMS\""), 25);
+
+    query->SetSQLText("select * from \"ITEMS\"");
+    query->Open();
+    ASSERT_EQ(query->GetFields()->FieldCount(), 7);
+    const std::vector<std::pair<std::string, TFieldType>> types = {
+        {"ID", ftInteger},       {"ITEM NAME", ftString}, {"PRICE", ftFloat},   {"NOTES", ftMemo},
+        {"CREATED", ftDateTime}, {"PICTURE", ftBlob},     {"ACTIVE", ftBoolean}};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(query->GetFields()->Fields(i).FieldName(), types[i].first);
+        EXPECT_EQ(query->GetFields()->Fields(i).DataType(), types[i].second) << types[i].first;
+    }
+    int rows = 0;
+    for (; !query->Eof(); query->Next(), ++rows) {
+        TVariant idValue, nameValue, notes, picture1;
+        query->GetFieldValue(query->FieldByName("ID"), idValue);
+        const int row = int(idValue.AsInteger()) - 1;
+        query->GetFieldValue(query->FieldByName("ITEM NAME"), nameValue);
+        query->GetFieldValue(query->FieldByName("NOTES"), notes);
+        SCOPED_TRACE(row);
+        if (row == 1) {
+            for (const char* column : {"ITEM NAME", "PRICE", "NOTES", "CREATED", "PICTURE", "ACTIVE"})
+                EXPECT_TRUE(query->IsFieldNull(query->FieldByName(column))) << column;
+            continue;
+        }
+        EXPECT_EQ(nameValue, TVariant(row == 0 ? std::string() : "Item " + IntToStr(row)));
+        EXPECT_EQ(notes.AsString(), row == 3 ? std::string() : "Line one\r\nline " + IntToStr(row));
+        EXPECT_DOUBLE_EQ(query->FieldByName("PRICE")->Value().AsFloat(), row * 1.25);
+        EXPECT_DOUBLE_EQ(query->FieldByName("CREATED")->Value().AsDateTime(), base + row);
+        EXPECT_EQ(query->FieldByName("ACTIVE")->Value().AsBoolean(), row % 2 == 0);
+        if (row == 2)
+            EXPECT_EQ(query->FieldByName("PICTURE")->Value().StringRef(), picture);
+        else
+            EXPECT_TRUE(query->IsFieldNull(query->FieldByName("PICTURE")));
+    }
+    EXPECT_EQ(rows, 25);
+    query->Close();
+
+    // The folder read back gives the same tables, columns, keys and indexes.
+    Connection reader(tables);
+    reader.conn.SelectedObjects.Add("ITEMS");
+    reader.conn.SelectedObjects.Add("TAGS");
+    TVORDataDictionary back;
+    back.SetDBID("dbisam4");
+    reader.conn.ReverseEngineerTables(&back);
+    EXPECT_EQ(reader.conn.ErrorCount, 0) << fwtest::Lines(reader.conn.Messages);
+    for (const TVOREntity* made : {items, tags}) {
+        const TVOREntity* read = TableOf(back, made->Name);
+        ASSERT_NE(read, nullptr) << made->Name;
+        EXPECT_EQ(PhysicalColumnsOf(read), PhysicalColumnsOf(made)) << made->Name;
+        EXPECT_EQ(IndexesOf(read), IndexesOf(made)) << made->Name;
+    }
+    EXPECT_EQ(ColumnsOf(TableOf(back, "ITEMS")),
+              (Names{"ID INTEGER(0) NN PK", "ITEM NAME VARCHAR(40)", "PRICE FLOAT(0)", "NOTES MEMO(0)",
+                     "CREATED TIMESTAMP(0)", "PICTURE BLOB(0)", "ACTIVE BOOLEAN(0)"}));
+    EXPECT_EQ(IndexesOf(TableOf(back, "ITEMS")), (Names{"IX_ITEMS_NAME [UNIQUE|DESC|NOCASE] ITEM NAME"}));
 }

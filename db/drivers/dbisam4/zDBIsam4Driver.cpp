@@ -155,7 +155,10 @@ void TDBISAM4Connection::ReverseEngineerIndexes(TVOREntity* table) {
     for (int i = HasPrimaryIndexFirst(defs) ? 1 : 0; i < defs.Count(); ++i) {
         const TDBISAMIndexDef& def = defs.Items(i);
         auto* index = static_cast<TVORIndex*>(table->AddChild(ClassOf<TVORIndex>(), false));
+        // An index is named by its name template: the name is kept there too, or the index would
+        // read back without a name.
         index->SetName(def.Name);
+        index->SetNameTemplate(def.Name);
         index->SetPropertyValue("IndexType", def.HasOption(ixUnique) ? "UNIQUE" : "");
         index->SetPropertyValue("IndexSortOption", def.HasOption(ixDescending) ? "DESC" : "ASC");
         if (def.HasOption(ixCaseInsensitive)) index->SetPropertyValue("CaseProp", "NOCASE");
