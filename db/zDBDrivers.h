@@ -41,6 +41,7 @@ namespace fw {
 class TDBRestructure; // db/zDBRestructure.h
 class TDBScript;      // db/zDBScript.h
 class TVORAttribute;
+class TVORClassInfo;
 class TVORDatabaseObject;
 class TVORDataDictionary;
 class TVOREntity;
@@ -52,10 +53,10 @@ constexpr int CatalogTableNames = 0;
 constexpr int CatalogTables = 1;
 constexpr int CatalogColumns = 2;
 constexpr int CatalogPrimaryKeys = 3;
-constexpr int CatalogCheckConstraints = 4;
-constexpr int CatalogUniqueConstraints = 5;
-constexpr int CatalogIndexes = 6;
-constexpr int CatalogTriggers = 7;
+constexpr int CatalogUniqueConstraints = 4;
+constexpr int CatalogCheckConstraints = 5;
+constexpr int CatalogTriggers = 6;
+constexpr int CatalogIndexes = 7;
 constexpr int CatalogViews = 8;
 constexpr int CatalogProcedures = 9;
 constexpr int CatalogFunctions = 10;
@@ -180,8 +181,14 @@ public:
     void ExecuteSQL(const std::string& text);
     // Fires OnObject for a schema object (nothing for nullptr or without a handler).
     void DoObjectReverseEngineered(TVORNamedObject* object);
-    // Reads the live schema into the dictionary: BeforeReverseEngineer, then the passes.
-    void ReverseEngineer(TVORDataDictionary* dictionary);
+    // Reads the live schema into the dictionary (see zDBReverseEng.cpp); false for no dictionary.
+    // Raises "Please set DBID first before calling this procedure." without DBID. Every other
+    // failure is logged at level 3, kept in REErrors and the run goes on.
+    bool ReverseEngineer(TVORDataDictionary* dictionary);
+
+    // The texts of the errors the last ReverseEngineer met (cleared when it starts), so that the
+    // code that frees the connection can hand them on; their number is REErrors.Count().
+    TStringList REErrors;
 
     // A per-table catalogue text: every "%schemaobject" (exact case) replaced by the schema, then
     // every "%s" by the table name, both with each apostrophe doubled; "%%" gives one "%" and any
@@ -200,6 +207,22 @@ protected:
     // Runs the catalogue query of the kind and calls row for each row; nothing when the driver has
     // no query of that kind.
     void ForEachCatalogRow(int kind, const std::function<void(TDBQuery& query)>& row);
+    // Logs a failure of reverse engineering at level 3 without object and keeps it in REErrors.
+    void LogREError(const std::string& text);
+    // Whether the reverse-engineering option is on: off only when its value is exactly "0".
+    bool REOptionOn(const std::string& name) const;
+    // Runs the per-table catalogue query of the kind for the table, calling row per row; a failure
+    // is logged with the message (the table's name for "%s") and ends the pass.
+    void ForEachTableRow(int kind, TVOREntity* table, const std::string& passMessage,
+                         const std::function<void(TDBQuery& query)>& row);
+    // ForEachCatalogRow with a failure logged with the message, which ends the pass.
+    void ForEachSchemaRow(int kind, const std::string& passMessage,
+                          const std::function<void(TDBQuery& query)>& row);
+    // The procedure, function and view passes: one object of the class per qualified name, the
+    // bodies of further rows of that name appended to its code.
+    void ReadCodeObjects(TVORDataDictionary* dictionary, int kind, const TVORClassInfo* cls,
+                         const std::string& nameColumn, const std::string& addMessage,
+                         const std::string& objectMessage, const std::string& passMessage);
 };
 
 } // namespace fw
