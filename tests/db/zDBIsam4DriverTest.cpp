@@ -356,6 +356,8 @@ TEST(DBIsam4Driver, ReverseEngineeringLogsABrokenTableAndGoesOn) {
     EXPECT_EQ(c.conn.ErrorCount, 1);
     EXPECT_NE(fwtest::Lines(c.conn.Messages).find("Error while retrieving table \"BAD\"."),
               std::string::npos);
+    ASSERT_EQ(c.conn.REErrors.Count(), 1);
+    EXPECT_EQ(c.conn.REErrors[0].rfind("Error while retrieving table \"BAD\".", 0), 0u) << c.conn.REErrors[0];
 }
 
 TEST(DBIsam4Driver, RestructureRenamesAndRefusesAlterations) {
@@ -544,7 +546,8 @@ TEST(DBIsam4Driver, PreviewRoundTrip) {
     reader.conn.SelectedObjects.Add("TAGS");
     TVORDataDictionary back;
     back.SetDBID("dbisam4");
-    reader.conn.ReverseEngineerTables(&back);
+    ASSERT_TRUE(reader.conn.ReverseEngineer(&back));
+    EXPECT_EQ(reader.conn.REErrors.Count(), 0);
     EXPECT_EQ(reader.conn.ErrorCount, 0) << fwtest::Lines(reader.conn.Messages);
     for (const TVOREntity* made : {items, tags}) {
         const TVOREntity* read = TableOf(back, made->Name);

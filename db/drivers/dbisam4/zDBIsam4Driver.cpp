@@ -123,7 +123,7 @@ void TDBISAM4Connection::ReverseEngineerTables(TVORDataDictionary* dictionary) {
             ReverseEngineerIndexes(table);
             DoObjectReverseEngineered(table);
         } catch (const std::exception& e) {
-            Log(3, nullptr, Format("Error while retrieving table \"%s\".", {name}) + e.what());
+            LogREError(Format("Error while retrieving table \"%s\".", {name}) + e.what());
         }
     }
 }
