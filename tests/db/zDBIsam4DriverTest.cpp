@@ -14,6 +14,7 @@
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
+#include "platform/sqlite/sqliteConnection.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -559,4 +560,24 @@ TEST(DBIsam4Driver, PreviewRoundTrip) {
               (Names{"ID INTEGER(0) NN PK", "ITEM NAME VARCHAR(40)", "PRICE FLOAT(0)", "NOTES MEMO(0)",
                      "CREATED TIMESTAMP(0)", "PICTURE BLOB(0)", "ACTIVE BOOLEAN(0)"}));
     EXPECT_EQ(IndexesOf(TableOf(back, "ITEMS")), (Names{"IX_ITEMS_NAME [UNIQUE|DESC|NOCASE] ITEM NAME"}));
+}
+
+// A table file whose field has a type the engine has no name for reads that field as "VARCHAR".
+TEST(DBIsam4Driver, UnnamedFieldTypeReadsAsVarchar) {
+    const std::string folder = fwtest::MakeTempDir("wide");
+    {
+        TSQLiteConnection file;
+        file.Open(folder + "W.dat");
+        file.ExecuteDirect("CREATE TABLE W (A NVARCHAR(10), B INTEGER)");
+    }
+    Connection c(folder);
+    c.conn.SelectedObjects.Add("W");
+    TVORDataDictionary dict;
+    dict.SetDBID("dbisam4");
+    c.conn.ReverseEngineerTables(&dict);
+    ASSERT_NE(TableOf(dict, "W"), nullptr) << fwtest::Lines(c.conn.Messages);
+    const Names columns = ColumnsOf(TableOf(dict, "W"));
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_EQ(columns[0].rfind("A VARCHAR(", 0), 0u) << columns[0];
+    EXPECT_EQ(columns[1], "B INTEGER(0)");
 }
