@@ -581,3 +581,28 @@ TEST(DBIsam4Driver, UnnamedFieldTypeReadsAsVarchar) {
     EXPECT_EQ(columns[0].rfind("A VARCHAR(", 0), 0u) << columns[0];
     EXPECT_EQ(columns[1], "B INTEGER(0)");
 }
+
+// A table name that would reach outside the folder stays a file of the folder.
+TEST(DBIsam4Driver, RenamedTableStaysInTheFolder) {
+    const std::string root = fwtest::MakeTempDir("safe");
+    const std::string folder = root + "tables/";
+    ASSERT_TRUE(ForceDirectories(folder));
+    MakeTable(folder, "T", {Field("X", "INTEGER")}, {});
+    Connection c(folder);
+    TVORDataDictionary oldDict, newDict;
+    auto* oldTable = static_cast<TVOREntity*>(oldDict.AddObject(ClassOf<TVOREntity>(), true));
+    oldTable->SetName("T");
+    auto* newTable = static_cast<TVOREntity*>(newDict.AddObject(ClassOf<TVOREntity>(), true));
+    newTable->SetID(oldTable->ID);
+    newTable->SetName("../ESCAPED");
+    c.conn.Restructure->OldDictionary = &oldDict;
+    EXPECT_TRUE(c.conn.Restructure->RenameTable(newTable));
+    EXPECT_FALSE(EntryExists(root + "ESCAPED.dat"));
+    TStringList names;
+    c.conn.GetTableNames(names, false);
+    ASSERT_EQ(names.Count(), 1);
+    EXPECT_EQ(names[0], SafeFileName("../ESCAPED"));
+    // The table keeps its own name inside the file: statements reach it by that name.
+    c.conn.ExecuteSQL("INSERT INTO \"../ESCAPED\" (X) VALUES (1)");
+    EXPECT_EQ(c.conn.GetRecordCount("\"../ESCAPED\""), 1);
+}
