@@ -190,6 +190,10 @@ TDBISAMStore::Attached& TDBISAMStore::Attach(const std::string& path) {
         q.ParamByName("file").SetValue(path);
         q.ExecSQL();
     }
+    // Like the engine it stands in for, a statement's writes go to the system's buffers without a
+    // forced flush to the disk: every statement commits on its own, and waiting for the disk each
+    // time would make a row-by-row fill take minutes for a few thousand rows.
+    c.ExecuteDirect("PRAGMA " + a.alias + ".synchronous = OFF");
     attached_.push_back(a);
     Attached& added = attached_.back();
     try {
