@@ -1,5 +1,7 @@
 #include "db/zCreateDBConnection.h"
 
+#include "db/drivers/dbisam4/zDBIsam4Driver.h"
+
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -14,8 +16,13 @@ struct TDriverTable {
     std::map<std::string, TDBConnectionCreator> creators; // keyed by the exact name
 };
 
+// The drivers built into the programs, by the driver name their definitions give.
 TDriverTable& Drivers() {
-    static TDriverTable table;
+    static TDriverTable table = [] {
+        TDriverTable t;
+        t.creators["dbisam4"] = [] { return std::unique_ptr<TDBConnection>(new TDBISAM4Connection()); };
+        return t;
+    }();
     return table;
 }
 

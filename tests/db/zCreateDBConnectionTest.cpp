@@ -1,5 +1,7 @@
 #include "db/zCreateDBConnection.h"
 
+#include "db/drivers/dbisam4/zDBIsam4Driver.h"
+
 #include "db/support/recordingDriver.h"
 #include "support/testSupport.h"
 
@@ -29,6 +31,12 @@ TEST(CreateDBConnection, MakesTheRegisteredDriverByItsExactName) {
     EXPECT_NE(dynamic_cast<AccessLike*>(c.get()), nullptr);
     EXPECT_NE(a.get(), b.get()) << "every call makes a new connection";
     EXPECT_TRUE(a->DBID.empty()) << "the caller prepares the connection";
+}
+
+TEST(CreateDBConnection, TheBuiltInDriversNeedNoRegistration) {
+    auto connection = fw::CreateDBConnection("dbisam4");
+    EXPECT_NE(dynamic_cast<fw::TDBISAM4Connection*>(connection.get()), nullptr);
+    EXPECT_EQ(ErrorOf([] { fw::CreateDBConnection("DBISAM4"); }), NotFound("DBISAM4"));
 }
 
 TEST(CreateDBConnection, UnknownNamesRaiseTheMessageWithTheName) {
