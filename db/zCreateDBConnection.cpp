@@ -11,18 +11,18 @@ namespace fw {
 
 namespace {
 
+// The drivers built into the programs are known from the start, by the driver name their
+// definitions give.
 struct TDriverTable {
+    TDriverTable() {
+        creators["dbisam4"] = [] { return std::unique_ptr<TDBConnection>(new TDBISAM4Connection()); };
+    }
     std::mutex lock;
     std::map<std::string, TDBConnectionCreator> creators; // keyed by the exact name
 };
 
-// The drivers built into the programs, by the driver name their definitions give.
 TDriverTable& Drivers() {
-    static TDriverTable table = [] {
-        TDriverTable t;
-        t.creators["dbisam4"] = [] { return std::unique_ptr<TDBConnection>(new TDBISAM4Connection()); };
-        return t;
-    }();
+    static TDriverTable table;
     return table;
 }
 
