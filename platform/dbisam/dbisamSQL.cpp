@@ -134,7 +134,10 @@ bool IsDBISAMDefinitionStatement(const TDBISAMStatement& statement) {
 }
 
 std::string QuoteSQLName(const std::string& name) {
-    return "\"" + StringReplace(name, "\"", "\"\"", true) + "\"";
+    std::string out(1, '"');
+    out += StringReplace(name, "\"", "\"\"", rfReplaceAll);
+    out += '"';
+    return out;
 }
 
 // --- data-definition statements -----------------------------------------------------------------

@@ -83,9 +83,13 @@ std::string IndexLabel(const TDBISAMIndexDef& index) {
 std::string DBISAMDeclaredType(const TDBISAMFieldDef& field) {
     std::string s = field.TypeName + StorageWord(field.TypeName);
     if (field.Size > 0 || field.Scale > 0) {
-        s += "(" + IntToStr(field.Size);
-        if (field.Scale > 0) s += "," + IntToStr(field.Scale);
-        s += ")";
+        s += '(';
+        s += IntToStr(field.Size);
+        if (field.Scale > 0) {
+            s += ',';
+            s += IntToStr(field.Scale);
+        }
+        s += ')';
     }
     return s;
 }
