@@ -7,6 +7,7 @@
 // The bare side writes the same rows into a table file of the same layout with one prepared
 // statement, each row likewise committed on its own. Prints the rows per second of both and their
 // ratio (driver / bare); the driver should reach at least 0.5.
+#include "bench/benchSupport.h"
 #include "core/zDatabaseSettings.h"
 #include "db/drivers/dbisam4/zDBIsam4Driver.h"
 #include "platform/dbisam/dbisamTable.h"
@@ -106,33 +107,7 @@ double RunBare(const std::string& folder, int rows) {
 int main(int argc, char** argv) {
     const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
     fw::SetDefinitionsFolder(FW_DEFINITIONS_DIR);
-    namespace fs = std::filesystem;
-    std::string tmpl = (fs::temp_directory_path() / "fwbench-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) return 1;
-    const fs::path dir(tmpl);
-
-    // Two rounds each, taking turns at going first; the best time of each side counts.
-    double driver = 1e300, bare = 1e300;
-    for (int round = 0; round < 2; ++round) {
-        const std::string a = (dir / ("bare" + std::to_string(round))).string() + "/";
-        const std::string b = (dir / ("driver" + std::to_string(round))).string() + "/";
-        fs::create_directories(a);
-        fs::create_directories(b);
-        if (round % 2 == 0) {
-            bare = std::min(bare, RunBare(a, rows));
-            driver = std::min(driver, RunDriver(b, rows));
-        } else {
-            driver = std::min(driver, RunDriver(b, rows));
-            bare = std::min(bare, RunBare(a, rows));
-        }
-        fs::remove_all(a);
-        fs::remove_all(b);
-    }
-    fs::remove_all(dir);
-
-    std::printf("rows:              %d\n", rows);
-    std::printf("bare SQLite loop:  %.3f s  (%.0f rows/s)\n", bare, rows / bare);
-    std::printf("DBISAM 4 driver:   %.3f s  (%.0f rows/s)\n", driver, rows / driver);
-    std::printf("ratio (driver / bare throughput): %.3f\n", bare / driver);
-    return 0;
+    return fwbench::CompareInserts(
+        rows, 2, "DBISAM 4 driver", [rows](const std::string& folder, int) { return RunBare(folder, rows); },
+        [rows](const std::string& folder, int) { return RunDriver(folder, rows); });
 }

@@ -4,6 +4,7 @@
 // file inside one transaction. The query side does what a generation run does per row: clears the
 // parameter values, finds each parameter by name, sets its value and executes. Prints the rows per
 // second of both and their ratio (query / bare); the query side should reach at least 0.5.
+#include "bench/benchSupport.h"
 #include "platform/sqlite/sqliteConnection.h"
 #include "platform/sqlite/sqliteQuery.h"
 
@@ -86,31 +87,8 @@ double RunBare(const std::string& file, int rows) {
 
 int main(int argc, char** argv) {
     const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    namespace fs = std::filesystem;
-    std::string tmpl = (fs::temp_directory_path() / "fwbench-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) return 1;
-    const fs::path dir(tmpl);
-
-    // Three rounds each, taking turns at going first; the best time of each side counts.
-    double layer = 1e300, bare = 1e300;
-    for (int round = 0; round < 3; ++round) {
-        const std::string a = (dir / ("bare" + std::to_string(round) + ".db")).string();
-        const std::string b = (dir / ("layer" + std::to_string(round) + ".db")).string();
-        if (round % 2 == 0) {
-            bare = std::min(bare, RunBare(a, rows));
-            layer = std::min(layer, RunLayer(b, rows));
-        } else {
-            layer = std::min(layer, RunLayer(b, rows));
-            bare = std::min(bare, RunBare(a, rows));
-        }
-        fs::remove(a);
-        fs::remove(b);
-    }
-    fs::remove_all(dir);
-
-    std::printf("rows:              %d\n", rows);
-    std::printf("bare SQLite loop:  %.3f s  (%.0f rows/s)\n", bare, rows / bare);
-    std::printf("query component:   %.3f s  (%.0f rows/s)\n", layer, rows / layer);
-    std::printf("ratio (query / bare throughput): %.3f\n", bare / layer);
-    return 0;
+    return fwbench::CompareInserts(
+        rows, 3, "query component",
+        [rows](const std::string& folder, int) { return RunBare(folder + "bare.db", rows); },
+        [rows](const std::string& folder, int) { return RunLayer(folder + "layer.db", rows); });
 }
