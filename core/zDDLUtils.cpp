@@ -387,6 +387,16 @@ bool TVORTemplateFiller::Finish(TFillText& text, const TVORDatabaseObject* objec
     return !sql.empty();
 }
 
+template <class Fill>
+bool TVORTemplateFiller::FillStatement(const std::string& templ, const TVORDatabaseObject* object,
+                                       std::string& sql, Fill fill) {
+    sql.clear();
+    TFillText text(PrepareTemplate(templ));
+    if (text.Text().empty()) return false;
+    fill(text);
+    return Finish(text, object, sql);
+}
+
 std::string TVORTemplateFiller::CommentValue(TVORDatabaseObject* object, const std::string& comment,
                                              bool trim) const {
     // A comment goes into one line; its braces are its own (the value is never scanned again).
@@ -436,18 +446,11 @@ void TVORTemplateFiller::FillTableMacros(TFillText& text, TVOREntity* table) {
 }
 
 bool TVORTemplateFiller::FillTable(TVOREntity* table, const std::string& templ, std::string& sql) {
-    sql.clear();
-    TFillText text(PrepareTemplate(templ));
-    if (text.Text().empty()) return false;
-    FillTableMacros(text, table);
-    return Finish(text, table, sql);
+    return FillStatement(templ, table, sql, [&](TFillText& text) { FillTableMacros(text, table); });
 }
 
 bool TVORTemplateFiller::FillScript(const std::string& templ, std::string& sql) {
-    sql.clear();
-    TFillText text(PrepareTemplate(templ));
-    if (text.Text().empty()) return false;
-    return Finish(text, nullptr, sql);
+    return FillStatement(templ, nullptr, sql, [](TFillText&) {});
 }
 
 std::string TVORTemplateFiller::FillTableColumns(const TVORNamedObjectsList& columns) {
@@ -610,11 +613,7 @@ void TVORTemplateFiller::FillColumnMacros(TFillText& text, TVORAttribute* column
 }
 
 bool TVORTemplateFiller::FillColumn(TVORAttribute* column, const std::string& templ, std::string& sql) {
-    sql.clear();
-    TFillText text(PrepareTemplate(templ));
-    if (text.Text().empty()) return false;
-    FillColumnMacros(text, column);
-    return Finish(text, column, sql);
+    return FillStatement(templ, column, sql, [&](TFillText& text) { FillColumnMacros(text, column); });
 }
 
 // --- domains ------------------------------------------------------------------------------------
@@ -656,11 +655,7 @@ void TVORTemplateFiller::FillDomainMacros(TFillText& text, TVORDomain* domain) {
 }
 
 bool TVORTemplateFiller::FillDomain(TVORDomain* domain, const std::string& templ, std::string& sql) {
-    sql.clear();
-    TFillText text(PrepareTemplate(templ));
-    if (text.Text().empty()) return false;
-    FillDomainMacros(text, domain);
-    return Finish(text, domain, sql);
+    return FillStatement(templ, domain, sql, [&](TFillText& text) { FillDomainMacros(text, domain); });
 }
 
 // --- constraints --------------------------------------------------------------------------------
@@ -704,11 +699,8 @@ void TVORTemplateFiller::FillConstraintMacros(TFillText& text, TVORConstraint* c
 
 bool TVORTemplateFiller::FillConstraint(TVORConstraint* constraint, const std::string& templ,
                                         std::string& sql) {
-    sql.clear();
-    TFillText text(PrepareTemplate(templ));
-    if (text.Text().empty()) return false;
-    FillConstraintMacros(text, constraint);
-    return Finish(text, constraint, sql);
+    return FillStatement(templ, constraint, sql,
+                         [&](TFillText& text) { FillConstraintMacros(text, constraint); });
 }
 
 bool TVORTemplateFiller::FillConstraintOnce(TVORConstraint* constraint, const std::string& templ,
@@ -743,11 +735,7 @@ void TVORTemplateFiller::FillIndexMacros(TFillText& text, TVORIndex* index) {
 }
 
 bool TVORTemplateFiller::FillIndex(TVORIndex* index, const std::string& templ, std::string& sql) {
-    sql.clear();
-    TFillText text(PrepareTemplate(templ));
-    if (text.Text().empty()) return false;
-    FillIndexMacros(text, index);
-    return Finish(text, index, sql);
+    return FillStatement(templ, index, sql, [&](TFillText& text) { FillIndexMacros(text, index); });
 }
 
 bool TVORTemplateFiller::FillIndexAndMarkAdded(TVORIndex* index, const std::string& templ, std::string& sql) {
@@ -767,11 +755,8 @@ void TVORTemplateFiller::FillIndexColumnMacros(TFillText& text, TVORIndex* index
 
 bool TVORTemplateFiller::FillIndexColumn(TVORIndex* index, TVORIndexColumn* column, const std::string& templ,
                                          std::string& sql) {
-    sql.clear();
-    TFillText text(PrepareTemplate(templ));
-    if (text.Text().empty()) return false;
-    FillIndexColumnMacros(text, index, column);
-    return Finish(text, index, sql);
+    return FillStatement(templ, index, sql,
+                         [&](TFillText& text) { FillIndexColumnMacros(text, index, column); });
 }
 
 std::string TVORTemplateFiller::FillIndexColumns(TVORIndex* index) {
@@ -812,11 +797,7 @@ void TVORTemplateFiller::FillSequenceMacros(TFillText& text, TVORSequence* seq) 
 }
 
 bool TVORTemplateFiller::FillSequence(TVORSequence* sequence, const std::string& templ, std::string& sql) {
-    sql.clear();
-    TFillText text(PrepareTemplate(templ));
-    if (text.Text().empty()) return false;
-    FillSequenceMacros(text, sequence);
-    return Finish(text, sequence, sql);
+    return FillStatement(templ, sequence, sql, [&](TFillText& text) { FillSequenceMacros(text, sequence); });
 }
 
 void TVORTemplateFiller::FillTriggerMacros(TFillText& text, TVORTrigger* trigger) {

@@ -129,6 +129,11 @@ public:
 private:
     TVORDatabaseSettings& SettingsFor(const TVORDatabaseObject* object) const;
     bool Finish(ddl::TFillText& text, const TVORDatabaseObject* object, std::string& sql) const;
+    // The frame of a statement fill: prepares the template, lets fill put in the object's macros
+    // and finishes the statement; false when the template or the statement is empty.
+    template <class Fill>
+    bool FillStatement(const std::string& templ, const TVORDatabaseObject* object, std::string& sql,
+                       Fill fill);
     void FillTerminator(ddl::TFillText& text, const TVORDatabaseObject* object) const;
     std::string CommentValue(TVORDatabaseObject* object, const std::string& comment, bool trim) const;
     void FillComment(ddl::TFillText& text, const std::string& macro, TVORDatabaseObject* object, bool trim);
