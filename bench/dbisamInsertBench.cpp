@@ -8,7 +8,7 @@
 // statement, each row likewise committed on its own. Prints the rows per second of both and their
 // ratio (driver / bare); the driver should reach at least 0.5.
 #include "bench/benchSupport.h"
-#include "core/zDatabaseSettings.h"
+#include "core/definitions/zDatabaseSettings.h"
 #include "db/drivers/dbisam4/zDBIsam4Driver.h"
 #include "platform/dbisam/dbisamTable.h"
 

@@ -1,9 +1,9 @@
 #include "console/zConsole.h"
 
 #include "console/CRT.h"
-#include "core/zFileUtils.h"
-#include "core/zGlobals.h"
-#include "core/zStringUtils.h"
+#include "core/text/zFileUtils.h"
+#include "core/text/zGlobals.h"
+#include "core/text/zStringUtils.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
 

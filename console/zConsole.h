@@ -7,7 +7,7 @@
 // constructor, and implements SetUp (called first in Run) and Execute (the work).
 #pragma once
 
-#include "core/zSettingsList.h"
+#include "core/text/zSettingsList.h"
 #include "db/zLogger.h"
 #include "platform/rtl/rtlStringList.h"
 

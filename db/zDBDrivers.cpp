@@ -1,6 +1,6 @@
 #include "db/zDBDrivers.h"
 
-#include "core/zFilterUtils.h"
+#include "core/text/zFilterUtils.h"
 #include "db/zDBScript.h"
 #include "platform/rtl/rtlStrings.h"
 

@@ -25,8 +25,8 @@
 // or an apostrophe in the name stays plain text.
 #pragma once
 
-#include "core/zDatabaseSettings.h"
-#include "core/zSettingsList.h"
+#include "core/definitions/zDatabaseSettings.h"
+#include "core/text/zSettingsList.h"
 #include "db/zDBQuery.h"
 #include "db/zLogger.h"
 #include "platform/rtl/rtlStringList.h"

@@ -15,8 +15,8 @@
 // level-3 message raises, and the exception leaves CreateDatabase with the object step's message.
 #pragma once
 
-#include "core/zDDLUtils.h"
-#include "core/zSettingsList.h"
+#include "core/model/zDDLUtils.h"
+#include "core/text/zSettingsList.h"
 #include "db/zLogger.h"
 #include "platform/rtl/rtlStringList.h"
 

@@ -1,7 +1,7 @@
 #include "db/zDBScript.h"
 
-#include "core/zDatabaseSettings.h"
-#include "core/zImporterUtils.h"
+#include "core/definitions/zDatabaseSettings.h"
+#include "core/text/zImporterUtils.h"
 #include "db/zDBDrivers.h"
 #include "db/zParseScript.h"
 #include "db/zSQLUtils.h"

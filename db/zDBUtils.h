@@ -4,7 +4,7 @@
 // and the enabled triggers of a table that the generation run uses.
 #pragma once
 
-#include "core/zSettingsList.h"
+#include "core/text/zSettingsList.h"
 
 #include <string>
 

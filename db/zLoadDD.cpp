@@ -1,8 +1,8 @@
 #include "db/zLoadDD.h"
 
-#include "core/zDataDictionary.h"
-#include "core/zFilterUtils.h"
-#include "core/zNamedObject.h"
+#include "core/model/zDataDictionary.h"
+#include "core/text/zFilterUtils.h"
+#include "core/model/zNamedObject.h"
 #include "db/zCreateDBConnection.h"
 
 #include <memory>

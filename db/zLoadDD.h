@@ -2,7 +2,7 @@
 // (the project's refresh from the database), and the hint raised when a connection found nothing.
 #pragma once
 
-#include "core/zSettingsList.h"
+#include "core/text/zSettingsList.h"
 #include "db/zDBDrivers.h"
 #include "platform/rtl/rtlStringList.h"
 

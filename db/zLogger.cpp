@@ -1,6 +1,6 @@
 #include "db/zLogger.h"
 
-#include "core/zNamedObject.h"
+#include "core/model/zNamedObject.h"
 #include "platform/rtl/rtlStrings.h"
 
 #include <stdexcept>

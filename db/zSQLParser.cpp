@@ -1,10 +1,10 @@
 #include "db/zSQLParser.h"
 
-#include "core/zAttribute.h"
-#include "core/zDataDictionary.h"
-#include "core/zDatatype.h"
-#include "core/zDomain.h"
-#include "core/zImporterUtils.h"
+#include "core/model/zAttribute.h"
+#include "core/model/zDataDictionary.h"
+#include "core/model/zDatatype.h"
+#include "core/model/zDomain.h"
+#include "core/text/zImporterUtils.h"
 #include "platform/rtl/rtlStrings.h"
 
 #include <vector>

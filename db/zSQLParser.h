@@ -3,7 +3,7 @@
 // increment, zero-fill, unsigned, character set, the items of an ENUM or SET type and the expression
 // of an XML or computed ("AS") column.
 //
-// The parser works on a token list of SplitSQLTokens (core/zImporterUtils.h). String literals and
+// The parser works on a token list of SplitSQLTokens (core/text/zImporterUtils.h). String literals and
 // bracketed names may have been masked behind literal markers ("%s", a number, "%") whose texts are
 // kept in Literals; every token the parser uses is read with its markers expanded. ParseColumnTypeText
 // does the masking and splitting for a whole type text.

@@ -2,12 +2,12 @@
 
 #include "platform/sqlite/sqliteParams.h"
 
-#include "core/zAttribute.h"
-#include "core/zDatabaseSettings.h"
-#include "core/zDatatype.h"
-#include "core/zERDTypes.h"
-#include "core/zEntity.h"
-#include "core/zStringUtils.h"
+#include "core/model/zAttribute.h"
+#include "core/definitions/zDatabaseSettings.h"
+#include "core/model/zDatatype.h"
+#include "core/definitions/zERDTypes.h"
+#include "core/model/zEntity.h"
+#include "core/text/zStringUtils.h"
 #include "db/zDBQuery.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlStringList.h"

@@ -1,9 +1,9 @@
 #include "generator/zBaseProject.h"
 
-#include "core/zFileUtils.h"
-#include "core/zGlobals.h"
-#include "core/zStringUtils.h"
-#include "core/zXMLUtils.h"
+#include "core/text/zFileUtils.h"
+#include "core/text/zGlobals.h"
+#include "core/text/zStringUtils.h"
+#include "core/text/zXMLUtils.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
 

@@ -9,7 +9,7 @@
 // (WriteContent, ReadContent); a file of another format version goes through ConvertFile first.
 #pragma once
 
-#include "core/zSettingsList.h"
+#include "core/text/zSettingsList.h"
 
 #include <functional>
 #include <memory>

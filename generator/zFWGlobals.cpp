@@ -1,9 +1,9 @@
 #include "generator/zFWGlobals.h"
 
-#include "core/zGlobals.h"
-#include "core/zMiscUtils.h"
-#include "core/zRegistryUtils.h"
-#include "core/zStringUtils.h"
+#include "core/text/zGlobals.h"
+#include "core/text/zMiscUtils.h"
+#include "core/text/zRegistryUtils.h"
+#include "core/text/zStringUtils.h"
 #include "platform/registry/regRegistry.h"
 #include "platform/rtl/rtlFiles.h"
 

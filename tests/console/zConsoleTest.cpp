@@ -1,7 +1,7 @@
 #include "console/zConsole.h"
 
 #include "console/CRT.h"
-#include "core/zGlobals.h"
+#include "core/text/zGlobals.h"
 #include "generator/zFWGlobals.h"
 #include "platform/console/consoleVirtualScreen.h"
 #include "platform/registry/regRegistry.h"

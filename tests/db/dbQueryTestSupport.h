@@ -3,10 +3,10 @@
 // the data types of every type group, for the tests of queries and SQL texts.
 #pragma once
 
-#include "core/zAttribute.h"
-#include "core/zDatabaseSettings.h"
-#include "core/zDatatype.h"
-#include "core/zEntity.h"
+#include "core/model/zAttribute.h"
+#include "core/definitions/zDatabaseSettings.h"
+#include "core/model/zDatatype.h"
+#include "core/model/zEntity.h"
 #include "db/zDBQuery.h"
 #include "platform/sqlite/sqliteConnection.h"
 #include "platform/sqlite/sqliteQuery.h"

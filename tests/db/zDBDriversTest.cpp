@@ -1,7 +1,7 @@
 #include "db/zDBDrivers.h"
 
-#include "core/zDatabaseSettings.h"
-#include "core/zEntity.h"
+#include "core/definitions/zDatabaseSettings.h"
+#include "core/model/zEntity.h"
 #include "db/dbQueryTestSupport.h"
 #include "db/support/recordingDriver.h"
 #include "db/zDBScript.h"

@@ -4,12 +4,12 @@
 // them back.
 #include "db/drivers/dbisam4/zDBIsam4Driver.h"
 
-#include "core/zAttribute.h"
-#include "core/zDataDictionary.h"
-#include "core/zDatabaseSettings.h"
-#include "core/zDatatype.h"
-#include "core/zEntity.h"
-#include "core/zIndex.h"
+#include "core/model/zAttribute.h"
+#include "core/model/zDataDictionary.h"
+#include "core/definitions/zDatabaseSettings.h"
+#include "core/model/zDatatype.h"
+#include "core/model/zEntity.h"
+#include "core/model/zIndex.h"
 #include "platform/dbisam/dbisamTable.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlFiles.h"

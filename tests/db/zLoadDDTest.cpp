@@ -1,8 +1,8 @@
 #include "db/zLoadDD.h"
 
-#include "core/zDataDictionary.h"
-#include "core/zDatabaseSettings.h"
-#include "core/zEntity.h"
+#include "core/model/zDataDictionary.h"
+#include "core/definitions/zDatabaseSettings.h"
+#include "core/model/zEntity.h"
 #include "db/support/recordingDriver.h"
 #include "db/zCreateDBConnection.h"
 #include "support/testSupport.h"

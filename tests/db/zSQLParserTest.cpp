@@ -1,6 +1,6 @@
 #include "db/zSQLParser.h"
 
-#include "core/zImporterUtils.h"
+#include "core/text/zImporterUtils.h"
 #include "platform/rtl/rtlStrings.h"
 #include "support/dictionaryFixtures.h"
 

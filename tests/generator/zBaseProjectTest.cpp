@@ -1,7 +1,7 @@
 #include "generator/zBaseProject.h"
 
-#include "core/zGlobals.h"
-#include "core/zXMLUtils.h"
+#include "core/text/zGlobals.h"
+#include "core/text/zXMLUtils.h"
 #include "generator/zFWGlobals.h"
 #include "platform/registry/regRegistry.h"
 #include "platform/rtl/rtlFiles.h"

@@ -1,7 +1,7 @@
 #include "generator/zFWGlobals.h"
 
-#include "core/zGlobals.h"
-#include "core/zMiscUtils.h"
+#include "core/text/zGlobals.h"
+#include "core/text/zMiscUtils.h"
 #include "platform/registry/regRegistry.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"

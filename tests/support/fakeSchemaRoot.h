@@ -4,13 +4,13 @@
 // lines and call RebuildIndexes).
 #pragma once
 
-#include "core/zDatabaseObject.h"
-#include "core/zDatabaseSettings.h"
-#include "core/zDomain.h"
-#include "core/zEntity.h"
-#include "core/zRelationship.h"
-#include "core/zSLDatatypes.h"
-#include "core/zSequence.h"
+#include "core/model/zDatabaseObject.h"
+#include "core/definitions/zDatabaseSettings.h"
+#include "core/model/zDomain.h"
+#include "core/model/zEntity.h"
+#include "core/model/zRelationship.h"
+#include "core/model/zSLDatatypes.h"
+#include "core/model/zSequence.h"
 
 #include <string>
 

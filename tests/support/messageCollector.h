@@ -1,7 +1,7 @@
 // Collects the messages that validation reports through its callback, as "<level> <text>".
 #pragma once
 
-#include "core/zNamedObject.h"
+#include "core/model/zNamedObject.h"
 #include "platform/rtl/rtlStrings.h"
 
 #include <string>

@@ -1,0 +1,152 @@
+#include "core/text/zFileUtils.h"
+
+#include "core/text/zGlobals.h"
+#include "core/text/zStringUtils.h"
+#include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlStrings.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fw {
+
+std::string GetSpecialFolder(int csidl) {
+    switch (csidl) {
+    case CSIDL_LOCAL_APPDATA:
+        return GetXdgFolder("XDG_DATA_HOME", ".local/share");
+    case CSIDL_PERSONAL:
+        return GetXdgFolder("XDG_DOCUMENTS_DIR", "Documents");
+    default:
+        return std::string();
+    }
+}
+
+std::string GetLocalAppDataFolder() {
+    std::string folder = GetSpecialFolder(CSIDL_LOCAL_APPDATA);
+    return folder.empty() ? folder : IncludeTrailingPathDelimiter(folder);
+}
+
+std::string GetDocumentsFolder() {
+    return GetSpecialFolder(CSIDL_PERSONAL);
+}
+
+namespace {
+
+// The private temporary folder of this process; removed with its contents at exit.
+struct TempFolderState {
+    std::mutex lock;
+    std::string path; // with a trailing "/"
+    pid_t owner = 0;
+
+    ~TempFolderState() {
+        if (path.empty() || owner != ::getpid()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(ToOsPath(ExcludeTrailingPathDelimiter(path)), ec);
+    }
+};
+
+TempFolderState& TempState() {
+    static TempFolderState state;
+    return state;
+}
+
+std::string PerUserTempBase() {
+    if (UserDataFolderExists()) return UserDataFolder + "temp/";
+    std::string folder = GetUserFolderPath();
+    return folder.empty() ? folder : folder + "temp/";
+}
+
+} // namespace
+
+std::string GetTempFolder() {
+    TempFolderState& state = TempState();
+    std::lock_guard<std::mutex> guard(state.lock);
+    // A forked child makes a folder of its own.
+    if (!state.path.empty() && state.owner == ::getpid() && DirectoryExists(state.path)) return state.path;
+    std::string base = PerUserTempBase();
+    if (base.empty() || !ForceDirectories(base)) return std::string();
+    std::string pattern = ToOsPath(base) + "fw-" + std::to_string(::getpid()) + "-XXXXXX";
+    if (!::mkdtemp(pattern.data())) return std::string(); // mkdtemp makes the folder with mode 0700
+    state.path = FromOsPath(pattern) + "/";
+    state.owner = ::getpid();
+    return state.path;
+}
+
+std::string AddDocumentsFolder(const std::string& fileName) {
+    if (!ExtractFilePath(fileName).empty()) return fileName;
+    std::string documents = GetDocumentsFolder();
+    return documents.empty() ? fileName : IncludeTrailingPathDelimiter(documents) + fileName;
+}
+
+std::string ExtractFileBaseName(const std::string& path) {
+    return ChangeFileExt(ExtractFileName(path), "");
+}
+
+bool IsBareFileName(const std::string& text) {
+    return SameText(text, ExtractFileBaseName(text));
+}
+
+std::string ExtractFolder(const std::string& path) {
+    return ExtractFilePath(path);
+}
+
+std::string ReadTextFile(const std::string& fileName) {
+    if (!FileExists(fileName)) return std::string();
+    TStringList lines;
+    try {
+        lines.LoadFromFile(fileName);
+    } catch (const std::exception&) {
+        return std::string();
+    }
+    return lines.Text();
+}
+
+void WriteTextFile(const std::string& text, const std::string& fileName) {
+    WriteFileAtomic(fileName, text + "\r\n");
+}
+
+std::string MakeUniqueFileName(const std::string& folder, const std::string& name,
+                               const std::string& extension) {
+    const std::string prefix = (folder.empty() ? folder : IncludeTrailingPathDelimiter(folder)) + name;
+    for (int n = 1;; ++n) {
+        std::string candidate = prefix + IntToStr(n) + extension;
+        if (!EntryExists(candidate)) return candidate;
+    }
+}
+
+void ListFolderEntries(const std::string& folder, const std::string& mask, TStringList& list) {
+    for (const auto& entry : ListDirectory(folder, mask, true))
+        list.Add(folder + entry.name);
+}
+
+void ListFiles(const std::string& folder, const std::string& mask, TStringList& list) {
+    for (const auto& entry : ListDirectory(folder, mask, false))
+        if (!entry.isDirectory && FileExists(folder + entry.name)) list.Add(folder + entry.name);
+}
+
+void DeleteFiles(const std::string& folder, const std::string& mask) {
+    TStringList entries;
+    ListFolderEntries(folder, mask, entries);
+    for (const auto& entry : entries)
+        DeleteFile(entry);
+}
+
+std::string ShortenPath(const std::string& path) {
+    std::string result = path;
+    while (result.size() > 50) {
+        TStringList parts;
+        SplitString(result, parts, "/");
+        int i = parts.Count() / 2;
+        while (i > 0 && parts[i] == "...")
+            --i;
+        if (i <= 0 || i >= parts.Count() - 1) break;
+        parts.SetStrings(i, "...");
+        result = JoinStrings(parts, "/");
+    }
+    return result;
+}
+
+} // namespace fw

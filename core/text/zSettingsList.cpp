@@ -1,0 +1,112 @@
+#include "core/text/zSettingsList.h"
+
+#include "core/text/zStringUtils.h"
+#include "core/text/zXMLUtils.h"
+
+namespace fw {
+
+TVORSettingsList::TVORSettingsList() {
+    names_.CaseSensitive = false;
+    values_.CaseSensitive = false;
+}
+
+void TVORSettingsList::Clear() {
+    names_.Clear();
+    values_.Clear();
+}
+
+std::string TVORSettingsList::GetName(int index) const {
+    if (index >= names_.Count()) return std::string();
+    return names_.Strings(index);
+}
+
+int TVORSettingsList::IndexOf(const std::string& name) const {
+    return names_.IndexOf(name);
+}
+
+std::string TVORSettingsList::GetValue(const std::string& name) const {
+    const int i = IndexOf(name);
+    return i < 0 ? std::string() : values_.Strings(i);
+}
+
+void TVORSettingsList::SetValue(const std::string& name, const std::string& value) {
+    const int i = IndexOf(name);
+    if (i < 0) {
+        names_.Add(name);
+        values_.Add(value);
+        if (OnChange) OnChange(this);
+        return;
+    }
+    const std::string old = values_.Strings(i);
+    values_.SetStrings(i, value);
+    if (OnChange && old != value) OnChange(this);
+}
+
+void TVORSettingsList::Assign(const TVORSettingsList& source) {
+    // Assigning a list to itself keeps its pairs.
+    if (&source == this) return;
+    Clear();
+    names_ = source.names_;
+    values_ = source.values_;
+}
+
+void TVORSettingsList::Assign(const TStringList& source) {
+    Clear();
+    AddStrings(source);
+}
+
+void TVORSettingsList::AddStrings(const TStringList& lines) {
+    for (int i = 0; i < lines.Count(); ++i) {
+        const std::string name = lines.Names(i);
+        SetValue(name, name.empty() ? std::string() : lines.Values(name));
+    }
+}
+
+void TVORSettingsList::Merge(const TVORSettingsList& other) {
+    for (int i = 0; i < other.Count(); ++i)
+        SetValue(other.names_.Strings(i), other.values_.Strings(i));
+}
+
+std::string TVORSettingsList::AsText() const {
+    std::string text;
+    for (int i = 0; i < Count(); ++i)
+        text += names_.Strings(i) + "=" + values_.Strings(i) + ";";
+    if (!text.empty()) text.pop_back();
+    return text;
+}
+
+void TVORSettingsList::AddFromText(const std::string& text) {
+    TStringList items;
+    SplitString(text, items, ";");
+    AddStrings(items);
+}
+
+std::string TVORSettingsList::SaveToXML(const std::string& elementName) const {
+    std::string inner;
+    for (int i = 0; i < Count(); ++i) {
+        const std::string& name = names_.Strings(i);
+        inner += WriteElement(name, GetValue(name));
+    }
+    return WrapElement(elementName, inner);
+}
+
+void TVORSettingsList::LoadFromXML(const std::string& text) {
+    TStringList tags;
+    int position = 0;
+    for (;;) {
+        const std::string tag = NextTagName(text, position);
+        if (tag.empty()) break;
+        if (tag[0] != '/') tags.Add(tag);
+    }
+    for (const std::string& tag : tags) {
+        int from = 0;
+        SetValue(tag, ReadElement(tag, from, text, std::string()));
+    }
+}
+
+void TVORSettingsList::GetNames(TStringList& list) const {
+    for (const std::string& name : names_)
+        list.Add(name);
+}
+
+} // namespace fw

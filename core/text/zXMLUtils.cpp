@@ -1,0 +1,218 @@
+#include "core/text/zXMLUtils.h"
+
+#include "core/text/zStringUtils.h"
+#include "platform/rtl/rtlStrings.h"
+
+#include <exception>
+
+namespace fw {
+
+namespace {
+
+const char* const kLineBreak = "\r\n";
+
+bool BeginsWithCrLf(const std::string& s, size_t first, size_t last) {
+    return last - first >= 2 && s[first] == '\r' && s[first + 1] == '\n';
+}
+
+bool EndsWithCrLf(const std::string& s, size_t first, size_t last) {
+    return last - first >= 2 && s[last - 2] == '\r' && s[last - 1] == '\n';
+}
+
+// Removes the line breaks at both ends of an element's text: whole CR LF pairs first, then single
+// LF characters. A lone CR, blanks and tabs stay.
+std::string StripElementLineBreaks(const std::string& raw) {
+    size_t first = 0, last = raw.size();
+    while (BeginsWithCrLf(raw, first, last))
+        first += 2;
+    while (EndsWithCrLf(raw, first, last))
+        last -= 2;
+    if (first < last) {
+        while (first < last && raw[first] == '\n')
+            ++first;
+        while (first < last && raw[last - 1] == '\n')
+            --last;
+    }
+    return raw.substr(first, last - first);
+}
+
+} // namespace
+
+std::string WriteElement(const std::string& name, const std::string& value) {
+    const std::string tag = UpperCase(name);
+    return kLineBreak + ("<" + tag + ">") + EncodeXMLText(value) + "</" + tag + ">";
+}
+
+std::string WrapElement(const std::string& name, const std::string& inner) {
+    return kLineBreak + ("<" + name + ">") + inner + kLineBreak + "</" + name + ">";
+}
+
+std::string EncodeXMLText(const std::string& text) {
+    std::string r = StringReplace(text, "&", "&amp;");
+    r = StringReplace(r, ">", "&gt;");
+    r = StringReplace(r, "<", "&lt;");
+    r = StringReplace(r, "\"", "&quot;");
+    return StringReplace(r, std::string(1, '\0'), " ");
+}
+
+std::string DecodeXMLText(const std::string& text) {
+    if (text.size() <= 3) return text;
+    const unsigned flags = rfReplaceAll | rfIgnoreCase;
+    std::string r = StringReplace(text, "&quot;", "\"", flags);
+    r = StringReplace(r, "&lt;", "<", flags);
+    r = StringReplace(r, "&gt;", ">", flags);
+    return StringReplace(r, "&amp;", "&", flags);
+}
+
+std::runtime_error ElementReadError(const std::string& name, const std::string& reason) {
+    return std::runtime_error("Error reading element \"" + name + "\" from XML: " + reason);
+}
+
+std::string ReadElementRaw(const std::string& name, int& position, const std::string& text,
+                           const std::string& def) {
+    try {
+        const std::string tag = UpperCase(name);
+        const std::string startTag = "<" + tag + ">";
+        const std::string endTag = "</" + tag + ">";
+        const int s = PosNoCaseFrom(startTag, text, position < 1 ? 1 : position);
+        if (s == 0) return def;
+        const int e = PosNoCaseFrom(endTag, text, s);
+        if (e == 0) return std::string();
+        position = e + static_cast<int>(endTag.size());
+        const int valueStart = s + static_cast<int>(startTag.size());
+        const std::string raw = Copy(text, valueStart, e - valueStart);
+        return raw.empty() ? raw : StripElementLineBreaks(raw);
+    } catch (const std::exception& e) {
+        throw ElementReadError(name, e.what());
+    }
+}
+
+std::string ReadElement(const std::string& name, int& position, const std::string& text,
+                        const std::string& def) {
+    return DecodeXMLText(ReadElementRaw(name, position, text, def));
+}
+
+bool ReadElementIfPresent(const std::string& name, int& position, const std::string& text,
+                          std::string& value) {
+    value = ReadElementRaw(name, position, text, std::string());
+    return !value.empty();
+}
+
+namespace {
+
+// One tag of a text: its name (without "/") and whether it closes an element; first and last are the
+// 0-based offsets of "<" and ">".
+struct TagAt {
+    std::string name;
+    bool closing = false;
+    bool neutral = false; // "<?...?>", "<!...>" and "<name/>" open nothing
+    size_t first = 0;
+    size_t last = 0;
+};
+
+bool NextTag(const std::string& text, size_t from, TagAt& tag) {
+    const size_t open = text.find('<', from);
+    if (open == std::string::npos) return false;
+    const size_t close = text.find('>', open + 1);
+    if (close == std::string::npos) return false;
+    std::string inner = text.substr(open + 1, close - open - 1);
+    tag = TagAt();
+    tag.first = open;
+    tag.last = close;
+    if (!inner.empty() && inner[0] == '/') {
+        tag.closing = true;
+        inner.erase(0, 1);
+    } else if (inner.empty() || inner[0] == '?' || inner[0] == '!' || inner.back() == '/') {
+        tag.neutral = true;
+    }
+    tag.name = inner;
+    return true;
+}
+
+// Finds the first top-level element of the name: offsets of its value's first character and of the
+// "<" of its end tag (npos when the end tag is missing). False when there is none at the top level.
+bool FindOwnElement(const std::string& name, const std::string& text, size_t& valueFirst, size_t& valueEnd) {
+    int depth = 0;
+    size_t from = 0;
+    TagAt tag;
+    while (NextTag(text, from, tag)) {
+        from = tag.last + 1;
+        if (tag.neutral) continue;
+        if (tag.closing) {
+            if (depth > 0) --depth;
+            continue;
+        }
+        if (depth == 0 && AnsiSameText(tag.name, name)) {
+            valueFirst = tag.last + 1;
+            // The matching end tag: the first end tag of the name that closes this element's level.
+            int inner = 0;
+            size_t scan = valueFirst;
+            TagAt t;
+            while (NextTag(text, scan, t)) {
+                scan = t.last + 1;
+                if (t.neutral) continue;
+                if (!t.closing) {
+                    ++inner;
+                } else if (inner == 0) {
+                    if (AnsiSameText(t.name, name)) {
+                        valueEnd = t.first;
+                        return true;
+                    }
+                } else {
+                    --inner;
+                }
+            }
+            // Unbalanced inner text: fall back to the first end tag of the name.
+            const int e = PosNoCaseFrom("</" + UpperCase(name) + ">", text, static_cast<int>(valueFirst) + 1);
+            valueEnd = e == 0 ? std::string::npos : static_cast<size_t>(e - 1);
+            return true;
+        }
+        ++depth;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string ReadOwnElementRaw(const std::string& name, const std::string& text, const std::string& def) {
+    try {
+        size_t first = 0, end = 0;
+        if (!FindOwnElement(name, text, first, end)) return def;
+        if (end == std::string::npos) return std::string();
+        const std::string raw = text.substr(first, end - first);
+        return raw.empty() ? raw : StripElementLineBreaks(raw);
+    } catch (const std::exception& e) {
+        throw ElementReadError(name, e.what());
+    }
+}
+
+std::string ReadOwnElement(const std::string& name, const std::string& text, const std::string& def) {
+    return DecodeXMLText(ReadOwnElementRaw(name, text, def));
+}
+
+bool HasOwnElement(const std::string& name, const std::string& text) {
+    size_t first = 0, end = 0;
+    return FindOwnElement(name, text, first, end);
+}
+
+std::string NextTagName(const std::string& text, int& position) {
+    std::string gathered;
+    bool inTag = false;
+    const int first = position <= 2 ? 1 : position - 1;
+    const int length = static_cast<int>(text.size());
+    for (int i = first; i <= length; ++i) {
+        const char c = text[static_cast<size_t>(i - 1)];
+        if (c == '<') {
+            gathered.clear();
+            inTag = true;
+        } else if (c == '>' && inTag) {
+            position = i;
+            return gathered;
+        } else if (inTag) {
+            gathered += c;
+        }
+    }
+    return std::string();
+}
+
+} // namespace fw

@@ -1,0 +1,203 @@
+#include "core/text/zXMLUtils.h"
+
+#include <gtest/gtest.h>
+
+using namespace fw;
+
+TEST(XMLWrite, ElementAndWrapper) {
+    EXPECT_EQ(WriteElement("Owner", "a&b\"c"), "\r\n<OWNER>a&amp;b&quot;c</OWNER>");
+    EXPECT_EQ(WriteElement("Mode", ""), "\r\n<MODE></MODE>");
+    // Only a-z are upper-cased in the tag.
+    EXPECT_EQ(WriteElement("n\xe9x", "v"), "\r\n<N\xe9X>v</N\xe9X>");
+    EXPECT_EQ(WrapElement("Items", WriteElement("a", "1")), "\r\n<Items>\r\n<A>1</A>\r\n</Items>");
+    EXPECT_EQ(WrapElement("E", ""), "\r\n<E>\r\n</E>");
+}
+
+TEST(XMLEscape, EncodeAndDecode) {
+    EXPECT_EQ(EncodeXMLText("a<b>c&\"d'e"), "a&lt;b&gt;c&amp;&quot;d'e");
+    EXPECT_EQ(EncodeXMLText(std::string("a\0b", 3)), "a b");
+    EXPECT_EQ(EncodeXMLText("&lt;"), "&amp;lt;");
+
+    struct Case {
+        const char* in;
+        const char* want;
+    } cases[] = {
+        {"", ""},
+        {"&", "&"},
+        {"abc", "abc"},
+        {"a&lt;b&gt;c&amp;&quot;d", "a<b>c&\"d"},
+        {"&amp;lt;", "&lt;"}, // decoded once only
+        {"&amp;quot;", "&quot;"},
+        {"&LT;&Gt;&QUOT;&AMP;", "<>\"&"},
+        {"&#65;&apos;", "&#65;&apos;"},
+        {"&lt", "&lt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeXMLText(c.in), c.want) << c.in;
+
+    for (const char* text : {"plain", "a&b", "<&lt;>", "\"q\" & 'a'", "&amp;&amp;"})
+        EXPECT_EQ(DecodeXMLText(EncodeXMLText(text)), text) << text;
+}
+
+TEST(XMLRead, FirstOccurrenceThenNextFromPosition) {
+    const std::string text = "\r\n<NAME>one</NAME>\r\n<NAME>two</NAME>";
+    int pos = 0;
+    EXPECT_EQ(ReadElement("Name", pos, text, "d"), "one");
+    EXPECT_EQ(pos, 19); // the index just behind the first end tag
+    EXPECT_EQ(ReadElement("Name", pos, text, "d"), "two");
+    EXPECT_EQ(pos, static_cast<int>(text.size()) + 1);
+    EXPECT_EQ(ReadElement("Name", pos, text, "d"), "d");
+    EXPECT_EQ(pos, static_cast<int>(text.size()) + 1);
+
+    // Positions below 1 mean the start of the text.
+    pos = -7;
+    EXPECT_EQ(ReadElement("name", pos, text, ""), "one");
+}
+
+TEST(XMLRead, AbsentElementAndMissingEndTag) {
+    int pos = 5;
+    EXPECT_EQ(ReadElementRaw("Other", pos, "\r\n<NAME>x</NAME>", "dflt"), "dflt");
+    EXPECT_EQ(pos, 5);
+
+    pos = 0;
+    EXPECT_EQ(ReadElementRaw("Name", pos, "\r\n<NAME>x", "dflt"), "");
+    EXPECT_EQ(pos, 0);
+
+    // The default passes through the unescaping of ReadElement.
+    pos = 0;
+    EXPECT_EQ(ReadElement("X", pos, "", "a&amp;b"), "a&b");
+    EXPECT_EQ(ReadElementRaw("X", pos, "", "a&amp;b"), "a&amp;b");
+}
+
+TEST(XMLRead, TagMatchingRules) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* want;
+    } cases[] = {
+        // Exact tag, ">" included: no prefix match, no attributes, no blanks.
+        {"Name", "<NAMETEMPLATE>t</NAMETEMPLATE><NAME>n</NAME>", "n"},
+        {"Name", "<NAME a=\"1\">n</NAME>", "dflt"},
+        {"Name", "<NAME >n</NAME>", "dflt"},
+        // Case does not matter on either side.
+        {"Name", "<name>lower</name>", "lower"},
+        {"name", "<NAME>upper</NAME>", "upper"},
+        // The first occurrence wins, also inside a nested child.
+        {"Comment", "\r\n<ENT>\r\n<ATTR>\r\n<COMMENT>child</COMMENT></ATTR>\r\n<COMMENT>own</COMMENT></ENT>",
+         "child"},
+        // Same-named nesting ends the value at the inner end tag.
+        {"A", "<A>x<A>y</A>z</A>", "x<A>y"},
+        // The raw text is not unescaped.
+        {"A", "<A>a&lt;b</A>", "a&lt;b"},
+    };
+    for (const auto& c : cases) {
+        int pos = 0;
+        EXPECT_EQ(ReadElementRaw(c.name, pos, c.text, "dflt"), c.want) << c.text;
+    }
+}
+
+TEST(XMLRead, LineBreaksAtTheEndsOfTheText) {
+    struct Case {
+        std::string inner, want;
+    } cases[] =
+        {
+            {"\r\nx\r\n", "x"},         {"\rx", "\rx"},   {"x\r", "x\r"},
+            {"\r\n\r\nx\r\n\r\n", "x"}, {"\n\nx\n", "x"}, {"\r\n\nx\n\r\n", "x"},
+            {"\n\r\nx", "\r\nx"}, // CR LF pairs go first, then single LFs
+            {" \r\nx\t", " \r\nx\t"},   {"\r\n", ""},     {"\n", ""},
+            {"a\r\nb", "a\r\nb"},
+        };
+    for (const auto& c : cases) {
+        int pos = 0;
+        EXPECT_EQ(ReadElement("V", pos, "<V>" + c.inner + "</V>", "dflt"), c.want);
+    }
+
+    // A wrapper's own line breaks disappear; the children come through escaped.
+    const std::string wrapped = WrapElement("LIST", WriteElement("Item", "a<b"));
+    int pos = 0;
+    EXPECT_EQ(ReadElementRaw("List", pos, wrapped, ""), "<ITEM>a&lt;b</ITEM>");
+    pos = 0;
+    EXPECT_EQ(ReadElement("item", pos, wrapped, ""), "a<b");
+}
+
+TEST(XMLRead, IfPresentLoopStopsAtFirstEmptyChild) {
+    const std::string text =
+        WriteElement("C", "1") + WriteElement("C", "a&b") + WriteElement("C", "") + WriteElement("C", "4");
+    std::vector<std::string> got;
+    int pos = 0;
+    std::string value;
+    while (ReadElementIfPresent("C", pos, text, value))
+        got.push_back(value);
+    EXPECT_EQ(got, (std::vector<std::string>{"1", "a&amp;b"}));
+    EXPECT_EQ(value, "");
+
+    pos = 0;
+    EXPECT_FALSE(ReadElementIfPresent("Missing", pos, text, value));
+    EXPECT_EQ(pos, 0);
+}
+
+TEST(XMLNextTagName, WalksTagsInOrder) {
+    const std::string text = "\r\n<A>x</A>";
+    int pos = 0;
+    EXPECT_EQ(NextTagName(text, pos), "A");
+    EXPECT_EQ(pos, 5);
+    EXPECT_EQ(NextTagName(text, pos), "/A");
+    EXPECT_EQ(pos, 10);
+    EXPECT_EQ(NextTagName(text, pos), "");
+    EXPECT_EQ(pos, 10);
+
+    struct Case {
+        const char* text;
+        const char* want;
+    } cases[] = {
+        {"<?xml version=\"1.0\"?>", "?xml version=\"1.0\"?"},
+        {"<E a=\"1\">", "E a=\"1\""},
+        {"<A<B>", "B"},  // a "<" inside a tag restarts the name
+        {"x>y<Z>", "Z"}, // ">" outside a tag is ignored
+        {"<open", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        int p = 0;
+        EXPECT_EQ(NextTagName(c.text, p), c.want) << c.text;
+    }
+
+    int p = 3;
+    EXPECT_EQ(NextTagName("<A><B>", p), "B"); // from index position - 1
+}
+
+TEST(XMLRead, FailureMessageNamesTheElement) {
+    const std::runtime_error e = ElementReadError("Owner", "boom");
+    EXPECT_STREQ(e.what(), "Error reading element \"Owner\" from XML: boom");
+}
+
+TEST(XMLReadOwn, TopLevelOnly) {
+    // A table-like text: its own NAME and TODO-less content, a nested column carrying TODO and NAME.
+    const std::string text = "\r\n<NAME>Orders</NAME>\r\n<ATTRIBUTES>\r\n<ATTR>\r\n<NAME>ID</NAME>"
+                             "\r\n<TODO>check</TODO>\r\n</ATTR>\r\n</ATTRIBUTES>\r\n<POSNR>3</POSNR>";
+    EXPECT_EQ(ReadOwnElement("Name", text, "d"), "Orders");
+    EXPECT_EQ(ReadOwnElement("TODO", text, "none"), "none");
+    EXPECT_FALSE(HasOwnElement("TODO", text));
+    EXPECT_EQ(ReadOwnElement("POSNR", text, "0"), "3");
+    // A wrapper element is read whole, its nested elements as they are.
+    EXPECT_EQ(ReadOwnElementRaw("attributes", text, ""),
+              "<ATTR>\r\n<NAME>ID</NAME>\r\n<TODO>check</TODO>\r\n</ATTR>");
+
+    // The own element may come after a nested one of the same name.
+    const std::string later = "<KIDS><K><NAME>child</NAME></K></KIDS><NAME>own</NAME>";
+    EXPECT_EQ(ReadOwnElement("NAME", later, ""), "own");
+}
+
+TEST(XMLReadOwn, EscapingDefaultsAndBrokenText) {
+    EXPECT_EQ(ReadOwnElement("V", "<V>a&amp;b&lt;c</V>", ""), "a&b<c");
+    EXPECT_EQ(ReadOwnElementRaw("V", "<V>a&amp;b</V>", ""), "a&amp;b");
+    EXPECT_EQ(ReadOwnElement("X", "", "a&amp;b"), "a&b");
+    // Start tag without end tag.
+    EXPECT_EQ(ReadOwnElementRaw("V", "\r\n<V>x", "d"), "");
+    // Same-named element nested inside the own one: the own element's end tag is the matching one.
+    EXPECT_EQ(ReadOwnElementRaw("E", "<E><E>in</E>out</E>", ""), "<E>in</E>out");
+    // A stray end tag at the top level does not hide later elements.
+    EXPECT_EQ(ReadOwnElement("N", "</Q><N>1</N>", ""), "1");
+    // Prefix names do not match.
+    EXPECT_EQ(ReadOwnElement("NAME", "<NAMETEMPLATE>t</NAMETEMPLATE>", "d"), "d");
+}
