@@ -1,0 +1,210 @@
+#include "db/zStoredDBConnection.h"
+
+#include "core/text/zFileUtils.h"
+#include "core/text/zStringUtils.h"
+#include "core/text/zXMLUtils.h"
+#include "platform/registry/regRegistry.h"
+#include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlStrings.h"
+
+#include <stdexcept>
+
+namespace fw {
+
+namespace {
+
+const char* const kPasswordParam = "PASSWORD";
+const char* const kLocationParams[] = {"SERVERNAME", "HOST", "DATABASEFILE", "DATABASEDIRECTORY"};
+
+} // namespace
+
+std::string DefaultDBConnectionsFileName() {
+    const std::string folder = GetRegistryFolder();
+    return folder.empty() ? std::string() : folder + "dbconnections.xml";
+}
+
+// --- profile ------------------------------------------------------------------------------------
+
+TVORStoredDBConnection::TVORStoredDBConnection(TObject* owner) : TVORNamedObject(owner) {}
+
+TVORStoredDBConnection::~TVORStoredDBConnection() = default;
+
+TVORDBConnectionsList* TVORStoredDBConnection::OwnerList() const {
+    return dynamic_cast<TVORDBConnectionsList*>(Owner);
+}
+
+const TTargetDatabases& TVORStoredDBConnection::Targets() {
+    if (TVORDBConnectionsList* list = OwnerList()) return list->TargetDatabases;
+    if (!ownTargets_) ownTargets_ = std::make_unique<TTargetDatabases>();
+    return *ownTargets_;
+}
+
+TDataProtection TVORStoredDBConnection::Protection() const {
+    if (TVORDBConnectionsList* list = OwnerList()) return list->Protection;
+    return TDataProtection();
+}
+
+void TVORStoredDBConnection::SetDBID(const std::string& id) {
+    if (id == DBID) return;
+    DBID = id;
+    TVORDatabaseSettings definition;
+    if (!id.empty()) {
+        definition.DBID = id;
+        definition.LoadDefinition();
+    }
+    Params.Assign(definition.REParams);
+}
+
+std::string TVORStoredDBConnection::Password() const {
+    return Params.GetValue(kPasswordParam);
+}
+
+std::string TVORStoredDBConnection::GetPropertyValue(const std::string& name) {
+    std::string value = TVORNamedObject::GetPropertyValue(name);
+    if (SameText(name, "ObjectName")) return value;
+    if (SameText(name, "DatabaseType")) return DBID.empty() ? std::string() : Targets().FindByID(DBID).Name;
+    if (SameText(name, "Location")) {
+        for (const char* param : kLocationParams) {
+            std::string location = Params.GetValue(param);
+            if (!location.empty()) return location;
+        }
+        return std::string();
+    }
+    if (SameText(name, "DBCONNECTSTATUS")) return ConnectStatus;
+    if (SameText(name, "USENTLOGIN")) return BoolToYesNo(TextToBool(Params.GetValue(name)));
+    // A parameter answers for its name; the named object's own properties stay as they are.
+    if (Params.IndexOf(name) >= 0) return Params.GetValue(name);
+    return value;
+}
+
+void TVORStoredDBConnection::SetPropertyValue(const std::string& name, const std::string& value) {
+    TVORNamedObject::SetPropertyValue(name, value);
+    if (SameText(name, "ObjectName")) return;
+    if (SameText(name, "DatabaseType")) {
+        SetDBID(value.empty() ? std::string() : Targets().FindByName(value).ID);
+    } else if (SameText(name, "Location") || SameText(name, "DBCONNECTSTATUS")) {
+        // read only
+    } else if (SameText(name, "USENTLOGIN")) {
+        Params.SetValue(name, SameText(value, "Yes") ? "1" : "0");
+    } else if (Params.IndexOf(name) >= 0) {
+        Params.SetValue(name, value);
+    }
+}
+
+uint8_t TVORStoredDBConnection::GetPropertyAccess(const std::string& name) {
+    TVORNamedObject::GetPropertyAccess(name);
+    if (SameText(name, "ObjectName") || SameText(name, "DatabaseType")) return paEditable;
+    if (SameText(name, "Location") || SameText(name, "DBCONNECTSTATUS")) return paHidden;
+    return Params.IndexOf(name) >= 0 ? paEditable : paHidden;
+}
+
+std::string TVORStoredDBConnection::SaveElement(const std::string&) const {
+    return TVORNamedObject::SaveElement("DBCONNECTION");
+}
+
+std::string TVORStoredDBConnection::SaveContent() const {
+    std::string text = TVORNamedObject::SaveContent();
+    text += WriteElement("DBID", DBID);
+    TVORSettingsList saved;
+    saved.Assign(Params);
+    for (int i = 0; i < saved.Count(); ++i) {
+        const std::string name = saved.GetName(i);
+        if (!SameText(name, kPasswordParam)) continue;
+        const std::string password = saved.GetValue(name);
+        if (!password.empty())
+            saved.SetValue(name, Protection().Protect(password));
+        else if (PasswordUnreadable)
+            saved.SetValue(name, unreadablePassword_);
+    }
+    return text + saved.SaveToXML("DBPARAMS");
+}
+
+bool TVORStoredDBConnection::LoadContent(const std::string& text) {
+    TVORNamedObject::LoadContent(text);
+    SetDBID(ReadOwnElement("DBID", text, ""));
+    Params.LoadFromXML(ReadOwnElementRaw("DBPARAMS", text, ""));
+    PasswordUnreadable = false;
+    unreadablePassword_.clear();
+    const int index = Params.IndexOf(kPasswordParam);
+    if (index >= 0) {
+        const std::string name = Params.GetName(index);
+        const std::string saved = Params.GetValue(name);
+        TUnprotected password = Protection().Unprotect(saved);
+        if (!password.Ok()) {
+            PasswordUnreadable = true;
+            unreadablePassword_ = saved;
+        }
+        Params.SetValue(name, password.Clear);
+    }
+    return true;
+}
+
+// --- list ---------------------------------------------------------------------------------------
+
+TVORDBConnectionsList::TVORDBConnectionsList() = default;
+
+TVORDBConnectionsList::~TVORDBConnectionsList() {
+    FreeAllObjects();
+}
+
+TVORStoredDBConnection* TVORDBConnectionsList::Connections(int index) const {
+    return static_cast<TVORStoredDBConnection*>(Items(index));
+}
+
+void TVORDBConnectionsList::ConnectionsToText(std::string& text) const {
+    text += SaveObjectsToXML(ClassOf<TVORStoredDBConnection>(), "DBCONNECTIONS");
+}
+
+bool TVORDBConnectionsList::ConnectionsFromText(const std::string& text) {
+    int position = 0;
+    for (;;) {
+        const int before = position;
+        std::string content;
+        ReadElementIfPresent("DBCONNECTION", position, text, content);
+        // No element left (or one without its end tag): done. An empty element is skipped.
+        if (position == before) break;
+        if (content.empty()) continue;
+        auto* profile = new TVORStoredDBConnection(this);
+        try {
+            profile->LoadContent(content);
+        } catch (const std::exception&) {
+            delete profile;
+            continue;
+        }
+        Add(profile);
+    }
+    RecalcLastID();
+    return true;
+}
+
+void TVORDBConnectionsList::LoadConnections() {
+    FreeAllObjects();
+    if (!FileName.empty() && FileExists(FileName)) ConnectionsFromText(ReadTextFile(FileName));
+}
+
+void TVORDBConnectionsList::SaveConnections() {
+    std::string text;
+    ConnectionsToText(text);
+    WriteTextFile(text, FileName);
+}
+
+std::string TVORDBConnectionsList::UnreadablePasswordsMessage() const {
+    std::string names;
+    int count = 0;
+    for (int i = 0; i < Count(); ++i) {
+        const TVORStoredDBConnection* profile = Connections(i);
+        if (!profile->PasswordUnreadable) continue;
+        if (count++ > 0) names += ", ";
+        names += "\"" + profile->GetName() + "\"";
+    }
+    if (count == 0) return std::string();
+    if (count == 1)
+        return "The saved password of the stored connection " + names +
+               " cannot be read with this user's key: it was saved by another user, or it is damaged. "
+               "It is left empty; enter it again.";
+    return "The saved passwords of the stored connections " + names +
+           " cannot be read with this user's key: they were saved by another user, or they are damaged. "
+           "They are left empty; enter them again.";
+}
+
+} // namespace fw
