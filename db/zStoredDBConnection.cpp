@@ -47,6 +47,9 @@ TDataProtection TVORStoredDBConnection::Protection() const {
 void TVORStoredDBConnection::SetDBID(const std::string& id) {
     if (id == DBID) return;
     DBID = id;
+    // The parameters start afresh: an unreadable password of the former ones is not kept either.
+    PasswordUnreadable = false;
+    unreadablePassword_.clear();
     TVORDatabaseSettings definition;
     if (!id.empty()) {
         definition.DBID = id;

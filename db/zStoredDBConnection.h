@@ -10,8 +10,8 @@
 // file is read as it is and protected at the next save. A password that cannot be read back under
 // this user's key (a file copied from another account, or a damaged value) loads as the empty
 // password; the profile says so (PasswordUnreadable) and the list gathers one message for all such
-// profiles (UnreadablePasswordsMessage). Until a new password is entered, saving writes the
-// unreadable value back as it was, so that its owner can still read it.
+// profiles (UnreadablePasswordsMessage). Until a new password is entered or another DBMS is chosen,
+// saving writes the unreadable value back as it was, so that its owner can still read it.
 #pragma once
 
 #include "core/definitions/zDatabaseSettings.h"

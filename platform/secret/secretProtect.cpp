@@ -38,7 +38,8 @@ std::string EncodeBase64(const std::string& data) {
     out.reserve((data.size() + 2) / 3 * 4);
     size_t i = 0;
     for (; i + 2 < data.size(); i += 3) {
-        unsigned v = (unsigned char)data[i] << 16 | (unsigned char)data[i + 1] << 8 | (unsigned char)data[i + 2];
+        unsigned v =
+            (unsigned char)data[i] << 16 | (unsigned char)data[i + 1] << 8 | (unsigned char)data[i + 2];
         out += kBase64[v >> 18];
         out += kBase64[(v >> 12) & 63];
         out += kBase64[(v >> 6) & 63];
@@ -197,9 +198,9 @@ std::string TDataProtection::Protect(const std::string& clear) const {
     sealed.resize(kNonceSize + clear.size() + kTagSize);
     auto* out = reinterpret_cast<unsigned char*>(sealed.data()) + kNonceSize;
     int len = 0;
-    if (!clear.empty() && EVP_EncryptUpdate(ctx.get(), out, &len,
-                                            reinterpret_cast<const unsigned char*>(clear.data()),
-                                            int(clear.size())) != 1)
+    if (!clear.empty() &&
+        EVP_EncryptUpdate(ctx.get(), out, &len, reinterpret_cast<const unsigned char*>(clear.data()),
+                          int(clear.size())) != 1)
         fail();
     int fin = 0;
     if (EVP_EncryptFinal_ex(ctx.get(), out + len, &fin) != 1 || size_t(len + fin) != clear.size()) fail();

@@ -30,7 +30,8 @@ protected:
         list_.Protection = TDataProtection(dir_ + "user.key");
     }
 
-    TVORStoredDBConnection* AddProfile(TVORDBConnectionsList& list, const std::string& name, const std::string& dbid) {
+    TVORStoredDBConnection* AddProfile(TVORDBConnectionsList& list, const std::string& name,
+                                       const std::string& dbid) {
         auto* p = new TVORStoredDBConnection(&list);
         p->SetName(name);
         p->ID = list.GetNextID();
@@ -142,7 +143,8 @@ TEST_F(StoredConnections, ChangingTheDatabaseType) {
               "Unable to find target DBMS with name \"Sybase 5\".");
     EXPECT_EQ(p.DBID, "");
     p.DBID = "gone";
-    EXPECT_EQ(ErrorOf([&] { p.GetPropertyValue("DatabaseType"); }), "Unable to find target DBMS with id \"gone\".");
+    EXPECT_EQ(ErrorOf([&] { p.GetPropertyValue("DatabaseType"); }),
+              "Unable to find target DBMS with id \"gone\".");
 }
 
 TEST_F(StoredConnections, XmlRoundTrip) {
@@ -155,11 +157,14 @@ TEST_F(StoredConnections, XmlRoundTrip) {
     list_.SaveConnections();
     const std::string expected =
         "\r\n<DBCONNECTIONS>"
-        "\r\n<DBCONNECTION>\r\n<NAME>Orders &lt;test&gt;</NAME>\r\n<ID>2</ID>\r\n<TODO>check</TODO>\r\n<POSNR>0</POSNR>"
-        "\r\n<DBID>msaccess2000</DBID>\r\n<DBPARAMS>\r\n<DATABASEFILE>/data/orders &amp; co.mdb</DATABASEFILE>"
+        "\r\n<DBCONNECTION>\r\n<NAME>Orders "
+        "&lt;test&gt;</NAME>\r\n<ID>2</ID>\r\n<TODO>check</TODO>\r\n<POSNR>0</POSNR>"
+        "\r\n<DBID>msaccess2000</DBID>\r\n<DBPARAMS>\r\n<DATABASEFILE>/data/orders &amp; "
+        "co.mdb</DATABASEFILE>"
         "\r\n<USERNAME>Admin</USERNAME>\r\n<PASSWORD></PASSWORD>\r\n</DBPARAMS>\r\n</DBCONNECTION>"
         "\r\n<DBCONNECTION>\r\n<NAME>Preview</NAME>\r\n<ID>3</ID>\r\n<POSNR>1</POSNR>\r\n<DBID>dbisam4</DBID>"
-        "\r\n<DBPARAMS>\r\n<DATABASEDIRECTORY>/srv/preview</DATABASEDIRECTORY>\r\n</DBPARAMS>\r\n</DBCONNECTION>"
+        "\r\n<DBPARAMS>\r\n<DATABASEDIRECTORY>/srv/preview</DATABASEDIRECTORY>\r\n</DBPARAMS>\r\n</"
+        "DBCONNECTION>"
         "\r\n</DBCONNECTIONS>\r\n";
     EXPECT_EQ(FileText(), expected);
 
@@ -229,7 +234,8 @@ TEST_F(StoredConnections, OlderFileLoadsAndItsClearPasswordIsProtectedAtTheNextS
 }
 
 TEST_F(StoredConnections, EmptyElementsAreSkipped) {
-    const std::string profile = "<DBCONNECTION><NAME>P%d</NAME><ID>%d</ID><DBID>dbisam4</DBID></DBCONNECTION>";
+    const std::string profile =
+        "<DBCONNECTION><NAME>P%d</NAME><ID>%d</ID><DBID>dbisam4</DBID></DBCONNECTION>";
     auto make = [&](int n) {
         std::string t = profile;
         t.replace(t.find("%d"), 2, std::to_string(n));
@@ -271,10 +277,11 @@ TEST_F(StoredConnections, PasswordOfAnotherUserIsLeftEmptyWithOneMessage) {
     }
     EXPECT_FALSE(bob->Connections(2)->PasswordUnreadable);
     EXPECT_EQ(bob->Connections(0)->Params.GetValue("USERNAME"), "Admin");
-    EXPECT_EQ(bob->UnreadablePasswordsMessage(),
-              "The saved passwords of the stored connections \"Alice's Access\", \"Alice's Oracle\" cannot be "
-              "read with this user's key: they were saved by another user, or they are damaged. They are left "
-              "empty; enter them again.");
+    EXPECT_EQ(
+        bob->UnreadablePasswordsMessage(),
+        "The saved passwords of the stored connections \"Alice's Access\", \"Alice's Oracle\" cannot be "
+        "read with this user's key: they were saved by another user, or they are damaged. They are left "
+        "empty; enter them again.");
 
     // Saving without new passwords keeps the values their owner can read; a new one is protected
     // under the saving user's key.
@@ -284,9 +291,18 @@ TEST_F(StoredConnections, PasswordOfAnotherUserIsLeftEmptyWithOneMessage) {
     EXPECT_EQ(alice->Connections(0)->Password(), "alice-pw");
     EXPECT_TRUE(alice->Connections(1)->PasswordUnreadable);
     EXPECT_EQ(Reload("bob.key")->Connections(1)->Password(), "bob-ora");
-    EXPECT_EQ(Reload("bob.key")->UnreadablePasswordsMessage(),
-              "The saved password of the stored connection \"Alice's Access\" cannot be read with this user's "
-              "key: it was saved by another user, or it is damaged. It is left empty; enter it again.");
+    EXPECT_EQ(
+        Reload("bob.key")->UnreadablePasswordsMessage(),
+        "The saved password of the stored connection \"Alice's Access\" cannot be read with this user's "
+        "key: it was saved by another user, or it is damaged. It is left empty; enter it again.");
+
+    // Another database type starts with fresh parameters: the unreadable value is not carried over.
+    TVORStoredDBConnection* other = bob->Connections(0);
+    other->SetPropertyValue("DatabaseType", "MS Access 97");
+    EXPECT_FALSE(other->PasswordUnreadable);
+    bob->SaveConnections();
+    EXPECT_EQ(Reload()->Connections(0)->GetPropertyValue("PASSWORD"), "");
+    EXPECT_FALSE(Reload()->Connections(0)->PasswordUnreadable);
 }
 
 TEST_F(StoredConnections, FailedSaveReportsAndLeavesTheOldFileWhole) {

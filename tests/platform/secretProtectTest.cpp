@@ -28,8 +28,13 @@ std::string Payload(const std::string& protectedText) {
 
 TEST_F(Secret, RoundTripsEveryKindOfValue) {
     TDataProtection p(KeyFile());
-    const std::string values[] = {"", "x", "tiger", "p\xE4ss w\xF6rd \x80", std::string("a\0b", 3),
-                                  std::string(1000, 'z'), "fwsecret1:not really protected"};
+    const std::string values[] = {"",
+                                  "x",
+                                  "tiger",
+                                  "p\xE4ss w\xF6rd \x80",
+                                  std::string("a\0b", 3),
+                                  std::string(1000, 'z'),
+                                  "fwsecret1:not really protected"};
     for (const auto& clear : values) {
         SCOPED_TRACE(clear);
         std::string text = p.Protect(clear);
@@ -95,8 +100,8 @@ TEST_F(Secret, TamperedValuesAreDetected) {
     const std::string damaged[] = {
         "fwsecret1:" + flipped,
         "fwsecret1:" + tagFlipped,
-        "fwsecret1:" + payload.substr(0, payload.size() - 4), // cut short
-        "fwsecret1:" + payload + "AAAA",                       // longer
+        "fwsecret1:" + payload.substr(0, payload.size() - 4),       // cut short
+        "fwsecret1:" + payload + "AAAA",                            // longer
         "fwsecret1:" + payload.substr(0, payload.size() - 1) + "*", // not base64
         "fwsecret1:",
         "fwsecret1:QUJD", // too short for nonce and tag
@@ -140,14 +145,18 @@ TEST_F(Secret, EachValueHasItsOwnNonce) {
 
 TEST_F(Secret, DamagedKeyFileIsNeitherUsedNorReplaced) {
     fwtest::WriteFile(KeyFile(), "short");
-    EXPECT_NE(fwtest::ErrorOf([&] { TDataProtection(KeyFile()).Protect("tiger"); }).find("Cannot read the key file"),
+    EXPECT_NE(fwtest::ErrorOf([&] {
+                  TDataProtection(KeyFile()).Protect("tiger");
+              }).find("Cannot read the key file"),
               std::string::npos);
     EXPECT_EQ(fwtest::ReadFile(KeyFile()), "short");
-    EXPECT_EQ(TDataProtection(KeyFile()).Unprotect("fwsecret1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA").Status,
-              TSecretStatus::Undecryptable);
+    EXPECT_EQ(
+        TDataProtection(KeyFile()).Unprotect("fwsecret1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA").Status,
+        TSecretStatus::Undecryptable);
     // A folder that cannot be made gives a clear error, not a clear value.
     fwtest::WriteFile(dir_ + "blocker", "");
-    EXPECT_NE(fwtest::ErrorOf([&] { TDataProtection(dir_ + "blocker/user.key").Protect("tiger"); })
-                  .find("Cannot create the key file"),
+    EXPECT_NE(fwtest::ErrorOf([&] {
+                  TDataProtection(dir_ + "blocker/user.key").Protect("tiger");
+              }).find("Cannot create the key file"),
               std::string::npos);
 }
