@@ -10,15 +10,39 @@ struct sqlite3;
 
 namespace fw {
 
+// What kind of failure a database error is, so that callers decide by kind, never by message text.
+enum class TDBErrorCategory {
+    Other,       // any other failure (a missing table, a type mismatch, a failure of this layer)
+    Constraint,  // a key, unique, not-null, check or foreign-key rule refused the change
+    Busy,        // the database or a table is locked by another connection
+    IO,          // the file cannot be read or written (disk, permissions, damage)
+    Interrupted, // the statement was stopped
+    Syntax,      // the statement is not understood
+};
+
+// The category of an SQLite result code (primary or extended); message tells a syntax error apart
+// from the other failures that share SQLITE_ERROR.
+TDBErrorCategory SQLiteErrorCategory(int code, const std::string& message);
+
 // A failure reported by the database: the message is the database's own (in Windows-1252), the
-// code its primary result code (SQLITE_ERROR, SQLITE_CONSTRAINT...), 0 for failures of this layer.
+// code its primary result code (SQLITE_ERROR, SQLITE_CONSTRAINT...), 0 for failures of this layer;
+// the extended code and the category are kept beside it.
 class EDatabaseError : public std::runtime_error {
 public:
-    EDatabaseError(const std::string& message, int code = 0) : std::runtime_error(message), code_(code) {}
+    EDatabaseError(const std::string& message, int code = 0)
+        : std::runtime_error(message), code_(code), extendedCode_(code),
+          category_(SQLiteErrorCategory(code, message)) {}
+    EDatabaseError(const std::string& message, int extendedCode, TDBErrorCategory category)
+        : std::runtime_error(message), code_(extendedCode & 0xFF), extendedCode_(extendedCode),
+          category_(category) {}
     int Code() const { return code_; }
+    int ExtendedCode() const { return extendedCode_; }
+    TDBErrorCategory Category() const { return category_; }
 
 private:
     int code_;
+    int extendedCode_;
+    TDBErrorCategory category_;
 };
 
 class TSQLiteConnection {
