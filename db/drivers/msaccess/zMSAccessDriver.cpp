@@ -111,6 +111,13 @@ std::string AccessTypeName(int adoType, int maximumLength) {
     return name;
 }
 
+bool AccessIndexIsUnique(const TSQLiteField* unique) {
+    if (!unique || unique->IsNull()) return false;
+    const TVariant value = unique->Value();
+    if (unique->DataType() == ftBoolean) return value.AsBoolean();
+    return StrToIntDef(Trim(value.AsString()), 0) != 0;
+}
+
 uint8_t AccessRuleAction(const std::string& rule) {
     const std::string text = UpperCase(Trim(rule));
     if (text == "CASCADE") return 2;
@@ -345,14 +352,7 @@ void TMSAccessConnection::ReadIndexes(TVORDataDictionary* dictionary) {
                     index = static_cast<TVORIndex*>(table->AddChild(ClassOf<TVORIndex>(), true));
                     index->SetNameTemplate(indexName);
                     Log(LogLevelInfo, index, Format("Adding index \"%s.%s\".", {table->GetName(), index->GetName()}));
-                    // Unique only when the rowset says so: a boolean that is true, or a number other
-                    // than 0.
-                    if (TSQLiteField* unique = rows.FindField("UNIQUE"); unique && !unique->IsNull()) {
-                        const TVariant value = unique->Value();
-                        const bool isUnique = unique->DataType() == ftBoolean ? value.AsBoolean()
-                                                                                : StrToIntDef(value.AsString(), 0) != 0;
-                        if (isUnique) index->IndexType = "UNIQUE";
-                    }
+                    if (AccessIndexIsUnique(rows.FindField("UNIQUE"))) index->IndexType = "UNIQUE";
                 }
                 if (TVORAttribute* column = ColumnNamed(table, Text(rows, "COLUMN_NAME")))
                     index->AddColumn(column, std::string());

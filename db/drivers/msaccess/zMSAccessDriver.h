@@ -27,6 +27,10 @@ std::string AccessTypeName(int adoType, int maximumLength);
 // "SET DEFAULT" 4, anything else 0 (ignoring case).
 uint8_t AccessRuleAction(const std::string& rule);
 
+// Whether the UNIQUE field of an indexes-rowset row makes the index unique: a boolean that is true,
+// or a number other than 0. A missing or NULL field is not unique.
+bool AccessIndexIsUnique(const TSQLiteField* unique);
+
 class TMSAccessConnection : public TDBConnection {
 public:
     TMSAccessConnection();
