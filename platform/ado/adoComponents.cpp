@@ -8,7 +8,7 @@ namespace fw {
 namespace {
 
 [[noreturn]] void Closed() {
-    throw EDatabaseError("Operation is not allowed when the object is closed.", 0, TDBErrorCategory::Other);
+    throw EDatabaseError("Operation is not allowed when the object is closed.", 0, 0, TDBErrorCategory::Other);
 }
 
 bool IsTrue(const std::string& text) {
@@ -26,6 +26,7 @@ TADOConnection::~TADOConnection() {
 void TADOConnection::SetConnectionString(const std::string& text) {
     Close();
     connectionString_ = text;
+    fullString_ = text;
 }
 
 void TADOConnection::SetConnected(bool on) {
@@ -37,7 +38,7 @@ void TADOConnection::SetConnected(bool on) {
 
 void TADOConnection::Open() {
     if (Connected()) return;
-    const TConnectionProperties properties(connectionString_);
+    const TConnectionProperties properties(fullString_);
     database_.Open(properties);
     if (!IsTrue(properties.Value("Persist Security Info"))) {
         // What is read back no longer tells the passwords.
@@ -59,8 +60,13 @@ TAccessDatabase& TADOConnection::Database() {
     return database_;
 }
 
+TAccessDatabase& TADOConnection::OpenDatabase() {
+    if (!Connected() && !fullString_.empty()) Open();
+    return Database();
+}
+
 void TADOConnection::BeginTrans() {
-    TAccessDatabase& db = Database();
+    TAccessDatabase& db = OpenDatabase();
     try {
         db.Connection().StartTransaction();
     } catch (const EDatabaseError& e) {
@@ -111,7 +117,7 @@ void TADODataSet::OpenSchema(TADOConnection& connection, TSchemaEnum schema,
                              const std::vector<std::string>& restrictions) {
     rows_.Close();
     rows_.SetSQLText(std::string());
-    connection.Database().FillSchemaRowset(schema, restrictions, memory_);
+    connection.OpenDatabase().FillSchemaRowset(schema, restrictions, memory_);
     rows_.SetSQLText("SELECT * FROM rowset ORDER BY rowid");
     rows_.Open();
 }
@@ -160,7 +166,7 @@ void TADOQuery::Open() {
 
 void TADOQuery::Run(bool open) {
     if (!connection_) Closed();
-    TAccessDatabase& db = connection_->Database();
+    TAccessDatabase& db = connection_->OpenDatabase();
     query_.SetConnection(&db.Connection());
     query_.Close();
     rowsAffected_ = 0;
@@ -218,7 +224,7 @@ void TADOTable::Open() {
     if (!connection_) Closed();
     std::string name = Trim(tableName_);
     if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
-    TAccessDatabase& db = connection_->Database();
+    TAccessDatabase& db = connection_->OpenDatabase();
     fieldDefs_.clear();
     for (const TAccessDatabase::TColumnInfo& c : db.Columns(name)) {
         TADOFieldDef def;

@@ -49,9 +49,13 @@ public:
     // The database behind the connection; raises "Operation is not allowed when the object is
     // closed." when it is not open.
     TAccessDatabase& Database();
+    // The same, opening the connection first when it is closed and has a connection string (as a
+    // dataset that is opened on a closed connection does).
+    TAccessDatabase& OpenDatabase();
 
 private:
     std::string connectionString_;
+    std::string fullString_; // the string as set, passwords included
     bool loginPrompt_ = true;
     TAccessDatabase database_;
 };

@@ -27,7 +27,7 @@ const char* const kItemNotFound =
 
 [[noreturn]] void Fail(const std::string& message, TDBErrorCategory category = TDBErrorCategory::Other,
                        int code = SQLITE_ERROR) {
-    throw EDatabaseError(message, code, category);
+    throw EDatabaseError(message, code & 0xFF, code, category);
 }
 
 std::string Q(const std::string& name) {
@@ -865,6 +865,9 @@ EDatabaseError TAccessDatabase::MapError(const EDatabaseError& error, const std:
     const TDBErrorCategory category = error.Category();
     auto after = [&](const char* prefix) { return Trim(message.substr(std::string(prefix).size())); };
     std::string text = message;
+    const bool syntax = message.find("syntax error") != std::string::npos ||
+                        message.find("incomplete input") != std::string::npos ||
+                        message.find("unrecognized token") != std::string::npos;
     if (StartsStr("UNIQUE constraint failed", message) || StartsStr("PRIMARY KEY must be unique", message)) {
         text = "The changes you requested to the table were not successful because they would create duplicate "
                "values in the index, primary key, or relationship. Change the data in the field or fields that "
@@ -877,19 +880,6 @@ EDatabaseError TAccessDatabase::MapError(const EDatabaseError& error, const std:
     } else if (StartsStr("CHECK constraint failed:", message)) {
         text = "One or more values are prohibited by the validation rule '" + after("CHECK constraint failed:") +
                "'. Enter a value that the expression for this field can accept.";
-    } else if (category == TDBErrorCategory::Constraint) {
-        text = "The record cannot be added or changed: it breaks a rule of the table.";
-    } else if (category == TDBErrorCategory::Busy) {
-        text = "Could not update; currently locked.";
-    } else if (category == TDBErrorCategory::IO) {
-        text = "Disk or network error.";
-    } else if (category == TDBErrorCategory::Interrupted) {
-        text = "Operation canceled by user.";
-    } else if (category == TDBErrorCategory::Syntax) {
-        const std::vector<TDBISAMToken> t = TokenizeDBISAMSQL(sql);
-        std::string kind = t.empty() ? std::string("SQL") : UpperCase(t[0].text);
-        if (kind == "INSERT") kind = "INSERT INTO";
-        text = kind == "SELECT" ? std::string("Syntax error in query expression.") : "Syntax error in " + kind + " statement.";
     } else if (StartsStr("no such table:", message)) {
         text = "The " + EngineName() + " cannot find the input table or query '" + after("no such table:") +
                "'. Make sure it exists and that its name is spelled correctly.";
@@ -904,8 +894,21 @@ EDatabaseError TAccessDatabase::MapError(const EDatabaseError& error, const std:
     } else if (StartsStr("cannot commit - no transaction is active", message) ||
                StartsStr("cannot rollback - no transaction is active", message)) {
         text = "You tried to commit or rollback a transaction without first beginning a transaction.";
+    } else if (category == TDBErrorCategory::Constraint) {
+        text = "The record cannot be added or changed: it breaks a rule of the table.";
+    } else if (category == TDBErrorCategory::Busy) {
+        text = "Could not update; currently locked.";
+    } else if (category == TDBErrorCategory::IO) {
+        text = "Disk or network error.";
+    } else if (category == TDBErrorCategory::Interrupted) {
+        text = "Operation canceled by user.";
+    } else if (syntax) {
+        const std::vector<TDBISAMToken> t = TokenizeDBISAMSQL(sql);
+        std::string kind = t.empty() ? std::string("SQL") : UpperCase(t[0].text);
+        if (kind == "INSERT") kind = "INSERT INTO";
+        text = kind == "SELECT" ? std::string("Syntax error in query expression.") : "Syntax error in " + kind + " statement.";
     }
-    return EDatabaseError(text, code, category);
+    return EDatabaseError(text, error.Code(), code, category);
 }
 
 // --- data definition ------------------------------------------------------------------------------

@@ -15,7 +15,7 @@ uint64_t gLastGeneration = 0;
 
 } // namespace
 
-TDBErrorCategory SQLiteErrorCategory(int code, const std::string& message) {
+TDBErrorCategory SQLiteErrorCategory(int code) {
     switch (code & 0xFF) {
     case SQLITE_CONSTRAINT:
         return TDBErrorCategory::Constraint;
@@ -23,21 +23,19 @@ TDBErrorCategory SQLiteErrorCategory(int code, const std::string& message) {
     case SQLITE_LOCKED:
         return TDBErrorCategory::Busy;
     case SQLITE_IOERR:
-    case SQLITE_CANTOPEN:
-    case SQLITE_FULL:
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
     case SQLITE_READONLY:
+    case SQLITE_NOTADB:
     case SQLITE_PERM:
         return TDBErrorCategory::IO;
     case SQLITE_INTERRUPT:
+    case SQLITE_ABORT:
         return TDBErrorCategory::Interrupted;
     case SQLITE_ERROR:
-        if (message.find("syntax error") != std::string::npos ||
-            message.find("incomplete input") != std::string::npos ||
-            message.find("unrecognized token") != std::string::npos)
-            return TDBErrorCategory::Syntax;
-        return TDBErrorCategory::Other;
+    case SQLITE_RANGE:
+        return TDBErrorCategory::Syntax;
     default:
         return TDBErrorCategory::Other;
     }
@@ -46,8 +44,8 @@ TDBErrorCategory SQLiteErrorCategory(int code, const std::string& message) {
 void RaiseSQLiteError(sqlite3* db, int rc, const std::string& suffix) {
     const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
-    const std::string text = Utf8ToWin1252(msg ? msg : "");
-    throw EDatabaseError(text + suffix, extended, SQLiteErrorCategory(extended, text));
+    throw EDatabaseError(Utf8ToWin1252(msg ? msg : "") + suffix, rc & 0xFF, extended,
+                         SQLiteErrorCategory(extended));
 }
 
 TSQLiteConnection::~TSQLiteConnection() {
@@ -62,7 +60,8 @@ void TSQLiteConnection::Open(const std::string& fileName, bool create) {
     if (rc != SQLITE_OK) {
         const std::string msg = Utf8ToWin1252(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close_v2(db);
-        throw EDatabaseError("Cannot open database \"" + fileName + "\": " + msg, rc, SQLiteErrorCategory(rc, msg));
+        throw EDatabaseError("Cannot open database \"" + fileName + "\": " + msg, rc & 0xFF, rc,
+                             SQLiteErrorCategory(rc));
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     db_ = db;

@@ -10,31 +10,30 @@ struct sqlite3;
 
 namespace fw {
 
-// What kind of failure a database error is, so that callers decide by kind, never by message text.
+// What kind of failure a database error is, so that callers decide by kind and never by the
+// wording of a message.
 enum class TDBErrorCategory {
-    Other,       // any other failure (a missing table, a type mismatch, a failure of this layer)
-    Constraint,  // a key, unique, not-null, check or foreign-key rule refused the change
-    Busy,        // the database or a table is locked by another connection
-    IO,          // the file cannot be read or written (disk, permissions, damage)
-    Interrupted, // the statement was stopped
-    Syntax,      // the statement is not understood
+    Other,
+    Constraint,  // a key, check, not-null or reference rule refused the row
+    Busy,        // another connection holds a lock (waited for, in vain)
+    IO,          // the file could not be read, written or opened
+    Interrupted, // the operation was cancelled
+    Syntax,      // the statement is not valid (unknown names included) or not supported
 };
 
-// The category of an SQLite result code (primary or extended); message tells a syntax error apart
-// from the other failures that share SQLITE_ERROR.
-TDBErrorCategory SQLiteErrorCategory(int code, const std::string& message);
+// The category of a SQLite result code (primary or extended).
+TDBErrorCategory SQLiteErrorCategory(int code);
 
 // A failure reported by the database: the message is the database's own (in Windows-1252), the
 // code its primary result code (SQLITE_ERROR, SQLITE_CONSTRAINT...), 0 for failures of this layer;
-// the extended code and the category are kept beside it.
+// the extended code the engine's extended result code (SQLITE_CONSTRAINT_UNIQUE...), the code when
+// there is none.
 class EDatabaseError : public std::runtime_error {
 public:
     EDatabaseError(const std::string& message, int code = 0)
-        : std::runtime_error(message), code_(code), extendedCode_(code),
-          category_(SQLiteErrorCategory(code, message)) {}
-    EDatabaseError(const std::string& message, int extendedCode, TDBErrorCategory category)
-        : std::runtime_error(message), code_(extendedCode & 0xFF), extendedCode_(extendedCode),
-          category_(category) {}
+        : std::runtime_error(message), code_(code), extendedCode_(code), category_(SQLiteErrorCategory(code)) {}
+    EDatabaseError(const std::string& message, int code, int extendedCode, TDBErrorCategory category)
+        : std::runtime_error(message), code_(code), extendedCode_(extendedCode), category_(category) {}
     int Code() const { return code_; }
     int ExtendedCode() const { return extendedCode_; }
     TDBErrorCategory Category() const { return category_; }

@@ -544,7 +544,7 @@ TEST_P(AccessVersions, DatabaseErrorsComeInTheProvidersWordsWithTheirCategory) {
          TDBErrorCategory::Syntax},
         {"CREATE VIEW [V] AS SELECT * FROM [T]", "'CREATE VIEW' is not supported by the emulated database.",
          TDBErrorCategory::Syntax},
-        {"DELETE FROM [Nothing]", "cannot find the input table or query 'Nothing'", TDBErrorCategory::Other},
+        {"DELETE FROM [Nothing]", "cannot find the input table or query 'Nothing'", TDBErrorCategory::Syntax},
     };
     for (const Case& c : cases) {
         try {
