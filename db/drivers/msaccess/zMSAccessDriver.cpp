@@ -188,12 +188,13 @@ void TMSAccessConnection::Connect() {
     ADOConnection->SetConnectionString(text);
     try {
         ADOConnection->SetConnected(true);
-    } catch (const std::exception& e) {
-        // A database protected by a database password: the password goes in as that.
+    } catch (const std::exception&) {
+        // A database protected by a database password: the password goes in as that. A form
+        // without the user part (2007) fails with the provider's error as it came.
         const std::string first = ADOConnection->ConnectionString();
         const size_t user = FindOutsideQuotes(first, ";User ID=");
         const size_t extended = FindOutsideQuotes(first, kExtendedProperties);
-        if (user == std::string::npos || extended == std::string::npos) throw std::runtime_error(e.what());
+        if (user == std::string::npos || extended == std::string::npos) throw;
         const std::string second = first.substr(0, user) +
                                    first.substr(extended + std::string(kExtendedProperties).size()) +
                                    ";Jet OLEDB:Database Password=" + Q(PassWord());
