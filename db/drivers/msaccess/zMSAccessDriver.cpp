@@ -358,12 +358,15 @@ void TMSAccessConnection::ReadIndexes(TVORDataDictionary* dictionary) {
                 if (TVORAttribute* column = ColumnNamed(table, Text(rows, "COLUMN_NAME")))
                     index->AddColumn(column, std::string());
             } catch (const std::exception& e) {
-                if (index)
-                    Log(LogLevelError, index,
+                if (index) {
+                    const std::string text =
                         Format("Error while retrieving index \"%s.%s\".", {table->GetName(), index->GetName()}) +
-                            e.what());
-                else
+                        e.what();
+                    REErrors.Add(text);
+                    Log(LogLevelError, index, text);
+                } else {
                     LogREError(std::string("Error while retrieving index.") + e.what());
+                }
             }
         }
     } catch (const std::exception&) {
