@@ -186,11 +186,14 @@ TEST(MSAccessDriver, TheJetFormsConnectAtTheSecondTryWithTheDatabasePassword) {
 
 TEST(MSAccessDriver, TheRetryStringIsTheDatabasePasswordForm) {
     // A database that does not exist fails both tries: the second string stays on the connection.
-    auto connection = Open(kVersions[0], "/nowhere/a.mdb", "pw");
-    EXPECT_EQ(ErrorOf([&] { connection->Connect(); }), "Could not find file '/nowhere/a.mdb'.");
-    EXPECT_EQ(connection->ADOConnection->ConnectionString(),
-              "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/nowhere/a.mdb;Persist Security Info=False;"
-              "Jet OLEDB:Database Password=pw");
+    for (const AccessVersion& v : {kVersions[0], kVersions[1], kVersions[2]}) {
+        auto connection = Open(v, "/nowhere/a.mdb", "p;w");
+        EXPECT_EQ(ErrorOf([&] { connection->Connect(); }), "Could not find file '/nowhere/a.mdb'.") << v.Driver;
+        EXPECT_EQ(connection->ADOConnection->ConnectionString(),
+                  "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/nowhere/a.mdb;Persist Security Info=False;"
+                  "Jet OLEDB:Database Password=\"p;w\"")
+            << v.Driver;
+    }
     // The 2007 form is not tried again.
     auto ace = Open(kVersions[3], "/nowhere/a.accdb", "pw");
     EXPECT_EQ(ErrorOf([&] { ace->Connect(); }), "Could not find file '/nowhere/a.accdb'.");
