@@ -1,6 +1,8 @@
 #include "db/zCreateDBConnection.h"
 
 #include "db/drivers/dbisam4/zDBIsam4Driver.h"
+#include "db/drivers/msaccess/zMSAccessDriver.h"
+#include "db/drivers/oracle/zOracleServerDriver.h"
 
 #include <map>
 #include <mutex>
@@ -16,6 +18,11 @@ namespace {
 struct TDriverTable {
     TDriverTable() {
         creators["dbisam4"] = [] { return std::unique_ptr<TDBConnection>(new TDBISAM4Connection()); };
+        creators["msaccess97"] = [] { return std::unique_ptr<TDBConnection>(new TMSAccessConnection97()); };
+        creators["msaccess2000"] = [] { return std::unique_ptr<TDBConnection>(new TMSAccessConnection2000()); };
+        creators["msaccess2003"] = [] { return std::unique_ptr<TDBConnection>(new TMSAccessConnection2003()); };
+        creators["msaccess2007"] = [] { return std::unique_ptr<TDBConnection>(new TMSAccessConnection2007()); };
+        creators["oracle"] = [] { return std::unique_ptr<TDBConnection>(new TOracleConnection()); };
     }
     std::mutex lock;
     std::map<std::string, TDBConnectionCreator> creators; // keyed by the exact name

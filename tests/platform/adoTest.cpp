@@ -1,0 +1,410 @@
+// The ADO and ADOX stand-ins over the emulated Access database: connection strings, opening and
+// log-on, the Jet data definitions the drivers send, the schema rowsets, catalogue properties, the
+// provider's messages, and the fw-access-emu tool.
+#include "platform/ado/adoComponents.h"
+#include "platform/ado/adoScript.h"
+#include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlStrings.h"
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace fw;
+using fwtest::ErrorOf;
+
+namespace {
+
+std::string NewDatabase(const std::string& script = "", const std::string& password = "",
+                        const std::string& version = "2003") {
+    const std::string path = fwtest::MakeTempDir("ado") + "db.mdb";
+    TADOXCatalog catalog;
+    catalog.Create(AccessEmuConnectionString(path, version, password, true));
+    if (!script.empty()) {
+        TADOConnection connection;
+        connection.SetConnectionString(AccessEmuConnectionString(path, version, password, false));
+        connection.Open();
+        RunAccessScript(connection, script);
+    }
+    return path;
+}
+
+struct Opened {
+    explicit Opened(const std::string& path, const std::string& password = "") {
+        connection.SetConnectionString(AccessEmuConnectionString(path, "2003", password, false));
+        connection.Open();
+    }
+    // The rows of a rowset as "a|b|c" lines of the named columns.
+    std::vector<std::string> Rowset(TSchemaEnum schema, const std::vector<std::string>& columns,
+                                    const std::vector<std::string>& restrictions = {}) {
+        TADODataSet rows;
+        rows.OpenSchema(connection, schema, restrictions);
+        std::vector<std::string> out;
+        for (rows.First(); !rows.Eof(); rows.Next()) {
+            std::string line;
+            for (size_t i = 0; i < columns.size(); ++i) {
+                TSQLiteField& f = rows.FieldByName(columns[i]);
+                line += (i ? "|" : "") + (f.IsNull() ? std::string("NULL") : f.AsString());
+            }
+            out.push_back(line);
+        }
+        return out;
+    }
+    std::vector<std::string> Select(const std::string& sql) {
+        TADOQuery q(&connection);
+        q.SetSQLText(sql);
+        std::vector<std::string> out;
+        for (q.Open(); !q.Eof(); q.Next()) {
+            std::string line;
+            for (int i = 0; i < q.FieldCount(); ++i)
+                line += (i ? "|" : "") + (q.Fields(i).IsNull() ? std::string("NULL") : q.Fields(i).AsString());
+            out.push_back(line);
+        }
+        return out;
+    }
+    TADOConnection connection;
+};
+
+using Lines = std::vector<std::string>;
+
+} // namespace
+
+// --- connection strings ---------------------------------------------------------------------------
+
+TEST(AdoConnectionString, ParsesTheOleDbForms) {
+    const TConnectionProperties p(
+        " Provider = Microsoft.Jet.OLEDB.4.0 ;Data Source=\"C;x=\"\"1\"\"\";Password='it''s';;Extended "
+        "Properties=\"\";A==B=c;provider=Again");
+    EXPECT_EQ(p.Value("provider"), "Again"); // the last one counts
+    EXPECT_EQ(p.Value("Data Source"), "C;x=\"1\"");
+    EXPECT_EQ(p.Value("PASSWORD"), "it's");
+    EXPECT_TRUE(p.Has("Extended Properties"));
+    EXPECT_EQ(p.Value("Extended Properties"), "");
+    EXPECT_EQ(p.Value("A=B"), "c");
+    EXPECT_EQ(p.Keys(), (std::vector<std::string>{"Provider", "Data Source", "Password", "Extended Properties", "A=B"}));
+    for (const char* bad : {"Provider", "Data Source=\"open", "Data Source=\"a\"b", "=x"})
+        EXPECT_EQ(ErrorOf([&] { TConnectionProperties{bad}; }),
+                  "Format of the initialization string does not conform to the OLE DB specification.")
+            << bad;
+}
+
+TEST(AdoConnectionString, QuotingKeepsEveryValueWhole) {
+    for (const std::string value : {"plain", "", "a;b", "x=1", "say \"hi\"", "it's", " padded ", "/p/a b.mdb"}) {
+        const std::string text = "Password=" + QuoteConnectionValue(value) + ";Mode=Read";
+        const TConnectionProperties p(text);
+        EXPECT_EQ(p.Value("Password"), value) << text;
+        EXPECT_EQ(p.Keys().size(), 2u) << text;
+    }
+    EXPECT_EQ(QuoteConnectionValue("plain"), "plain");
+    EXPECT_EQ(QuoteConnectionValue("a;b"), "\"a;b\"");
+    EXPECT_EQ(QuoteConnectionValue("a\"b"), "\"a\"\"b\"");
+}
+
+TEST(AdoConnectionString, FindsTextOutsideQuotedValuesOnly) {
+    const std::string s = "A=\";User ID=x\";User ID=y;B='q;User ID='";
+    EXPECT_EQ(FindOutsideQuotes(s, ";User ID="), s.find(";User ID=y"));
+    EXPECT_EQ(FindOutsideQuotes("A=1;B=2", ";C="), std::string::npos);
+}
+
+// --- opening ----------------------------------------------------------------------------------------
+
+TEST(AdoConnection, OpeningChecksProviderFileAndProperties) {
+    const std::string path = NewDatabase();
+    struct Case {
+        std::string text, error;
+    } cases[] = {
+        {"Provider=SQLOLEDB;Data Source=" + path, "Provider cannot be found. It may not be properly installed."},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";Colour=red", "Could not find installable ISAM."},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";Extended Properties=Excel 8.0",
+         "Could not find installable ISAM."},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/no/such.mdb", "Could not find file '/no/such.mdb'."},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";User ID=Guest",
+         "Not a valid account name or password."},
+        {"Provider=Microsoft.ACE.OLEDB.12.0;Data Source=" + path + ";User ID=admin;Password=", "(no error)"},
+    };
+    for (const Case& c : cases) {
+        TADOConnection connection;
+        connection.SetConnectionString(c.text);
+        EXPECT_EQ(ErrorOf([&] { connection.Open(); }), c.error) << c.text;
+    }
+    // Any SQLite file that is not an emulated Access database is refused.
+    const std::string plain = fwtest::MakeTempDir() + "plain.db";
+    {
+        TSQLiteConnection sqlite;
+        sqlite.Open(plain);
+        sqlite.ExecuteDirect("CREATE TABLE t (a)");
+    }
+    TADOConnection connection;
+    connection.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + plain);
+    EXPECT_EQ(ErrorOf([&] { connection.Open(); }), "Unrecognized database format '" + plain + "'.");
+}
+
+TEST(AdoConnection, ARealAccessFileIsRefusedWithItsReason) {
+    for (const char* fixture : {"access/signature.mdb", "access/signature.accdb"}) {
+        const std::string path = fwtest::Fixture(fixture);
+        EXPECT_TRUE(IsJetDatabaseFile(path));
+        TADOConnection connection;
+        connection.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path);
+        try {
+            connection.Open();
+            ADD_FAILURE() << "opened " << path;
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(std::string(e.what()), "The file '" + path +
+                                                 "' is a Microsoft Access database file. Such files cannot be opened "
+                                                 "on this platform: only emulated Access databases can be used.");
+            EXPECT_EQ(e.Category(), TDBErrorCategory::IO);
+        }
+    }
+    EXPECT_FALSE(IsJetDatabaseFile(NewDatabase()));
+}
+
+TEST(AdoConnection, TheDatabasePasswordIsCheckedAndNeverStoredInClear) {
+    const std::string path = NewDatabase("", "Open Sesame");
+    EXPECT_EQ(fwtest::ReadFile(path).find("Open Sesame"), std::string::npos);
+    const std::string base = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path;
+    for (const auto& [suffix, error] : std::vector<std::pair<std::string, std::string>>{
+             {"", "Not a valid password."},
+             {";Jet OLEDB:Database Password=open sesame", "Not a valid password."},
+             {";Jet OLEDB:Database Password=\"Open Sesame\"", "(no error)"}}) {
+        TADOConnection connection;
+        connection.SetConnectionString(base + suffix);
+        EXPECT_EQ(ErrorOf([&] { connection.Open(); }), error) << suffix;
+    }
+    EXPECT_TRUE(CheckDatabasePassword("x", HashDatabasePassword("x")));
+    EXPECT_FALSE(CheckDatabasePassword("y", HashDatabasePassword("x")));
+    EXPECT_NE(HashDatabasePassword("x"), HashDatabasePassword("x")); // salted
+}
+
+TEST(AdoConnection, ConnectedStringDropsThePasswordsUnlessPersisted) {
+    const std::string path = NewDatabase("", "pw");
+    TADOConnection hidden;
+    hidden.SetConnectionString("Provider=Microsoft.ACE.OLEDB.12.0;User ID=Admin;Password=\"\";Data Source=" + path +
+                               ";Persist Security Info=False;Jet OLEDB:Database Password=pw");
+    hidden.Open();
+    EXPECT_EQ(hidden.ConnectionString(),
+              "Provider=Microsoft.ACE.OLEDB.12.0;User ID=Admin;Data Source=" + path + ";Persist Security Info=False");
+    // Closed and opened again, it still knows the password it was given.
+    hidden.Close();
+    EXPECT_EQ(ErrorOf([&] { hidden.Open(); }), "(no error)");
+    TADOConnection kept;
+    const std::string text = "Provider=Microsoft.ACE.OLEDB.12.0;Data Source=" + path +
+                             ";Persist Security Info=True;Jet OLEDB:Database Password=pw";
+    kept.SetConnectionString(text);
+    kept.Open();
+    EXPECT_EQ(kept.ConnectionString(), text);
+}
+
+TEST(AdoConnection, TransactionsAndTheirMessages) {
+    Opened db(NewDatabase("CREATE TABLE [T] ([A] LONG)"));
+    EXPECT_EQ(ErrorOf([&] { db.connection.CommitTrans(); }),
+              "You tried to commit or rollback a transaction without first beginning a transaction.");
+    db.connection.BeginTrans();
+    EXPECT_TRUE(db.connection.InTransaction());
+    db.connection.Execute("INSERT INTO [T] VALUES (1)");
+    db.connection.RollbackTrans();
+    EXPECT_EQ(db.Select("SELECT COUNT(*) FROM [T]"), Lines{"0"});
+    db.connection.BeginTrans();
+    db.connection.Execute("INSERT INTO [T] VALUES (2)");
+    db.connection.CommitTrans();
+    EXPECT_EQ(db.Select("SELECT [A] FROM [T]"), Lines{"2"});
+}
+
+// --- data definition and rowsets ----------------------------------------------------------------------
+
+TEST(AdoDefinition, ColumnsRowsetFollowsTheDeclaredJetTypes) {
+    Opened db(NewDatabase("CREATE TABLE [T] ([C] COUNTER, [L] INTEGER NOT NULL, [S] SMALLINT, [B] BYTE, "
+                          "[F] REAL, [D] FLOAT, [M] MONEY, [W] DATE, [Y] BIT, [V] VARCHAR, [X] TEXT(12), [N] TEXT, "
+                          "[O] LONGBINARY, [G] UNIQUEIDENTIFIER, [E] NUMERIC(9,3), [Z] BINARY(16) DEFAULT 'q', "
+                          "CONSTRAINT [PK] PRIMARY KEY ([C]))"));
+    EXPECT_EQ(db.Rowset(siColumns,
+                        {"COLUMN_NAME", "ORDINAL_POSITION", "DATA_TYPE", "CHARACTER_MAXIMUM_LENGTH", "NUMERIC_PRECISION",
+                         "NUMERIC_SCALE", "IS_NULLABLE", "COLUMN_HASDEFAULT", "COLUMN_DEFAULT"},
+                        {"", "", "T", ""}),
+              (Lines{"C|1|3|NULL|10|NULL|False|False|NULL", "L|2|3|NULL|10|NULL|False|False|NULL",
+                     "S|3|2|NULL|5|NULL|True|False|NULL",   "B|4|17|NULL|3|NULL|True|False|NULL",
+                     "F|5|4|NULL|7|NULL|True|False|NULL",   "D|6|5|NULL|15|NULL|True|False|NULL",
+                     "M|7|6|NULL|19|NULL|True|False|NULL",  "W|8|7|NULL|NULL|NULL|True|False|NULL",
+                     "Y|9|11|NULL|NULL|NULL|True|False|NULL", "V|10|130|255|NULL|NULL|True|False|NULL",
+                     "X|11|130|12|NULL|NULL|True|False|NULL", "N|12|130|0|NULL|NULL|True|False|NULL",
+                     "O|13|128|0|NULL|NULL|True|False|NULL", "G|14|72|NULL|NULL|NULL|True|False|NULL",
+                     "E|15|131|NULL|9|3|True|False|NULL",   "Z|16|128|16|NULL|NULL|True|True|'q'"}));
+    TADOTable table(&db.connection);
+    table.SetTableName("[t]");
+    table.Open();
+    ASSERT_EQ(table.FieldDefs().size(), 16u);
+    EXPECT_TRUE(table.FindFieldDef("c")->AutoIncrement);
+    EXPECT_FALSE(table.FindFieldDef("L")->AutoIncrement);
+    // A counter numbers the rows by itself.
+    db.connection.Execute("INSERT INTO [T] ([L]) VALUES (5)");
+    db.connection.Execute("INSERT INTO [T] ([L]) VALUES (6)");
+    EXPECT_EQ(db.Select("SELECT [C], [L] FROM [T] ORDER BY [C]"), (Lines{"1|5", "2|6"}));
+}
+
+TEST(AdoDefinition, AlterTableAndIndexesKeepRowsAndCatalogue) {
+    Opened db(NewDatabase("CREATE TABLE [P] ([ID] LONG CONSTRAINT [PK_P] PRIMARY KEY, [Name] TEXT(20));"
+                          "CREATE TABLE [C] ([ID] LONG, [PID] LONG, [Old] TEXT(5));"
+                          "INSERT INTO [P] VALUES (1, 'one');"
+                          "INSERT INTO [C] VALUES (10, 1, 'x');"
+                          "PROPERTY [C].[PID] 'Description' = 'Parent';"
+                          "CREATE INDEX [IX_Old] ON [C] ([Old]);"
+                          "ALTER TABLE [C] ADD CONSTRAINT [PK_C] PRIMARY KEY ([ID]);"
+                          "ALTER TABLE [C] ADD CONSTRAINT [PC] FOREIGN KEY ([PID]) REFERENCES [P] ON DELETE CASCADE;"
+                          "ALTER TABLE [C] ADD COLUMN [Added] YESNO;"
+                          "ALTER TABLE [C] ALTER COLUMN [Old] TEXT(50) NOT NULL;"
+                          "ALTER TABLE [C] ADD CONSTRAINT [CK_ID] CHECK ([ID] > 0)"));
+    EXPECT_EQ(db.Select("SELECT * FROM [C]"), Lines{"10|1|x|NULL"});
+    EXPECT_EQ(db.Rowset(siIndexes, {"TABLE_NAME", "INDEX_NAME", "PRIMARY_KEY", "UNIQUE", "COLUMN_NAME"}),
+              (Lines{"C|PK_C|True|True|ID", "C|IX_Old|False|False|Old", "C|PC|False|False|PID", "P|PK_P|True|True|ID"}));
+    EXPECT_EQ(db.Rowset(siForeignKeys, {"FK_NAME", "PK_TABLE_NAME", "PK_COLUMN_NAME", "FK_TABLE_NAME", "FK_COLUMN_NAME",
+                                        "ORDINAL", "UPDATE_RULE", "DELETE_RULE", "PK_NAME"}),
+              Lines{"PC|P|ID|C|PID|1|NO ACTION|CASCADE|PK_P"});
+    EXPECT_EQ(db.Rowset(siCheckConstraints, {"CONSTRAINT_NAME", "CHECK_CLAUSE"}), Lines{"CK_ID|[ID] > 0"});
+    EXPECT_EQ(db.connection.Database().Property("C", "PID", "Description"), "Parent");
+    EXPECT_EQ(ErrorOf([&] { db.connection.Execute("INSERT INTO [C] VALUES (0, 1, 'y', 0)"); }),
+              "One or more values are prohibited by the validation rule 'CK_ID'. Enter a value that the expression "
+              "for this field can accept.");
+
+    // Dropping undoes each part.
+    db.connection.Execute("ALTER TABLE [C] DROP CONSTRAINT [PC]");
+    db.connection.Execute("ALTER TABLE [C] DROP CONSTRAINT [CK_ID]");
+    db.connection.Execute("DROP INDEX [IX_Old] ON [C]");
+    db.connection.Execute("ALTER TABLE [C] DROP COLUMN [PID]");
+    EXPECT_EQ(db.Rowset(siIndexes, {"INDEX_NAME"}, {"", "", "", "", "C"}), Lines{"PK_C"});
+    EXPECT_EQ(db.Rowset(siForeignKeys, {"FK_NAME"}), Lines{});
+    EXPECT_EQ(db.Rowset(siCheckConstraints, {"CONSTRAINT_NAME"}), Lines{});
+    EXPECT_EQ(db.Select("SELECT * FROM [C]"), Lines{"10|x|NULL"});
+    EXPECT_EQ(ErrorOf([&] { db.connection.Database().Property("C", "PID", "Description"); }),
+              "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    db.connection.Execute("DROP TABLE [C]");
+    EXPECT_EQ(db.Rowset(siTables, {"TABLE_NAME", "TABLE_TYPE"}, {"", "", "", "TABLE"}), Lines{"P|TABLE"});
+}
+
+TEST(AdoDefinition, RenamingATableTakesItsIndexesRelationshipsAndProperties) {
+    const std::string path = NewDatabase("CREATE TABLE [P] ([ID] LONG CONSTRAINT [PK_P] PRIMARY KEY);"
+                                         "CREATE TABLE [Old] ([ID] COUNTER, [PID] LONG REFERENCES [P] ([ID]), "
+                                         "CONSTRAINT [U] UNIQUE ([PID]));"
+                                         "PROPERTY [Old] 'Description' = 'Kept'");
+    TADOXCatalog catalog;
+    catalog.SetActiveConnection(AccessEmuConnectionString(path, "2003", "", false));
+    catalog.RenameTable("old", "New");
+    EXPECT_EQ(catalog.Property("NEW", "", "Description"), "Kept");
+    Opened db(path);
+    EXPECT_EQ(db.Rowset(siIndexes, {"TABLE_NAME", "INDEX_NAME", "UNIQUE"}, {"", "", "", "", "New"}),
+              (Lines{"New|POld|False", "New|U|True"}));
+    EXPECT_EQ(db.Rowset(siForeignKeys, {"FK_NAME", "FK_TABLE_NAME"}), Lines{"POld|New"});
+    db.connection.Execute("INSERT INTO [New] ([PID]) VALUES (3)");
+    EXPECT_EQ(db.Select("SELECT [ID], [PID] FROM [New]"), Lines{"1|3"});
+    EXPECT_EQ(ErrorOf([&] { db.connection.Execute("INSERT INTO [New] ([PID]) VALUES (3)"); }).find("duplicate values"),
+              std::string("The changes you requested to the table were not successful because they would create ")
+                  .size());
+}
+
+TEST(AdoDefinition, JetOnlySyntaxIsRefusedByName) {
+    Opened db(NewDatabase("CREATE TABLE [T] ([A] LONG, [D] DATETIME)"));
+    for (const auto& [sql, word] : std::vector<std::pair<std::string, std::string>>{
+             {"SELECT TOP 5 * FROM [T]", "TOP"},
+             {"SELECT DISTINCTROW [A] FROM [T]", "DISTINCTROW"},
+             {"SELECT IIf([A] > 1, 1, 0) FROM [T]", "IIF"},
+             {"SELECT [A] INTO [Copy] FROM [T]", "SELECT ... INTO"},
+             {"PARAMETERS x LONG; SELECT * FROM [T]", "PARAMETERS"},
+             {"SELECT * FROM [T] WHERE [D] < #1/1/2020#", "#date# literal"},
+             {"CREATE PROCEDURE [P] AS SELECT * FROM [T]", "CREATE PROCEDURE"},
+             {"CREATE INDEX [I] ON [T] ([A]) WITH PRIMARY", "WITH"},
+             {"ALTER DATABASE PASSWORD [new] [old]", "ALTER DATABASE"},
+         }) {
+        try {
+            db.connection.Execute(sql);
+            ADD_FAILURE() << sql;
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(std::string(e.what()), "'" + word + "' is not supported by the emulated database.") << sql;
+            EXPECT_EQ(e.Category(), TDBErrorCategory::Syntax);
+        }
+    }
+    // The forms the drivers send run unchanged: bracketed names, parameters, transactions in SQL.
+    TADOQuery q(&db.connection);
+    q.SetSQLText("INSERT INTO [T] ([A], [D]) VALUES (:A, :D)");
+    q.Parameters().ParamByName("A").SetValue(TVariant(4));
+    q.Parameters().ParamByName("D").SetValue(TVariant("2020-01-02 03:04:05"));
+    q.ExecSQL();
+    EXPECT_EQ(q.RowsAffected(), 1);
+    db.connection.Execute("BEGIN TRANSACTION");
+    db.connection.Execute("DELETE FROM [T]");
+    db.connection.Execute("ROLLBACK TRANSACTION");
+    EXPECT_EQ(db.Select("SELECT [A], [D] FROM [T]"), Lines{"4|2020-01-02 03:04:05"});
+    EXPECT_EQ(ErrorOf([&] { db.connection.Execute("CREATE TABLE [T] ([B] LONG)"); }), "Table 'T' already exists.");
+    EXPECT_EQ(ErrorOf([&] { db.connection.Execute("CREATE TABLE [U] ([B] WIDGET)"); }),
+              "Syntax error in field definition.");
+    EXPECT_EQ(ErrorOf([&] { db.connection.Execute("CREATE TABLE [U] [B] LONG"); }),
+              "Syntax error in CREATE TABLE statement.");
+}
+
+TEST(AdoDefinition, ScriptPropertiesAndTheirErrors) {
+    const std::string path = NewDatabase("CREATE TABLE [T] ([A] LONG)");
+    TADOConnection connection;
+    connection.SetConnectionString(AccessEmuConnectionString(path, "2003", "", false));
+    connection.Open();
+    EXPECT_EQ(RunAccessScript(connection, "PROPERTY [T] 'ValidationRule' = '[A] > 0';\n"
+                                          "PROPERTY [T].[A] 'ValidationText' = 'positive'"),
+              2);
+    EXPECT_EQ(connection.Database().Property("T", "", "Jet OLEDB:Table Validation Rule"), "[A] > 0");
+    EXPECT_EQ(connection.Database().Property("T", "A", "Jet OLEDB:Column Validation Text"), "positive");
+    EXPECT_EQ(ErrorOf([&] { RunAccessScript(connection, "INSERT INTO [T] VALUES (1);\nPROPERTY [T].[Z] 'Description' = 'x'"); }),
+              "Item cannot be found in the collection corresponding to the requested name or ordinal. (statement 2: "
+              "PROPERTY [T].[Z] 'Description' = 'x')");
+    EXPECT_EQ(ErrorOf([&] { RunAccessScript(connection, "PROPERTY [T] 'Colour' = 'red'"); }),
+              "Item cannot be found in the collection corresponding to the requested name or ordinal. (statement 1: "
+              "PROPERTY [T] 'Colour' = 'red')");
+    EXPECT_EQ(ErrorOf([&] { RunAccessScript(connection, "PROPERTY [T] = 'x'"); }),
+              "Syntax error in PROPERTY statement. (statement 1: PROPERTY [T] = 'x')");
+}
+
+// --- the tool -------------------------------------------------------------------------------------------
+
+namespace {
+
+// Runs the tool with the arguments (a shell command line) and standard input; its exit status.
+int RunTool(const std::string& arguments, const std::string& input, std::string& output) {
+    const std::string folder = fwtest::MakeTempDir("tool");
+    fwtest::WriteFile(folder + "in", input);
+    const std::string command = "'" + GetExeFolder() + "/fw-access-emu' " + arguments + " < '" + folder + "in' > '" +
+                                folder + "out' 2>&1";
+    const int status = std::system(command.c_str());
+    output = fwtest::ReadFile(folder + "out");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+TEST(AccessEmuTool, CreatesWithAPasswordFromStandardInputAndRunsAScript) {
+    if (!FileExists(GetExeFolder() + "/fw-access-emu")) GTEST_SKIP() << "fw-access-emu is not built";
+    const std::string folder = fwtest::MakeTempDir("tooldb");
+    const std::string db = folder + "a.mdb", script = folder + "s.sql";
+    fwtest::WriteFile(script, "CREATE TABLE [T] ([A] LONG);\nINSERT INTO [T] VALUES (1);\n");
+    std::string out;
+    EXPECT_EQ(RunTool("--create --password-stdin '" + db + "' '" + script + "'", "s3cret\n", out), 0) << out;
+    EXPECT_EQ(out, "Created \"" + db + "\".\n2 statement(s) run.\n");
+    EXPECT_EQ(out.find("s3cret"), std::string::npos);
+    Opened opened(db, "s3cret");
+    EXPECT_EQ(opened.Select("SELECT [A] FROM [T]"), Lines{"1"});
+
+    EXPECT_EQ(RunTool("--create '" + db + "'", "", out), 1);
+    EXPECT_EQ(out, "fw-access-emu: \"" + db + "\" already exists; give --force to replace it\n");
+    EXPECT_EQ(RunTool("'" + db + "' -", "SELECT * FROM [T]", out), 1);
+    EXPECT_EQ(out, "fw-access-emu: Not a valid password.\n");
+    EXPECT_EQ(RunTool("-p s3cret '" + db + "' -", "INSERT INTO [Nope] VALUES (1)", out), 1);
+    EXPECT_EQ(out, "fw-access-emu: The Microsoft Jet database engine cannot find the input table or query 'Nope'. "
+                   "Make sure it exists and that its name is spelled correctly. (statement 1: INSERT INTO [Nope] "
+                   "VALUES (1))\n");
+    EXPECT_EQ(RunTool("--create --force --version 2007 '" + db + "'", "", out), 0) << out;
+    EXPECT_EQ(RunTool("--bogus x", "", out), 2);
+    EXPECT_NE(out.find("unknown option --bogus"), std::string::npos);
+    EXPECT_NE(out.find("Usage: fw-access-emu"), std::string::npos);
+    EXPECT_EQ(RunTool("", "", out), 2);
+    EXPECT_EQ(RunTool("--help", "", out), 0);
+    EXPECT_EQ(out.rfind("Usage: fw-access-emu [options] DATABASE [SCRIPT]\n", 0), 0u);
+}
