@@ -12,6 +12,7 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace fw {
@@ -210,8 +211,11 @@ int TFormDialog::DisplayedLines() const {
 }
 
 void TFormDialog::AdjustHeight() {
-    const int lineHeight = QFontMetrics(memo_->font()).lineSpacing();
-    const int memoMargins = 2 * int(memo_->document()->documentMargin());
+    const QFontMetrics metrics(memo_->font());
+    const int lineHeight = std::max(metrics.lineSpacing(), metrics.height());
+    // The memo keeps a margin around its text, and shows its last line whole only with a pixel
+    // to spare.
+    const int memoMargins = 2 * int(memo_->document()->documentMargin()) + 2;
     const int height = DialogClientHeight(DisplayedLines(), lineHeight, kMainBorder, kButtonPanelHeight,
                                           0, kIconPanelBorder) + memoMargins;
     setFixedHeight(height);
