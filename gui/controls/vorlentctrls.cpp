@@ -35,6 +35,7 @@ TVORBoundLabel::TVORBoundLabel(QWidget* owner) : QLabel(owner ? owner->parentWid
 
 TVORBoundButton::TVORBoundButton(QWidget* parent, bool withCaption) : QToolButton(parent) {
     setObjectName(QStringLiteral("BoundButton"));
+    resize(20, 21);
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
     if (withCaption)

@@ -185,19 +185,21 @@ TEST(SlotGuard, ShowsTheFailureAndGoesOn) {
 }
 
 namespace {
-class Throwing : public QWidget {
-protected:
-    void mousePressEvent(QMouseEvent*) override { throw std::runtime_error("boom"); }
+class Throwing : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) throw std::runtime_error("boom");
+        return QObject::event(e);
+    }
 };
 } // namespace
 
 TEST(ApplicationObject, ShowsAnExceptionOfAnEventHandler) {
     TScriptedServices s;
     TServicesScope scope(s);
-    Throwing w;
-    w.resize(50, 50);
-    w.show();
-    QTest::mouseClick(&w, Qt::LeftButton);
-    ASSERT_FALSE(s.Calls.empty());
+    Throwing target;
+    QEvent event(QEvent::User);
+    EXPECT_FALSE(QCoreApplication::sendEvent(&target, &event));
+    ASSERT_EQ(s.Calls.size(), 1u);
     EXPECT_EQ(s.Calls[0], "dialog:boom");
 }
