@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPainter>
 #include <QShortcutEvent>
 #include <QStyle>
@@ -591,10 +592,14 @@ QSize TVORInfoLabel::sizeHint() const {
 
 void TVORInfoLabel::AdjustHeight() {
     if (!AutoSize) return;
-    const int h = NeededHeight(width());
-    if (h != height()) {
-        setFixedHeight(h);
+    // In a layout the height follows from heightForWidth; placed by hand, the label sizes itself.
+    QWidget* parent = parentWidget();
+    if (parent && parent->layout() && parent->layout()->indexOf(this) >= 0) {
+        updateGeometry();
+        return;
     }
+    const int h = NeededHeight(width());
+    if (h != height()) resize(width(), h);
 }
 
 void TVORInfoLabel::resizeEvent(QResizeEvent* event) {

@@ -53,10 +53,11 @@ QPixmap DefaultSplashPicture(const QString& productName, const QString& edition)
     f.setBold(false);
     p.setFont(f);
     p.drawText(QRect(0, 110, 402, 30), Qt::AlignCenter, edition);
-    // a few table-like rows
-    p.setPen(QColor(255, 255, 255, 90));
+    // a small table at the left
+    p.setPen(QColor(255, 255, 255, 110));
     for (int i = 0; i < 4; ++i)
-        p.drawRect(121, 150 + i * 12, 160, 12);
+        for (int j = 0; j < 3; ++j)
+            p.drawRect(24 + j * 40, 140 + i * 12, 40, 12);
     return picture;
 }
 

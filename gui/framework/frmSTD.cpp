@@ -10,7 +10,9 @@
 #include "gui/framework/zServices.h"
 #include "gui/framework/zSlotGuard.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
 
@@ -55,6 +57,15 @@ void ArrangeButtons(QWidget* panel, std::initializer_list<QPushButton*> standard
     ArrangePanelButtons(panel->width(), panel->height(), layout);
     for (size_t i = 0; i < children.size(); ++i)
         if (layout[i].Visible) children[i]->setGeometry(layout[i].Geometry);
+}
+
+QSize FixedSize(QWidget* form) {
+    // Text that wraps (info labels) needs a height that depends on the width: take the height
+    // at the window's width, not the one at the narrowest width the layout allows.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); // nested layouts first
+    if (QLayout* l = form->layout(); l && l->hasHeightForWidth())
+        return QSize(form->width(), l->totalHeightForWidth(form->width()));
+    return form->size().expandedTo(form->minimumSizeHint());
 }
 
 } // namespace formbase
@@ -119,7 +130,7 @@ void TFormSTD::setVisible(bool visible) {
     if (layout()) layout()->activate();
     LoadPlacement();
     EnsureOnScreen();
-    if (!sizeable_) setFixedSize(size().expandedTo(sizeHint()));
+    if (!sizeable_) setFixedSize(formbase::FixedSize(this));
     ui_->bHelp->setVisible(!HelpUrl.isEmpty() || !HelpTopic.isEmpty());
     ArrangeButtons();
     RunGuarded([this] { LoadControls(); });

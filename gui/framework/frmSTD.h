@@ -71,6 +71,8 @@ void SavePlacement(QWidget* form, bool sizeable);
 void EnsureOnScreen(QWidget* form);
 // Lays out the visible buttons of the panel (standard buttons right-aligned).
 void ArrangeButtons(QWidget* panel, std::initializer_list<QPushButton*> standard);
+// The size a fixed-border window keeps: its own, grown to what its content needs at its width.
+QSize FixedSize(QWidget* form);
 } // namespace formbase
 
 } // namespace fw

@@ -62,7 +62,7 @@ void TFormSimple::setVisible(bool visible) {
     if (layout()) layout()->activate();
     LoadPlacement();
     EnsureOnScreen();
-    if (!sizeable_) setFixedSize(size().expandedTo(sizeHint()));
+    if (!sizeable_) setFixedSize(formbase::FixedSize(this));
     ArrangeButtons();
     BeforeShow();
     QDialog::setVisible(true);

@@ -9,6 +9,7 @@
 #include "gui/framework/zApplication.h"
 #include "gui/framework/zFormPlacement.h"
 
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -224,4 +225,13 @@ TEST_F(FormSTD, SimpleFormLaysOutItsButtons) {
     EXPECT_EQ(form.bHelp()->geometry().right() + 1, form.ButtonPanel()->width() - 8);
     EXPECT_EQ(form.bCancel()->geometry().right() + 1 + 5, form.bHelp()->x());
     EXPECT_EQ(form.bOK()->y(), 6);
+}
+
+TEST(HelpPages, ShippedBesideTheProgram) {
+    const QString page = HelpPageFile("Storeddatabaseconnections");
+    EXPECT_TRUE(page.endsWith("/help/storeddatabaseconnections.html")) << page.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(page));
+    EXPECT_TRUE(QFileInfo::exists(HelpPageFile("codeeditor")));
+    EXPECT_TRUE(HelpPageFile("no such topic").endsWith("/help/index.html"));
+    EXPECT_TRUE(QFileInfo::exists(HelpPageFile("")));
 }
