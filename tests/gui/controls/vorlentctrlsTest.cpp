@@ -2,11 +2,14 @@
 #include "support/testSupport.h"
 
 #include "gui/controls/vorlentctrls.h"
+#include "gui/controls/zButtonEdit.h"
 #include "gui/controls/zFilteredListBox.h"
 #include "gui/controls/zOrderBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QPlainTextEdit>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QSignalSpy>
@@ -279,4 +282,35 @@ TEST(OrderBoxWidget, ButtonsMoveTheSelection) {
     QTest::mouseClick(box.DownButton(), Qt::LeftButton);
     EXPECT_EQ(box.Items(), (QStringList{"A", "B", "C"}));
     EXPECT_EQ(box.UpButton()->x(), box.List()->geometry().right() + 1 + 4);
+}
+
+TEST(ButtonEdits, PickersWithoutLabelAndTheEditorButton) {
+    TScriptedServices s;
+    TServicesScope scope(s);
+    QWidget form;
+    auto* folder = new TVORDirectoryPicker(&form);
+    form.show();
+    folder->setGeometry(10, 10, 150, 21);
+    EXPECT_EQ(folder->BoundButton()->geometry(), QRect(162, 10, 20, 21));
+    EXPECT_TRUE(form.findChildren<TVORBoundLabel*>().isEmpty());
+    s.FolderAnswers = {QString("/tmp")};
+    QTest::mouseClick(folder->BoundButton(), Qt::LeftButton);
+    EXPECT_EQ(folder->text(), "/tmp/");
+
+    EXPECT_EQ(InnerButtonRect(QSize(100, 21), false), QRect(79, 0, 21, 21));
+    EXPECT_EQ(InnerButtonRect(QSize(100, 21), true), QRect(80, 1, 19, 19));
+    auto* edit = new TVORButtonEditEx(&form);
+    edit->setGeometry(10, 40, 150, 21);
+    edit->setText("first");
+    QSignalSpy hook(edit, &TVORButtonEditEx::OnButtonClick);
+    fwtest::WhenModalShows([](QWidget* w) {
+        auto* memo = w->findChild<QPlainTextEdit*>("memText");
+        memo->setPlainText("edited");
+        static_cast<QDialog*>(w)->accept();
+    });
+    QTest::mouseClick(edit->Button(), Qt::LeftButton);
+    EXPECT_EQ(hook.count(), 1);
+    EXPECT_EQ(edit->text(), "edited");
+    edit->setEnabled(false);
+    EXPECT_FALSE(edit->Button()->isEnabled());
 }
