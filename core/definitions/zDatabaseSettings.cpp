@@ -298,6 +298,14 @@ void TVORDatabaseSettings::ResetToDefaults() {
     LoadedDBID.clear();
 }
 
+void TVORDatabaseSettings::AdoptDefinition(TVORDatabaseSettings&& loaded) {
+    if (&loaded == this) return;
+    std::function<void(TVORDatabaseSettings*)> onLoaded = std::move(OnLoaded);
+    *this = std::move(loaded);
+    OnLoaded = std::move(onLoaded);
+    if (OnLoaded) OnLoaded(this);
+}
+
 void TVORDatabaseSettings::ReadDefinition(const TMemIniFile& ini) {
     auto text = [&ini](const char* section, const char* key, const char* def = "") {
         return ini.ReadString(section, key, def);

@@ -400,8 +400,14 @@ public:
     // Forgets the loaded definition: every field takes its default, the word lists are emptied and
     // LoadedDBID becomes empty (DBID stays).
     void ResetToDefaults();
+    // Takes over everything that another object loaded (every field, list and word list) and fires
+    // OnLoaded; the events stay with this object. A caller that must keep its definition when a
+    // load fails loads into a fresh object and adopts it only on success.
+    void AdoptDefinition(TVORDatabaseSettings&& loaded);
 
 private:
+    TVORDatabaseSettings& operator=(TVORDatabaseSettings&&) = default;
+
     // Every field from the INI contents (absent keys take their defaults); the word lists stay.
     void ReadDefinition(const TMemIniFile& ini);
 };
