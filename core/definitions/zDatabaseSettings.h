@@ -182,9 +182,10 @@ public:
     // based on a non existing target DBMS. Did you remove a definition (*.def) file?"; the object
     // then holds the defaults and LoadedDBID is empty.
     void LoadDefinition();
-    // (Re)load the word lists from the files that ReservedWordsFile and KeywordsFile name: a name
-    // with a folder part is a path, a bare name a file of the definitions folder. A missing file
-    // leaves its list empty.
+    // (Re)load the word lists from the files that ReservedWordsFile and KeywordsFile name: a bare
+    // name is a file of the definitions folder, a name with a folder part a path below that folder
+    // (never outside it). A missing file, one that is no regular file and one larger than 4 MB
+    // leave their list empty.
     void LoadReservedWords();
     void LoadKeywords();
 
