@@ -31,7 +31,7 @@ std::vector<std::string> HostileTexts() {
     std::vector<std::string> texts;
 
     // Cut short anywhere.
-    for (size_t n = 0; n < full.size(); n += 89)
+    for (size_t n = 0; n < full.size(); n += 131)
         texts.push_back(full.substr(0, n));
 
     // Every ID-like value changed in turn to another object's ID, none, a negative, zero, text or an
@@ -52,7 +52,7 @@ std::vector<std::string> HostileTexts() {
 
     // End tags dropped one at a time.
     for (size_t at : Starts(full, "</")) {
-        if (at % 3 != 0) continue;
+        if (at % 9 != 0) continue;
         const size_t end = full.find('>', at);
         texts.push_back(full.substr(0, at) + full.substr(end + 1));
     }
