@@ -4,6 +4,8 @@
 #include "db/zDBScript.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <utility>
+
 namespace fw {
 
 namespace {
@@ -267,8 +269,12 @@ bool TDBConnection::IsTriggerDisabled(TVORTrigger*) {
 void TDBConnection::SetDBID(const std::string& id) {
     if (id == DBID) return;
     if (!id.empty()) {
-        DatabaseSettings.DBID = id;
-        DatabaseSettings.LoadDefinition(); // raises before DBID changes
+        // Loaded aside and taken over only once whole: a failed load raises and leaves the id and
+        // the definition before as they were.
+        TVORDatabaseSettings loaded;
+        loaded.DBID = id;
+        loaded.LoadDefinition();
+        DatabaseSettings.AdoptDefinition(std::move(loaded));
     }
     DBID = id;
 }

@@ -175,7 +175,8 @@ public:
     // --- non-virtual operations ----------------------------------------------------------------
     // Sets DBID and loads its definition into DatabaseSettings. The id it already has does nothing;
     // the empty id keeps the loaded definition. DBID takes the new id only once its definition has
-    // loaded: a failed load raises the loader's message and leaves DBID as it was.
+    // loaded: a failed load raises the loader's message and leaves DBID and DatabaseSettings as they
+    // were.
     void SetDBID(const std::string& id);
     // Runs the text on DefaultQuery (closed, SQL replaced, executed).
     void ExecuteSQL(const std::string& text);

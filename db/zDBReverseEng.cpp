@@ -62,12 +62,6 @@ std::string QualifiedName(const std::string& schema, const std::string& name) {
     return schema.empty() ? name : schema + "." + name;
 }
 
-// One enclosing pair of "(" and ")" removed.
-std::string StripOneParenPair(const std::string& text) {
-    if (text.size() >= 2 && text.front() == '(' && text.back() == ')') return text.substr(1, text.size() - 2);
-    return text;
-}
-
 // A code text as a catalogue delivers it: one leading tab removed from every line, every line
 // right-trimmed.
 std::string CleanBody(const std::string& text) {
@@ -217,7 +211,7 @@ TVORAttribute* TDBConnection::AddColumnFromRow(TVOREntity* table, TDBQuery* quer
     if (HasValue(q, "RE_CHAR_LENGTH")) length = Text(q, "RE_CHAR_LENGTH");
     bool required = Boolean(q, "RE_REQUIRED");
     if (HasValue(q, "RE_NOTREQUIRED")) required = !Boolean(q, "RE_NOTREQUIRED");
-    const std::string defaultValue = StripOneParenPair(Text(q, "RE_DEFAULTVALUE"));
+    const std::string defaultValue = StripOuterBrackets(Text(q, "RE_DEFAULTVALUE"));
     const int32_t precision = Integer(q, "RE_PRECISION", 0);
     const int32_t seed = Integer(q, "RE_SEED", 1);
     const int32_t increment = Integer(q, "RE_INCREMENT", 1);
@@ -289,7 +283,7 @@ void TDBConnection::ReverseEngineerCheckConstraints(TVOREntity* table) {
                     "Error while retrieving check table constraints for table \"%s\".", [&](TDBQuery& q) {
                         TVORConstraint* check = table->AddConstraint(ctCheck, clTable);
                         check->SetNameTemplate(Text(q, "RE_CONNAME"));
-                        check->Value = StripOneParenPair(Text(q, "RE_CONSTRAINT"));
+                        check->Value = StripOuterBrackets(Text(q, "RE_CONSTRAINT"));
                         check->Comment = Text(q, "RE_COMMENT");
                     });
 }
@@ -438,7 +432,7 @@ void TDBConnection::ReverseEngineerDomains(TVORDataDictionary* dictionary) {
             auto* domain = static_cast<TVORDomain*>(dictionary->AddObject(ClassOf<TVORDomain>(), true));
             domain->SetName(name);
             domain->SchemaName = schema;
-            domain->SetDefaultValue(StripOneParenPair(Text(q, "RE_DEFAULTVALUE")));
+            domain->SetDefaultValue(StripOuterBrackets(Text(q, "RE_DEFAULTVALUE")));
             domain->SetCheckConstraint(check);
             domain->Comment = Text(q, "RE_COMMENT");
             domain->Collate = Text(q, "RE_COLLATION");

@@ -245,9 +245,22 @@ std::string GetInsertTargetTable(const std::string& sql) {
     const int p = Pos("INTO ", UpperCase(sql));
     if (p == 0) return std::string();
     std::string collected;
-    for (size_t i = size_t(p) + 4; i < sql.size() && sql[i] != '('; ++i) {
-        collected += sql[i];
-        if (EndsWithText(collected, " SELECT")) {
+    // A delimited name ("...", [...], `...`) is one token: nothing inside it ends the name.
+    char closing = 0;
+    for (size_t i = size_t(p) + 4; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (closing != 0) {
+            collected += c;
+            if (c == closing) closing = 0; // a doubled quote closes and opens again
+            continue;
+        }
+        if (c == '(') break;
+        collected += c;
+        if (c == '"' || c == '`') {
+            closing = c;
+        } else if (c == '[') {
+            closing = ']';
+        } else if (EndsWithText(collected, " SELECT")) {
             collected.resize(collected.size() - 7);
             break;
         }

@@ -265,23 +265,36 @@ std::string LabelOrDefault(const TMemIniFile& ini, const char* section, const ch
     return Trim(value).empty() ? std::string(def) : value;
 }
 
-// The path of a word file named in the definition: a name with a folder part is a path, a bare
-// name a file of the definitions folder.
+// A word list larger than this is no word list: it is not read.
+constexpr size_t kMaxWordFileBytes = 4u << 20;
+
+// The path of a word file named in the definition, always inside the definitions folder: a bare
+// name is a file of the folder (found ignoring case), a name with a folder part ("/" or "\\") a
+// path relative to the folder. An absolute path, or one with an empty, "." or ".." part, leads
+// nowhere ("").
 std::string WordFilePath(const std::string& name) {
     if (name.empty()) return std::string();
-    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return NativePath(name);
-    return FindDefinitionFile(name);
+    const std::string relative = StringReplace(name, "\\", "/", rfReplaceAll);
+    if (relative.find('/') == std::string::npos) return FindDefinitionFile(relative);
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = relative.find('/', start);
+        const std::string part = relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part.empty() || part == "." || part == ".." || part.find('\0') != std::string::npos)
+            return std::string();
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return GetDefinitionsFolder() + relative;
 }
 
 void LoadWordFile(const std::string& name, TStringList& list) {
     list.Clear();
     const std::string path = WordFilePath(name);
-    if (path.empty() || !FileExists(path)) return;
-    try {
-        list.LoadFromFile(path);
-    } catch (const std::exception&) {
-        list.Clear(); // an unreadable word file counts as a missing one
-    }
+    std::string data;
+    // A missing, unreadable or oversized file, or one that is no regular file, counts as missing.
+    if (path.empty() || !ReadFileBytesLimited(path, data, kMaxWordFileBytes)) return;
+    list.SetText(data);
 }
 
 } // namespace
@@ -296,6 +309,14 @@ void TVORDatabaseSettings::ResetToDefaults() {
     DefaultWords.Clear();
     Keywords.Clear();
     LoadedDBID.clear();
+}
+
+void TVORDatabaseSettings::AdoptDefinition(TVORDatabaseSettings&& loaded) {
+    if (&loaded == this) return;
+    std::function<void(TVORDatabaseSettings*)> onLoaded = std::move(OnLoaded);
+    *this = std::move(loaded);
+    OnLoaded = std::move(onLoaded);
+    if (OnLoaded) OnLoaded(this);
 }
 
 void TVORDatabaseSettings::ReadDefinition(const TMemIniFile& ini) {

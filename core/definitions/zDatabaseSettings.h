@@ -182,9 +182,10 @@ public:
     // based on a non existing target DBMS. Did you remove a definition (*.def) file?"; the object
     // then holds the defaults and LoadedDBID is empty.
     void LoadDefinition();
-    // (Re)load the word lists from the files that ReservedWordsFile and KeywordsFile name: a name
-    // with a folder part is a path, a bare name a file of the definitions folder. A missing file
-    // leaves its list empty.
+    // (Re)load the word lists from the files that ReservedWordsFile and KeywordsFile name: a bare
+    // name is a file of the definitions folder, a name with a folder part a path below that folder
+    // (never outside it). A missing file, one that is no regular file and one larger than 4 MB
+    // leave their list empty.
     void LoadReservedWords();
     void LoadKeywords();
 
@@ -400,8 +401,14 @@ public:
     // Forgets the loaded definition: every field takes its default, the word lists are emptied and
     // LoadedDBID becomes empty (DBID stays).
     void ResetToDefaults();
+    // Takes over everything that another object loaded (every field, list and word list) and fires
+    // OnLoaded; the events stay with this object. A caller that must keep its definition when a
+    // load fails loads into a fresh object and adopts it only on success.
+    void AdoptDefinition(TVORDatabaseSettings&& loaded);
 
 private:
+    TVORDatabaseSettings& operator=(TVORDatabaseSettings&&) = default;
+
     // Every field from the INI contents (absent keys take their defaults); the word lists stay.
     void ReadDefinition(const TMemIniFile& ini);
 };

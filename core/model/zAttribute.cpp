@@ -8,6 +8,7 @@
 #include "core/model/zERDUtils.h"
 #include "core/model/zEntity.h"
 #include "core/model/zIndex.h"
+#include "core/model/zPackages.h"
 #include "core/model/zRelationship.h"
 #include "core/text/zStringUtils.h"
 #include "core/model/zTrigger.h"
@@ -433,10 +434,28 @@ void TVORAttribute::SetPropertyValue(const std::string& name, const std::string&
     }
 }
 
+bool TVORAttribute::HoldsPackageItem() const {
+    TVORSchemaRoot* root = GetSchemaRoot();
+    TVORPackages* packages = root ? root->GetPackages() : nullptr;
+    if (!packages) return false;
+    auto* package = dynamic_cast<TVORPackage*>(packages->Packages.FindByName(PackageName));
+    return package && PackageItem >= 0 && PackageItem < package->Items.Count();
+}
+
 uint8_t TVORAttribute::GetPropertyAccess(const std::string& name) {
     const uint8_t base = TVORDatabaseObject::GetPropertyAccess(name);
     const TVORDatabaseSettings& settings = SettingsOf(this);
-    if (!PackageName.empty() && PackageItem == -1) return paEditable;
+    if (!PackageName.empty()) {
+        if (PackageItem == -1) return paEditable;
+        // A column made from an item of a loaded package keeps the item's definition: only the
+        // description and the constraint-name templates stay the column's own.
+        if (!NameIsOneOf(name, {"Description", "CheckConstraintNameTemplate", "NotNullConstraintNameTemplate",
+                                "DefaultConstraintNameTemplate"}) &&
+            HoldsPackageItem()) {
+            const uint8_t access = DataType->GetPropertyAccess(name);
+            return access == paEditable ? paReadOnly : access;
+        }
+    }
     if (SameText(name, "Key")) return paReadOnly;
     if (SameText(name, "NotNull") && settings.PKAlwaysNotNull && IsPrimaryKey()) {
         SetNotNull(true);

@@ -91,6 +91,8 @@ public:
     std::string GetPropertyValue(const std::string& name) override;
     void SetPropertyValue(const std::string& name, const std::string& value) override;
     uint8_t GetPropertyAccess(const std::string& name) override;
+    // The package named PackageName is loaded in the root dictionary and holds the item PackageItem.
+    bool HoldsPackageItem() const;
     void CheckPropertyValue(const std::string& name, const std::string& value) override;
     bool Validate(uint8_t option, const TVORMessageEvent& callback) override;
     void AssignFrom(TObject* source, bool copyLinks = false) override;

@@ -72,9 +72,10 @@ std::string UpdateRuleText(int code) {
 namespace ddl {
 
 // Every character of the text knows where it came from: the template (macros, optional sections and
-// escapes apply), a value (nothing applies, ever) or a text whose macros are filled but whose braces
-// and escapes are its own (a table's options, an autonumber trigger's code).
-enum : uint8_t { ckTemplate = 0, ckValue = 1, ckMacrosOnly = 2 };
+// escapes apply), a value (nothing applies, ever), a text whose macros are filled but whose braces
+// and escapes are its own (a table's options, an autonumber trigger's code), or the code of a view,
+// procedure, rule or trigger, in which only the object's own name macros are filled.
+enum : uint8_t { ckTemplate = 0, ckValue = 1, ckMacrosOnly = 2, ckCode = 3 };
 
 class TFillText {
 public:
@@ -86,14 +87,20 @@ public:
     // The macro occurs (ignoring case) where macros are filled.
     bool Contains(const std::string& macro) const { return !Hits(macro, false).empty(); }
 
-    // Every occurrence of the macro replaced by the value; the braced section of the template around
-    // the first occurrence is dropped for an empty value and loses only its braces otherwise.
-    void Fill(const std::string& macro, const std::string& value, uint8_t valueKind = ckValue) {
-        const std::vector<size_t> hits = Hits(macro, false);
+    // Every occurrence of the macro replaced by the value (with intoCode also those inside code); the
+    // braced section of the template around the first occurrence is dropped for an empty value and
+    // loses only its braces otherwise. Occurrences inside code have no section: the section is the
+    // one around the first occurrence outside code.
+    void Fill(const std::string& macro, const std::string& value, uint8_t valueKind = ckValue,
+              bool intoCode = false) {
+        const std::vector<size_t> hits = Hits(macro, false, intoCode);
         if (hits.empty()) return;
         const size_t n = text_.size(), len = macro.size();
+        size_t first = 0;
+        while (first < hits.size() && kinds_[hits[first]] == ckCode)
+            ++first;
         size_t open = npos, close = npos;
-        for (size_t i = hits[0]; i-- > 0;) {
+        for (size_t i = first < hits.size() ? hits[first] : 0; i-- > 0;) {
             if (kinds_[i] != ckTemplate) continue;
             if (text_[i] == '}') break;
             if (text_[i] == '{') {
@@ -102,8 +109,8 @@ public:
             }
         }
         if (open != npos) {
-            size_t h = 1;
-            for (size_t i = hits[0] + len; i < n;) {
+            size_t h = first + 1;
+            for (size_t i = hits[first] + len; i < n;) {
                 if (h < hits.size() && hits[h] == i) { // a further occurrence is no brace
                     i += len;
                     ++h;
@@ -181,8 +188,8 @@ private:
     static constexpr size_t npos = std::string::npos;
 
     // Start indexes of the non-overlapping occurrences, left to right, of the pattern in template
-    // text (templateOnly) or in any text but values.
-    std::vector<size_t> Hits(const std::string& pattern, bool templateOnly) const {
+    // text (templateOnly) or in any text but values and code (with intoCode, code included).
+    std::vector<size_t> Hits(const std::string& pattern, bool templateOnly, bool intoCode = false) const {
         std::vector<size_t> hits;
         const size_t len = pattern.size();
         if (len == 0 || len > text_.size()) return hits;
@@ -191,7 +198,9 @@ private:
             bool match = true;
             for (size_t k = 0; k < len && match; ++k) {
                 const uint8_t kind = kinds_[i + k];
-                match = (templateOnly ? kind == ckTemplate : kind != ckValue) &&
+                match = (templateOnly ? kind == ckTemplate
+                                      : kind == ckTemplate || kind == ckMacrosOnly ||
+                                            (intoCode && kind == ckCode)) &&
                         AsciiUpper(text_[i + k]) == key[k];
             }
             if (match) {
@@ -305,15 +314,17 @@ const NameMacros kRuleNames{"%quotedqualifiedrulename%",
                             nullptr};
 
 // The five name forms (and the plain name) of the object; all empty without an object or for an
-// object without a name (a constraint whose type the DBMS does not let be named).
-void FillNames(TFillText& text, const NameMacros& m, const TVORDatabaseObject* obj) {
+// object without a name (a constraint whose type the DBMS does not let be named). With intoCode they
+// are filled inside the object's code as well.
+void FillNames(TFillText& text, const NameMacros& m, const TVORDatabaseObject* obj, bool intoCode = false) {
     const bool named = obj && !obj->GetName().empty();
-    text.Fill(m.quotedQualified, named ? obj->GetQuotedQualifiedName() : std::string());
-    text.Fill(m.nonQuotedQualified, named ? obj->GetNonQuotedQualifiedName() : std::string());
-    text.Fill(m.quotedSimple, named ? obj->GetQuotedSimpleName() : std::string());
-    text.Fill(m.nonQuotedSimple, named ? obj->GetNonQuotedSimpleName() : std::string());
-    text.Fill(m.plain, named ? obj->GetQuotedQualifiedName() : std::string());
-    if (m.nonFixed) text.Fill(m.nonFixed, obj ? obj->GetName() : std::string());
+    const uint8_t kind = ddl::ckValue;
+    text.Fill(m.quotedQualified, named ? obj->GetQuotedQualifiedName() : std::string(), kind, intoCode);
+    text.Fill(m.nonQuotedQualified, named ? obj->GetNonQuotedQualifiedName() : std::string(), kind, intoCode);
+    text.Fill(m.quotedSimple, named ? obj->GetQuotedSimpleName() : std::string(), kind, intoCode);
+    text.Fill(m.nonQuotedSimple, named ? obj->GetNonQuotedSimpleName() : std::string(), kind, intoCode);
+    text.Fill(m.plain, named ? obj->GetQuotedQualifiedName() : std::string(), kind, intoCode);
+    if (m.nonFixed) text.Fill(m.nonFixed, obj ? obj->GetName() : std::string(), kind, intoCode);
 }
 
 bool ContainsAny(const TFillText& text, const NameMacros& m) {
@@ -804,18 +815,23 @@ void TVORTemplateFiller::FillTriggerMacros(TFillText& text, TVORTrigger* trigger
     TVOREntity* table = trigger->GetEntity();
     // The code of a column's autonumber trigger comes from the definition's autonumber-trigger
     // template: its macros are filled below like the template's. Any other code is a value.
+    // Any other code gets the trigger's name macros and keeps the rest as written.
     text.Fill("%triggercode%", trigger->GetCode(),
-              trigger->GetAttribute() ? ddl::ckMacrosOnly : ddl::ckValue);
+              trigger->GetAttribute() ? ddl::ckMacrosOnly : ddl::ckCode);
     const bool named = !trigger->GetName().empty();
-    text.Fill("%quotedqualifiedtriggername%", named ? trigger->GetQuotedQualifiedName() : std::string());
+    const uint8_t kind = ddl::ckValue;
+    text.Fill("%quotedqualifiedtriggername%", named ? trigger->GetQuotedQualifiedName() : std::string(), kind,
+              true);
     text.Fill("%nonquotedqualifiedtriggername%",
-              named ? trigger->GetNonQuotedQualifiedName() : std::string());
-    text.Fill("%quotedsimpletriggername%", named ? trigger->GetQuotedSimpleName() : std::string());
-    text.Fill("%nonquotedsimpletriggername%", named ? trigger->GetNonQuotedSimpleName() : std::string());
+              named ? trigger->GetNonQuotedQualifiedName() : std::string(), kind, true);
+    text.Fill("%quotedsimpletriggername%", named ? trigger->GetQuotedSimpleName() : std::string(), kind, true);
+    text.Fill("%nonquotedsimpletriggername%", named ? trigger->GetNonQuotedSimpleName() : std::string(), kind,
+              true);
     const std::string schema = table ? table->SchemaName : std::string();
-    text.Fill("%triggername%", schema.empty() ? trigger->GetQuotedSimpleName()
-                                              : SettingsFor(trigger).QuoteDDLName(schema) + "." +
-                                                    trigger->GetQuotedSimpleName());
+    text.Fill("%triggername%",
+              schema.empty() ? trigger->GetQuotedSimpleName()
+                             : SettingsFor(trigger).QuoteDDLName(schema) + "." + trigger->GetQuotedSimpleName(),
+              kind, true);
     text.Fill("%tableschema%", schema);
     FillNames(text, kTableNames, table);
 }
@@ -841,8 +857,9 @@ bool TVORTemplateFiller::FillView(TVORView* view, const std::string& templ, std:
     TFillText text(PrepareTemplate(templ));
     if (text.Text().empty()) return false;
     FillComment(text, "%viewcomment%", view, false);
-    text.Fill("%viewcode%", view->GetCode());
-    FillNames(text, kViewNames, view);
+    // The code keeps everything as written but the view's own name macros.
+    text.Fill("%viewcode%", view->GetCode(), ddl::ckCode);
+    FillNames(text, kViewNames, view, true);
     return Finish(text, view, sql);
 }
 
@@ -853,8 +870,8 @@ bool TVORTemplateFiller::FillProcedure(TVORProcedure* procedure, const std::stri
     const std::string code = procedure->GetCode();
     FillComment(text, "%proccomment%", procedure, false);
     text.Fill("%procparams%", ParamsOf(code));
-    text.Fill("%proccode%", code);
-    FillNames(text, kProcedureNames, procedure);
+    text.Fill("%proccode%", code, ddl::ckCode);
+    FillNames(text, kProcedureNames, procedure, true);
     FillTerminator(text, procedure);
     if (StartsWithText(UpperCase(text.Text()), "DROP PROCEDURE") && CodeMakesFunction(code))
         text.ReplaceInTemplate("DROP PROCEDURE", "DROP FUNCTION");
@@ -868,9 +885,9 @@ bool TVORTemplateFiller::FillRule(TVORRule* rule, const std::string& templ, std:
     const std::string code = rule->GetCode();
     FillComment(text, "%rulecomment%", rule, false);
     text.Fill("%ruleparams%", ParamsOf(code));
-    text.Fill("%rulecode%", code);
+    text.Fill("%rulecode%", code, ddl::ckCode);
     text.Fill("%ruletype%", rule->RuleType);
-    FillNames(text, kRuleNames, rule);
+    FillNames(text, kRuleNames, rule, true);
     return Finish(text, rule, sql);
 }
 

@@ -319,8 +319,11 @@ void TVORDataDictionary::RelinkRelationships() {
     TVORNamedObjectsList relationships;
     CollectObjectsOfClass(*this, ClassOf<TVORRelationship>(), relationships);
     for (int i = relationships.Count() - 1; i >= 0; --i) {
+        // Deleting one relationship can take others of the collected list with it: only a pointer
+        // still held by the dictionary is a live object (nothing is added here), so the check comes
+        // before any use of it.
+        if (IndexOf(relationships[i]) < 0) continue;
         auto* rel = static_cast<TVORRelationship*>(relationships[i]);
-        if (IndexOf(rel) < 0) continue; // gone with an earlier deletion
         TVOREntity* parent = rel->GetParentEntity();
         TVOREntity* child = rel->GetChildEntity();
         if (!parent || !child) {

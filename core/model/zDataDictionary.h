@@ -80,6 +80,7 @@ public:
     std::string GetDBID() const;
     TVORDatabaseSettings* GetDatabaseSettings() override { return &DatabaseSettings; }
     TSLDatatypes* GetDataTypeList() override { return &DataTypes; }
+    TVORPackages* GetPackages() override { return &Packages; }
 
     // --- contents ---
     void DeleteAllObjects();

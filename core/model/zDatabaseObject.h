@@ -17,6 +17,7 @@ namespace fw {
 
 class TVORDatabaseSettings; // core/zDatabaseSettings.h
 class TSLDatatypes;         // core/zSLDatatypes.h
+class TVORPackages;         // core/model/zPackages.h
 class TVORDatabaseObjectsList;
 
 // The root of a schema (the data dictionary): its DBMS definition and data types. The name forms and
@@ -27,6 +28,8 @@ public:
 
     virtual TVORDatabaseSettings* GetDatabaseSettings() = 0;
     virtual TSLDatatypes* GetDataTypeList() = 0;
+    // The attribute packages loaded for the DBMS; none by default.
+    virtual TVORPackages* GetPackages() { return nullptr; }
 };
 
 class TVORDatabaseObject : public TVORNamedObject {

@@ -190,9 +190,10 @@ namespace {
 enum class Side { Parent, Child, Either };
 
 void FindLinks(int32_t id, const TVORNamedObjectsList& list, TVORNamedObjectsList& out, Side side,
-               bool relationshipsOnly) {
+               bool relationshipsOnly, bool skipDeleting = false) {
     out.Clear();
     for (TVORNamedObject* obj : list) {
+        if (skipDeleting && obj->Deleting) continue;
         if (relationshipsOnly && !dynamic_cast<TVORRelationship*>(obj)) continue;
         int32_t parentID = 0, childID = 0;
         if (!obj->GetConnectedIDs(parentID, childID)) continue;
@@ -238,7 +239,9 @@ void FindConnectionsByChild(int32_t id, const TVORNamedObjectsList& list, TVORNa
 }
 
 void FindConnectionsOf(int32_t id, const TVORNamedObjectsList& list, TVORNamedObjectsList& out) {
-    FindLinks(id, list, out, Side::Either, false);
+    // A connection already being deleted is left to the deletion that holds it: two connections
+    // that refer to each other would otherwise delete each other without end.
+    FindLinks(id, list, out, Side::Either, false, true);
 }
 
 void FindAliasObjects(int32_t id, const TVORNamedObjectsList& list, TVORNamedObjectsList& out) {

@@ -43,7 +43,7 @@ void FindRelationshipsByParent(int32_t id, const TVORNamedObjectsList& list, TVO
 void FindRelationshipsByChild(int32_t id, const TVORNamedObjectsList& list, TVORNamedObjectsList& out);
 void FindConnectionsByParent(int32_t id, const TVORNamedObjectsList& list, TVORNamedObjectsList& out);
 void FindConnectionsByChild(int32_t id, const TVORNamedObjectsList& list, TVORNamedObjectsList& out);
-// The connection objects whose parent ID or child ID is the ID.
+// The connection objects not being deleted whose parent ID or child ID is the ID.
 void FindConnectionsOf(int32_t id, const TVORNamedObjectsList& list, TVORNamedObjectsList& out);
 // The objects not being deleted whose AliasObjectID is the ID.
 void FindAliasObjects(int32_t id, const TVORNamedObjectsList& list, TVORNamedObjectsList& out);

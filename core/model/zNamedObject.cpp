@@ -274,7 +274,8 @@ void TVORNamedObjectsList::DeleteObject(TVORNamedObject* obj) {
     if (!obj) return;
     obj->Deleting = true;
     TVORNamedObjectsList found;
-    // Connections to or from the object go first, each through its own cascade.
+    // Connections to or from the object go first, each through its own cascade; those already being
+    // deleted (further up this cascade) are skipped.
     for (;;) {
         FindConnectionsOf(obj->ID, *this, found);
         found.Remove(obj);

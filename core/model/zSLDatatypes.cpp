@@ -211,6 +211,30 @@ bool FindSectionFrom(const std::string& text, size_t from, size_t& open, size_t&
     return false;
 }
 
+// The closing bracket of every section-opening bracket of the text (npos for an opening bracket
+// that no bracket closes, and for every other character), found in one pass. A bracket preceded
+// by "~" neither opens nor closes a section; a closing bracket with no open section is text.
+std::vector<size_t> MatchSections(const std::string& text) {
+    constexpr size_t npos = std::string::npos;
+    std::vector<size_t> match(text.size(), npos);
+    std::vector<size_t> open;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool escaped = i > 0 && text[i - 1] == '~';
+        if (escaped) continue;
+        if (text[i] == '[') {
+            open.push_back(i);
+        } else if (text[i] == ']' && !open.empty()) {
+            match[open.back()] = i;
+            open.pop_back();
+        }
+    }
+    return match;
+}
+
+bool IsOpeningBracket(const std::string& text, size_t i) {
+    return text[i] == '[' && (i == 0 || text[i - 1] != '~');
+}
+
 // The text cut into its top-level parts: template text and the inner texts of optional sections.
 struct Segment {
     bool section;
@@ -231,19 +255,79 @@ std::vector<Segment> SplitSections(const std::string& text) {
 
 } // namespace
 
+// One pass to tell which sections stay, one to write the text: nothing is copied per level and
+// nothing recurses, so memory and time stay linear however deep the sections are nested. A section
+// stays when a placeholder of its own text (outside its inner sections) has a value and the section
+// around it stays; the first opening bracket of the top level that no bracket closes makes the rest
+// of the text plain text.
 std::string ExpandPhysicalType(const std::string& templ, const TPhysicalTypeValues& values, bool optional) {
+    constexpr size_t npos = std::string::npos;
     if (templ.empty()) return std::string();
-    const std::vector<Segment> segments = SplitSections(templ);
-    if (optional) {
-        bool present = false, anyValue = false;
-        for (const Segment& segment : segments)
-            if (!segment.section) ScanPlaceholders(segment.text, values, present, anyValue);
-        if (!anyValue) return std::string();
+    const std::vector<size_t> match = MatchSections(templ);
+
+    // Where the top level stops having sections.
+    size_t plainFrom = templ.size();
+    for (size_t i = 0; i < templ.size(); ++i) {
+        if (!IsOpeningBracket(templ, i)) continue;
+        if (match[i] == npos) {
+            plainFrom = i;
+            break;
+        }
+        i = match[i]; // over a whole top-level section
     }
+
+    // Whether each section (by its opening bracket), and the top level, has a placeholder with a
+    // value in its own text.
+    std::vector<bool> ownValue(templ.size(), false);
+    bool topValue = false;
+    {
+        std::vector<size_t> open;
+        for (size_t i = 0; i < templ.size(); ++i) {
+            if (i < plainFrom && IsOpeningBracket(templ, i) && match[i] != npos) {
+                open.push_back(i);
+                continue;
+            }
+            if (!open.empty() && i == match[open.back()]) {
+                open.pop_back();
+                continue;
+            }
+            if (const PlaceholderName* p = PlaceholderAt(templ, i)) {
+                if (HasValue(p->ph, values)) {
+                    if (open.empty())
+                        topValue = true;
+                    else
+                        ownValue[open.back()] = true;
+                }
+                i += std::string(p->text).size() - 1;
+            }
+        }
+    }
+    if (optional && !topValue) return std::string();
+
     std::string out;
-    for (const Segment& segment : segments)
-        out += segment.section ? ExpandPhysicalType(segment.text, values, true)
-                               : SubstituteText(segment.text, values, true);
+    std::vector<size_t> open; // the sections the position lies in
+    size_t dropped = 0;       // how many of them are dropped
+    for (size_t i = 0; i < templ.size(); ++i) {
+        if (i < plainFrom && IsOpeningBracket(templ, i) && match[i] != npos) {
+            open.push_back(i);
+            if (dropped > 0 || !ownValue[i]) ++dropped;
+            continue;
+        }
+        if (!open.empty() && i == match[open.back()]) {
+            if (dropped > 0) --dropped;
+            open.pop_back();
+            continue;
+        }
+        if (dropped > 0) continue;
+        if (const PlaceholderName* p = PlaceholderAt(templ, i)) {
+            out += ValueText(p->ph, values);
+            i += std::string(p->text).size() - 1;
+        } else if (templ[i] == '~' && i + 1 < templ.size() && (templ[i + 1] == '[' || templ[i + 1] == ']')) {
+            out += templ[++i];
+        } else {
+            out += templ[i];
+        }
+    }
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "core/text/zSettingsList.h"
 
+#include <utility>
+
 #include "core/text/zStringUtils.h"
 #include "core/text/zXMLUtils.h"
 
@@ -8,6 +10,12 @@ namespace fw {
 TVORSettingsList::TVORSettingsList() {
     names_.CaseSensitive = false;
     values_.CaseSensitive = false;
+}
+
+TVORSettingsList& TVORSettingsList::operator=(TVORSettingsList&& other) {
+    names_ = std::move(other.names_);
+    values_ = std::move(other.values_);
+    return *this;
 }
 
 void TVORSettingsList::Clear() {

@@ -19,6 +19,8 @@ public:
     virtual ~TVORSettingsList() = default;
     TVORSettingsList(const TVORSettingsList&) = delete;
     TVORSettingsList& operator=(const TVORSettingsList&) = delete;
+    // The pairs of the other list move here; the events stay with each list and nothing fires.
+    TVORSettingsList& operator=(TVORSettingsList&& other);
 
     // Empties the list; fires no event.
     void Clear();

@@ -245,8 +245,21 @@ void TDBISAMStore::AttachOnly(const std::vector<std::string>& tables) {
         Attach(p);
 }
 
-TDBISAMStore::Attached& TDBISAMStore::Require(const std::string& table) {
+std::string TDBISAMStore::FindOwnTableFile(const std::string& table) {
     const std::string path = FindTableFile(table);
+    if (path.empty()) return path;
+    std::string inner;
+    try {
+        inner = Attach(path).table;
+    } catch (const std::exception&) {
+        inner.clear(); // not a table file: Require reports why when it attaches it again
+    }
+    if (inner.empty()) return SafeFileName(table) == table ? path : std::string();
+    return AnsiSameText(inner, table) ? path : std::string();
+}
+
+TDBISAMStore::Attached& TDBISAMStore::Require(const std::string& table) {
+    const std::string path = FindOwnTableFile(table);
     if (path.empty()) throw EDatabaseError("Table \"" + table + "\" does not exist");
     Attached& a = Attach(path);
     if (a.table.empty()) throw EDatabaseError("The file \"" + path + "\" holds no table");
@@ -288,14 +301,14 @@ void TDBISAMStore::Execute(const TDBISAMDDL& ddl) {
         return;
     }
     case TDBISAMDDLKind::DropTable:
-        if (ddl.ifExists && !TableExists(ddl.table)) return;
+        if (ddl.ifExists && !HoldsTable(ddl.table)) return;
         DeleteTable(ddl.table);
         return;
     case TDBISAMDDLKind::DropIndex: {
         std::vector<TDBISAMFieldDef> fields;
         std::vector<TDBISAMIndexDef> indexes;
         std::string description;
-        if (ddl.ifExists && !TableExists(ddl.table)) return;
+        if (ddl.ifExists && !HoldsTable(ddl.table)) return;
         ReadDefinitions(ddl.table, fields, indexes, description);
         const TDBISAMIndexDef* index = FindIndex(indexes, ddl.index.Name);
         if (!index) {
@@ -450,14 +463,14 @@ void TDBISAMStore::AlterTable(const TDBISAMDDL& ddl) {
 }
 
 void TDBISAMStore::DeleteTable(const std::string& table) {
-    const std::string path = FindTableFile(table);
+    const std::string path = FindOwnTableFile(table);
     if (path.empty()) throw EDatabaseError("Table \"" + table + "\" does not exist");
     Detach(path);
     if (!DeleteFile(path)) throw EDatabaseError("Cannot delete the file \"" + path + "\"");
 }
 
 void TDBISAMStore::RenameTable(const std::string& table, const std::string& newName) {
-    const std::string path = FindTableFile(table);
+    const std::string path = FindOwnTableFile(table);
     if (path.empty()) throw EDatabaseError("Table \"" + table + "\" does not exist");
     if (newName.empty()) throw EDatabaseError("Table name missing");
     const std::string target = TableFileName(newName);
@@ -468,7 +481,9 @@ void TDBISAMStore::RenameTable(const std::string& table, const std::string& newN
     if (target != path && !RenameFile(path, target))
         throw EDatabaseError("Cannot rename the file \"" + path + "\" to \"" + target + "\"");
     try {
-        Attached& a = Require(newName);
+        // The file still holds the table under its old name.
+        Attached& a = Attach(target);
+        if (a.table.empty()) throw EDatabaseError("The file \"" + target + "\" holds no table");
         if (a.table != newName) {
             // The database compares names ignoring case: a new name that differs in case only
             // goes through a name of its own first.

@@ -13,7 +13,9 @@
 // A name reaches the file system only through SafeFileName; table names are looked up ignoring
 // the case of the name and of the ".dat" extension. A table whose name SafeFileName changes
 // ("a/b" in "a_b.dat") keeps its own name inside the file: statements reach it by that name,
-// while the folder lists it by its file's name.
+// while the folder lists it by its file's name. Every operation on an existing table checks that
+// the table inside the file has the name it was asked for, so that a name never reaches the file
+// of another table whose name SafeFileName makes alike.
 #pragma once
 
 #include "platform/dbisam/dbisamDefs.h"
@@ -56,10 +58,15 @@ public:
 
     // The path of the table's file: the folder, SafeFileName of the name and ".dat".
     std::string TableFileName(const std::string& table) const;
-    // The existing file of the table, found ignoring the case of its name and extension; "" when
-    // the table does not exist.
+    // The existing file of the table's name, found ignoring the case of its name and extension; ""
+    // when there is none. The file may hold another table: see HoldsTable.
     std::string FindTableFile(const std::string& table) const;
+    // The table's file name is taken (a new table of that name cannot be made).
     bool TableExists(const std::string& table) const { return !FindTableFile(table).empty(); }
+    // The table's file exists and the table inside it has that name (ignoring case). Names that
+    // SafeFileName makes alike ("../x" and "___x") share a file name, so only the name inside the
+    // file tells whose file it is.
+    bool HoldsTable(const std::string& table) { return !FindOwnTableFile(table).empty(); }
 
     // Makes the tables whose files exist reachable by their names, and lets go of every other
     // attached file. A file deleted or replaced since it was attached is attached afresh.
@@ -92,6 +99,9 @@ private:
     Attached* FindAttached(const std::string& path);
     Attached& Attach(const std::string& path);
     void Detach(const std::string& path);
+    // FindTableFile, when the table inside the file has the name; "" otherwise. A file that holds
+    // no table that can be read answers to its own file name only.
+    std::string FindOwnTableFile(const std::string& table);
     // The attached file of an existing table; raises "Table \"%s\" does not exist".
     Attached& Require(const std::string& table);
     void Run(const std::string& sql);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fw {
 
@@ -238,6 +240,68 @@ bool ReadFileBytes(const std::string& path, std::string& out) {
     return ok;
 }
 
+bool ReadFileBytesLimited(const std::string& path, std::string& out, size_t maxBytes) {
+    out.clear();
+    std::string os;
+    if (!OsPath(path, os)) return false;
+    // Without blocking, so that opening a pipe does not wait for a writer.
+    const int fd = ::open(os.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= maxBytes;
+    char buf[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        out.append(buf, static_cast<size_t>(n));
+        ok = out.size() <= maxBytes; // a file that grew while it was read
+    }
+    ::close(fd);
+    if (!ok) out.clear();
+    return ok;
+}
+
+namespace {
+
+// Removes the temporary files that saves of the file (OS path) made and left behind when their
+// process ended half-way: "<name>.tmp<pid>-<n>" files whose process no longer runs. Another
+// process's temporary file may still become its saved file, so those of running processes stay.
+void RemoveLeftoverTemporaryFiles(const std::string& osPath) {
+    const size_t slash = osPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : osPath.substr(0, slash + 1);
+    const std::string prefix = (slash == std::string::npos ? osPath : osPath.substr(slash + 1)) + ".tmp";
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return;
+    std::vector<std::string> leftovers;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        // <pid>-<n>, both decimal
+        const std::string rest = name.substr(prefix.size());
+        const size_t dash = rest.find('-');
+        if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size() || dash > 9) continue;
+        const auto digits = [](const std::string& t) {
+            return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+        };
+        if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+        if (pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue; // still runs, or cannot be told
+        leftovers.push_back(folder + name);
+    }
+    ::closedir(d);
+    for (const std::string& leftover : leftovers) {
+        struct stat st;
+        if (::lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(leftover.c_str());
+    }
+}
+
+} // namespace
+
 void WriteFileAtomic(const std::string& path, const std::string& data) {
     auto fail = [&](int err) {
         throw std::runtime_error("Cannot create file \"" + path + "\". " + std::strerror(err));
@@ -246,6 +310,7 @@ void WriteFileAtomic(const std::string& path, const std::string& data) {
     if (!OsPath(path, osPath)) fail(EINVAL);
     // A read-only file stays as it is, although the folder would let us replace it.
     if (::faccessat(AT_FDCWD, osPath.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES) fail(EACCES);
+    RemoveLeftoverTemporaryFiles(osPath);
     // A fresh temporary file of our own next to the target (never one that already exists, which
     // could be a link to somewhere else).
     static std::atomic<unsigned> counter{0};

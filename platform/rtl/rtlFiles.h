@@ -59,6 +59,9 @@ std::string GetXdgFolder(const char* variable, const std::string& homeRelative);
 
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadFileBytes(const std::string& path, std::string& out);
+// Reads a whole regular file of at most maxBytes bytes; false when it cannot be opened or read, is
+// no regular file (a folder, a device, a pipe) or is larger. Never waits for a writer.
+bool ReadFileBytesLimited(const std::string& path, std::string& out, size_t maxBytes);
 // Writes a whole file through a temporary file in the same folder and a rename, so that a failed
 // write leaves the old file whole; a replaced file keeps its mode, and a read-only file is not
 // replaced. Raises "Cannot create file \"%s\". <reason>" on failure.

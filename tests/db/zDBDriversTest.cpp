@@ -59,6 +59,29 @@ TEST(DBConnection, SetDBIDAssignsTheIdOnlyAfterTheLoad) {
     EXPECT_EQ(connection.DatabaseSettings.LoadedDBID, "late");
 }
 
+// A failed load leaves the definition loaded before as well: id and definition still agree, and
+// asking for that id again changes nothing.
+TEST(DBConnection, AFailedSetDBIDKeepsTheDefinitionBefore) {
+    DefinitionsFolder defs;
+    WriteFile(defs.folder + "one.def", "[general]\r\ndbmsname=One\r\n[scriptelements]\r\nterminator=^\r\n");
+    RecordingConnection connection;
+    int loads = 0;
+    connection.DatabaseSettings.OnLoaded = [&](fw::TVORDatabaseSettings* sender) {
+        EXPECT_EQ(sender, &connection.DatabaseSettings);
+        ++loads;
+    };
+    connection.SetDBID("one");
+    EXPECT_FALSE(ErrorOf([&] { connection.SetDBID("nosuch"); }).empty());
+    EXPECT_EQ(connection.DBID, "one");
+    EXPECT_EQ(connection.DatabaseSettings.DBMSName, "One");
+    EXPECT_EQ(connection.DatabaseSettings.Terminator, "^");
+    EXPECT_EQ(connection.DatabaseSettings.LoadedDBID, "one");
+    connection.SetDBID("one");
+    EXPECT_EQ(connection.DatabaseSettings.DBMSName, "One");
+    EXPECT_EQ(loads, 1);
+    EXPECT_FALSE(connection.DatabaseSettings.EnableSchemas);
+}
+
 TEST(DBConnection, IsObjectIncluded) {
     RecordingConnection connection;
     for (const char* name : {"A", "ABC", "", "X.Y"})

@@ -190,6 +190,27 @@ TEST(DBIsam4Driver, EmptyTextMarkerOfParametersAndFields) {
     EXPECT_EQ(read, (Names{"", "", "`x", "abc"}));
 }
 
+// The INSERT names a delimited column's parameter without its delimiters; the lookup by column
+// name finds it all the same.
+TEST(DBIsam4Driver, ParametersOfDelimitedColumnNames) {
+    const std::string folder = fwtest::MakeTempDir("delimited");
+    MakeTable(folder, "T", {Field("Mixed", "INTEGER"), Field("z", "VARCHAR", 10), Field("a b", "INTEGER")}, {});
+    Connection c(folder);
+    auto query = c.conn.CreateQuery();
+    query->SetSQLText("INSERT INTO \"T\" (\"Mixed\", [z], \"a b\") VALUES (:Mixed, :z, :a_DS_b)");
+    for (const char* column : {"\"Mixed\"", "[z]", "\"a b\"", "Mixed", "z"})
+        EXPECT_NE(query->FindParam(column), nullptr) << column;
+    query->SetParamValueByName("\"Mixed\"", TVariant(7));
+    query->SetParamValueByName("[z]", TVariant("seven"));
+    query->SetParamValueByName("\"a b\"", TVariant(8));
+    query->ExecSQL();
+    EXPECT_EQ(query->RowsAffected(), 1);
+    query->SetSQLText("SELECT * FROM \"T\"");
+    query->Open();
+    EXPECT_EQ(query->FieldByName("Mixed")->Value(), TVariant(7));
+    EXPECT_EQ(query->FieldByName("z")->Value(), TVariant("seven"));
+}
+
 // The parameters of an INSERT take the field types of the table; a file is loaded as a binary
 // BLOB whatever type is asked for. (Reading BLOBs back is part of the conformance suite.)
 TEST(DBIsam4Driver, ParameterTypesFromTheTableAndBlobsAlwaysBinary) {

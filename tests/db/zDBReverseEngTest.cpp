@@ -61,7 +61,8 @@ protected:
         Catalog(c, fw::CatalogDomains, "SELECT DOMAINS",
                 {"RE_DOMAINNAME", "RE_SCHEMANAME", "RE_DATATYPE", "RE_LENGTH", "RE_DEFAULTVALUE",
                  "RE_CHECKCONSTRAINT", "RE_COMMENT"},
-                {{"MONEY", " S ", "NUMERIC", "12", "((0))", "VALUE >= 0", "amounts"}});
+                {{"MONEY", " S ", "NUMERIC", "12", "((0))", "VALUE >= 0", "amounts"},
+                 {"SPAN", " S ", "INTEGER", N(), "(1)+(2)", N(), N()}});
         Catalog(c, fw::CatalogTables, "SELECT TABLES", {"RE_TABLENAME", "RE_SCHEMANAME", "RE_COMMENT"},
                 {{"DEPT", "S", "departments"}, {"EMP", "S", N()}, {"OTHER", "S", "not selected"}});
         Catalog(c, fw::CatalogColumns, "SELECT COLUMNS OF '%schemaobject'.'%s'",
@@ -76,14 +77,16 @@ protected:
         c.AddRows("SELECT COLUMNS OF 'S'.'EMP'", Columns(),
                   {{"EMPNO", "INTEGER", N(), N(), "9", "TRUE", N(), N(), N(), N(), N(), N(), N(), N()},
                    {"DEPTNO", "INTEGER", N(), N(), N(), "0", N(), N(), N(), N(), N(), N(), N(), N()},
-                   {"SUBNO", "INTEGER", N(), N(), N(), "0", N(), N(), N(), N(), N(), N(), N(), N()},
+                   {"SUBNO", "INTEGER", N(), N(), N(), "0", N(), N(), "(1)+(2)", N(), N(), N(), N(), N()},
                    {"SALARY", "money", N(), N(), N(), "0", N(), N(), N(), N(), N(), N(), N(), N()}});
         Catalog(c, fw::CatalogPrimaryKeys, "SELECT PK OF %s", {"RE_CONNAME", "RE_COLUMNNAME"}, {});
         c.AddRows("SELECT PK OF DEPT", {"RE_CONNAME", "RE_COLUMNNAME"},
                   {{"PK_DEPT", "deptno"}, {"PK_DEPT", "DNAME"}});
         Catalog(c, fw::CatalogCheckConstraints, "SELECT CHECKS OF %s", {}, {});
         c.AddRows("SELECT CHECKS OF EMP", {"RE_CONNAME", "RE_CONSTRAINT", "RE_COMMENT"},
-                  {{"CK_EMP", "(EMPNO > 0)", "positive"}, {"CK_EMP", "(1)+(2)", N()}});
+                  {{"CK_EMP", "(EMPNO > 0)", "positive"},
+                   {"CK_EMP", "(1)+(2)", N()},
+                   {"CK_BOTH", "(D1 > 0) AND (D0 > 0)", N()}});
         Catalog(c, fw::CatalogUniqueConstraints, "SELECT UNIQUES OF %s", {}, {});
         c.AddRows("SELECT UNIQUES OF EMP", {"RE_CONNAME", "RE_COLUMNNAME"},
                   {{"UQ_EMP", "EMPNO"}, {"uq_emp", "SUBNO"}, {"UQ_EMP", "MISSING"}});
@@ -160,6 +163,9 @@ TEST_F(ReverseEngineering, EveryPassBuildsTheObjectsItsRowsDescribe) {
     EXPECT_EQ(money->Comment, "amounts");
     EXPECT_EQ(money->DataType->ListName, "NUMERIC");
     EXPECT_EQ(money->DataType->Length, "12");
+    // Only brackets that enclose the whole text go.
+    ASSERT_NE(dd.FindDomain("SPAN"), nullptr);
+    EXPECT_EQ(dd.FindDomain("SPAN")->GetDefaultValue(), "(1)+(2)");
 
     // tables: OTHER is not selected
     EXPECT_EQ(dd.FindEntity("S.OTHER"), nullptr);
@@ -203,11 +209,13 @@ TEST_F(ReverseEngineering, EveryPassBuildsTheObjectsItsRowsDescribe) {
         auto* k = static_cast<fw::TVORConstraint*>(o);
         (k->ConstraintType == fw::ctCheck ? checks : uniques).push_back(k);
     }
-    ASSERT_EQ(checks.size(), 2u);
+    ASSERT_EQ(checks.size(), 3u);
     EXPECT_EQ(checks[0]->NameTemplate, "CK_EMP");
     EXPECT_EQ(checks[0]->Value, "EMPNO > 0");
     EXPECT_EQ(checks[0]->Comment, "positive");
-    EXPECT_EQ(checks[1]->Value, "1)+(2") << "one enclosing pair is removed";
+    EXPECT_EQ(checks[1]->Value, "(1)+(2)") << "brackets that enclose no whole text stay";
+    EXPECT_EQ(checks[2]->Value, "(D1 > 0) AND (D0 > 0)");
+    EXPECT_EQ(emp->GetAttribute(2)->GetDefaultValue(), "(1)+(2)");
     EXPECT_EQ(checks[0]->Level, fw::clTable);
     ASSERT_EQ(uniques.size(), 1u);
     EXPECT_EQ(uniques[0]->ConstraintType, fw::ctUnique);
@@ -267,7 +275,7 @@ TEST_F(ReverseEngineering, EveryPassBuildsTheObjectsItsRowsDescribe) {
     EXPECT_EQ(pair->KeyID, dname->ID);
     EXPECT_EQ(pair->ForeignKeyID, emp->GetAttribute(2)->ID);
 
-    EXPECT_EQ(reported, (std::vector<std::string>{"R1", "MONEY", "DEPT", "EMP", "P1", "V1", "FK_EMP_DEPT"}));
+    EXPECT_EQ(reported, (std::vector<std::string>{"R1", "MONEY", "SPAN", "DEPT", "EMP", "P1", "V1", "FK_EMP_DEPT"}));
 }
 
 TEST_F(ReverseEngineering, WithoutSchemasTheObjectsLoseTheirSchemaNames) {

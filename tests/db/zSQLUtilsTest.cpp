@@ -266,6 +266,14 @@ TEST(SQLText, InsertTargetTable) {
         {"INSERT INTO S.T", "S.T"},
         {"SELECT 1", ""},
         {"INSERT INTO", ""},
+        // A delimited name is one token: a bracket or SELECT inside it ends nothing.
+        {"INSERT INTO \"T (1)\" (A) VALUES (1)", "\"T (1)\""},
+        {"INSERT INTO [T (1)](A) VALUES (1)", "[T (1)]"},
+        {"INSERT INTO `T (1)` (A) VALUES (1)", "`T (1)`"},
+        {"INSERT INTO \"S\".\"T (1)\" (A) VALUES (1)", "\"S\".\"T (1)\""},
+        {"INSERT INTO \"a\"\"(b\" (A) VALUES (1)", "\"a\"\"(b\""},
+        {"INSERT INTO \"x select\" SELECT * FROM Y", "\"x select\""},
+        {"INSERT INTO \"open (", "\"open ("},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetInsertTargetTable(c.sql), c.table) << c.sql;

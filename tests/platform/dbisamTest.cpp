@@ -446,6 +446,52 @@ TEST_F(DBISAM, TableNamesNeverLeaveTheFolder) {
     EXPECT_FALSE(FileExists(inner + "___up.dat"));
 }
 
+// A name whose file name is another table's ("../x" and "___x", "a/b" and "a_b") never reaches
+// that table: the table inside the file must have the name asked for.
+TEST_F(DBISAM, AHostileNameNeverReachesAnotherTablesFile) {
+    Exec("CREATE TABLE a_b (v INTEGER)");
+    Exec("CREATE TABLE ___x (v INTEGER)");
+    Exec("CREATE INDEX keep ON ___x (v)");
+    const std::string before = Tables();
+    ASSERT_EQ(before, "___x|a_b|");
+    struct Case {
+        const char* sql;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"DROP TABLE \"../x\"", "Table \"../x\" does not exist"},
+        {"DROP TABLE \"a/b\"", "Table \"a/b\" does not exist"},
+        {"CREATE INDEX i ON \"../x\" (v)", "Table \"../x\" does not exist"},
+        {"DROP INDEX \"../x\".keep", "Table \"../x\" does not exist"},
+        {"ALTER TABLE \"a/b\" ADD w INTEGER", "Table \"a/b\" does not exist"},
+        {"ALTER TABLE \"../x\" DROP COLUMN v", "Table \"../x\" does not exist"},
+        {"CREATE TABLE \"a/b\" (w INTEGER)", "Table \"a/b\" already exists"}, // its file is taken
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ErrorOf([&] { Exec(c.sql); }), c.message) << c.sql;
+    Exec("DROP TABLE IF EXISTS \"../x\"");
+    Exec("DROP INDEX IF EXISTS \"../x\".keep");
+
+    TDBISAMTable t;
+    t.SetDatabaseName(dir);
+    t.SetTableName("a/b");
+    EXPECT_EQ(ErrorOf([&] { t.DeleteTable(); }), "Table \"a/b\" does not exist");
+    EXPECT_EQ(ErrorOf([&] { t.RenameTable("c"); }), "Table \"a/b\" does not exist");
+    EXPECT_EQ(ErrorOf([&] { t.Open(); }), "Table \"a/b\" does not exist");
+
+    // Both tables are as they were, and reachable by their own names.
+    EXPECT_EQ(Tables(), before);
+    t.SetTableName("___X");
+    t.Open();
+    EXPECT_EQ(t.FieldDefs().Count(), 1);
+    EXPECT_EQ(IndexesOf(t), "keep(v)|");
+    t.SetTableName("a_b");
+    t.Open();
+    EXPECT_EQ(t.FieldDefs().Count(), 1);
+    Exec("DROP TABLE \"A_B\"");
+    EXPECT_EQ(Tables(), "___x|");
+}
+
 TEST_F(DBISAM, AQueryFollowsATableFileThatWasDeletedAndMadeAgain) {
     Exec("CREATE TABLE p (a INTEGER)");
     Exec("INSERT INTO p VALUES (1)");

@@ -8,7 +8,9 @@
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace fw;
 
@@ -112,6 +114,61 @@ TEST(RtlFiles, WriteFileAtomicReplacesWholeFiles) {
     EXPECT_EQ(FileSize(path), 0);
     // Nothing but the file itself is left in the folder.
     EXPECT_EQ(Names(ListDirectory(dir)), (std::vector<std::string>{"project.fwp"}));
+}
+
+namespace {
+
+// The id of a process that has ended (and been reaped), so that it no longer runs.
+pid_t EndedProcess() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return pid;
+}
+
+} // namespace
+
+// A save killed half-way leaves its temporary file; the next save of the same file removes those of
+// processes that no longer run, and nothing else.
+TEST(RtlFiles, WriteFileAtomicRemovesTheTemporaryFilesOfEndedSaves) {
+    const std::string dir = fwtest::MakeTempDir("leftover");
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string running = std::to_string(::getpid());
+    const std::vector<std::string> gone = {"project.fwp.tmp" + ended + "-0", "project.fwp.tmp" + ended + "-17"};
+    const std::vector<std::string> kept = {
+        "other.fwp.tmp" + ended + "-0",     // another file's
+        "project.fwp.tmp" + running + "-5", // a save that may still run
+        "project.fwp.tmp" + ended + "-1x",  // not a name the save makes
+        "project.fwp.tmp" + ended,          "project.fwp.tmp-1", "project.fwp.tmpx-1", "project.fwp.bak",
+    };
+    for (const std::string& name : gone)
+        fwtest::WriteFile(dir + name, std::string(1000, 'x'));
+    for (const std::string& name : kept)
+        fwtest::WriteFile(dir + name, "keep");
+    ASSERT_TRUE(CreateDir(dir + "project.fwp.tmp" + ended + "-2")); // a folder is left alone too
+
+    WriteFileAtomic(dir + "project.fwp", "saved");
+    EXPECT_EQ(fwtest::ReadFile(dir + "project.fwp"), "saved");
+    for (const std::string& name : gone)
+        EXPECT_FALSE(EntryExists(dir + name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_EQ(fwtest::ReadFile(dir + name), "keep") << name;
+    EXPECT_TRUE(DirectoryExists(dir + "project.fwp.tmp" + ended + "-2"));
+}
+
+// Reading is bounded: only regular files up to the limit, and never a wait for a writer.
+TEST(RtlFiles, ReadFileBytesLimitedReadsSmallRegularFilesOnly) {
+    const std::string dir = fwtest::MakeTempDir("limited");
+    fwtest::WriteFile(dir + "small.txt", "12345");
+    std::string out = "old";
+    EXPECT_TRUE(ReadFileBytesLimited(dir + "small.txt", out, 5));
+    EXPECT_EQ(out, "12345");
+    EXPECT_FALSE(ReadFileBytesLimited(dir + "small.txt", out, 4));
+    EXPECT_EQ(out, "");
+    ASSERT_EQ(::mkfifo((dir + "pipe").c_str(), 0600), 0);
+    for (const std::string& path : {dir + "pipe", dir, std::string("/dev/zero"), dir + "missing"})
+        EXPECT_FALSE(ReadFileBytesLimited(path, out, 1 << 20)) << path;
 }
 
 TEST(RtlFiles, WriteFileAtomicFailuresRaiseAndKeepTheOldFile) {

@@ -246,7 +246,8 @@ bool TDBISAM4Query::IsFieldNull(TSQLiteField* field) {
 }
 
 TSQLiteParam* TDBISAM4Query::FindParam(const std::string& columnName) {
-    const std::string name = EncodeParamName(columnName);
+    // A delimited column name ("Mixed", [z]) names its parameter without the delimiters.
+    const std::string name = ParamNameOfColumn(columnName);
     TVORDatabaseSettings* settings = GetDatabaseSettings();
     TSQLiteParams& params = Component().Params();
     if (TSQLiteParam* param = params.FindParam(settings ? settings->QuoteDDLName(name) : name)) return param;

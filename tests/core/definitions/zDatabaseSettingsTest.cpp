@@ -479,20 +479,45 @@ TEST(DatabaseSettings, OnlyValidIdsNameAFile) {
     EXPECT_EQ(FindDefinitionFile("../outside.def"), "");
 }
 
-TEST(DatabaseSettings, WordFilesByPathAndMissingOnes) {
+// Word files lie in the definitions folder or below it; a name that leads out of it, and a file too
+// large to be a word list, count as missing.
+TEST(DatabaseSettings, WordFilesInsideTheFolderAndMissingOnes) {
     const std::string dir = fwtest::MakeTempDir("words");
     const std::string elsewhere = fwtest::MakeTempDir("elsewhere");
     DefinitionsFolderGuard folder(dir);
+    ASSERT_TRUE(ForceDirectories(dir + "sub"));
+    fwtest::WriteFile(dir + "sub/r.txt", "ONE\r\nTWO\r\n");
     fwtest::WriteFile(elsewhere + "r.txt", "ONE\r\nTWO\r\n");
-    fwtest::WriteFile(dir + "w.def",
-                      "[general]\nreservedwordsfile=" + elsewhere + "r.txt\nkeywordsfile=missing.txt\n");
-    TVORDatabaseSettings s;
-    s.DBID = "w";
-    s.LoadDefinition();
-    EXPECT_EQ(Lines(s.ReservedWords), "ONE|TWO|");
-    EXPECT_EQ(s.Keywords.Count(), 0);
-    // The lists compare ignoring case.
-    EXPECT_EQ(s.ReservedWords.IndexOf("two"), 1);
+    fwtest::WriteFile(dir + "huge.txt", std::string(5 << 20, 'x'));
+    struct Case {
+        std::string name;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"sub/r.txt", "ONE|TWO|"},
+        {"sub\\r.txt", "ONE|TWO|"},
+        {"missing.txt", ""},
+        {elsewhere + "r.txt", ""},
+        {"../" + ExtractFileName(ExcludeTrailingPathDelimiter(elsewhere)) + "/r.txt", ""},
+        {"sub/../../" + ExtractFileName(ExcludeTrailingPathDelimiter(elsewhere)) + "/r.txt", ""},
+        {"huge.txt", ""},
+        {"sub", ""},
+        {"/dev/zero", ""},
+        {"../../../../../../../../dev/zero", ""},
+    };
+    for (const Case& c : cases) {
+        fwtest::WriteFile(dir + "w.def", "[general]\nreservedwordsfile=" + c.name + "\nkeywordsfile=" + c.name + "\n");
+        TVORDatabaseSettings s;
+        s.DBID = "w";
+        s.LoadDefinition();
+        // (cut short, so that a failure does not print a whole file)
+        EXPECT_EQ(Lines(s.ReservedWords).substr(0, 40), c.words) << c.name;
+        EXPECT_EQ(Lines(s.Keywords).substr(0, 40), c.words) << c.name;
+        // The lists compare ignoring case.
+        if (*c.words) {
+            EXPECT_EQ(s.ReservedWords.IndexOf("two"), 1);
+        }
+    }
 }
 
 TEST(DatabaseSettings, TheFolderIsBesideTheProgramUnlessChosen) {

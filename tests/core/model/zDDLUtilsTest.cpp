@@ -280,6 +280,47 @@ TEST_F(DDLFill, ValuesReachTheStatementAsWritten) {
     }
 }
 
+// The default code of a view, procedure, rule or trigger names its object by macro: those name
+// macros are filled inside the code, and nothing else of the code is read as template.
+TEST_F(DDLFill, CodeGetsItsObjectsNameAndKeepsTheRest) {
+    const std::string rest = " {x} #13#10 %tablename% %terminator%";
+    TVOREntity* table = Customers();
+    table->SchemaName = "SALES";
+    std::string sql;
+
+    auto* view = new TVORView(&dict);
+    view->Name = "V";
+    view->Code = "CREATE VIEW %viewname% AS SELECT 1" + rest;
+    dict.Add(view);
+    ASSERT_TRUE(filler.FillView(view, dict.Settings.SQLCreateView, sql));
+    EXPECT_EQ(sql, "CREATE VIEW \"V\" AS CREATE VIEW \"V\" AS SELECT 1" + rest + ";");
+    // The section of the template around the name is the template's own, wherever the code holds it.
+    view->Code = "%viewname%{y}";
+    ASSERT_TRUE(filler.FillView(view, "%viewcode%{ /* %viewname% */}", sql));
+    EXPECT_EQ(sql, "\"V\"{y} /* \"V\" */");
+
+    auto* proc = new TVORProcedure(&dict);
+    proc->Name = "P";
+    proc->Code = "CREATE PROCEDURE %procname% (x INT) AS BEGIN %nonquotedsimpleprocname% END" + rest;
+    dict.Add(proc);
+    ASSERT_TRUE(filler.FillProcedure(proc, dict.Settings.SQLCreateProcedure, sql));
+    EXPECT_EQ(sql, "CREATE PROCEDURE \"P\" (x INT) AS BEGIN P END" + rest + ";");
+
+    auto* rule = new TVORRule(&dict);
+    rule->Name = "R";
+    rule->RuleType = "INSERT";
+    rule->Code = "DO ALSO NOTIFY %quotedsimplerulename%" + rest;
+    dict.Add(rule);
+    ASSERT_TRUE(filler.FillRule(rule, dict.Settings.SQLCreateRule, sql));
+    EXPECT_EQ(sql, "CREATE RULE \"R\" FOR INSERT AS DO ALSO NOTIFY \"R\"" + rest + ";");
+
+    auto* trigger = static_cast<TVORTrigger*>(table->AddChild(ClassOf<TVORTrigger>(), false));
+    trigger->Name = "TRG";
+    trigger->Code = "CREATE TRIGGER %triggername% BEFORE INSERT" + rest;
+    ASSERT_TRUE(filler.FillTrigger(trigger, dict.Settings.SQLCreateTrigger, sql));
+    EXPECT_EQ(sql, "CREATE TRIGGER \"SALES\".\"TRG\" BEFORE INSERT" + rest + ";");
+}
+
 // --- columns ------------------------------------------------------------------------------------
 
 TEST_F(DDLFill, AddColumnAfterItsPredecessor) {

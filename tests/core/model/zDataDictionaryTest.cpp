@@ -619,3 +619,42 @@ TEST(DataDictionary, ConvertDataTypesByRulesByTheSourceListAndByDefault) {
               (std::vector<std::string>{"2 odd: No exact match found for source data type \"WEIRD\". "
                                         "Overall default data type will be used:\"VARCHAR\"."}));
 }
+
+namespace {
+
+// Loads each damaged text; every relationship of it is dropped with a warning.
+void ExpectRelationshipsDropped(const std::vector<std::string>& texts) {
+    DictionaryDefinitions definitions;
+    for (const std::string& text : texts) {
+        TVORDataDictionary dict;
+        int warnings = 0;
+        dict.OnMessage = [&](TVORNamedObject*, uint8_t, const std::string&, TVORNamedObject*) { ++warnings; };
+        dict.LoadFromXML("<DBID>fwtest</DBID>" + text);
+        EXPECT_EQ(dict.Count(), 0) << text;
+        EXPECT_GT(warnings, 0) << text;
+    }
+}
+
+} // namespace
+
+// Two relationships whose IDs are each other's parent or child: deleting one must not come back to
+// the other without end.
+TEST(DataDictionary, RelationshipsThatReferToEachOtherAreDroppedOnLoad) {
+    ExpectRelationshipsDropped({
+        "<REL></REL><REL></REL>",
+        "<REL><ID>2</ID><PARENTOBJECTID>2</PARENTOBJECTID><CHILDOBJECTID>2</CHILDOBJECTID></REL>",
+        "<REL><ID>2</ID><PARENTOBJECTID>3</PARENTOBJECTID></REL>"
+        "<REL><ID>3</ID><CHILDOBJECTID>2</CHILDOBJECTID></REL>",
+    });
+}
+
+// Deleting one broken relationship takes another broken one with it; the repair must not read the
+// one already gone.
+TEST(DataDictionary, ARelationshipDeletedWithAnotherIsNotReadAgain) {
+    ExpectRelationshipsDropped({
+        "<REL><ID>3</ID><PARENTOBJECTID>5</PARENTOBJECTID></REL><REL><ID>5</ID></REL>",
+        "<REL><ID>3</ID><CHILDOBJECTID>5</CHILDOBJECTID></REL>"
+        "<REL><ID>5</ID><PARENTOBJECTID>3</PARENTOBJECTID></REL>"
+        "<REL><ID>4</ID><CHILDOBJECTID>3</CHILDOBJECTID></REL>",
+    });
+}

@@ -184,6 +184,11 @@ TEST(ERDUtils, ConnectionLookups) {
     EXPECT_EQ(NamesOf(out), "S1");
     FindConnectionsOf(2, dict, out);
     EXPECT_EQ(NamesOf(out), "R1,R2,S1");
+    // A connection that is being deleted is skipped, so that a cascade never comes back to it.
+    sub->Deleting = true;
+    FindConnectionsOf(2, dict, out);
+    EXPECT_EQ(NamesOf(out), "R1,R2");
+    sub->Deleting = false;
 
     dict[0]->AliasObjectID = 3;
     FindAliasObjects(3, dict, out);

@@ -1,6 +1,9 @@
 #include "core/model/zPackages.h"
 
+#include "core/model/zAttribute.h"
 #include "core/model/zDataDictionary.h"
+#include "core/model/zDatatype.h"
+#include "core/model/zEntity.h"
 #include "core/definitions/zDatabaseSettings.h"
 #include "platform/rtl/rtlFiles.h"
 
@@ -193,4 +196,42 @@ TEST_F(Packages, DataTypeMessagesNameThePackage) {
             reported = std::to_string(level) + " " + text;
         });
     EXPECT_EQ(reported, "2 Attribute package: Odd.");
+}
+
+// A column made from an item that a loaded package holds keeps the item's definition: every property
+// is read only, or hidden where its data type hides it, except the description and the three
+// constraint-name templates.
+TEST_F(Packages, AColumnOfALoadedPackageItemIsReadOnly) {
+    WritePackage("Person.apk", "<DBID>pk</DBID>" + Item("first", "2", "") + Item("age", "3", ""));
+    TVORDataDictionary dict;
+    dict.SetDBID("pk");
+    auto* table = static_cast<TVOREntity*>(dict.AddObject(ClassOf<TVOREntity>(), true));
+    auto* column = static_cast<TVORAttribute*>(table->AddChild(ClassOf<TVORAttribute>(), true));
+    column->DataType->SetListName("VARCHAR");
+    column->PackageName = "person"; // package names compare ignoring case
+    column->PackageItem = 1;
+
+    const char* const names[] = {"ObjectName", "Key",    "NotNull",  "DataType", "Length",
+                                 "Precision",  "Collate", "Comment", "CheckConstraint", "DefaultValue"};
+    for (const char* name : names) {
+        const uint8_t own = column->DataType->GetPropertyAccess(name);
+        EXPECT_EQ(column->GetPropertyAccess(name), own == paEditable ? paReadOnly : own) << name;
+    }
+    EXPECT_EQ(column->GetPropertyAccess("ObjectName"), paReadOnly);
+    for (const char* name : {"Description", "CheckConstraintNameTemplate", "NotNullConstraintNameTemplate",
+                             "DefaultConstraintNameTemplate"})
+        EXPECT_EQ(column->GetPropertyAccess(name), paEditable) << name;
+
+    // An item the package does not hold, a package that is not loaded and an unlinked column: the
+    // column's own rules.
+    for (const auto& [package, item] : std::vector<std::pair<std::string, int>>{
+             {"Person", 2}, {"Person", -2}, {"Nobody", 0}, {"Person", -1}}) {
+        column->PackageName = package;
+        column->PackageItem = item;
+        const uint8_t objectName = column->GetPropertyAccess("ObjectName");
+        EXPECT_EQ(objectName, paEditable) << package << " " << item;
+    }
+    column->PackageName = "Nobody";
+    column->PackageItem = 0;
+    EXPECT_EQ(column->GetPropertyAccess("Key"), paReadOnly);
 }

@@ -396,6 +396,28 @@ TEST(PhysicalType, Expansion) {
     }
 }
 
+// Sections nested tens of thousands deep expand like shallow ones, without a copy per level.
+TEST(PhysicalType, DeeplyNestedSectionsExpand) {
+    const size_t n = 20000;
+    std::string nested;
+    for (size_t i = 0; i < n; ++i)
+        nested += "[%L";
+    nested += std::string(n, ']');
+    TPhysicalTypeValues v;
+    EXPECT_EQ(ExpandPhysicalType(nested, v), "");
+    v.Length = "7";
+    EXPECT_EQ(ExpandPhysicalType(nested, v), std::string(n, '7'));
+    // Without their closing brackets they are text.
+    const std::string open = nested.substr(0, 3 * n);
+    std::string want;
+    for (size_t i = 0; i < n; ++i)
+        want += "[7";
+    EXPECT_EQ(ExpandPhysicalType(open, v), want);
+    // An outer section without a placeholder of its own goes with everything inside it.
+    EXPECT_EQ(ExpandPhysicalType("A[x" + nested + "]", v), "A");
+    EXPECT_EQ(ExpandPhysicalType("A[%L" + nested + "]", v), "A7" + std::string(n, '7'));
+}
+
 TEST(PhysicalType, Helpers) {
     int start = -1, length = -1;
     EXPECT_EQ(FindOptionalSection("a[b[c]d]e[f]", &start, &length), "b[c]d");
