@@ -649,7 +649,11 @@ std::string Translator::Insert(TOraTokens& L) {
             Level(values[k]);
             if (targets[k]) values[k] = Wrapped(*targets[k], std::move(values[k]));
         }
-        if (!returning.empty()) throw OraNotSupported("RETURNING " + returning.begin()->first + " INTO");
+        if (!returning.empty()) {
+            for (const TOraColumnInfo& col : columns)
+                if (col.Name == returning.begin()->first) throw OraNotSupported("RETURNING " + col.Name + " INTO");
+            throw OraError(904, "\"" + returning.begin()->first + "\": invalid identifier");
+        }
         return head + " VALUES (" + OraJoin(JoinCommas(values)) + ")";
     }
     TOraTokens rest(L.begin() + static_cast<std::ptrdiff_t>(i), L.end());
