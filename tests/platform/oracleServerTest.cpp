@@ -464,7 +464,13 @@ TEST_F(OracleServer, SessionsSeeCommittedRowsAndWaitForLocksABoundedTime) {
     a->StartTransaction();
     EXPECT_TRUE(a->InTransaction());
     Exec(*a, {"INSERT INTO T VALUES (1)"});
-    // One session reads while it writes, also the same table.
+    // One session reads while it writes, also the same table with a query still open.
+    TUniQuery reader(a.get());
+    reader.SetSQLText("SELECT ID FROM T");
+    reader.Open();
+    Exec(*a, {"INSERT INTO T VALUES (10)", "DELETE FROM T WHERE ID = 10"});
+    EXPECT_EQ("1", reader.Fields(0).AsString());
+    reader.Close();
     EXPECT_EQ("1\n", Rows(*a, "SELECT ID FROM T"));
     EXPECT_EQ("", Rows(*b, "SELECT ID FROM T"));
     EXPECT_EQ("ORA-30006: resource busy; acquire with WAIT timeout expired",
