@@ -5,6 +5,7 @@
 #include "platform/oracle/oraServer.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 
@@ -745,6 +746,13 @@ std::vector<std::string> BlockStatements(const TOraTokens& L, const std::string&
         --end;
     if (end < 2 || !L[end - 1].Is("END")) throw OraError(6550, "PLS-00103: Encountered the symbol \"end-of-file\"");
     std::vector<std::string> out;
+    std::function<void(const TOraTokens&)> noParams = [&](const TOraTokens& tokens) {
+        for (const TOraToken& t : tokens) {
+            if (t.Kind == TOraToken::Param) throw OraNotSupported("bind variables in a PL/SQL block");
+            if (t.Kind == TOraToken::Group) noParams(t.Kids);
+        }
+    };
+    noParams(L);
     size_t b = 1;
     for (size_t i = 1; i < end; ++i) {
         if (!(L[i].IsOp(";") || i == end - 1)) continue;

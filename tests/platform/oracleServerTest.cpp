@@ -305,11 +305,17 @@ TEST_F(OracleServer, WhatTheServerDoesNotDoIsNamed) {
         {"MERGE INTO A USING B ON (A.ID = B.ID) WHEN MATCHED THEN UPDATE SET A.ID = 1", "MERGE statement"},
         {"DECLARE X NUMBER; BEGIN NULL; END;", "PL/SQL block with DECLARE"},
         {"BEGIN P_X(1); END;", "PL/SQL block (only INSERT, UPDATE, DELETE, COMMIT and ROLLBACK run)"},
+        {"BEGIN INSERT INTO A VALUES (:ID); END;", "bind variables in a PL/SQL block"},
         {"CREATE TABLE C AS SELECT * FROM A", "CREATE TABLE ... AS SELECT"},
         {"CREATE TABLE C (X XMLTYPE)", "data type XMLTYPE"},
         {"ALTER TABLE A RENAME TO C", "ALTER TABLE ... RENAME TO"},
         {"INSERT INTO A (ID) VALUES (1) RETURNING ID INTO :X", "RETURNING ID INTO a parameter for a value other than EMPTY_BLOB() or EMPTY_CLOB()"},
     };
+    // The parameters of such a text are there all the same: only running it fails.
+    TUniQuery q(c.get());
+    q.SetSQLText("SELECT ROWNUM FROM A WHERE ID = :ID");
+    EXPECT_EQ(1, q.ParamCount());
+    EXPECT_EQ("ORA-03001: not supported by the emulated server: ROWNUM", ErrorOf([&] { q.Open(); }));
     for (const UnsupportedCase& u : cases) {
         EXPECT_EQ(std::string("ORA-03001: not supported by the emulated server: ") + u.construct,
                   ErrorOf([&] { Exec(*c, {u.sql}); })) << u.sql;
