@@ -262,6 +262,12 @@ void Translator::Level(TOraTokens& L) {
             }
         }
         if (st == FromAfter && t.Is("AS")) continue;
+        if (t.IsOp("/")) {
+            // Oracle divides exactly: 7 / 2 is 3.5.
+            L.insert(L.begin() + static_cast<std::ptrdiff_t>(i), {MakeOp("*"), MakeRaw("1.0")});
+            i += 2;
+            continue;
+        }
         if (t.Kind == TOraToken::Group && t.Kids.size() == 1 && t.Kids[0].IsOp("+")) {
             outer = true;
             continue;

@@ -281,6 +281,7 @@ TEST_F(OracleServer, OracleFormsOfQueries) {
     EXPECT_EQ("5|5|7\n", Rows(*c, "SELECT S.NEXTVAL, s.CURRVAL, scott.s.nextval FROM DUAL"));
     EXPECT_EQ("a-|SCOTT|0A1B\n", Rows(*c, "SELECT 'a' || NULL || '-', USER, RAWTOHEX('0a1b') FROM DUAL"));
     EXPECT_EQ("2\n", Rows(*c, "SELECT id FROM a MINUS SELECT a_id FROM b"));
+    EXPECT_EQ("3.5|2|1\n", Rows(*c, "SELECT 7 / 2, 4 / 2, (SELECT COUNT(*) FROM a WHERE name LIKE 'o%') FROM DUAL WHERE 'A' NOT LIKE 'a'"));
     EXPECT_EQ("ORA-08002: sequence S2.CURRVAL is not yet defined in this session",
               ErrorOf([&] { Exec(*c, {"CREATE SEQUENCE S2"}); Rows(*c, "SELECT S2.CURRVAL FROM DUAL"); }));
     EXPECT_EQ("ORA-01830: date format picture ends before converting entire input string",
@@ -411,6 +412,7 @@ TEST_F(OracleServer, ConstraintFailuresInOracleWords) {
         {"DELETE FROM P WHERE ID = 1", "ORA-02292: integrity constraint violated - child record found"},
         {"INSERT INTO NOPE VALUES (1)", "ORA-00942: table or view does not exist"},
         {"SELECT NOPE FROM P", "ORA-00904: \"NOPE\": invalid identifier"},
+        {"SELECT \"nope\" FROM P", "ORA-00904: \"NOPE\": invalid identifier"},
         {"DROP TABLE P", "ORA-02449: unique/primary keys in table referenced by foreign keys"},
     };
     for (const Case& k : cases) EXPECT_EQ(k.error, ErrorOf([&] { Exec(*c, {k.sql}); })) << k.sql;
