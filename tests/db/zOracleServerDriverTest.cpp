@@ -746,7 +746,8 @@ TEST(OracleDriver, ScriptCommentsAndSplitting) {
                                "REMARK a remark\r\n"
                                "  prompt Creating #things\r\n"
                                "PROMPT\r\n"
-                               "CREATE TABLE T#1 (ID NUMBER, \"A--B\" NUMBER); -- trailing\r\n"
+                               "CREATE TABLE T#1 (ID NUMBER, \"A--B\" NUMBER,\r\n"
+                               "  REMARK VARCHAR2(10)); -- trailing\r\n"
                                "/* block\r\n comment */ INSERT INTO T#1 (ID) VALUES (1);\r\n"
                                "REMOVE_ME_NOT_A_COMMENT_TABLE_IS_NAMED_REMX;\r\n"
                                "CREATE OR REPLACE TRIGGER TRG BEFORE INSERT ON T#1 FOR EACH ROW\r\n"
@@ -762,7 +763,8 @@ TEST(OracleDriver, ScriptCommentsAndSplitting) {
             l.Add(s);
         return l;
     }());
-    EXPECT_EQ(statements[0].rfind("CREATE TABLE T#1 (ID NUMBER, %s0% NUMBER)", 0), 0u) << statements[0];
+    EXPECT_EQ(statements[0].rfind("CREATE TABLE T#1 (ID NUMBER, %s0% NUMBER,", 0), 0u) << statements[0];
+    EXPECT_NE(statements[0].find("REMARK VARCHAR2(10))"), std::string::npos) << statements[0];
     EXPECT_EQ(statements[1], "INSERT INTO T#1 (ID) VALUES (1)");
     EXPECT_EQ(statements[2], "REMOVE_ME_NOT_A_COMMENT_TABLE_IS_NAMED_REMX");
     EXPECT_EQ(statements[3].rfind("CREATE OR REPLACE TRIGGER TRG", 0), 0u);
