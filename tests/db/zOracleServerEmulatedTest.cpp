@@ -179,14 +179,15 @@ TEST(OracleEmulated, ScriptWithPLSQLBlockAndTriggerStatus) {
     EXPECT_FALSE(conn->IsTriggerDisabled(trigger));
     conn->ExecuteSQL("ALTER TRIGGER NUMS_ID DISABLE");
     EXPECT_TRUE(conn->IsTriggerDisabled(trigger));
+    // A table of another owner has no such trigger, disabled or not.
+    table->SchemaName = "OTHER";
+    EXPECT_FALSE(conn->IsTriggerDisabled(trigger));
+    table->SchemaName = "SCOTT";
+    EXPECT_TRUE(conn->IsTriggerDisabled(trigger));
     conn->ExecuteSQL("INSERT INTO NUMS (ID, LABEL, \"A#B\") VALUES (7, 'manual', 3)");
     conn->ExecuteSQL("ALTER TRIGGER NUMS_ID ENABLE");
     EXPECT_FALSE(conn->IsTriggerDisabled(trigger));
     EXPECT_EQ(Column(*conn, "SELECT ID FROM NUMS WHERE \"A#B\" = 3"), (Names{"7"}));
-
-    // A trigger of that name in another owner's schema does not answer for this one.
-    table->SchemaName = "OTHER";
-    EXPECT_FALSE(conn->IsTriggerDisabled(trigger));
 }
 
 // Committing twice commits once; rows written outside a transaction are committed by themselves.
