@@ -332,6 +332,16 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
         return;
     }
     if (t.Parts.size() > 3) throw OraNotSupported("name " + OraTokenText(t));
+    // Columns are written as quoted names: some of Oracle's column names (DEFERRABLE) are words
+    // of the engine's own. Quoted or not, the engine matches names ignoring case.
+    if (!call && !IsKeyword(t) && (t.Parts.size() > 1 || t.Is("DEFERRABLE"))) {
+        for (TOraNamePart& p : t.Parts) {
+            if (p.Text == "*") continue;
+            p.Text = p.Ident();
+            p.Quoted = true;
+        }
+        return;
+    }
     if (t.IsWord()) {
         const std::string w = UpperCase(t.Parts[0].Text);
         const char* fn = w == "SYSDATE" || w == "CURRENT_DATE"                ? "ora_sysdate"
@@ -639,7 +649,11 @@ std::string Translator::Insert(TOraTokens& L) {
             Level(values[k]);
             if (targets[k]) values[k] = Wrapped(*targets[k], std::move(values[k]));
         }
-        if (!returning.empty()) throw OraNotSupported("RETURNING " + returning.begin()->first + " INTO");
+        if (!returning.empty()) {
+            for (const TOraColumnInfo& col : columns)
+                if (col.Name == returning.begin()->first) throw OraNotSupported("RETURNING " + col.Name + " INTO");
+            throw OraError(904, "\"" + returning.begin()->first + "\": invalid identifier");
+        }
         return head + " VALUES (" + OraJoin(JoinCommas(values)) + ")";
     }
     TOraTokens rest(L.begin() + static_cast<std::ptrdiff_t>(i), L.end());
