@@ -773,6 +773,18 @@ TEST(OracleDriver, ScriptCommentsAndSplitting) {
     EXPECT_EQ(statements[4], "DELETE FROM T#1");
 }
 
+// An apostrophe in a remark or prompt line opens no literal: the statements after it stay.
+TEST(OracleDriver, ApostrophesInRemarkLines) {
+    const Names statements = Split("prompt Don't stop\r\n"
+                                   "CREATE TABLE A (X NUMBER);\r\n"
+                                   "rem it's here\r\n"
+                                   "-- a comment\r\n"
+                                   "REMARK\r\n"
+                                   "Prompt That's all\r\n"
+                                   "INSERT INTO A VALUES (1);\r\n");
+    EXPECT_EQ(statements, (Names{"CREATE TABLE A (X NUMBER)", "INSERT INTO A VALUES (1)"}));
+}
+
 TEST(OracleDriver, RestructureRules) {
     auto makeTable = [](TVORDataDictionary& dict, const std::string& type) {
         auto* table = static_cast<TVOREntity*>(dict.AddObject(ClassOf<TVOREntity>(), true));
