@@ -5,6 +5,7 @@
 #include "platform/oracle/oraServer.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 
@@ -261,6 +262,12 @@ void Translator::Level(TOraTokens& L) {
             }
         }
         if (st == FromAfter && t.Is("AS")) continue;
+        if (t.IsOp("/")) {
+            // Oracle divides exactly: 7 / 2 is 3.5.
+            L.insert(L.begin() + static_cast<std::ptrdiff_t>(i), {MakeOp("*"), MakeRaw("1.0")});
+            i += 2;
+            continue;
+        }
         if (t.Kind == TOraToken::Group && t.Kids.size() == 1 && t.Kids[0].IsOp("+")) {
             outer = true;
             continue;
@@ -745,6 +752,13 @@ std::vector<std::string> BlockStatements(const TOraTokens& L, const std::string&
         --end;
     if (end < 2 || !L[end - 1].Is("END")) throw OraError(6550, "PLS-00103: Encountered the symbol \"end-of-file\"");
     std::vector<std::string> out;
+    std::function<void(const TOraTokens&)> noParams = [&](const TOraTokens& tokens) {
+        for (const TOraToken& t : tokens) {
+            if (t.Kind == TOraToken::Param) throw OraNotSupported("bind variables in a PL/SQL block");
+            if (t.Kind == TOraToken::Group) noParams(t.Kids);
+        }
+    };
+    noParams(L);
     size_t b = 1;
     for (size_t i = 1; i < end; ++i) {
         if (!(L[i].IsOp(";") || i == end - 1)) continue;
