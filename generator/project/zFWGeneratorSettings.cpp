@@ -1,0 +1,667 @@
+#include "generator/project/zFWGeneratorSettings.h"
+
+#include "core/definitions/zERDTypes.h"
+#include "core/model/zAttribute.h"
+#include "core/model/zDatatype.h"
+#include "core/model/zEntity.h"
+#include "core/text/zMiscUtils.h"
+#include "core/text/zStringUtils.h"
+#include "core/text/zXMLUtils.h"
+#include "platform/rtl/rtlDateTime.h"
+#include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlStrings.h"
+
+#include <set>
+#include <stdexcept>
+
+namespace fw {
+
+const char* const ListSelectModeRandom = "Random";
+const char* const ListSelectModeSequential = "Sequential";
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+// --- property access of the generator parameters ---
+
+struct ParameterAccess {
+    const char* Name;
+    TFillTypeSet ShownFor;
+};
+
+constexpr TFillTypeSet Shown(std::initializer_list<TFillType> fillTypes) {
+    TFillTypeSet set = 0;
+    for (TFillType f : fillTypes)
+        set |= FillTypeBit(f);
+    return set;
+}
+
+const ParameterAccess kParameterAccess[] = {
+    {"IntRangeFrom", Shown({fillRandomInteger})},
+    {"IntRangeTo", Shown({fillRandomInteger})},
+    {"FloatRangeFrom", Shown({fillRandomNumber, fillRandomMoney})},
+    {"FloatRangeTo", Shown({fillRandomNumber, fillRandomMoney})},
+    {"FloatSeed", Shown({fillSequentialNumber, fillSequentialMoney})},
+    {"FloatIncrementBy", Shown({fillSequentialNumber, fillSequentialMoney})},
+    {"DateRangeFrom", Shown({fillRandomDate})},
+    {"DateRangeTo", Shown({fillRandomDate})},
+    {"DateTimeSequenceSeed", Shown({fillSequentialDate})},
+    {"DateTimeSequenceIntervalType", Shown({fillSequentialDate})},
+    {"DateTimeSequenceInterval", Shown({fillSequentialDate})},
+    {"Expression", Shown({fillExpression})},
+    {"Formula", Shown({fillFormula})},
+    {"PickList", Shown({fillValueFromList})},
+    {"PickListItems", Shown({fillValueFromList})},
+    {"FWRandomFile", Shown({fillFileFromDirectory})},
+    {"ExternalFile", Shown({fillValueFromFile})},
+    {"ExternalFileField", Shown({fillValueFromFile})},
+    {"DBTable", Shown({fillValueFromTable})},
+    {"DBTableColumn", Shown({fillValueFromTable})},
+    {"DBView", Shown({fillValueFromView})},
+    {"DBViewColumn", Shown({fillValueFromView})},
+    {"DBQuery", Shown({fillValueFromQuery})},
+    {"DBQueryColumn", Shown({fillValueFromQuery})},
+    {"IntSeed", Shown({fillSequentialInteger})},
+    {"IntIncrementBy", Shown({fillSequentialInteger})},
+    {"ParentColumn", Shown({fillParentField})},
+    {"ListSelectMode", Shown({fillValueFromList, fillParentField, fillValueFromTable, fillValueFromView,
+                              fillValueFromQuery, fillValueFromFile})},
+};
+
+// --- reading elements ---
+
+int32_t ReadInt(const std::string& tag, const std::string& text, const char* def) {
+    return StrToInt(ReadOwnElement(tag, text, def));
+}
+
+double ReadFloat(const std::string& tag, const std::string& text, const char* def) {
+    return StrToFloatDotOrComma(ReadOwnElement(tag, text, def));
+}
+
+bool ReadBool(const std::string& tag, const std::string& text) {
+    const std::string value = ReadOwnElement(tag, text, "0");
+    return value == "1" || SameText(value, "YES");
+}
+
+std::string ListText(const TStringList& list) {
+    return JoinStrings(list, kCrLf);
+}
+
+// The element of a list whose lines are written as they are, each followed by CR LF.
+std::string WriteLinesElement(const std::string& tag, const TStringList& lines) {
+    std::string inner;
+    for (int i = 0; i < lines.Count(); ++i)
+        inner += lines[i] + kCrLf;
+    return WrapElement(tag, inner);
+}
+
+} // namespace
+
+// --- generator settings -------------------------------------------------------------------------
+
+TFWGeneratorSettings::TFWGeneratorSettings(TObject* owner) : TVORNamedObject(owner) {}
+
+bool TFWGeneratorSettings::UsesValueSource() const {
+    return InFillTypes(ValueSourceFillTypes, FillType);
+}
+
+std::string TFWGeneratorSettings::GetPropertyValue(const std::string& name) {
+    if (SameText(name, "FillType")) return FillTypeName(FillType);
+    if (SameText(name, "PickListItems")) return PickListItems;
+    if (SameText(name, "Expression")) return Expression;
+    if (SameText(name, "Formula")) return Formula;
+    if (SameText(name, "ParentColumn")) return ParentColumn;
+    if (SameText(name, "DBTable")) return DBTable;
+    if (SameText(name, "DBTableColumn")) return DBTableColumn;
+    if (SameText(name, "DBView")) return DBView;
+    if (SameText(name, "DBViewColumn")) return DBViewColumn;
+    if (SameText(name, "DBQuery")) return DBQuery;
+    if (SameText(name, "DBQueryColumn")) return DBQueryColumn;
+    if (SameText(name, "FWRandomFile")) return RandomFileFolder;
+    if (SameText(name, "ExternalFile")) return ExternalFile;
+    if (SameText(name, "ExternalFileField")) return ExternalFileField;
+    if (SameText(name, "IntRangeTo")) return IntToStr(IntRangeTo);
+    if (SameText(name, "IntRangeFrom")) return IntToStr(IntRangeFrom);
+    if (SameText(name, "FloatRangeTo")) return FloatToStr(FloatRangeTo);
+    if (SameText(name, "FloatRangeFrom")) return FloatToStr(FloatRangeFrom);
+    if (SameText(name, "DateRangeTo")) return DateRangeTo;
+    if (SameText(name, "DateRangeFrom")) return DateRangeFrom;
+    if (SameText(name, "DateTimeSequenceSeed")) return DateTimeSequenceSeed;
+    if (SameText(name, "DateTimeSequenceInterval")) return IntToStr(DateTimeSequenceInterval);
+    if (SameText(name, "DateTimeSequenceIntervalType")) return IntervalUnitName(DateTimeSequenceIntervalType);
+    if (SameText(name, "IntSeed")) return IntToStr(IntSeed);
+    if (SameText(name, "IntIncrementBy")) return IntToStr(IntIncrementBy);
+    if (SameText(name, "FloatSeed")) return FloatToStr(FloatSeed);
+    if (SameText(name, "FloatIncrementBy")) return FloatToStr(FloatIncrementBy);
+    if (SameText(name, "ListSelectMode"))
+        return ListSelectMode.empty() ? ListSelectModeRandom : ListSelectMode;
+    return TVORNamedObject::GetPropertyValue(name);
+}
+
+void TFWGeneratorSettings::SetPropertyValue(const std::string& name, const std::string& value) {
+    if (SameText(name, "FillType"))
+        FillType = FillTypeIndex(value);
+    else if (SameText(name, "PickListItems"))
+        PickListItems = value;
+    else if (SameText(name, "Expression"))
+        Expression = value;
+    else if (SameText(name, "Formula"))
+        Formula = value;
+    else if (SameText(name, "ParentColumn"))
+        ParentColumn = value;
+    else if (SameText(name, "DBTable"))
+        DBTable = value;
+    else if (SameText(name, "DBTableColumn"))
+        DBTableColumn = value;
+    else if (SameText(name, "DBView"))
+        DBView = value;
+    else if (SameText(name, "DBViewColumn"))
+        DBViewColumn = value;
+    else if (SameText(name, "DBQuery"))
+        DBQuery = value;
+    else if (SameText(name, "DBQueryColumn"))
+        DBQueryColumn = value;
+    else if (SameText(name, "FWRandomFile"))
+        RandomFileFolder = value;
+    else if (SameText(name, "ExternalFile"))
+        ExternalFile = value;
+    else if (SameText(name, "ExternalFileField"))
+        ExternalFileField = value;
+    else if (SameText(name, "IntRangeTo"))
+        IntRangeTo = StrToInt(value);
+    else if (SameText(name, "IntRangeFrom"))
+        IntRangeFrom = StrToInt(value);
+    else if (SameText(name, "FloatRangeTo"))
+        FloatRangeTo = SafeTextToFloat(value);
+    else if (SameText(name, "FloatRangeFrom"))
+        FloatRangeFrom = SafeTextToFloat(value);
+    else if (SameText(name, "DateRangeTo"))
+        DateRangeTo = value;
+    else if (SameText(name, "DateRangeFrom"))
+        DateRangeFrom = value;
+    else if (SameText(name, "DateTimeSequenceSeed"))
+        DateTimeSequenceSeed = value;
+    else if (SameText(name, "DateTimeSequenceInterval"))
+        DateTimeSequenceInterval = StrToInt(value);
+    else if (SameText(name, "DateTimeSequenceIntervalType"))
+        DateTimeSequenceIntervalType = IntervalUnitIndex(value);
+    else if (SameText(name, "IntSeed"))
+        IntSeed = StrToInt(value);
+    else if (SameText(name, "IntIncrementBy"))
+        IntIncrementBy = StrToInt(value);
+    else if (SameText(name, "FloatSeed"))
+        FloatSeed = SafeTextToFloat(value);
+    else if (SameText(name, "FloatIncrementBy"))
+        FloatIncrementBy = SafeTextToFloat(value);
+    else if (SameText(name, "ListSelectMode"))
+        ListSelectMode = value;
+    else
+        TVORNamedObject::SetPropertyValue(name, value);
+}
+
+uint8_t TFWGeneratorSettings::GetPropertyAccess(const std::string& name) {
+    for (const ParameterAccess& p : kParameterAccess)
+        if (SameText(name, p.Name)) return InFillTypes(p.ShownFor, FillType) ? paEditable : paHidden;
+    return TVORNamedObject::GetPropertyAccess(name);
+}
+
+void TFWGeneratorSettings::AssignFrom(TObject* source, bool copyLinks) {
+    TVORNamedObject::AssignFrom(source, copyLinks);
+    auto* src = dynamic_cast<TFWGeneratorSettings*>(source);
+    if (!src || src == this) return;
+    FillType = src->FillType;
+    PickListItems = src->PickListItems;
+    Expression = src->Expression;
+    Formula = src->Formula;
+    ParentColumn = src->ParentColumn;
+    DBTable = src->DBTable;
+    DBTableColumn = src->DBTableColumn;
+    DBView = src->DBView;
+    DBViewColumn = src->DBViewColumn;
+    DBQuery = src->DBQuery;
+    DBQueryColumn = src->DBQueryColumn;
+    RandomFileFolder = src->RandomFileFolder;
+    ExternalFile = src->ExternalFile;
+    ExternalFileField = src->ExternalFileField;
+    IntRangeTo = src->IntRangeTo;
+    IntRangeFrom = src->IntRangeFrom;
+    FloatRangeTo = src->FloatRangeTo;
+    FloatRangeFrom = src->FloatRangeFrom;
+    DateRangeTo = src->DateRangeTo;
+    DateRangeFrom = src->DateRangeFrom;
+    DateTimeSequenceSeed = src->DateTimeSequenceSeed;
+    DateTimeSequenceInterval = src->DateTimeSequenceInterval;
+    DateTimeSequenceIntervalType = src->DateTimeSequenceIntervalType;
+    IntSeed = src->IntSeed;
+    IntIncrementBy = src->IntIncrementBy;
+    FloatSeed = src->FloatSeed;
+    FloatIncrementBy = src->FloatIncrementBy;
+    ListSelectMode = src->ListSelectMode;
+}
+
+std::string TFWGeneratorSettings::SaveContent() const {
+    std::string text = TVORNamedObject::SaveContent();
+    text += WriteElement("FILLTYPE", FillTypeName(FillType));
+    text += WriteElement("DPEXPRESSION", Expression);
+    text += WriteElement("FORMULA", Formula);
+    text += WriteElement("PICKLISTITEMS", PickListItems);
+    text += WriteElement("FWRANDOMFILE", RandomFileFolder);
+    text += WriteElement("EXTERNALFILE", ExternalFile);
+    text += WriteElement("EXTERNALFILEFIELD", ExternalFileField);
+    text += WriteElement("DBTABLE", DBTable);
+    text += WriteElement("DBTABLECOLUMN", DBTableColumn);
+    text += WriteElement("DBVIEW", DBView);
+    text += WriteElement("DBVIEWCOLUMN", DBViewColumn);
+    text += WriteElement("DBQUERY", DBQuery);
+    text += WriteElement("DBQUERYCOLUMN", DBQueryColumn);
+    text += WriteElement("INTRANGETO", IntToStr(IntRangeTo));
+    text += WriteElement("INTRANGEFROM", IntToStr(IntRangeFrom));
+    text += WriteElement("FLOATRANGETO", FloatToDotStr(FloatRangeTo));
+    text += WriteElement("FLOATRANGEFROM", FloatToDotStr(FloatRangeFrom));
+    text += WriteElement("FLOATSEED", FloatToDotStr(FloatSeed));
+    text += WriteElement("FLOATINCREMENTBY", FloatToDotStr(FloatIncrementBy));
+    text += WriteElement("DATERANGETO", DateRangeTo);
+    text += WriteElement("DATERANGEFROM", DateRangeFrom);
+    text += WriteElement("INTSEED", IntToStr(IntSeed));
+    text += WriteElement("INTINCREMENTBY", IntToStr(IntIncrementBy));
+    text += WriteElement("PARENTCOLUMN", ParentColumn);
+    text += WriteElement("DATETIMESEQUENCESEED", DateTimeSequenceSeed);
+    text += WriteElement("DATETIMESEQUENCEINTERVALTYPE", IntToStr(DateTimeSequenceIntervalType));
+    text += WriteElement("DATETIMESEQUENCEINTERVAL", IntToStr(DateTimeSequenceInterval));
+    text += WriteElement("LISTSELECTMODE", ListSelectMode);
+    return text;
+}
+
+bool TFWGeneratorSettings::LoadContent(const std::string& text) {
+    TVORNamedObject::LoadContent(text);
+    FillType = FillTypeIndex(ReadOwnElement("FILLTYPE", text, FillTypeNames[fillNone]));
+    PickListItems = ReadOwnElement("PICKLISTITEMS", text, "");
+    Expression = ReadOwnElement("DPEXPRESSION", text, "");
+    Formula = ReadOwnElement("FORMULA", text, "");
+    ParentColumn = ReadOwnElement("PARENTCOLUMN", text, "");
+    DBTable = ReadOwnElement("DBTABLE", text, "");
+    DBTableColumn = ReadOwnElement("DBTABLECOLUMN", text, "");
+    DBView = ReadOwnElement("DBVIEW", text, "");
+    DBViewColumn = ReadOwnElement("DBVIEWCOLUMN", text, "");
+    DBQuery = ReadOwnElement("DBQUERY", text, "");
+    DBQueryColumn = ReadOwnElement("DBQUERYCOLUMN", text, "");
+    RandomFileFolder = ReadOwnElement("FWRANDOMFILE", text, "");
+    ExternalFile = ReadOwnElement("EXTERNALFILE", text, "");
+    ExternalFileField = ReadOwnElement("EXTERNALFILEFIELD", text, "");
+    IntRangeTo = ReadInt("INTRANGETO", text, "100");
+    IntRangeFrom = ReadInt("INTRANGEFROM", text, "1");
+    FloatRangeTo = ReadFloat("FLOATRANGETO", text, "100");
+    FloatRangeFrom = ReadFloat("FLOATRANGEFROM", text, "1");
+    DateRangeTo = ReadOwnElement("DATERANGETO", text, "");
+    DateRangeFrom = ReadOwnElement("DATERANGEFROM", text, "");
+    DateTimeSequenceSeed = ReadOwnElement("DATETIMESEQUENCESEED", text, "");
+    DateTimeSequenceInterval = ReadInt("DATETIMESEQUENCEINTERVAL", text, "1");
+    DateTimeSequenceIntervalType = static_cast<uint8_t>(ReadInt("DATETIMESEQUENCEINTERVALTYPE", text, "3"));
+    IntSeed = ReadInt("INTSEED", text, "1");
+    IntIncrementBy = ReadInt("INTINCREMENTBY", text, "1");
+    FloatSeed = ReadFloat("FLOATSEED", text, "1");
+    FloatIncrementBy = ReadFloat("FLOATINCREMENTBY", text, "1");
+    ListSelectMode = ReadOwnElement("LISTSELECTMODE", text, ListSelectModeRandom);
+    return true;
+}
+
+// --- column generator ---------------------------------------------------------------------------
+
+TFWAttributeGenerator::TFWAttributeGenerator(TObject* owner) : TFWGeneratorSettings(owner) {}
+
+bool TFWAttributeGenerator::IsUniqueRequired() const {
+    return SingleUnique || UniqueValuesOnly;
+}
+
+std::string TFWAttributeGenerator::GetNotes() const {
+    std::string notes;
+    if (!Column) return notes;
+    const TVORDataType* type = Column->DataType;
+    if (type->AutoNumber || type->GetTypeGroup() == tgAutonumber)
+        notes += std::string("Field is a auto increment/auto number/identity field") + kCrLf + kCrLf;
+    const std::string defaultValue = Column->GetDefaultValue();
+    if (!defaultValue.empty()) notes += "Default value for this field: " + defaultValue + kCrLf + kCrLf;
+    if (SingleUnique)
+        notes += std::string(kCrLf) + "Field is part of the following unique constraints/indexes:" + kCrLf +
+                 SingleUniqueConstraint;
+    return notes;
+}
+
+std::string TFWAttributeGenerator::GetPropertyValue(const std::string& name) {
+    if (SameText(name, "FillMethodEx"))
+        return HasNamedGenerator() ? NamedGeneratorCategory + " - " + NamedGeneratorName
+                                   : FillTypeName(FillType);
+    if (SameText(name, "FillMethod"))
+        return HasNamedGenerator() ? NamedGeneratorName : FillTypeName(FillType);
+    if (SameText(name, "BasedOn")) return FillTypeName(FillType);
+    if (SameText(name, "UseSameValueFrom")) return IntToStr(UseSameValueFrom);
+    if (SameText(name, "UseSameValueTo")) return IntToStr(UseSameValueTo);
+    if (SameText(name, "NullFillFactor")) return IntToStr(NullFillFactor);
+    if (SameText(name, "NamedGeneratorName")) return NamedGeneratorName;
+    if (SameText(name, "UniqueValuesOnly")) return BoolToYesNo(UniqueValuesOnly);
+    if (SameText(name, "ObjectName")) return Column ? Column->GetName() : GetName();
+    if (SameText(name, "GetDisplayDataType")) return Column ? Column->GetPhysicalTypeName() : std::string();
+    if (SameText(name, "NotNull")) return BoolToYesNo(Column && Column->IsNotNull());
+    if (SameText(name, "PK")) return BoolToYesNo(Column && Column->IsPrimaryKey());
+    if (SameText(name, "fwNotes")) return GetNotes();
+    return TFWGeneratorSettings::GetPropertyValue(name);
+}
+
+void TFWAttributeGenerator::SetPropertyValue(const std::string& name, const std::string& value) {
+    if (SameText(name, "FillMethodEx")) {
+        const int p = Pos(" - ", value);
+        SetPropertyValue("FillMethod", p > 0 ? Copy(value, p + 3, static_cast<int>(value.size())) : value);
+    } else if (SameText(name, "FillMethod")) {
+        if (OnSetFillMethod) OnSetFillMethod(this, value);
+    } else if (SameText(name, "BasedOn") || SameText(name, "GetDisplayDataType") ||
+               SameText(name, "NotNull") || SameText(name, "PK") || SameText(name, "fwNotes")) {
+        // read only
+    } else if (SameText(name, "UseSameValueFrom")) {
+        UseSameValueFrom = StrToInt(value);
+    } else if (SameText(name, "UseSameValueTo")) {
+        UseSameValueTo = StrToInt(value);
+    } else if (SameText(name, "NullFillFactor")) {
+        NullFillFactor = StrToInt(value);
+    } else if (SameText(name, "NamedGeneratorName")) {
+        NamedGeneratorName = value;
+    } else if (SameText(name, "UniqueValuesOnly")) {
+        UniqueValuesOnly = SameText(value, "Yes");
+    } else {
+        TFWGeneratorSettings::SetPropertyValue(name, value);
+    }
+}
+
+uint8_t TFWAttributeGenerator::GetPropertyAccess(const std::string& name) {
+    const bool none = FillType == fillNone;
+    if (SameText(name, "BasedOn")) return HasNamedGenerator() ? paReadOnly : paHidden;
+    if (SameText(name, "UseSameValueFrom") || SameText(name, "UseSameValueTo") ||
+        SameText(name, "UniqueValuesOnly"))
+        return none || SingleUnique ? paHidden : paEditable;
+    if (SameText(name, "NullFillFactor"))
+        return none || (Column && Column->IsNotNull()) ? paHidden : paEditable;
+    if (SameText(name, "ObjectName") || SameText(name, "GetDisplayDataType") || SameText(name, "NotNull") ||
+        SameText(name, "PK"))
+        return paEditable;
+    if (SameText(name, "fwNotes")) return paReadOnly;
+    const uint8_t access = TFWGeneratorSettings::GetPropertyAccess(name);
+    if (HasNamedGenerator() && access != paHidden && !SameText(name, "FillMethodEx")) return paReadOnly;
+    return access;
+}
+
+std::string TFWAttributeGenerator::SaveContent() const {
+    std::string text = TFWGeneratorSettings::SaveContent();
+    text += WriteElement("NULLFILLFACTOR", IntToStr(NullFillFactor));
+    text += WriteElement("SINGLEUNIQUE", BoolToDigit(SingleUnique));
+    text += WriteElement("SINGLEUNIQUECONSTRAINT", SingleUniqueConstraint);
+    text += WriteElement("USESAMEVALUEFROM", IntToStr(UseSameValueFrom));
+    text += WriteElement("USESAMEVALUETO", IntToStr(UseSameValueTo));
+    text += WriteElement("QUALIFIEDENTITYNAME", QualifiedEntityName);
+    text += WriteElement("ATTRIBUTENAME", AttributeName);
+    text += WriteElement("NAMEDGENERATORNAME", NamedGeneratorName);
+    text += WriteElement("UNIQUEVALUESONLY", BoolToDigit(UniqueValuesOnly));
+    return text;
+}
+
+bool TFWAttributeGenerator::LoadContent(const std::string& text) {
+    TFWGeneratorSettings::LoadContent(text);
+    NullFillFactor = ReadInt("NULLFILLFACTOR", text, "50");
+    SingleUnique = ReadBool("SINGLEUNIQUE", text);
+    SingleUniqueConstraint = ReadOwnElement("SINGLEUNIQUECONSTRAINT", text, "");
+    UseSameValueFrom = ReadInt("USESAMEVALUEFROM", text, "1");
+    UseSameValueTo = ReadInt("USESAMEVALUETO", text, "1");
+    QualifiedEntityName = ReadOwnElement("QUALIFIEDENTITYNAME", text, "");
+    AttributeName = ReadOwnElement("ATTRIBUTENAME", text, "");
+    NamedGeneratorName = ReadOwnElement("NAMEDGENERATORNAME", text, "");
+    UniqueValuesOnly = ReadBool("UNIQUEVALUESONLY", text);
+    return true;
+}
+
+std::unique_ptr<TFWAttributeGenerator> CreateDefaultAttributeGenerator(TVORAttribute* column) {
+    auto generator = std::make_unique<TFWAttributeGenerator>(nullptr);
+    if (column) generator->AssignFrom(column);
+    generator->FillType = fillNone;
+    generator->RandomFileFolder = GetAppFolder() + "blobs/";
+    generator->IntRangeTo = 65000;
+    generator->IntRangeFrom = 1;
+    generator->FloatRangeTo = 214748.0;
+    generator->FloatRangeFrom = 1.0;
+    generator->DateRangeTo = FormatDateTime("yyyy-mm-dd", Date());
+    generator->DateRangeFrom = "2000-01-01";
+    generator->DateTimeSequenceSeed = "2000-01-01 00:00:01";
+    generator->DateTimeSequenceInterval = 1;
+    generator->DateTimeSequenceIntervalType = iuDays;
+    generator->IntSeed = 1;
+    generator->IntIncrementBy = 1;
+    generator->FloatSeed = 1.0;
+    generator->FloatIncrementBy = 1.0;
+    generator->ListSelectMode = ListSelectModeRandom;
+    generator->UseSameValueFrom = 1;
+    generator->UseSameValueTo = 1;
+    return generator;
+}
+
+// --- named generator ----------------------------------------------------------------------------
+
+namespace {
+
+// One field-match rule: "[table.]pattern(weight)". False for a rule without a weight above 0 in
+// parentheses or with an empty pattern.
+struct FieldMatchRule {
+    std::string Table;   // empty without a table prefix
+    std::string Pattern; // with its marker
+    int Weight = 0;
+};
+
+bool ParseFieldMatchRule(const std::string& line, FieldMatchRule& rule) {
+    const int open = Pos("(", line);
+    if (open <= 0) return false;
+    const int close = Pos(")", line, open + 1);
+    if (close <= 0) return false;
+    rule.Weight = StrToIntDef(Trim(Copy(line, open + 1, close - open - 1)), 0);
+    if (rule.Weight <= 0) return false;
+    std::string pattern = Trim(Copy(line, 1, open - 1));
+    if (pattern.empty()) return false;
+    const int dot = Pos(".", pattern);
+    if (dot > 0) {
+        rule.Table = Copy(pattern, 1, dot - 1);
+        pattern = Copy(pattern, dot + 1, static_cast<int>(pattern.size()));
+    }
+    rule.Pattern = pattern;
+    return true;
+}
+
+bool PatternMatches(const std::string& pattern, const std::string& columnName) {
+    const std::string name = UpperCase(columnName);
+    const char marker = pattern.empty() ? '\0' : pattern[0];
+    const bool hasMarker = marker == '^' || marker == '$' || marker == '*' || marker == '=';
+    const std::string x = UpperCase(hasMarker ? pattern.substr(1) : pattern);
+    switch (hasMarker ? marker : '=') {
+    case '^':
+        return name.compare(0, x.size(), x) == 0;
+    case '$':
+        return name.size() >= x.size() && name.compare(name.size() - x.size(), x.size(), x) == 0;
+    case '*':
+        return name.find(x) != std::string::npos;
+    default:
+        return name == x;
+    }
+}
+
+} // namespace
+
+TFWNamedGenerator::TFWNamedGenerator(TObject* owner) : TFWGeneratorSettings(owner) {}
+
+bool TFWNamedGenerator::IsApplicable(const TVORAttribute* column) const {
+    if (!InFillTypes(GetAllowedFillTypes(column), FillType)) return false;
+    if (DTMinLength > 0 || DTMaxLength > 0) {
+        if (column->DataType->GetTypeGroup() == tgExactNumeric) return false;
+        const int length = StrToIntDef(column->DataType->Length, 0);
+        if (length > 0 &&
+            ((DTMinLength > 0 && length < DTMinLength) || (DTMaxLength > 0 && length > DTMaxLength)))
+            return false;
+    }
+    bool anyLine = false;
+    std::string typeText = UpperCase(column->GetDataTypeText());
+    const size_t paren = typeText.find('(');
+    if (paren != std::string::npos) typeText.erase(paren);
+    for (int i = 0; i < DataTypes.Count(); ++i) {
+        const std::string line = UpperCase(Trim(DataTypes[i]));
+        if (line.empty()) continue;
+        anyLine = true;
+        if (typeText.find(line) != std::string::npos) return true;
+    }
+    return !anyLine;
+}
+
+int TFWNamedGenerator::MatchScore(const TVORAttribute* column) const {
+    if (!IsApplicable(column)) return 0;
+    const TVOREntity* table = column->GetTable();
+    const std::string tableName = table ? table->GetName() : std::string();
+    int score = 0;
+    for (int i = 0; i < FieldMatches.Count(); ++i) {
+        FieldMatchRule rule;
+        if (!ParseFieldMatchRule(FieldMatches[i], rule)) continue;
+        if (!rule.Table.empty() && !SameText(rule.Table, tableName)) continue;
+        if (rule.Weight > score && PatternMatches(rule.Pattern, column->GetName())) score = rule.Weight;
+    }
+    return score;
+}
+
+std::string TFWNamedGenerator::GetPropertyValue(const std::string& name) {
+    if (SameText(name, "DataTypes")) return ListText(DataTypes);
+    if (SameText(name, "FieldMatches")) return ListText(FieldMatches);
+    if (SameText(name, "Category")) return Category;
+    if (SameText(name, "GeneratorDesc")) return GeneratorDesc;
+    if (SameText(name, "Country")) return Country;
+    if (SameText(name, "DTMinLength")) return IntToStr(DTMinLength);
+    if (SameText(name, "DTMaxLength")) return IntToStr(DTMaxLength);
+    return TFWGeneratorSettings::GetPropertyValue(name);
+}
+
+void TFWNamedGenerator::SetPropertyValue(const std::string& name, const std::string& value) {
+    if (SameText(name, "DataTypes"))
+        DataTypes.SetText(value);
+    else if (SameText(name, "FieldMatches"))
+        FieldMatches.SetText(value);
+    else if (SameText(name, "Category"))
+        Category = value;
+    else if (SameText(name, "GeneratorDesc"))
+        GeneratorDesc = value;
+    else if (SameText(name, "Country"))
+        Country = value;
+    else if (SameText(name, "DTMinLength"))
+        DTMinLength = StrToIntDef(value, 0);
+    else if (SameText(name, "DTMaxLength"))
+        DTMaxLength = StrToIntDef(value, 0);
+    else
+        TFWGeneratorSettings::SetPropertyValue(name, value);
+}
+
+void TFWNamedGenerator::AssignFrom(TObject* source, bool copyLinks) {
+    TFWGeneratorSettings::AssignFrom(source, copyLinks);
+    auto* src = dynamic_cast<TFWNamedGenerator*>(source);
+    if (!src || src == this) return;
+    DataTypes = src->DataTypes;
+    FieldMatches = src->FieldMatches;
+    Category = src->Category;
+    GeneratorDesc = src->GeneratorDesc;
+    Country = src->Country;
+    DTMinLength = src->DTMinLength;
+    DTMaxLength = src->DTMaxLength;
+}
+
+std::string TFWNamedGenerator::SaveContent() const {
+    std::string text = TFWGeneratorSettings::SaveContent();
+    text += WriteElement("CATEGORY", Category);
+    text += WriteElement("GENERATORDESC", GeneratorDesc);
+    text += WriteElement("COUNTRY", Country);
+    text += WriteElement("DTMINLENGTH", IntToStr(DTMinLength));
+    text += WriteElement("DTMAXLENGTH", IntToStr(DTMaxLength));
+    text += WriteLinesElement("DATATYPES", DataTypes);
+    text += WriteLinesElement("FIELDMATCHES", FieldMatches);
+    return text;
+}
+
+bool TFWNamedGenerator::LoadContent(const std::string& text) {
+    const std::string content =
+        HasOwnElement("NAMEDGENERATOR", text) ? ReadOwnElementRaw("NAMEDGENERATOR", text, "") : text;
+    TFWGeneratorSettings::LoadContent(content);
+    Category = ReadOwnElement("CATEGORY", content, "");
+    GeneratorDesc = ReadOwnElement("GENERATORDESC", content, "");
+    Country = ReadOwnElement("COUNTRY", content, "");
+    DTMinLength = StrToIntDef(ReadOwnElement("DTMINLENGTH", content, "0"), 0);
+    DTMaxLength = StrToIntDef(ReadOwnElement("DTMAXLENGTH", content, "0"), 0);
+    DataTypes.SetText(ReadOwnElementRaw("DATATYPES", content, ""));
+    FieldMatches.SetText(ReadOwnElementRaw("FIELDMATCHES", content, ""));
+    return true;
+}
+
+std::string TFWNamedGenerator::GetFileText() const {
+    return SaveElement("NAMEDGENERATOR") + kCrLf;
+}
+
+std::string TFWNamedGenerator::SaveToFolder(const std::string& folder) const {
+    const std::string fileName = NamedGeneratorFileName(folder, GetName());
+    WriteFileAtomic(fileName, GetFileText());
+    return fileName;
+}
+
+void TFWNamedGenerator::LoadFromFile(const std::string& fileName) {
+    std::string text;
+    if (!ReadFileBytes(fileName, text)) throw std::runtime_error("Cannot open file \"" + fileName + "\"");
+    LoadContent(text);
+    Name = ChangeFileExt(ExtractFileName(fileName), "");
+}
+
+std::string NamedGeneratorFileName(const std::string& folder, const std::string& name) {
+    return IncludeTrailingPathDelimiter(folder) + SafeFileName(name) + ".gen";
+}
+
+std::unique_ptr<TFWNamedGenerator> LoadNamedGeneratorFile(const std::string& fileName) {
+    auto generator = std::make_unique<TFWNamedGenerator>(nullptr);
+    generator->LoadFromFile(fileName);
+    return generator;
+}
+
+void SaveNamedGeneratorFiles(const std::string& folder, const TVORNamedObjectsList& generators) {
+    std::set<std::string> written;
+    for (TVORNamedObject* obj : generators)
+        if (auto* generator = dynamic_cast<TFWNamedGenerator*>(obj))
+            written.insert(generator->SaveToFolder(folder));
+    const std::string base = IncludeTrailingPathDelimiter(folder);
+    for (const DirEntry& entry : ListDirectory(base, "*.gen"))
+        if (!entry.isDirectory && !written.count(base + entry.name)) DeleteFile(base + entry.name);
+}
+
+void CollectApplicableNamedGenerators(const TVORAttribute* column, const TVORNamedObjectsList& generators,
+                                      TVORNamedObjectsList& applicable) {
+    for (TVORNamedObject* obj : generators) {
+        auto* generator = dynamic_cast<TFWNamedGenerator*>(obj);
+        if (generator && generator->IsApplicable(column)) applicable.Add(generator);
+    }
+}
+
+bool AssignBestNamedGenerator(TVORAttribute* column, const TVORNamedObjectsList& generators) {
+    if (column->IsForeignKey()) return false;
+    auto* target = dynamic_cast<TFWAttributeGenerator*>(column->Data);
+    if (!target) return false;
+    TFWNamedGenerator* winner = nullptr;
+    int best = 0;
+    for (TVORNamedObject* obj : generators) {
+        auto* generator = dynamic_cast<TFWNamedGenerator*>(obj);
+        if (!generator) continue;
+        const int score = generator->MatchScore(column);
+        if (score > best) {
+            best = score;
+            winner = generator;
+        }
+    }
+    if (!winner) return false;
+    target->NamedGeneratorName = winner->GetName();
+    target->NamedGeneratorCategory = winner->Category;
+    target->AssignFrom(winner);
+    return true;
+}
+
+} // namespace fw

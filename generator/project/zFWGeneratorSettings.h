@@ -1,0 +1,224 @@
+// The settings of value generators.
+//
+// TFWGeneratorSettings is one generator: its fill type and every parameter that any fill type needs
+// (ranges, seeds, increments, the pick list, sources, expression, formula, file folder, value file).
+// TFWAttributeGenerator is the generator of one column of a project; it adds the NULL fill factor,
+// uniqueness, value repetition and the link to a named generator. TFWNamedGenerator is a reusable
+// generator kept in a ".gen" file of its own, with rules that say to which columns it applies and how
+// well it fits a column by the column's name.
+//
+// All three are named objects: the windows read and edit them only through the property access by
+// name, and they read and write their XML content. Element formats:
+//   generator   the named-object elements, then FILLTYPE (the fill type's name), DPEXPRESSION,
+//               FORMULA, PICKLISTITEMS, FWRANDOMFILE, EXTERNALFILE, EXTERNALFILEFIELD, DBTABLE,
+//               DBTABLECOLUMN, DBVIEW, DBVIEWCOLUMN, DBQUERY, DBQUERYCOLUMN, INTRANGETO, INTRANGEFROM,
+//               FLOATRANGETO, FLOATRANGEFROM, FLOATSEED, FLOATINCREMENTBY, DATERANGETO,
+//               DATERANGEFROM, INTSEED, INTINCREMENTBY, PARENTCOLUMN, DATETIMESEQUENCESEED,
+//               DATETIMESEQUENCEINTERVALTYPE (the unit's index), DATETIMESEQUENCEINTERVAL,
+//               LISTSELECTMODE; floats with "." as decimal mark.
+//   column      the generator's elements, then NULLFILLFACTOR, SINGLEUNIQUE, SINGLEUNIQUECONSTRAINT,
+//               USESAMEVALUEFROM, USESAMEVALUETO, QUALIFIEDENTITYNAME, ATTRIBUTENAME,
+//               NAMEDGENERATORNAME, UNIQUEVALUESONLY; booleans "1"/"0".
+//   named       the generator's elements, then CATEGORY, GENERATORDESC, COUNTRY, DTMINLENGTH,
+//               DTMAXLENGTH, then DATATYPES and FIELDMATCHES, whose lines are written unescaped.
+// An element that is absent on load takes the value of the field tables below (not the values of a
+// new column's default generator).
+//
+// The ".gen" file of a named generator: the element NAMEDGENERATOR followed by CR LF, written through a
+// temporary file and a rename. Its file name is the generator's name made safe for the file system
+// (NamedGeneratorFileName); on load the generator takes the name of its file, whatever its NAME
+// element says.
+#pragma once
+
+#include "core/model/zNamedObject.h"
+#include "generator/project/zFillColumns.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace fw {
+
+class TVORAttribute;
+
+// "Random" and "Sequential": how a value is picked from a list, a file or a source.
+extern const char* const ListSelectModeRandom;
+extern const char* const ListSelectModeSequential;
+
+class TFWGeneratorSettings : public TVORNamedObject {
+public:
+    // Every field zero or empty.
+    explicit TFWGeneratorSettings(TObject* owner);
+
+    //                                     element                         absent on load
+    TFillType FillType = fillNone;            // FILLTYPE (name)                0
+    std::string PickListItems;                // PICKLISTITEMS, one per line     empty
+    std::string Expression;                   // DPEXPRESSION                   empty
+    std::string Formula;                      // FORMULA                        empty
+    std::string ParentColumn;                 // PARENTCOLUMN                   empty
+    std::string DBTable;                      // DBTABLE                        empty
+    std::string DBTableColumn;                // DBTABLECOLUMN                  empty
+    std::string DBView;                       // DBVIEW                         empty
+    std::string DBViewColumn;                 // DBVIEWCOLUMN                   empty
+    std::string DBQuery;                      // DBQUERY                        empty
+    std::string DBQueryColumn;                // DBQUERYCOLUMN                  empty
+    std::string RandomFileFolder;             // FWRANDOMFILE                   empty
+    std::string ExternalFile;                 // EXTERNALFILE                   empty
+    std::string ExternalFileField;            // EXTERNALFILEFIELD              empty
+    int32_t IntRangeTo = 0;                   // INTRANGETO                     100
+    int32_t IntRangeFrom = 0;                 // INTRANGEFROM                   1
+    double FloatRangeTo = 0;                  // FLOATRANGETO                   100
+    double FloatRangeFrom = 0;                // FLOATRANGEFROM                 1
+    std::string DateRangeTo;                  // DATERANGETO, "yyyy-mm-dd"      empty
+    std::string DateRangeFrom;                // DATERANGEFROM                  empty
+    std::string DateTimeSequenceSeed;         // DATETIMESEQUENCESEED           empty
+    int32_t DateTimeSequenceInterval = 0;     // DATETIMESEQUENCEINTERVAL       1
+    uint8_t DateTimeSequenceIntervalType = 0; // DATETIMESEQUENCEINTERVALTYPE 3 (days)
+    int32_t IntSeed = 0;                      // INTSEED                        1
+    int32_t IntIncrementBy = 0;               // INTINCREMENTBY                 1
+    double FloatSeed = 0;                     // FLOATSEED                      1
+    double FloatIncrementBy = 0;              // FLOATINCREMENTBY               1
+    std::string ListSelectMode;               // LISTSELECTMODE                 "Random"
+
+    // The fill type takes its values from a source prepared before the rows (5, 8, 10, 21, 22, 23,
+    // 28).
+    bool UsesValueSource() const;
+
+    // Properties: "FillType" (the fill type's name; set through FillTypeIndex), "PickListItems",
+    // "Expression", "Formula", "ParentColumn", "DBTable", "DBTableColumn", "DBView", "DBViewColumn",
+    // "DBQuery", "DBQueryColumn", "FWRandomFile", "ExternalFile", "ExternalFileField", "IntRangeTo",
+    // "IntRangeFrom", "FloatRangeTo", "FloatRangeFrom", "DateRangeTo", "DateRangeFrom",
+    // "DateTimeSequenceSeed", "DateTimeSequenceInterval", "DateTimeSequenceIntervalType" (the unit's
+    // name; set through IntervalUnitIndex), "intseed", "intincrementby", "FloatSeed",
+    // "FloatIncrementBy", "ListSelectMode" (an empty value reads as "Random"). Integers are set from
+    // decimal text (the conversion error for a text that is no integer); floats through
+    // SafeTextToFloat (the last "." or "," is the decimal mark, 0 for no number).
+    std::string GetPropertyValue(const std::string& name) override;
+    void SetPropertyValue(const std::string& name, const std::string& value) override;
+    // A parameter that the fill type does not use is hidden (2); everything else is editable.
+    uint8_t GetPropertyAccess(const std::string& name) override;
+    // The named-object fields, then, from a generator, every generator field.
+    void AssignFrom(TObject* source, bool copyLinks = false) override;
+    std::string SaveContent() const override;
+    // An integer that is no integer and a float that is no number (with "." or ",") end the load
+    // with the conversion error; a fill-type name that matches none loads as 0.
+    bool LoadContent(const std::string& text) override;
+};
+
+class TFWAttributeGenerator;
+
+// (the generator, the fill method's text): the project applies a fill method chosen by name.
+using TFWSetFillMethodEvent = std::function<void(TFWAttributeGenerator* sender, const std::string& text)>;
+
+class TFWAttributeGenerator : public TFWGeneratorSettings {
+public:
+    explicit TFWAttributeGenerator(TObject* owner);
+
+    //                                     element                         absent on load
+    int32_t UseSameValueFrom = 0;  // USESAMEVALUEFROM               1
+    int32_t UseSameValueTo = 0;    // USESAMEVALUETO                 1
+    bool UniqueValuesOnly = false; // UNIQUEVALUESONLY               false
+    // The column alone forms a unique constraint or index (set by the project).
+    bool SingleUnique = false;          // SINGLEUNIQUE                   false
+    std::string SingleUniqueConstraint; // SINGLEUNIQUECONSTRAINT         empty
+    int32_t NullFillFactor = 0;         // NULLFILLFACTOR, percent        50
+    // The column's table (non-quoted qualified name) and the column's name.
+    std::string QualifiedEntityName; // QUALIFIEDENTITYNAME            empty
+    std::string AttributeName;       // ATTRIBUTENAME                  empty
+    // The named generator the column follows; empty for none.
+    std::string NamedGeneratorName; // NAMEDGENERATORNAME             empty
+    // That generator's category (set by the project, not stored).
+    std::string NamedGeneratorCategory;
+    // The column the generator belongs to; not owned, linked by the project.
+    TVORAttribute* Column = nullptr;
+    TFWSetFillMethodEvent OnSetFillMethod;
+
+    // SingleUnique or UniqueValuesOnly.
+    bool IsUniqueRequired() const;
+    bool HasNamedGenerator() const { return !NamedGeneratorName.empty(); }
+    // The notes the editors show for the column: autonumber, default value, unique constraints.
+    std::string GetNotes() const;
+
+    // Adds "FillMethodEx", "FillMethod", "BasedOn", "UseSameValueFrom", "UseSameValueTo",
+    // "NullFillFactor", "NamedGeneratorName", "UniqueValuesOnly", and the column's "ObjectName",
+    // "GetDisplayDataType", "NotNull", "PK" and "fwNotes". Setting "FillMethod" hands the text to
+    // OnSetFillMethod; "FillMethodEx" sets "FillMethod" to the part after the first " - ".
+    std::string GetPropertyValue(const std::string& name) override;
+    void SetPropertyValue(const std::string& name, const std::string& value) override;
+    // With a named generator linked every property that is not hidden is read only, except
+    // "FillMethodEx" and the column's own settings (run lengths, NULL fill factor, uniqueness).
+    uint8_t GetPropertyAccess(const std::string& name) override;
+    std::string SaveContent() const override;
+    bool LoadContent(const std::string& text) override;
+};
+
+// A new column generator without owner: the column's named-object fields, then the defaults of a new
+// column (fill type 0, integer range 1 to 65000, float range 1 to 214748, dates from "2000-01-01" to
+// today, date sequence from "2000-01-01 00:00:01" by 1 day, seeds and increments 1, "Random", the
+// program's "blobs/" folder, run lengths 1 to 1); every other field zero or empty.
+std::unique_ptr<TFWAttributeGenerator> CreateDefaultAttributeGenerator(TVORAttribute* column);
+
+class TFWNamedGenerator : public TFWGeneratorSettings {
+public:
+    explicit TFWNamedGenerator(TObject* owner);
+
+    TStringList DataTypes;     // DATATYPES: one data-type name per line
+    TStringList FieldMatches;  // FIELDMATCHES: one rule per line, "pattern(weight)"
+    std::string Category;      // CATEGORY
+    std::string GeneratorDesc; // GENERATORDESC
+    std::string Country;       // COUNTRY
+    int32_t DTMinLength = 0;   // DTMINLENGTH, 0 for none
+    int32_t DTMaxLength = 0;   // DTMAXLENGTH, 0 for none
+
+    // The generator's fill type is allowed for the column, the column's length lies within the
+    // generator's bounds (columns of exact numeric types never qualify when a bound is set) and,
+    // when DataTypes has lines, one of them occurs in the column's type text.
+    bool IsApplicable(const TVORAttribute* column) const;
+    // The highest weight of a rule that matches the column's name (and table, for a rule with a table
+    // prefix); 0 when the generator does not apply or no rule matches.
+    int MatchScore(const TVORAttribute* column) const;
+
+    // The whole text of the generator's ".gen" file.
+    std::string GetFileText() const;
+    // Writes the ".gen" file into the folder (NamedGeneratorFileName) through a temporary file and a
+    // rename; returns its path. Raises when the file cannot be written.
+    std::string SaveToFolder(const std::string& folder) const;
+    // Reads a ".gen" file; the generator takes the file's name without folder and extension. Raises
+    // when the file cannot be read or holds a value that does not convert.
+    void LoadFromFile(const std::string& fileName);
+
+    // Adds "DataTypes" and "FieldMatches" (the lines joined with CR LF), "Category",
+    // "GeneratorDesc", "Country", "DTMinLength" and "DTMaxLength" (0 for a text that is no integer).
+    std::string GetPropertyValue(const std::string& name) override;
+    void SetPropertyValue(const std::string& name, const std::string& value) override;
+    // The generator's copy, then, from a named generator, its own fields.
+    void AssignFrom(TObject* source, bool copyLinks = false) override;
+    std::string SaveContent() const override;
+    // Reads the content; a text whose top level is the whole NAMEDGENERATOR element (a ".gen" file's
+    // text) is read from inside it.
+    bool LoadContent(const std::string& text) override;
+};
+
+// The path of a named generator's file: the folder, the name with "/", "\", NUL and leading dots
+// replaced (SafeFileName), and ".gen".
+std::string NamedGeneratorFileName(const std::string& folder, const std::string& name);
+
+// A generator read from a ".gen" file (see TFWNamedGenerator::LoadFromFile); raises when the file
+// cannot be read.
+std::unique_ptr<TFWNamedGenerator> LoadNamedGeneratorFile(const std::string& fileName);
+
+// Writes every named generator of the list to its file in the folder, then deletes every other ".gen"
+// file of the folder, so that the folder holds exactly one file per generator. Raises when a file
+// cannot be written (the other ".gen" files are then left alone).
+void SaveNamedGeneratorFiles(const std::string& folder, const TVORNamedObjectsList& generators);
+
+// Appends every named generator of the list that applies to the column, in list order.
+void CollectApplicableNamedGenerators(const TVORAttribute* column, const TVORNamedObjectsList& generators,
+                                      TVORNamedObjectsList& applicable);
+// Links the column's generator (the column's Data) to the named generator of the list that scores
+// highest for the column (the first of equal scores): it takes the winner's name, category and
+// settings. Foreign-key columns are never linked. True when the column was linked.
+bool AssignBestNamedGenerator(TVORAttribute* column, const TVORNamedObjectsList& generators);
+
+} // namespace fw
