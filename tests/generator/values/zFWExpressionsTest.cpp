@@ -80,6 +80,7 @@ TEST(Expressions, TableOfExpressionsAtRows) {
         {"[a~]b]", 0, Low, "a]b"},
         {"[x~)y~}z]", 0, Low, "x)y}z"},
         {"[~~)]", 0, Low, "~)"},
+        {"[a~1b~2c~3]", 0, Low, "a~1b~2c~3"},     // only a tilde before a closing bracket escapes
         {"[\"a)b\"|c]", 0, Low, "\"a)b\""},       // quoted text keeps its bracket
         {"L(2)^N(1)", 0, Low, "qq0"},             // "^" splits elements
         // counters
