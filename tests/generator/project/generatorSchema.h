@@ -50,6 +50,7 @@ inline void UseGeneratorDataTypes(FakeDictionary& dict) {
         {"INTERVAL_LC", "interval", "String"},
         {"MONEY", "MONEY", "String"},
         {"MONEY_LC", "money", "String"},
+        {"XML", "XML", "Binary"},
     };
     dict.DataTypes.Clear();
     int id = 1;
