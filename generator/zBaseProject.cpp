@@ -99,12 +99,14 @@ std::string TVORBaseProject::BuildFileText() {
 
 bool TVORBaseProject::SaveToFile() {
     bool saved = false;
+    SaveError.clear();
     try {
         const std::string text = BuildFileText();
         WriteFileAtomic(FileName, text);
         saved = true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         saved = false;
+        SaveError = e.what();
     }
     if (OnSave) OnSave(this);
     return saved;

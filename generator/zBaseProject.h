@@ -58,7 +58,7 @@ public:
     std::string BuildFileText();
     // Writes the file named FileName through a temporary file in the same folder and a rename, so
     // that a failed save leaves the old file whole. True when written; a failure is not raised but
-    // returned as false. OnSave fires in both cases.
+    // returned as false and its message kept in SaveError. OnSave fires in both cases.
     bool SaveToFile();
 
     std::string FileName;
@@ -72,6 +72,8 @@ public:
     std::string FileFormatVersion;
     std::string Header;
     std::string Footer;
+    // Why the last save failed; empty after a successful save.
+    std::string SaveError;
 
     TNotifyEvent OnSave;
     TNotifyEvent OnLoad;

@@ -323,3 +323,70 @@ std::string FormatDateTime(const std::string& format, TDateTime dt) {
 }
 
 } // namespace fw
+
+namespace fw {
+
+namespace {
+
+// The time of day of a date-time (always positive) and the date-time of a date and a time.
+double TimeOfDay(TDateTime dt) {
+    return std::fabs(dt - std::trunc(dt));
+}
+
+TDateTime WithTime(TDateTime date, double time) {
+    return date >= 0 ? date + time : date - time;
+}
+
+// Moves a date-time by a span. Before 1899-12-30 the fraction of a date-time is the time of day
+// counted forward from the date, so the span is added on the continuous time line.
+TDateTime AddMilliseconds(TDateTime dt, long double ms) {
+    const long double date = std::trunc(static_cast<long double>(dt));
+    const long double line = date + TimeOfDay(dt) + ms / static_cast<long double>(MSecsPerDay);
+    const long double newDate = std::floor(line);
+    const TDateTime result = WithTime(static_cast<TDateTime>(newDate), static_cast<double>(line - newDate));
+    int year = 0, month = 0, day = 0;
+    DecodeDate(result, year, month, day);
+    if (year == 0) throw EConvertError("Invalid argument to date encode");
+    return result;
+}
+
+} // namespace
+
+TDateTime IncMonth(TDateTime dt, int64_t months) {
+    int year = 0, month = 0, day = 0;
+    DecodeDate(dt, year, month, day);
+    if (year == 0) throw EConvertError("Invalid argument to date encode");
+    const int64_t total = static_cast<int64_t>(year) * 12 + (month - 1) + months;
+    const int64_t newYear = total >= 0 ? total / 12 : (total - 11) / 12;
+    const int newMonth = static_cast<int>(total - newYear * 12) + 1;
+    if (newYear < 1 || newYear > 9999) throw EConvertError("Invalid argument to date encode");
+    const int y = static_cast<int>(newYear);
+    const int d = day > DaysInMonth(y, newMonth) ? DaysInMonth(y, newMonth) : day;
+    return WithTime(EncodeDate(y, newMonth, d), TimeOfDay(dt));
+}
+
+TDateTime IncYear(TDateTime dt, int64_t years) {
+    return IncMonth(dt, years * 12);
+}
+
+TDateTime IncWeek(TDateTime dt, int64_t weeks) {
+    return AddMilliseconds(dt, static_cast<long double>(weeks) * 7 * MSecsPerDay);
+}
+
+TDateTime IncDay(TDateTime dt, int64_t days) {
+    return AddMilliseconds(dt, static_cast<long double>(days) * MSecsPerDay);
+}
+
+TDateTime IncHour(TDateTime dt, int64_t hours) {
+    return AddMilliseconds(dt, static_cast<long double>(hours) * 3600000.0L);
+}
+
+TDateTime IncMinute(TDateTime dt, int64_t minutes) {
+    return AddMilliseconds(dt, static_cast<long double>(minutes) * 60000.0L);
+}
+
+TDateTime IncSecond(TDateTime dt, int64_t seconds) {
+    return AddMilliseconds(dt, static_cast<long double>(seconds) * 1000.0L);
+}
+
+} // namespace fw

@@ -2,6 +2,7 @@
 // 1899-12-30, the fraction being the time of day. Nothing here depends on the locale.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -45,5 +46,20 @@ void SetClock(std::function<TDateTime()> clock); // an empty function restores t
 // h, hh, n, nn, s, ss, z, zzz, am/pm, a/p, ampm (12-hour clock), "c" (yyyy-mm-dd hh:nn:ss), quoted
 // literal text; every other character stands for itself.
 std::string FormatDateTime(const std::string& format, TDateTime dt);
+
+} // namespace fw
+
+namespace fw {
+
+// Calendar arithmetic. IncMonth and IncYear keep the time of day and clip the day to the length of
+// the month reached (31 January plus one month is 29 February in a leap year); the others move by
+// exact spans. Raise the date-encode error when the result leaves the calendar.
+TDateTime IncYear(TDateTime dt, int64_t years);
+TDateTime IncMonth(TDateTime dt, int64_t months);
+TDateTime IncWeek(TDateTime dt, int64_t weeks);
+TDateTime IncDay(TDateTime dt, int64_t days);
+TDateTime IncHour(TDateTime dt, int64_t hours);
+TDateTime IncMinute(TDateTime dt, int64_t minutes);
+TDateTime IncSecond(TDateTime dt, int64_t seconds);
 
 } // namespace fw

@@ -1,0 +1,725 @@
+#include "generator/project/zFWProject.h"
+
+#include "core/definitions/zERDTypes.h"
+#include "core/model/zAttribute.h"
+#include "core/model/zConstraint.h"
+#include "core/model/zDatatype.h"
+#include "core/model/zERDUtils.h"
+#include "core/model/zEntity.h"
+#include "core/model/zIndex.h"
+#include "core/text/zFileUtils.h"
+#include "core/text/zMiscUtils.h"
+#include "core/text/zStringUtils.h"
+#include "core/text/zXMLUtils.h"
+#include "generator/project/zFWVersion10.h"
+#include "generator/zFWGlobals.h"
+#include "platform/rtl/rtlDateTime.h"
+#include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlStrings.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace fw {
+
+const char* const PasswordUnreadableMessage =
+    "The database password of this project was saved under another user's key and cannot be read. "
+    "Enter the password again in the connection settings.";
+
+namespace {
+
+const char* const kPasswordParam = "PASSWORD";
+// The folder of the makers' own builds that older project files may name; read as the program
+// folder, like %APPDIR%.
+const char* const kMakersBuildFolder = "/usr/src/fillwright/build/bin/";
+
+const char* const kGenerateTestData = "ep_GenerateTestData";
+const char* const kVisibleInProject = "ep_VisibleInProject";
+const char* const kEmptyTable = "ep_EmptyTable";
+const char* const kRowsToGenerate = "ep_RowsToGenerate";
+
+TFWAttributeGenerator* GeneratorOf(const TVORAttribute* column) {
+    return column ? dynamic_cast<TFWAttributeGenerator*>(column->Data) : nullptr;
+}
+
+// A table's ep_RowsToGenerate as a whole number, the default when it is no number.
+int64_t RowsOf(const TVOREntity* table, int64_t def) {
+    int64_t rows = 0;
+    return TryStrToInt64(Trim(table->ExtendedProperties.GetValue(kRowsToGenerate)), rows) ? rows : def;
+}
+
+// The tables of the list in the order of the dictionary (tables only).
+void AppendTablesIf(const TVORDataDictionary& dictionary, TVORNamedObjectsList& list,
+                    bool (*keep)(const TVOREntity*)) {
+    for (TVORNamedObject* obj : dictionary) {
+        auto* table = dynamic_cast<TVOREntity*>(obj);
+        if (table && keep(table)) list.Add(table);
+    }
+}
+
+// First the tables of the sorted list named by the custom order, in its order, then the rest.
+void ApplyCustomOrder(const TStringList& order, TVORNamedObjectsList& list) {
+    if (order.Count() == 0) return;
+    TVORNamedObjectsList sorted;
+    for (TVORNamedObject* obj : list)
+        sorted.Add(obj);
+    list.Clear();
+    for (const std::string& entry : order) {
+        for (TVORNamedObject* obj : sorted) {
+            if (list.IndexOf(obj) < 0 && NonQuotedQualifiedNameOf(obj) == entry) {
+                list.Add(obj);
+                break;
+            }
+        }
+    }
+    for (TVORNamedObject* obj : sorted)
+        if (list.IndexOf(obj) < 0) list.Add(obj);
+}
+
+// The settings without their password pair (older files kept the connection there).
+void RemovePassword(TVORSettingsList& settings) {
+    if (settings.IndexOf(kPasswordParam) < 0) return;
+    TVORSettingsList kept;
+    for (int i = 0; i < settings.Count(); ++i) {
+        const std::string name = settings.GetName(i);
+        if (!SameText(name, kPasswordParam)) kept.SetValue(name, settings.GetValue(name));
+    }
+    settings.Assign(kept);
+}
+
+} // namespace
+
+// --- creation ------------------------------------------------------------------------------------
+
+TFWProject::TFWProject()
+    : DataDictionary(std::make_unique<TVORDataDictionary>()), DBParams(std::make_unique<TVORSettingsList>()) {
+    RunScripts = true;
+    RowsPercentage = 100;
+    Header = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><fillwright>";
+    Footer = "</fillwright>";
+    FileFormatVersion = "50";
+    SetDefaultSettings();
+    ErrorCount = 0;
+}
+
+TFWProject::~TFWProject() {
+    FreeGenerators();
+    DataDictionary->DeleteAllObjects();
+}
+
+void TFWProject::FreeGenerators() {
+    if (DataDictionary) {
+        TVORNamedObjectsList columns;
+        DataDictionary->GetAttributes(columns);
+        for (TVORNamedObject* column : columns)
+            if (GeneratorOf(static_cast<TVORAttribute*>(column))) column->Data = nullptr;
+    }
+    for (int i = AttributeGenerators.Count() - 1; i >= 0; --i) {
+        TVORNamedObject* generator = AttributeGenerators[i];
+        AttributeGenerators.Delete(i);
+        delete generator;
+    }
+}
+
+void TFWProject::SetDefaultSettings() {
+    Settings->SetValue("PROJECTNAME", "Untitled project");
+    Settings->SetValue("NULLFILLFACTOR", "20");
+    Settings->SetValue("ROWSTOGENERATE", "1000");
+    Settings->SetValue("RECORDSPERTRANSACTION", "0");
+    Settings->SetValue("DATEFORMAT", "");
+    Settings->SetValue("TIMEFORMAT", "");
+    Settings->SetValue("PREGENERATIONSCRIPT", "");
+    Settings->SetValue("POSTGENERATIONSCRIPT", "");
+    Settings->SetValue("DISABLETRIGGERS", "Yes");
+    Settings->SetValue("TIMEOUTSECONDS", "300");
+}
+
+TVORDatabaseSettings* TFWProject::GetDatabaseSettings() {
+    return DataDictionary ? &DataDictionary->DatabaseSettings : nullptr;
+}
+
+std::string TFWProject::GetConnectionDescription() {
+    TVORDatabaseSettings* settings = GetDatabaseSettings();
+    return GetConnectionDisplayText(settings ? settings->DriverName : std::string(), *DBParams);
+}
+
+void TFWProject::Log(TFWProject* sender, uint8_t level, const std::string& text, TVORNamedObject* obj) {
+    if (level == mlError) ++ErrorCount;
+    if (OnLog) OnLog(sender, level, text, obj);
+}
+
+std::string TFWProject::GetDefaultFileName() {
+    return MakeUniqueFileName(GetDocumentsFolder(), "myproject", ".fwp");
+}
+
+// --- the password ----------------------------------------------------------------------------------
+
+std::string TFWProject::ProtectedPassword(const std::string& clear) {
+    if (hasStoredPassword_ && clear == storedPasswordClear_) return storedPassword_;
+    if (clear.empty()) return std::string();
+    // Raises when no key can be had: the save then fails instead of writing the password in clear.
+    storedPassword_ = PasswordProtection.Protect(clear);
+    storedPasswordClear_ = clear;
+    hasStoredPassword_ = true;
+    return storedPassword_;
+}
+
+void TFWProject::ReadPassword() {
+    hasStoredPassword_ = false;
+    storedPassword_.clear();
+    storedPasswordClear_.clear();
+    PasswordUnreadable = false;
+    if (DBParams->IndexOf(kPasswordParam) < 0) return;
+    const std::string stored = DBParams->GetValue(kPasswordParam);
+    // A clear value of an older file is used as it is and protected at the next save.
+    if (!TDataProtection::IsProtected(stored)) return;
+    const TUnprotected result = PasswordProtection.Unprotect(stored);
+    storedPassword_ = stored;
+    storedPasswordClear_ = result.Clear;
+    hasStoredPassword_ = true;
+    DBParams->SetValue(kPasswordParam, result.Clear);
+    if (!result.Ok()) {
+        PasswordUnreadable = true;
+        Log(this, mlWarning, PasswordUnreadableMessage, nullptr);
+    }
+}
+
+// --- file ------------------------------------------------------------------------------------------
+
+std::string TFWProject::WriteContent() {
+    std::string text;
+    if (DBParams) {
+        TVORSettingsList params;
+        params.Assign(*DBParams);
+        if (params.IndexOf(kPasswordParam) >= 0)
+            params.SetValue(kPasswordParam, ProtectedPassword(params.GetValue(kPasswordParam)));
+        text += params.SaveToXML("DBPARAMS");
+    }
+    if (DataDictionary) text += DataDictionary->SaveElement();
+    std::string generators;
+    for (TVORNamedObject* generator : AttributeGenerators)
+        generators += generator->SaveElement("ATTRIBUTEGENERATOR");
+    text += WrapElement("ATTRIBUTEGENERATORS", generators);
+    text += WrapElement("CUSTOMPROCESSINGORDER", JoinStrings(CustomProcessingOrder, ","));
+    return text;
+}
+
+void TFWProject::ReadContent(const std::string& text, bool converted) {
+    FreeGenerators();
+    DataDictionary->Reset();
+    Settings->Clear();
+
+    int position = 0;
+    LoadedAppVersion = ReadElement("APPVERSION", position, text, std::string());
+    TVORBaseProject::ReadContent(text, converted);
+
+    DBParams->Clear();
+    position = 0;
+    std::string params = ReadElementRaw("DBPARAMS", position, text, std::string());
+    params = StringReplace(params, "%APPDIR%", GetAppFolder(), rfReplaceAll | rfIgnoreCase);
+    params = StringReplace(params, kMakersBuildFolder, GetAppFolder(), rfReplaceAll | rfIgnoreCase);
+    if (!Trim(params).empty())
+        DBParams->LoadFromXML(params);
+    else
+        DBParams->Assign(*Settings);
+    // The password lives in the connection parameters only, never in the settings.
+    RemovePassword(*Settings);
+    ReadPassword();
+
+    position = 0;
+    DataDictionary->LoadFromXML(ReadElementRaw("DATADICT", position, text, std::string()));
+    DBParams->SetValue("DBID", DataDictionary->GetDBID());
+
+    position = 0;
+    const std::string generators = ReadElementRaw("ATTRIBUTEGENERATORS", position, text, std::string());
+    for (int at = 0;;) {
+        const int before = at;
+        const std::string element = ReadElementRaw("ATTRIBUTEGENERATOR", at, generators, std::string());
+        if (at == before) break;
+        auto* generator = new TFWAttributeGenerator(nullptr);
+        AttributeGenerators.Add(generator);
+        generator->LoadContent(element);
+        if (converted && LoadedFileFormatVersion == "10") FixVersion10Generator(generator);
+    }
+
+    LinkGenerators();
+
+    CustomProcessingOrder.Clear();
+    position = 0;
+    SplitString(ReadElement("CUSTOMPROCESSINGORDER", position, text, std::string()), CustomProcessingOrder, ",");
+
+    if (Settings->GetValue("TIMEOUTSECONDS").empty()) Settings->SetValue("TIMEOUTSECONDS", "300");
+    if (Settings->GetValue("ROWSTOGENERATE").empty()) Settings->SetValue("ROWSTOGENERATE", "1000");
+}
+
+std::string TFWProject::ConvertVersion10(const std::string& fileName) {
+    TStringList lines;
+    lines.LoadFromFile(fileName);
+    return ConvertVersion10Text(lines.Text(), DataDirectory);
+}
+
+std::string TFWProject::ConvertFile(const std::string& fileName) {
+    if (LoadedFileFormatVersion == "10") {
+        const std::string text = ConvertVersion10(fileName);
+        if (!text.empty()) return text;
+    }
+    return TVORBaseProject::ConvertFile(fileName);
+}
+
+void TFWProject::FixVersion10Generator(TFWAttributeGenerator* generator) {
+    if (!generator || !DataDictionary->DatabaseSettings.EnableSchemas) return;
+    if (generator->FillType != fillValueFromTable) return;
+    for (TVORNamedObject* obj : *DataDictionary) {
+        auto* table = dynamic_cast<TVOREntity*>(obj);
+        if (table && table->GetName() == generator->DBTable) {
+            generator->DBTable = table->GetNonQuotedQualifiedName();
+            return;
+        }
+    }
+}
+
+// --- tables ----------------------------------------------------------------------------------------
+
+bool TFWProject::IsGenerated(const TVOREntity* table) {
+    return YesNoToBool(table->ExtendedProperties.GetValue(kGenerateTestData));
+}
+
+bool TFWProject::IsVisible(const TVOREntity* table) {
+    return TextToBool(table->ExtendedProperties.GetValue(kVisibleInProject));
+}
+
+bool TFWProject::IsEmptied(const TVOREntity* table) {
+    return YesNoToBool(table->ExtendedProperties.GetValue(kEmptyTable));
+}
+
+void TFWProject::AddTablesToGenerate(TVORNamedObjectsList& list) {
+    AppendTablesIf(*DataDictionary, list, [](const TVOREntity* t) { return IsGenerated(t) && IsVisible(t); });
+}
+
+void TFWProject::GetTablesToGenerateSorted(TVORNamedObjectsList& list) {
+    list.Clear();
+    AddTablesToGenerate(list);
+    SortByDependencies(list);
+}
+
+void TFWProject::GetGenerationOrder(TVORNamedObjectsList& list) {
+    GetTablesToGenerateSorted(list);
+    ApplyCustomOrder(CustomProcessingOrder, list);
+}
+
+void TFWProject::GetVisibleTables(TVORNamedObjectsList& list) {
+    AppendTablesIf(*DataDictionary, list, [](const TVOREntity* t) { return IsVisible(t); });
+}
+
+void TFWProject::GetVisibleTablesSorted(TVORNamedObjectsList& list) {
+    list.Clear();
+    GetVisibleTables(list);
+    SortByDependencies(list);
+}
+
+void TFWProject::GetVisibleTablesInProcessingOrder(TVORNamedObjectsList& list) {
+    GetVisibleTablesSorted(list);
+    ApplyCustomOrder(CustomProcessingOrder, list);
+}
+
+void TFWProject::GetTablesToEmpty(TVORNamedObjectsList& list) {
+    list.Clear();
+    AddTablesToGenerate(list);
+    for (int i = list.Count() - 1; i >= 0; --i)
+        if (!IsEmptied(static_cast<TVOREntity*>(list[i]))) list.Delete(i);
+    SortByDependencies(list);
+}
+
+int TFWProject::CountTablesToEmpty() {
+    TVORNamedObjectsList list;
+    GetTablesToEmpty(list);
+    return list.Count();
+}
+
+void TFWProject::IncludeTables(const TVORNamedObjectsList& tables) {
+    for (TVORNamedObject* obj : tables) {
+        auto* table = dynamic_cast<TVOREntity*>(obj);
+        if (!table) continue;
+        int64_t rows = StrToInt64Def(Trim(Settings->GetValue("ROWSTOGENERATE")), 0);
+        if (rows <= 0) rows = 100;
+        for (TVORNamedObject* child : table->Attributes) {
+            auto* column = static_cast<TVORAttribute*>(child);
+            const TFWAttributeGenerator* generator = GeneratorOf(column);
+            if (!generator || !generator->IsUniqueRequired() || !column->GetDataType()) continue;
+            const std::string type = column->GetDataType()->ListName;
+            const std::pair<const char*, int64_t> caps[] = {
+                {"TINYINT", 127}, {"SMALLINT", 32767}, {"MEDIUMINT", 8388607}, {"YEAR", 99}, {"SMALLMONEY", 214748}};
+            for (const auto& [name, cap] : caps)
+                if (SameText(type, name)) rows = std::min(rows, cap);
+        }
+        table->ExtendedProperties.SetValue(kRowsToGenerate, IntToStr(rows));
+        table->ExtendedProperties.SetValue(kGenerateTestData, "Yes");
+        table->ExtendedProperties.SetValue(kVisibleInProject, "1");
+        table->ExtendedProperties.SetValue(kEmptyTable, "No");
+    }
+}
+
+void TFWProject::ExcludeTables(const TVORNamedObjectsList& tables) {
+    for (TVORNamedObject* obj : tables) {
+        auto* table = dynamic_cast<TVOREntity*>(obj);
+        if (!table) continue;
+        table->ExtendedProperties.SetValue(kVisibleInProject, "0");
+        table->ExtendedProperties.SetValue(kGenerateTestData, "No");
+    }
+}
+
+void TFWProject::SetRowsToGenerate(TVOREntity* table, int rowsForAll, int rowsForTable) {
+    TVORNamedObjectsList visible;
+    GetVisibleTables(visible);
+    if (rowsForAll > 0)
+        for (TVORNamedObject* obj : visible)
+            obj->ExtendedProperties.SetValue(kRowsToGenerate, IntToStr(rowsForAll));
+    if (!table) table = GetEntityWithMostDescendants(*DataDictionary);
+    if (table) table->ExtendedProperties.SetValue(kRowsToGenerate, IntToStr(rowsForTable));
+
+    // The parent-field links between visible tables: child, parent and the average run length.
+    struct TLink {
+        TVOREntity* child;
+        TVOREntity* parent;
+        int64_t average;
+    };
+    std::vector<TLink> links;
+    for (TVORNamedObject* obj : visible) {
+        auto* child = static_cast<TVOREntity*>(obj);
+        for (TVORNamedObject* item : child->Attributes) {
+            const TFWAttributeGenerator* generator = GeneratorOf(static_cast<TVORAttribute*>(item));
+            if (!generator || generator->FillType != fillParentField) continue;
+            const int64_t from = generator->UseSameValueFrom;
+            const int64_t average = from + (static_cast<int64_t>(generator->UseSameValueTo) - from) / 2;
+            const std::string& parentColumn = generator->ParentColumn;
+            const size_t dot = parentColumn.rfind('.');
+            const std::string parentName = dot == std::string::npos ? std::string() : parentColumn.substr(0, dot);
+            TVOREntity* parent = DataDictionary->FindEntity(parentName);
+            if (parent && parent != child && IsVisible(parent)) links.push_back({child, parent, average});
+        }
+    }
+
+    // A link that lies on a loop (its parent is reached again from its child through parent
+    // links) would raise the tables of the loop on every pass without end: it raises nothing.
+    const auto reaches = [&links](TVOREntity* from, TVOREntity* target) {
+        std::set<TVOREntity*> seen{from};
+        std::vector<TVOREntity*> open{from};
+        while (!open.empty()) {
+            TVOREntity* at = open.back();
+            open.pop_back();
+            for (const TLink& link : links) {
+                if (link.child != at) continue;
+                if (link.parent == target) return true;
+                if (seen.insert(link.parent).second) open.push_back(link.parent);
+            }
+        }
+        return false;
+    };
+    std::vector<TLink> acyclic;
+    for (const TLink& link : links)
+        if (!reaches(link.parent, link.child)) acyclic.push_back(link);
+
+    constexpr int64_t kMaxRows = std::numeric_limits<int32_t>::max();
+    for (int pass = 0; pass < 100; ++pass) {
+        bool changed = false;
+        for (const TLink& link : acyclic) {
+            const int64_t parentRows = std::clamp<int64_t>(RowsOf(link.parent, 1000), 0, kMaxRows);
+            const int64_t average = std::clamp<int64_t>(link.average, 0, kMaxRows);
+            // Both factors are at most 2^31 - 1, so the product fits; it saturates at the 32-bit maximum.
+            const int64_t needed = std::min(parentRows * average, kMaxRows);
+            if (RowsOf(link.child, 1000) < needed) {
+                link.child->ExtendedProperties.SetValue(kRowsToGenerate, IntToStr(needed));
+                changed = true;
+            }
+        }
+        if (!changed) break;
+    }
+}
+
+std::string TFWProject::GetTableGeneratorsXML(TVOREntity* table) {
+    std::string generators;
+    if (table)
+        for (TVORNamedObject* column : table->Attributes)
+            if (TFWAttributeGenerator* generator = GeneratorOf(static_cast<TVORAttribute*>(column)))
+                generators += generator->SaveElement("ATTRIBUTEGENERATOR");
+    return WrapElement("ATTRIBUTEGENERATORS", generators);
+}
+
+// --- column generators -------------------------------------------------------------------------------
+
+TVORAttribute* TFWProject::FindColumnOfGenerator(const TFWAttributeGenerator* generator) {
+    if (!generator || generator->QualifiedEntityName.empty()) return nullptr;
+    TVOREntity* table = DataDictionary->FindEntity(generator->QualifiedEntityName);
+    if (!table) return nullptr;
+    for (TVORNamedObject* column : table->Attributes)
+        if (SameText(column->GetName(), generator->AttributeName)) return static_cast<TVORAttribute*>(column);
+    return nullptr;
+}
+
+void TFWProject::LinkGenerators() {
+    TVORNamedObjectsList columns;
+    DataDictionary->GetAttributes(columns);
+    for (TVORNamedObject* column : columns)
+        column->Data = nullptr;
+
+    std::set<TVORNamedObject*> linked;
+    for (int i = AttributeGenerators.Count() - 1; i >= 0; --i) {
+        auto* generator = static_cast<TFWAttributeGenerator*>(AttributeGenerators[i]);
+        TVORAttribute* column = FindColumnOfGenerator(generator);
+        if (column) {
+            column->Data = generator;
+            generator->Column = column;
+            linked.insert(column);
+        } else {
+            AttributeGenerators.Delete(i);
+            delete generator;
+        }
+    }
+
+    for (TVORNamedObject* obj : columns) {
+        if (linked.count(obj)) continue;
+        auto* column = static_cast<TVORAttribute*>(obj);
+        auto* generator = new TFWAttributeGenerator(nullptr);
+        generator->QualifiedEntityName = column->GetTable() ? column->GetTable()->GetNonQuotedQualifiedName() : "";
+        generator->AttributeName = column->GetName();
+        AttributeGenerators.Add(generator);
+        column->Data = generator;
+        generator->Column = column;
+        SetDefaultGenerator(column);
+        if (NamedGenerators) AssignBestNamedGenerator(column, *NamedGenerators);
+    }
+
+    for (TVORNamedObject* obj : AttributeGenerators)
+        static_cast<TFWAttributeGenerator*>(obj)->OnSetFillMethod =
+            [this](TFWAttributeGenerator* sender, const std::string& text) { SetFillMethodByName(sender, text); };
+
+    ReapplyNamedGenerators();
+}
+
+void TFWProject::SetFillMethodByName(TFWAttributeGenerator* generator, const std::string& name) {
+    if (!generator) return;
+    for (int index = 0; index < FillTypeCount; ++index) {
+        if (SameText(name, FillTypeNames[index])) {
+            generator->NamedGeneratorName.clear();
+            generator->NamedGeneratorCategory.clear();
+            generator->FillType = static_cast<TFillType>(index);
+            return;
+        }
+    }
+    auto* named = NamedGenerators ? dynamic_cast<TFWNamedGenerator*>(NamedGenerators->FindByName(name)) : nullptr;
+    if (named) {
+        generator->NamedGeneratorName = named->GetName();
+        generator->NamedGeneratorCategory = named->Category;
+        generator->AssignFrom(named);
+        return;
+    }
+    generator->NamedGeneratorName.clear();
+    generator->NamedGeneratorCategory.clear();
+}
+
+void TFWProject::ReapplyNamedGenerators() {
+    for (TVORNamedObject* obj : AttributeGenerators) {
+        auto* generator = static_cast<TFWAttributeGenerator*>(obj);
+        if (!generator->NamedGeneratorName.empty()) SetFillMethodByName(generator, generator->NamedGeneratorName);
+    }
+}
+
+void TFWProject::SetDefaultGenerator(TVORAttribute* column) {
+    TFWAttributeGenerator* generator = GeneratorOf(column);
+    if (!generator) return;
+    const TVORDataType* type = column->GetDataType();
+    const TTypeGroup group = type ? type->GetTypeGroup() : tgUnknown;
+    const std::string typeName = type ? type->ListName : std::string();
+
+    generator->NullFillFactor = StrToIntDef(Trim(Settings->GetValue("NULLFILLFACTOR")), 0);
+
+    const TFillTypeSet allowed = GetAllowedFillTypes(column);
+    for (int index = FillTypeCount - 1; index >= 0; --index) {
+        if (InFillTypes(allowed, static_cast<TFillType>(index))) {
+            generator->FillType = static_cast<TFillType>(index);
+            break;
+        }
+    }
+    int allowedCount = 0;
+    for (int index = 0; index < FillTypeCount; ++index)
+        if (InFillTypes(allowed, static_cast<TFillType>(index))) ++allowedCount;
+    if (allowedCount > 1) {
+        const bool key = column->IsPrimaryKey();
+        switch (group) {
+        case tgDateAndTime:
+            generator->FillType = fillRandomDate;
+            break;
+        case tgBoolean:
+            generator->FillType = fillRandomBoolean;
+            break;
+        case tgString:
+            generator->FillType = fillRandomText;
+            break;
+        case tgExactNumeric:
+            generator->FillType = key ? fillSequentialInteger : fillRandomInteger;
+            break;
+        case tgApproximateNumeric:
+            generator->FillType = key ? fillSequentialNumber : fillRandomNumber;
+            break;
+        default:
+            break;
+        }
+    }
+    if (group == tgAutonumber || (type && type->AutoNumber)) generator->FillType = fillNone;
+    if (group == tgSet && type) {
+        generator->FillType = fillValueFromList;
+        TStringList items;
+        SplitString(type->Items, items, ",");
+        std::string list;
+        for (int i = 0; i < items.Count(); ++i) {
+            std::string item = items[i];
+            if (item.size() >= 2 && item.front() == '"' && item.back() == '"')
+                item = item.substr(1, item.size() - 2);
+            else if (item.size() >= 2 && item.front() == '\'' && item.back() == '\'')
+                item = item.substr(1, item.size() - 2);
+            if (i > 0) list += "\r\n";
+            list += item;
+        }
+        generator->PickListItems = list;
+    }
+    for (TFillType special = fillRandomRowID; special <= fillRandomMoney; ++special)
+        if (InFillTypes(allowed, special)) generator->FillType = special;
+
+    generator->UseSameValueFrom = 1;
+    generator->UseSameValueTo = 1;
+    if (InFillTypes(allowed, fillParentField)) {
+        generator->FillType = fillParentField;
+        TVORNamedObjectsList parents;
+        column->GetParentAttributes(parents);
+        generator->ParentColumn.clear();
+        if (parents.Count() > 0) {
+            auto* parent = static_cast<TVORAttribute*>(parents[0]);
+            const std::string table = parent->GetTable() ? parent->GetTable()->GetNonQuotedQualifiedName() : "";
+            generator->ParentColumn = table + "." + parent->GetName();
+        }
+        generator->UseSameValueTo = column->IsPrimaryKey() ? 1 : 3;
+    }
+
+    generator->IntIncrementBy = 1;
+    generator->IntSeed = 1;
+    generator->RandomFileFolder = GetAppFolder() + (SameText(typeName, "XML") ? "blobs/xml/" : "blobs/");
+    generator->DateRangeFrom = "2000-01-01";
+    generator->DateRangeTo = FormatDateTime("yyyy-mm-dd", Date());
+    generator->DateTimeSequenceSeed = "2000-01-01 00:00:01";
+    generator->DateTimeSequenceIntervalType = iuDays;
+    generator->DateTimeSequenceInterval = 1;
+    generator->IntRangeFrom = 1;
+    generator->FloatRangeFrom = 1.0;
+    generator->FloatSeed = 1.0;
+    generator->FloatIncrementBy = 1.0;
+    generator->ListSelectMode = ListSelectModeRandom;
+
+    if (group == tgExactNumeric || group == tgApproximateNumeric) {
+        generator->IntRangeTo = 1000000;
+        generator->FloatRangeTo = 1000000.0;
+        const std::string length = type ? type->Length : std::string();
+        const int precision = type ? type->Precision : 0;
+        const bool includesScale = DataDictionary->DatabaseSettings.PrecisionIncludeScale;
+        if (!length.empty() && AllDigits(length) && length != "0" && length.size() <= 9) {
+            const int digits = StrToInt(length);
+            if ((includesScale && digits - precision <= 6) || (!includesScale && digits <= 6)) {
+                std::string nines(static_cast<size_t>(digits), '9');
+                if (includesScale) nines = nines.substr(0, static_cast<size_t>(std::max(digits - precision, 0)));
+                if (nines.empty()) nines = "9";
+                generator->FloatRangeTo = StrToFloat(nines);
+                generator->IntRangeTo = StrToInt(nines);
+            }
+        }
+    }
+    if (SameText(typeName, "TINYINT")) generator->IntRangeTo = 127;
+    if (SameText(typeName, "SMALLINT")) generator->IntRangeTo = 32767;
+    if (SameText(typeName, "MEDIUMINT")) generator->IntRangeTo = 8388607;
+    if (SameText(typeName, "YEAR")) generator->IntRangeTo = 99;
+    if (SameText(typeName, "SMALLMONEY")) generator->FloatRangeTo = 214748.0;
+}
+
+void TFWProject::SetSingleUniqueFlags() {
+    for (TVORNamedObject* obj : *DataDictionary) {
+        auto* table = dynamic_cast<TVOREntity*>(obj);
+        if (!table) continue;
+        TVORNamedObjectsList keyColumns;
+        table->GetPrimaryKeyAttributes(keyColumns);
+        TVORConstraintsList& constraints = table->GetConstraints();
+        for (TVORNamedObject* item : table->Attributes) {
+            auto* column = static_cast<TVORAttribute*>(item);
+            TFWAttributeGenerator* generator = GeneratorOf(column);
+            if (!generator) continue;
+            bool unique = false;
+            std::string name;
+            if (keyColumns.Count() == 1 && keyColumns[0] == column) {
+                unique = true;
+                name = table->PrimaryKey ? table->PrimaryKey->GetName() : std::string();
+                if (Trim(name).empty()) name = "PRIMARY KEY";
+            }
+            if (!unique) {
+                for (TVORNamedObject* index : table->Indexes) {
+                    auto* idx = static_cast<TVORIndex*>(index);
+                    if (!SameText(idx->IndexType, "UNIQUE") || idx->Columns.Count() != 1) continue;
+                    if (static_cast<TVORIndexColumn*>(idx->Columns[0])->GetAttribute() != column) continue;
+                    unique = true;
+                    name = idx->GetName();
+                }
+            }
+            if (!unique) {
+                for (TVORNamedObject* item2 : constraints) {
+                    auto* constraint = static_cast<TVORConstraint*>(item2);
+                    if (constraint->ConstraintType != ctUnique || constraint->AttributeIDs.Count() != 1) continue;
+                    if (StrToIntDef(constraint->AttributeIDs[0], -1) != column->ID) continue;
+                    unique = true;
+                    name = constraint->GetName();
+                }
+            }
+            generator->SingleUnique = unique;
+            generator->SingleUniqueConstraint = unique ? name : std::string();
+        }
+    }
+}
+
+std::string TFWProject::GetSourceColumnName(const TFWAttributeGenerator* generator) const {
+    if (!generator) return std::string();
+    switch (generator->FillType) {
+    case fillParentField: {
+        const size_t dot = generator->ParentColumn.rfind('.');
+        return dot == std::string::npos ? generator->ParentColumn : generator->ParentColumn.substr(dot + 1);
+    }
+    case fillValueFromTable:
+        return generator->DBTableColumn;
+    case fillValueFromView:
+        return generator->DBViewColumn;
+    case fillValueFromQuery:
+        // The query's chosen column; without one the first field is read.
+        return generator->DBQueryColumn;
+    default:
+        return std::string();
+    }
+}
+
+// --- named generators ---------------------------------------------------------------------------------
+
+void LoadNamedGenerators(TVORNamedObjectsList& list) {
+    for (int i = list.Count() - 1; i >= 0; --i) {
+        TVORNamedObject* obj = list[i];
+        list.Delete(i);
+        delete obj;
+    }
+    if (DataDirectory.empty()) return;
+    TStringList files;
+    ListFiles(IncludeTrailingPathDelimiter(DataDirectory), "*.gen", files);
+    for (const std::string& file : files) {
+        try {
+            list.Add(LoadNamedGeneratorFile(file).release());
+        } catch (const std::exception&) {
+            // A damaged file is skipped; the others load.
+        }
+    }
+}
+
+} // namespace fw

@@ -1,0 +1,173 @@
+// The generator project: the document a user edits and runs. It holds the schema of one database
+// (a data dictionary), the connection parameters of that database, one column generator per column,
+// the per-table flags and row counts (extended properties of the tables), the project settings and
+// an optional custom processing order, and reads and writes them as the content of a ".fwp" file.
+//
+// Content of the file inside VERSION, after SETTINGS:
+//   DBPARAMS              the connection parameters; the password's value is stored protected
+//                         (platform/secret), never in clear
+//   DATADICT              the data dictionary
+//   ATTRIBUTEGENERATORS   one ATTRIBUTEGENERATOR element per column generator, in list order
+//   CUSTOMPROCESSINGORDER the qualified table names filled first, joined by ","
+//
+// Per-table extended properties: ep_GenerateTestData ("Yes"/"No"), ep_VisibleInProject ("1"/"0"),
+// ep_EmptyTable ("Yes"/"No"), ep_RowsToGenerate, ep_EstimatedTimePerRecord, ep_EstimatedTimePerField.
+//
+// Column generators and columns are paired here: a column's Data points to its generator and the
+// generator's Column back to the column (LinkGenerators).
+#pragma once
+
+#include "core/model/zDataDictionary.h"
+#include "core/model/zNamedObject.h"
+#include "generator/project/zFWGeneratorSettings.h"
+#include "generator/zBaseProject.h"
+#include "platform/rtl/rtlRandom.h"
+#include "platform/rtl/rtlStringList.h"
+#include "platform/rtl/rtlVariant.h"
+#include "platform/secret/secretProtect.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace fw {
+
+class TFWUsedValues;
+class TVORAttribute;
+class TVOREntity;
+
+// The message the load logs (level 2) when the file's password was protected under a key that this
+// user does not have; the password is then left empty.
+extern const char* const PasswordUnreadableMessage;
+
+class TFWProject : public TVORBaseProject {
+public:
+    // (the project, level, text, the object concerned or nil).
+    using TLogEvent = std::function<void(TFWProject* sender, uint8_t level, const std::string& text, TVORNamedObject* obj)>;
+
+    // Header, footer and format version of the ".fwp" file, the default settings, an empty dictionary,
+    // RunScripts on and RowsPercentage 100.
+    TFWProject();
+    ~TFWProject() override;
+
+    // --- the document ---
+    std::unique_ptr<TVORDataDictionary> DataDictionary;
+    std::unique_ptr<TVORSettingsList> DBParams;
+    // One generator per column; owned (freed by the project).
+    TVORNamedObjectsList AttributeGenerators;
+    TStringList CustomProcessingOrder;
+    // The named-generator library lent by the front end; not owned, may be nil.
+    TVORNamedObjectsList* NamedGenerators = nullptr;
+
+    // --- run settings ---
+    std::string OutputFileName;
+    int RowsPercentage = 100;
+    bool RunScripts = true;
+    bool Running = false;
+    int ErrorCount = 0;
+
+    // The random source of value generation (the process's source when nil).
+    TRandomSource* Random = nullptr;
+    // The protection of the stored password (the user's key by default).
+    TDataProtection PasswordProtection;
+    // Set by a load whose password could not be read back (see PasswordUnreadableMessage).
+    bool PasswordUnreadable = false;
+
+    TLogEvent OnLog;
+
+    // --- settings ---
+    // PROJECTNAME "Untitled project", NULLFILLFACTOR "20", ROWSTOGENERATE "1000",
+    // RECORDSPERTRANSACTION "0", DATEFORMAT, TIMEFORMAT, PREGENERATIONSCRIPT, POSTGENERATIONSCRIPT
+    // empty, DISABLETRIGGERS "Yes", TIMEOUTSECONDS "300".
+    void SetDefaultSettings();
+    TVORDatabaseSettings* GetDatabaseSettings();
+    // The display text of the connection (the password never shows).
+    std::string GetConnectionDescription();
+    // Counts level-3 messages in ErrorCount and passes every message to OnLog.
+    void Log(TFWProject* sender, uint8_t level, const std::string& text, TVORNamedObject* obj);
+    TRandomSource& RandomSourceOf() { return Random ? *Random : RandomSource(); }
+
+    // --- file ---
+    std::string WriteContent() override;
+    void ReadContent(const std::string& text, bool converted) override;
+    // Version "10" files are converted (see zFWVersion10.h); every other version is read unchanged.
+    std::string ConvertFile(const std::string& fileName) override;
+    std::string GetDefaultFileName() override;
+    // The converted text of a version-10 file; empty when it cannot be converted.
+    std::string ConvertVersion10(const std::string& fileName);
+    // For a generator read from a version-10 file: a "Value from table" source is named by its
+    // qualified name when the DBMS has schemas.
+    void FixVersion10Generator(TFWAttributeGenerator* generator);
+
+    // --- tables ---
+    static bool IsGenerated(const TVOREntity* table);
+    static bool IsVisible(const TVOREntity* table);
+    static bool IsEmptied(const TVOREntity* table);
+    // Appends the tables to generate (flagged to generate and visible), in dictionary order.
+    void AddTablesToGenerate(TVORNamedObjectsList& list);
+    void GetTablesToGenerateSorted(TVORNamedObjectsList& list);
+    // The tables of a run: the custom order first (entries naming no table of the run skipped), then
+    // the rest parents first.
+    void GetGenerationOrder(TVORNamedObjectsList& list);
+    void GetVisibleTables(TVORNamedObjectsList& list);
+    void GetVisibleTablesSorted(TVORNamedObjectsList& list);
+    void GetVisibleTablesInProcessingOrder(TVORNamedObjectsList& list);
+    void GetTablesToEmpty(TVORNamedObjectsList& list);
+    int CountTablesToEmpty();
+    // Adds the tables to the project with ROWSTOGENERATE rows (100 when not above 0), capped for
+    // unique-only columns of small integer types.
+    void IncludeTables(const TVORNamedObjectsList& tables);
+    void ExcludeTables(const TVORNamedObjectsList& tables);
+    // Row counts of a new project: every visible table gets rowsForAll (when above 0), the table (or
+    // the one with the most descendants) rowsForTable, and children filled from a parent field are
+    // raised to what their parents need. Counts saturate at the largest 32-bit number, and a chain
+    // of parent fields that leads back to its own table raises nothing along that loop.
+    void SetRowsToGenerate(TVOREntity* table, int rowsForAll, int rowsForTable);
+    // ATTRIBUTEGENERATORS of the table's columns, in column order.
+    std::string GetTableGeneratorsXML(TVOREntity* table);
+
+    // --- column generators ---
+    void LinkGenerators();
+    TVORAttribute* FindColumnOfGenerator(const TFWAttributeGenerator* generator);
+    // A fill type's name selects that fill type and unlinks the named generator; a named
+    // generator's name links it and copies its settings; any other name unlinks and keeps the
+    // settings.
+    void SetFillMethodByName(TFWAttributeGenerator* generator, const std::string& name);
+    void ReapplyNamedGenerators();
+    void SetDefaultGenerator(TVORAttribute* column);
+    void SetSingleUniqueFlags();
+    // The name of the column a source column reads: the parent field's column, the table's or view's
+    // column, or the query's column (empty when no query column is chosen, then the first field).
+    std::string GetSourceColumnName(const TFWAttributeGenerator* generator) const;
+
+    // --- values (generator/values/zFWGenerateValue.cpp) ---
+    // Expands an expression of fill type 2 for a row number; without it fill type 2 raises.
+    std::function<std::string(const std::string& expression, int64_t row)> ExpressionExpander;
+    // The first counter of a column: "0" for fill types 2, 5, 24 and 28, the integer seed for 9, the
+    // float seed as text for 26 and 27; empty for the others.
+    static std::string InitialCounter(const TFWGeneratorSettings& generator);
+    // One value of the column by its generator's fill type (see GenerateGeneratorValue). counter is
+    // the column's counter; usedValues, the column's used values, counts only for a column that
+    // requires unique values. Raises when no unique value can be made.
+    TVariant GenerateValue(TVORAttribute* column, std::string& counter, TFWUsedValues* usedValues);
+
+
+private:
+    std::string ProtectedPassword(const std::string& clear);
+    void ReadPassword();
+    void FreeGenerators();
+
+    // The stored (protected) form of the password last read or written, and its clear value: an
+    // unchanged password is written in the same form again, so saving twice writes the same text,
+    // and a password that could not be read back stays in the file while it is left empty.
+    std::string storedPassword_;
+    std::string storedPasswordClear_;
+    bool hasStoredPassword_ = false;
+};
+
+// Fills the list with the named generators of every "*.gen" file of the data directory, in file-name
+// order; a file that cannot be read is skipped. The list's previous objects are freed.
+void LoadNamedGenerators(TVORNamedObjectsList& list);
+
+} // namespace fw

@@ -1,0 +1,282 @@
+#include "generator/values/zFWValueGenerators.h"
+
+#include "core/model/zDatatype.h"
+#include "platform/rtl/rtlStrings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace fw {
+
+namespace {
+
+const std::string kTextCharacters = "qwertyuiopasdfghjklzxcvbnmQWERTYUIOPASDFGHJKLZXCVBNM0123456789";
+// Random texts use the first 61 characters: the last "9" never occurs, as in every text the
+// system has ever made.
+constexpr int64_t kTextCharacterCount = 61;
+const std::string kHexCharacters = "1234567890abcdef";
+
+std::string HexCharacters(int count, TRandomSource& random) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += kHexCharacters[static_cast<size_t>(random.Below(16))];
+    return text;
+}
+
+// count digits, each a random number below 9 (0 to 8).
+std::string LowDigits(int count, TRandomSource& random) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += static_cast<char>('0' + random.Below(9));
+    return text;
+}
+
+// The number of decimal digits of a non-negative whole number.
+int DigitCount(uint64_t value) {
+    int count = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++count;
+    }
+    return count;
+}
+
+// Reads "yyyy-mm-dd" at its fixed positions.
+TDateTime ReadRangeDate(const std::string& text) {
+    return EncodeDate(StrToInt(Copy(text, 1, 4)), StrToInt(Copy(text, 6, 2)), StrToInt(Copy(text, 9, 2)));
+}
+
+} // namespace
+
+std::string DataTypeNameOf(const TVORDataType* type) {
+    return type ? type->ListName : std::string();
+}
+
+int64_t GenerateRandomInteger(int64_t from, int64_t to, TRandomSource& random) {
+    if (to < from) return from;
+    // The span of two 64-bit bounds may not fit in 64 signed bits; it is drawn in two parts then.
+    const uint64_t span = static_cast<uint64_t>(to) - static_cast<uint64_t>(from);
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    if (span < static_cast<uint64_t>(kMax)) return from + random.Below(static_cast<int64_t>(span) + 1);
+    uint64_t value = (static_cast<uint64_t>(random.Below(kMax)) << 1) ^ static_cast<uint64_t>(random.Below(2));
+    if (span != std::numeric_limits<uint64_t>::max()) value %= span + 1;
+    return static_cast<int64_t>(static_cast<uint64_t>(from) + value);
+}
+
+bool GenerateRandomBoolean(TRandomSource& random) {
+    return random.Below(2) == 1;
+}
+
+std::string GenerateRandomText(const TVORDataType* type, TRandomSource& random) {
+    int64_t length = 0;
+    if (!type) {
+        length = random.Below(100);
+    } else if (type->Length == "0") {
+        length = SameText(type->ListName, "SYSNAME") ? 128 : random.Below(254);
+    } else {
+        int64_t declared = 0;
+        if (SameText(type->Length, "max") || !TryStrToInt64(type->Length, declared))
+            length = random.Below(254);
+        else
+            length = random.Below(declared + 1);
+    }
+    if (length < 1) length = 1;
+    std::string text;
+    text.reserve(static_cast<size_t>(length));
+    for (int64_t i = 0; i < length; ++i)
+        text += kTextCharacters[static_cast<size_t>(random.Below(kTextCharacterCount))];
+    return text;
+}
+
+double GenerateRandomNumber(const TVORDataType* type, double from, double to, TRandomSource& random) {
+    int digits = 8, decimals = 2;
+    if (type) {
+        digits = StrToIntDef(type->Length, 0);
+        decimals = type->Precision;
+        if (decimals > digits || (digits == 0 && decimals == 0)) {
+            digits = 8;
+            decimals = 2;
+        }
+        if (digits == 0) digits = 8;
+    }
+
+    // Up to as many digits as the larger bound has in its whole part, plus the decimals, so that the
+    // draws cover the whole range (and its negative part when the range reaches below 0).
+    int most = 6;
+    const double largest = std::max(std::fabs(from), std::fabs(to));
+    if (std::isfinite(largest) && largest < 9.2e18) most = DigitCount(static_cast<uint64_t>(largest)) + decimals;
+    most = std::min(most, digits);
+
+    for (int attempt = 0; attempt < 101; ++attempt) {
+        bool negative = false;
+        if (to < 0)
+            negative = true;
+        else if (from < 0)
+            negative = random.Below(2) == 1;
+        std::string text;
+        const int64_t count = 1 + random.Below(most);
+        for (int64_t i = 0; i < count; ++i) {
+            const int64_t digit = random.Below(10);
+            if (digit == 0 && text.empty()) continue;
+            text += static_cast<char>('0' + digit);
+        }
+        if (decimals > 0) {
+            if (static_cast<int>(text.size()) < decimals)
+                text.insert(0, ".");
+            else
+                text.insert(text.size() - static_cast<size_t>(decimals), ".");
+        }
+        double value = text == "." || text.empty() ? 0.0 : StrToFloatDef(text, 0.0);
+        if (negative) value = -value;
+        if (value >= from && value <= to) return value;
+    }
+
+    // No draw fell into the range: the upper bound cut to the format.
+    const std::string bound = FloatToStr(to);
+    const size_t mark = bound.find_first_of(".,");
+    const int wholeDigits = std::max(digits - decimals, 0);
+    std::string whole = bound.substr(0, mark), fraction;
+    if (mark != std::string::npos) fraction = bound.substr(mark + 1);
+    whole = whole.substr(0, static_cast<size_t>(wholeDigits));
+    fraction = fraction.substr(0, static_cast<size_t>(std::max(decimals, 0)));
+    const std::string cut = fraction.empty() ? whole : whole + "." + fraction;
+    return StrToFloatDef(cut, 0.0);
+}
+
+TDateTime GenerateRandomDate(const std::string& from, const std::string& to, TRandomSource& random) {
+    const TDateTime first = ReadRangeDate(from);
+    const TDateTime last = ReadRangeDate(to);
+    const int hour = static_cast<int>(random.Below(11));
+    const int minute = static_cast<int>(random.Below(59));
+    // Whole days from the first to the last date: the last date is drawn as often as any other.
+    const int64_t days = static_cast<int64_t>(std::fabs(last - first));
+    return first + EncodeTime(hour, minute, 0, 0) + static_cast<double>(random.Below(days + 1));
+}
+
+TDateTime IncrementDateTime(int intervalType, int64_t n, TDateTime dt) {
+    switch (intervalType) {
+    case 0:
+        return IncYear(dt, n);
+    case 1:
+        return IncMonth(dt, n);
+    case 2:
+        return IncWeek(dt, n);
+    case 3:
+        return IncDay(dt, n);
+    case 4:
+        return IncHour(dt, n);
+    case 5:
+        return IncMinute(dt, n);
+    case 6:
+        return IncSecond(dt, n);
+    default:
+        return dt;
+    }
+}
+
+std::string GenerateRowID(TRandomSource& random) {
+    std::string text = LowDigits(4, random);
+    text += HexCharacters(2, random);
+    text += "." + LowDigits(4, random);
+    text += "." + LowDigits(4, random);
+    return text;
+}
+
+std::string GenerateGUID(TRandomSource& random) {
+    std::string text = HexCharacters(8, random);
+    for (int part : {4, 4, 4, 12})
+        text += "-" + HexCharacters(part, random);
+    return text;
+}
+
+std::string GenerateMACAddress(TRandomSource& random) {
+    std::string text;
+    for (int i = 0; i < 6; ++i) {
+        if (i > 0) text += ":";
+        text += HexCharacters(2, random);
+    }
+    return text;
+}
+
+std::string GenerateIPAddress(TRandomSource& random) {
+    std::string text = IntToStr(random.Below(250) + 1);
+    for (int i = 0; i < 3; ++i)
+        text += "." + IntToStr(random.Below(250));
+    return text;
+}
+
+std::string GenerateMSSQLGeometry(TRandomSource& random) {
+    std::string text = "LINESTRING (";
+    for (int point = 0; point < 5; ++point) {
+        if (point > 0) text += ",";
+        for (int coordinate = 0; coordinate < 2; ++coordinate)
+            text += LowDigits(3, random) + " ";
+    }
+    return text + ")";
+}
+
+std::string GenerateGeography(TRandomSource& random) {
+    std::string text = "LINESTRING (";
+    for (int point = 0; point < 2; ++point) {
+        if (point > 0) text += ",";
+        text += "-";
+        for (int coordinate = 0; coordinate < 2; ++coordinate) {
+            text += LowDigits(2, random) + ".";
+            text += LowDigits(3, random) + " ";
+        }
+    }
+    return text + ")";
+}
+
+std::string GenerateMySQLPoint(TRandomSource& random) {
+    const int64_t x = random.Below(100000);
+    const int64_t y = random.Below(100000);
+    return "POINT(" + IntToStr(x) + " " + IntToStr(y) + ")";
+}
+
+std::string GeneratePostgreSQLGeometry(int points, bool withRadius, bool inParentheses, TRandomSource& random) {
+    const std::string open = inParentheses ? "(" : "";
+    const std::string close = inParentheses ? ")" : "";
+    std::string text;
+    for (int point = 0; point < std::max(points, 1); ++point) {
+        const int64_t x = 1 + random.Below(50);
+        const int64_t y = 1 + random.Below(50);
+        const int64_t radius = random.Below(std::min(x, y));
+        if (point > 0 && !inParentheses) text += ",";
+        text += open + IntToStr(x) + "," + IntToStr(y) + close;
+        if (withRadius) text += "," + IntToStr(radius);
+    }
+    return text;
+}
+
+std::string GenerateHierarchyID(TRandomSource& random) {
+    return "/" + IntToStr(1 + random.Below(10000)) + "/";
+}
+
+std::string GenerateBits(const TVORDataType* type, TRandomSource& random) {
+    int64_t count = 16;
+    if (type && type->Length != "0") count = StrToInt64Def(type->Length, 16);
+    if (count < 1) count = 1;
+    std::string text;
+    for (int64_t i = 0; i < count; ++i)
+        text += random.Below(2) == 1 ? '1' : '0';
+    return text;
+}
+
+std::string GenerateInterval(TRandomSource& random) {
+    const int64_t days = 1 + random.Below(3000);
+    const int64_t hours = random.Below(23);
+    const int64_t minutes = random.Below(59);
+    const int64_t seconds = random.Below(59);
+    return IntToStr(days) + " " + IntToStr(hours) + ":" + IntToStr(minutes) + ":" + IntToStr(seconds);
+}
+
+std::string GenerateMoneyAmount(bool dollarPrefix, TRandomSource& random) {
+    const int64_t whole = random.Below(10000000);
+    const int64_t cents = random.Below(99);
+    return (dollarPrefix ? "$" : "") + IntToStr(whole) + "." + IntToStr(cents);
+}
+
+} // namespace fw

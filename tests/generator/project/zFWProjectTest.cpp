@@ -1,0 +1,644 @@
+#include "generator/project/zFWProject.h"
+#include "generator/values/zFWGenerateValue.h"
+
+#include "core/definitions/zDatabaseSettings.h"
+#include "core/model/zAttribute.h"
+#include "core/model/zConstraint.h"
+#include "core/model/zDatatype.h"
+#include "core/model/zEntity.h"
+#include "core/model/zIndex.h"
+#include "core/model/zRelationship.h"
+#include "core/text/zGlobals.h"
+#include "core/text/zMiscUtils.h"
+#include "core/text/zStringUtils.h"
+#include "core/text/zXMLUtils.h"
+#include "generator/zFWGlobals.h"
+#include "platform/rtl/rtlDateTime.h"
+#include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlStrings.h"
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace fw;
+
+namespace {
+
+// The DBMS "fwproj" of tests/fixtures/project/definitions and the data directory of the fixtures.
+class ProjectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitProductGlobals();
+        SetDefinitionsFolder(fwtest::Fixture("project/definitions/"));
+        savedDataDirectory_ = DataDirectory;
+        DataDirectory = fwtest::Fixture("project/");
+        SetClock([] { return EncodeDateTime(2026, 3, 4, 12, 0, 0, 0); });
+        dir_ = fwtest::MakeTempDir("project");
+    }
+    void TearDown() override {
+        SetClock(nullptr);
+        DataDirectory = savedDataDirectory_;
+        SetDefinitionsFolder(std::string());
+    }
+
+    // Loads the file into a new project that records its log.
+    std::unique_ptr<TFWProject> Load(const std::string& fileName) {
+        auto project = std::make_unique<TFWProject>();
+        project->OnLog = [this](TFWProject*, uint8_t level, const std::string& text, TVORNamedObject*) {
+            log_.push_back(IntToStr(level) + ":" + text);
+        };
+        project->LoadFromFile(fileName);
+        return project;
+    }
+    std::string SaveAs(TFWProject& project, const std::string& name) {
+        project.SetFileName(dir_ + name);
+        EXPECT_TRUE(project.SaveToFile()) << project.SaveError;
+        return fwtest::ReadFile(dir_ + name);
+    }
+    static TFWAttributeGenerator* GeneratorOf(TFWProject& project, const std::string& table, const std::string& column) {
+        TVOREntity* entity = project.DataDictionary->FindEntity(table);
+        if (!entity) return nullptr;
+        for (TVORNamedObject* c : entity->Attributes)
+            if (c->GetName() == column) return dynamic_cast<TFWAttributeGenerator*>(c->Data);
+        return nullptr;
+    }
+    static std::string Names(const TVORNamedObjectsList& list) {
+        std::string text;
+        for (TVORNamedObject* obj : list)
+            text += NonQuotedQualifiedNameOf(obj) + "|";
+        return text;
+    }
+
+    std::string dir_;
+    std::vector<std::string> log_;
+    std::string savedDataDirectory_;
+};
+
+// A new project of the DBMS "fwproj" with the tables named, each with an INTEGER column ID (the
+// primary key) and the generators linked.
+struct TBuilt {
+    std::unique_ptr<TFWProject> project = std::make_unique<TFWProject>();
+    TVOREntity* Table(const std::string& name) {
+        auto* table = static_cast<TVOREntity*>(project->DataDictionary->AddObject(ClassOf<TVOREntity>(), true));
+        table->SetName(name);
+        Column(table, "ID", "INTEGER")->SetPrimaryKey(true);
+        return table;
+    }
+    TVORAttribute* Column(TVOREntity* table, const std::string& name, const std::string& type,
+                          const std::string& length = "0", int precision = 0) {
+        auto* column = static_cast<TVORAttribute*>(table->AddChild(ClassOf<TVORAttribute>(), false));
+        column->SetName(name);
+        column->DataType->SetListName(type);
+        column->DataType->SetLength(length);
+        column->DataType->SetPrecision(precision);
+        return column;
+    }
+    TBuilt() { project->DataDictionary->SetDBID("fwproj"); }
+};
+
+} // namespace
+
+// --- the file -------------------------------------------------------------------------------------
+
+TEST_F(ProjectTest, RoundTripOverEveryFillType) {
+    auto project = Load(fwtest::Fixture("project/everyfilltype.fwp"));
+    EXPECT_EQ("Every fill type", project->Settings->GetValue("PROJECTNAME"));
+    EXPECT_EQ("6.1.0", project->LoadedAppVersion);
+    EXPECT_EQ("fwproj", project->DBParams->GetValue("DBID"));
+    EXPECT_EQ(GetAppFolder() + "data", project->DBParams->GetValue("DATABASEDIRECTORY"));
+    EXPECT_EQ("SHOP.ITEMS|NOSUCH|", fwtest::Lines(project->CustomProcessingOrder));
+    // The generator of a column that no longer exists is dropped.
+    EXPECT_EQ(2 + FillTypeCount, project->AttributeGenerators.Count());
+    for (int i = 0; i < FillTypeCount; ++i) {
+        const std::string column = (i < 10 ? "C0" : "C") + IntToStr(i);
+        TFWAttributeGenerator* generator = GeneratorOf(*project, "SHOP.ITEMS", column);
+        ASSERT_NE(nullptr, generator) << column;
+        EXPECT_EQ(i, generator->FillType) << column;
+        EXPECT_EQ(10, generator->NullFillFactor) << column;
+        EXPECT_EQ(GeneratorOf(*project, "SHOP.ITEMS", column)->Column->GetName(), column);
+    }
+    EXPECT_EQ("[Mr|Mrs]A(3) & <N(2)>", GeneratorOf(*project, "SHOP.ITEMS", "C02")->Expression);
+    EXPECT_EQ("SELECT ID, NAME FROM OWNERS WHERE ID < 10", GeneratorOf(*project, "SHOP.ITEMS", "C22")->DBQuery);
+    EXPECT_EQ(-2.5, GeneratorOf(*project, "SHOP.ITEMS", "C03")->FloatRangeFrom);
+
+    const std::string first = SaveAs(*project, "first.fwp");
+    EXPECT_EQ(std::string::npos, first.find("GONE"));
+    auto again = Load(dir_ + "first.fwp");
+    EXPECT_EQ(first, SaveAs(*again, "second.fwp"));
+    EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(ProjectTest, TablesInGenerationOrder) {
+    auto project = Load(fwtest::Fixture("project/everyfilltype.fwp"));
+    TVORNamedObjectsList list;
+    project->GetGenerationOrder(list);
+    EXPECT_EQ("SHOP.ITEMS|SHOP.OWNERS|", Names(list));
+    project->CustomProcessingOrder.Clear();
+    project->GetGenerationOrder(list);
+    EXPECT_EQ("SHOP.OWNERS|SHOP.ITEMS|", Names(list));
+    project->GetTablesToEmpty(list);
+    EXPECT_EQ("SHOP.OWNERS|", Names(list));
+    EXPECT_EQ(1, project->CountTablesToEmpty());
+
+    TVORNamedObjectsList owners;
+    owners.Add(project->DataDictionary->FindEntity("SHOP.OWNERS"));
+    project->ExcludeTables(owners);
+    project->GetGenerationOrder(list);
+    EXPECT_EQ("SHOP.ITEMS|", Names(list));
+    list.Clear();
+    project->GetVisibleTables(list);
+    EXPECT_EQ("SHOP.ITEMS|", Names(list));
+    EXPECT_EQ("SHOP.OWNERS", project->DataDictionary->FindEntity("SHOP.OWNERS")->GetNonQuotedQualifiedName());
+
+    const std::string xml = project->GetTableGeneratorsXML(project->DataDictionary->FindEntity("SHOP.OWNERS"));
+    EXPECT_EQ(2, CountOccurrences(xml, "<ATTRIBUTEGENERATOR>"));
+    EXPECT_EQ(0u, xml.find("\r\n<ATTRIBUTEGENERATORS>"));
+}
+
+TEST_F(ProjectTest, NewProjectDefaults) {
+    TFWProject project;
+    const std::pair<const char*, const char*> settings[] = {
+        {"PROJECTNAME", "Untitled project"}, {"NULLFILLFACTOR", "20"}, {"ROWSTOGENERATE", "1000"},
+        {"RECORDSPERTRANSACTION", "0"},      {"DATEFORMAT", ""},       {"TIMEFORMAT", ""},
+        {"PREGENERATIONSCRIPT", ""},         {"POSTGENERATIONSCRIPT", ""},
+        {"DISABLETRIGGERS", "Yes"},          {"TIMEOUTSECONDS", "300"},
+    };
+    for (const auto& [key, value] : settings)
+        EXPECT_EQ(value, project.Settings->GetValue(key)) << key;
+    EXPECT_EQ(10, project.Settings->Count());
+    EXPECT_EQ("50", project.FileFormatVersion);
+    EXPECT_EQ(100, project.RowsPercentage);
+    EXPECT_TRUE(project.RunScripts);
+    EXPECT_EQ(".fwp", ExtractFileExt(project.GetDefaultFileName()));
+}
+
+TEST_F(ProjectTest, FileWithoutConnectionParametersTakesThemFromItsSettings) {
+    fwtest::WriteFile(dir_ + "old.fwp",
+                      "<fillwright>\r\n<FILEFORMATVERSION>50</FILEFORMATVERSION>\r\n<VERSION>\r\n<SETTINGS>"
+                      "<PROJECTNAME>old</PROJECTNAME><HOST>db1</HOST><TIMEOUTSECONDS></TIMEOUTSECONDS></SETTINGS>"
+                      "<DATADICT><DBID>fwproj</DBID></DATADICT>\r\n</VERSION>\r\n</fillwright>\r\n");
+    auto project = Load(dir_ + "old.fwp");
+    EXPECT_EQ("db1", project->DBParams->GetValue("HOST"));
+    EXPECT_EQ("300", project->Settings->GetValue("TIMEOUTSECONDS"));
+    EXPECT_EQ("1000", project->Settings->GetValue("ROWSTOGENERATE"));
+}
+
+// --- the password ------------------------------------------------------------------------------------
+
+TEST_F(ProjectTest, ProtectedPasswordNeverAppearsInTheFile) {
+    auto project = Load(fwtest::Fixture("project/everyfilltype.fwp"));
+    project->DBParams->SetValue("Password", "s3cret&<pw>");
+    const std::string first = SaveAs(*project, "secret.fwp");
+    EXPECT_EQ(std::string::npos, first.find("s3cret"));
+    EXPECT_EQ(std::string::npos, first.find(EncodeXMLText("s3cret&<pw>")));
+    EXPECT_NE(std::string::npos, first.find("<PASSWORD>fwsecret1:"));
+
+    auto loaded = Load(dir_ + "secret.fwp");
+    EXPECT_EQ("s3cret&<pw>", loaded->DBParams->GetValue("PASSWORD"));
+    EXPECT_FALSE(loaded->PasswordUnreadable);
+    // An unchanged password is written in the same form: saving again gives the same text.
+    EXPECT_EQ(first, SaveAs(*loaded, "again.fwp"));
+    // A changed one is protected anew.
+    loaded->DBParams->SetValue("PASSWORD", "other");
+    const std::string changed = SaveAs(*loaded, "changed.fwp");
+    EXPECT_EQ(std::string::npos, changed.find("other"));
+    EXPECT_EQ("other", Load(dir_ + "changed.fwp")->DBParams->GetValue("PASSWORD"));
+    EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(ProjectTest, OldClearPasswordLoadsAndIsProtectedAtTheNextSave) {
+    // A current file with the password in clear, and an older one that kept it among its settings.
+    const std::string files[] = {
+        "<fillwright>\r\n<FILEFORMATVERSION>50</FILEFORMATVERSION>\r\n<VERSION>\r\n<SETTINGS></SETTINGS>"
+        "<DBPARAMS><USERNAME>scott</USERNAME><PASSWORD>tiger</PASSWORD></DBPARAMS>"
+        "<DATADICT><DBID>fwproj</DBID></DATADICT>\r\n</VERSION>\r\n</fillwright>\r\n",
+        "<fillwright>\r\n<FILEFORMATVERSION>50</FILEFORMATVERSION>\r\n<VERSION>\r\n<SETTINGS>"
+        "<USERNAME>scott</USERNAME><PassWord>tiger</PassWord></SETTINGS>"
+        "<DATADICT><DBID>fwproj</DBID></DATADICT>\r\n</VERSION>\r\n</fillwright>\r\n",
+    };
+    for (const std::string& text : files) {
+        fwtest::WriteFile(dir_ + "clear.fwp", text);
+        auto project = Load(dir_ + "clear.fwp");
+        EXPECT_EQ("tiger", project->DBParams->GetValue("PASSWORD"));
+        EXPECT_EQ("", project->Settings->GetValue("PASSWORD"));
+        const std::string saved = SaveAs(*project, "clear.fwp");
+        EXPECT_EQ(std::string::npos, saved.find("tiger"));
+        EXPECT_EQ("tiger", Load(dir_ + "clear.fwp")->DBParams->GetValue("PASSWORD"));
+    }
+    EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(ProjectTest, PasswordOfAnotherUsersKeyLoadsEmptyWithOneMessage) {
+    const std::string otherKey = fwtest::MakeTempDir("otheruser") + "secret.key";
+    auto theirs = Load(fwtest::Fixture("project/everyfilltype.fwp"));
+    theirs->PasswordProtection = TDataProtection(otherKey);
+    theirs->DBParams->SetValue("PASSWORD", "theirs");
+    const std::string written = SaveAs(*theirs, "copied.fwp");
+
+    auto mine = Load(dir_ + "copied.fwp");
+    EXPECT_TRUE(mine->PasswordUnreadable);
+    EXPECT_EQ("", mine->DBParams->GetValue("PASSWORD"));
+    ASSERT_EQ(1u, log_.size());
+    EXPECT_EQ(std::string("2:") + PasswordUnreadableMessage, log_[0]);
+    EXPECT_EQ(0, mine->ErrorCount);
+    // Left empty, the password stays in the file as it was, so its owner can still read it.
+    EXPECT_EQ(written, SaveAs(*mine, "copied.fwp"));
+    auto back = std::make_unique<TFWProject>();
+    back->PasswordProtection = TDataProtection(otherKey);
+    back->LoadFromFile(dir_ + "copied.fwp");
+    EXPECT_EQ("theirs", back->DBParams->GetValue("PASSWORD"));
+}
+
+TEST_F(ProjectTest, FailedSaveKeepsTheOldFileAndSaysWhy) {
+    auto project = Load(fwtest::Fixture("project/everyfilltype.fwp"));
+    const std::string old = SaveAs(*project, "keep.fwp");
+
+    // No key can be had for a new password: the file is not written rather than hold it in clear.
+    fwtest::WriteFile(dir_ + "notafolder", "x");
+    project->PasswordProtection = TDataProtection(dir_ + "notafolder/secret.key");
+    project->DBParams->SetValue("PASSWORD", "new");
+    bool saveFired = false;
+    project->OnSave = [&saveFired](TVORBaseProject*) { saveFired = true; };
+    EXPECT_FALSE(project->SaveToFile());
+    EXPECT_TRUE(saveFired);
+    EXPECT_FALSE(project->SaveError.empty());
+    EXPECT_EQ(old, fwtest::ReadFile(dir_ + "keep.fwp"));
+
+    project->SetFileName(dir_ + "missing/folder/keep.fwp");
+    project->PasswordProtection = TDataProtection();
+    EXPECT_FALSE(project->SaveToFile());
+    EXPECT_NE(std::string::npos, project->SaveError.find("Cannot create file")) << project->SaveError;
+
+    project->SetFileName(dir_ + "keep.fwp");
+    EXPECT_TRUE(project->SaveToFile());
+    EXPECT_EQ("", project->SaveError);
+    TStringList entries;
+    for (const auto& entry : ListDirectory(dir_, "*"))
+        entries.Add(entry.name);
+    EXPECT_EQ("keep.fwp|notafolder|", fwtest::Lines(entries));
+}
+
+// --- version 10 --------------------------------------------------------------------------------------
+
+TEST_F(ProjectTest, Version10FileLoadsConverted) {
+    auto project = Load(fwtest::Fixture("project/version10.fwp"));
+    EXPECT_EQ("10", project->LoadedFileFormatVersion);
+    EXPECT_EQ("localhost", project->DBParams->GetValue("SERVER"));
+    EXPECT_EQ("Shop & stock", project->Settings->GetValue("PROJECTNAME"));
+
+    TVOREntity* customers = project->DataDictionary->FindEntity("SALES.CUSTOMERS");
+    ASSERT_NE(nullptr, customers);
+    EXPECT_TRUE(TFWProject::IsGenerated(customers));
+    EXPECT_TRUE(TFWProject::IsVisible(customers));
+    EXPECT_TRUE(TFWProject::IsEmptied(customers));
+    EXPECT_EQ("40", customers->ExtendedProperties.GetValue("ep_RowsToGenerate"));
+    EXPECT_FALSE(TFWProject::IsVisible(project->DataDictionary->FindEntity("ORDERS")));
+
+    TFWAttributeGenerator* title = GeneratorOf(*project, "SALES.CUSTOMERS", "TITLE");
+    EXPECT_EQ(fillValueFromList, title->FillType);
+    EXPECT_EQ("Mr\r\nMrs &lt;Dr&gt;", title->PickListItems);
+    TFWAttributeGenerator* city = GeneratorOf(*project, "SALES.CUSTOMERS", "CITY");
+    EXPECT_EQ("cities.txt", city->ExternalFile);
+    EXPECT_EQ("Field 1", city->ExternalFileField);
+    TFWAttributeGenerator* id = GeneratorOf(*project, "SALES.CUSTOMERS", "ID");
+    EXPECT_EQ(100, id->IntSeed);
+    EXPECT_EQ(5, id->IntIncrementBy);
+    EXPECT_EQ(100, GeneratorOf(*project, "ORDERS", "NOTE")->IntRangeTo); // absent: the reader's default
+    EXPECT_EQ(fillNone, GeneratorOf(*project, "ORDERS", "NOTE")->FillType);
+    EXPECT_EQ("[a<b|c&d]", GeneratorOf(*project, "ORDERS", "NOTE")->Expression);
+    // The DBMS has schemas: the table source is named by its qualified name.
+    EXPECT_EQ("SALES.CUSTOMERS", GeneratorOf(*project, "ORDERS", "CUSTOMER")->DBTable);
+
+    const std::string saved = SaveAs(*project, "converted.fwp");
+    EXPECT_NE(std::string::npos, saved.find("<FILEFORMATVERSION>50</FILEFORMATVERSION>"));
+    EXPECT_EQ("50", Load(dir_ + "converted.fwp")->LoadedFileFormatVersion);
+}
+
+// --- tables and row counts ------------------------------------------------------------------------
+
+TEST_F(ProjectTest, IncludedTablesTakeTheirRowCountFromTheSettings) {
+    struct Case {
+        const char* rows;
+        bool uniqueTinyint;
+        const char* expected;
+    } cases[] = {
+        {"1000", false, "1000"}, {"0", false, "100"}, {"20", false, "20"},
+        {"10", true, "10"},      {"200", true, "127"}, {"abc", false, "100"},
+    };
+    for (const Case& c : cases) {
+        TBuilt built;
+        TVOREntity* table = built.Table("T");
+        built.Column(table, "SMALL", "TINYINT");
+        built.project->LinkGenerators();
+        GeneratorOf(*built.project, "T", "SMALL")->UniqueValuesOnly = c.uniqueTinyint;
+        built.project->Settings->SetValue("ROWSTOGENERATE", c.rows);
+        TVORNamedObjectsList tables;
+        tables.Add(table);
+        built.project->IncludeTables(tables);
+        EXPECT_EQ(c.expected, table->ExtendedProperties.GetValue("ep_RowsToGenerate")) << c.rows;
+        EXPECT_EQ("Yes", table->ExtendedProperties.GetValue("ep_GenerateTestData"));
+        EXPECT_EQ("1", table->ExtendedProperties.GetValue("ep_VisibleInProject"));
+        EXPECT_EQ("No", table->ExtendedProperties.GetValue("ep_EmptyTable"));
+    }
+}
+
+namespace {
+
+// Tables T0 <- T1 <- ... (each child's column P takes its values from the parent's ID with run
+// lengths from..to), all included; extra names (child, parent) pairs linked through the column Q.
+struct TChain : TBuilt {
+    std::vector<TVOREntity*> tables;
+    TChain(int count, int from, int to, const std::vector<std::pair<int, int>>& extra = {}) {
+        for (int i = 0; i < count; ++i) {
+            TVOREntity* table = Table("T" + IntToStr(i));
+            Column(table, "P", "INTEGER");
+            Column(table, "Q", "INTEGER");
+            tables.push_back(table);
+        }
+        project->LinkGenerators();
+        TVORNamedObjectsList all;
+        for (TVOREntity* table : tables)
+            all.Add(table);
+        project->IncludeTables(all);
+        std::vector<std::pair<int, int>> links;
+        for (int i = 1; i < count; ++i)
+            links.push_back({i, i - 1});
+        links.insert(links.end(), extra.begin(), extra.end());
+        for (size_t k = 0; k < links.size(); ++k) {
+            const auto [child, parent] = links[k];
+            const int column = k < static_cast<size_t>(count - 1) ? 1 : 2;
+            auto* generator = dynamic_cast<TFWAttributeGenerator*>(tables[child]->Attributes[column]->Data);
+            generator->FillType = fillParentField;
+            generator->ParentColumn = tables[parent]->GetName() + ".ID";
+            generator->UseSameValueFrom = from;
+            generator->UseSameValueTo = to;
+        }
+    }
+    std::string Rows() {
+        std::string text;
+        for (TVOREntity* table : tables)
+            text += table->ExtendedProperties.GetValue("ep_RowsToGenerate") + " ";
+        return text;
+    }
+};
+
+} // namespace
+
+TEST_F(ProjectTest, RowCountsCompoundAlongParentFieldChains) {
+    {
+        TChain chain(3, 1, 3);
+        chain.project->SetRowsToGenerate(chain.tables[0], 50, 100);
+        EXPECT_EQ("100 200 400 ", chain.Rows());
+    }
+    {
+        // Rows for all; no table has child tables, so none takes the second count.
+        TChain chain(3, 1, 1);
+        chain.project->SetRowsToGenerate(nullptr, 50, 70);
+        EXPECT_EQ("50 50 50 ", chain.Rows());
+    }
+    {
+        // A child that already has more rows keeps them.
+        TChain chain(2, 2, 2);
+        chain.tables[1]->ExtendedProperties.SetValue("ep_RowsToGenerate", "900");
+        chain.project->SetRowsToGenerate(chain.tables[0], 0, 100);
+        EXPECT_EQ("100 900 ", chain.Rows());
+    }
+}
+
+TEST_F(ProjectTest, RowCountsSaturateAndStopAtLoops) {
+    {
+        // 40 levels of run length 10: the counts would leave 32 bits after a few levels.
+        TChain chain(40, 10, 10);
+        chain.project->SetRowsToGenerate(chain.tables[0], 0, 1000);
+        EXPECT_EQ("10000", chain.tables[1]->ExtendedProperties.GetValue("ep_RowsToGenerate"));
+        EXPECT_EQ("2147483647", chain.tables[39]->ExtendedProperties.GetValue("ep_RowsToGenerate"));
+    }
+    {
+        // T0 <- T1 <- T2 and T2 feeding T1 again: the loop T1/T2 raises nothing; T1 still follows T0.
+        TChain chain(3, 2, 2, {{1, 2}});
+        chain.project->SetRowsToGenerate(chain.tables[0], 10, 500);
+        EXPECT_EQ("500 1000 10 ", chain.Rows());
+    }
+    {
+        // A table that is its own parent is no link at all.
+        TChain chain(1, 3, 3, {{0, 0}});
+        chain.project->SetRowsToGenerate(chain.tables[0], 0, 5);
+        EXPECT_EQ("5 ", chain.Rows());
+    }
+}
+
+// --- column generators ---------------------------------------------------------------------------
+
+TEST_F(ProjectTest, DefaultsOfNewColumns) {
+    TBuilt built;
+    built.project->Settings->SetValue("NULLFILLFACTOR", "35");
+    TVOREntity* parent = built.Table("PARENT");
+    TVOREntity* table = built.Table("T");
+    built.Column(table, "NAME", "VARCHAR", "40");
+    built.Column(table, "QTY", "INTEGER");
+    built.Column(table, "PRICE", "DECIMAL", "8", 2);
+    built.Column(table, "BIG", "DECIMAL", "12", 0);
+    built.Column(table, "RATIO", "DOUBLE");
+    built.Column(table, "BORN", "DATE");
+    built.Column(table, "OK", "BOOLEAN");
+    built.Column(table, "SERIAL", "COUNTER");
+    built.Column(table, "STATE", "ENUM")->DataType->SetItems("'a',\"b\",c");
+    built.Column(table, "SMALL", "TINYINT");
+    built.Column(table, "DOC", "XML");
+    built.Column(table, "PHOTO", "BLOB");
+    TVORAttribute* fk = built.Column(table, "PARENT_ID", "INTEGER");
+    auto* relationship =
+        static_cast<TVORRelationship*>(built.project->DataDictionary->AddObject(ClassOf<TVORRelationship>(), true));
+    relationship->ParentID = parent->ID;
+    relationship->ChildID = table->ID;
+    relationship->AddPair(parent->Attributes[0]->ID, fk->ID);
+    // The key column of T is also a foreign key: its run lengths are 1 to 1.
+    auto* keyRelationship =
+        static_cast<TVORRelationship*>(built.project->DataDictionary->AddObject(ClassOf<TVORRelationship>(), true));
+    keyRelationship->ParentID = parent->ID;
+    keyRelationship->ChildID = table->ID;
+    keyRelationship->AddPair(parent->Attributes[0]->ID, table->Attributes[0]->ID);
+    built.project->LinkGenerators();
+
+    struct Case {
+        const char* column;
+        TFillType fillType;
+        int32_t intTo;
+        double floatTo;
+    } cases[] = {
+        {"ID", fillParentField, 1000000, 1000000}, {"NAME", fillRandomText, 0, 0},
+        {"QTY", fillRandomInteger, 1000000, 1000000}, {"PRICE", fillRandomInteger, 999999, 999999},
+        {"BIG", fillRandomInteger, 1000000, 1000000}, {"RATIO", fillRandomNumber, 1000000, 1000000},
+        {"BORN", fillRandomDate, 0, 0},            {"OK", fillRandomBoolean, 0, 0},
+        {"SERIAL", fillNone, 0, 0},                {"STATE", fillValueFromList, 0, 0},
+        {"SMALL", fillRandomInteger, 127, 1000000}, {"DOC", fillFileFromDirectory, 0, 0},
+        {"PHOTO", fillFileFromDirectory, 0, 0},    {"PARENT_ID", fillParentField, 1000000, 1000000},
+    };
+    for (const Case& c : cases) {
+        TFWAttributeGenerator* g = GeneratorOf(*built.project, "T", c.column);
+        ASSERT_NE(nullptr, g) << c.column;
+        EXPECT_EQ(c.fillType, g->FillType) << c.column;
+        EXPECT_EQ(35, g->NullFillFactor) << c.column;
+        if (c.intTo) {
+            EXPECT_EQ(c.intTo, g->IntRangeTo) << c.column;
+            EXPECT_EQ(c.floatTo, g->FloatRangeTo) << c.column;
+        }
+        EXPECT_EQ("2000-01-01", g->DateRangeFrom);
+        EXPECT_EQ("2026-03-04", g->DateRangeTo);
+        EXPECT_EQ("2000-01-01 00:00:01", g->DateTimeSequenceSeed);
+        EXPECT_EQ(iuDays, g->DateTimeSequenceIntervalType);
+        EXPECT_EQ("Random", g->ListSelectMode);
+    }
+    EXPECT_EQ("a\r\nb\r\nc", GeneratorOf(*built.project, "T", "STATE")->PickListItems);
+    EXPECT_EQ(GetAppFolder() + "blobs/xml/", GeneratorOf(*built.project, "T", "DOC")->RandomFileFolder);
+    EXPECT_EQ(GetAppFolder() + "blobs/", GeneratorOf(*built.project, "T", "PHOTO")->RandomFileFolder);
+    TFWAttributeGenerator* child = GeneratorOf(*built.project, "T", "PARENT_ID");
+    EXPECT_EQ("PARENT.ID", child->ParentColumn);
+    EXPECT_EQ(1, child->UseSameValueFrom);
+    EXPECT_EQ(3, child->UseSameValueTo);
+    EXPECT_EQ(1, GeneratorOf(*built.project, "T", "ID")->UseSameValueTo);
+    EXPECT_EQ(fillSequentialInteger, GeneratorOf(*built.project, "PARENT", "ID")->FillType);
+}
+
+TEST_F(ProjectTest, SingleColumnUniqueness) {
+    TBuilt built;
+    TVOREntity* table = built.Table("T");
+    table->PrimaryKey->SetNameTemplate("PK_T");
+    TVORAttribute* code = built.Column(table, "CODE", "VARCHAR", "5");
+    TVORAttribute* mail = built.Column(table, "MAIL", "VARCHAR", "50");
+    TVORAttribute* pairA = built.Column(table, "A", "INTEGER");
+    TVORAttribute* pairB = built.Column(table, "B", "INTEGER");
+    auto* index = static_cast<TVORIndex*>(table->AddChild(ClassOf<TVORIndex>(), false));
+    index->SetNameTemplate("UX_CODE");
+    index->IndexType = "unique";
+    index->AddColumn(code, "");
+    auto* constraint = table->AddConstraint(ctUnique, clTable);
+    constraint->SetNameTemplate("UQ_MAIL");
+    constraint->AttributeIDs.Add(IntToStr(mail->ID));
+    auto* pair = table->AddConstraint(ctUnique, clTable);
+    pair->SetNameTemplate("UQ_AB");
+    pair->AttributeIDs.Add(IntToStr(pairA->ID));
+    pair->AttributeIDs.Add(IntToStr(pairB->ID));
+    built.project->LinkGenerators();
+    built.project->SetSingleUniqueFlags();
+
+    const std::pair<const char*, const char*> expected[] = {
+        {"ID", "PK_T"}, {"CODE", "UX_CODE"}, {"MAIL", "UQ_MAIL"}, {"A", ""}, {"B", ""}};
+    for (const auto& [column, name] : expected) {
+        TFWAttributeGenerator* g = GeneratorOf(*built.project, "T", column);
+        EXPECT_EQ(name[0] != 0, g->SingleUnique) << column;
+        EXPECT_EQ(name, g->SingleUniqueConstraint) << column;
+    }
+}
+
+TEST_F(ProjectTest, FillMethodByNameAndNamedGenerators) {
+    const std::string data = fwtest::MakeTempDir("data");
+    DataDirectory = data;
+    TFWNamedGenerator names(nullptr);
+    names.SetName("First names");
+    names.Category = "Names";
+    names.FillType = fillValueFromList;
+    names.PickListItems = "Ann\r\nBob";
+    names.FieldMatches.Add("*NAME(50)");
+    names.SaveToFolder(data);
+    TFWNamedGenerator codes(nullptr);
+    codes.SetName("Codes");
+    codes.FillType = fillExpression;
+    codes.Expression = "A(3)";
+    codes.SaveToFolder(data);
+    fwtest::WriteFile(data + "broken.gen", "<NAMEDGENERATOR><INTRANGETO>x</INTRANGETO></NAMEDGENERATOR>");
+    fwtest::WriteFile(data + "notes.txt", "not a generator");
+
+    TVORNamedObjectsList library;
+    LoadNamedGenerators(library);
+    TStringList loaded;
+    library.GetNames(loaded);
+    EXPECT_EQ("Codes|First names|", fwtest::Lines(loaded));
+
+    TBuilt built;
+    built.project->NamedGenerators = &library;
+    TVOREntity* table = built.Table("T");
+    built.Column(table, "NAME", "VARCHAR", "40");
+    built.project->LinkGenerators();
+    // A new column is linked to the best matching named generator.
+    TFWAttributeGenerator* g = GeneratorOf(*built.project, "T", "NAME");
+    EXPECT_EQ("First names", g->NamedGeneratorName);
+    EXPECT_EQ("Names", g->NamedGeneratorCategory);
+    EXPECT_EQ("Ann\r\nBob", g->PickListItems);
+
+    g->SetPropertyValue("FillMethod", "codes");
+    EXPECT_EQ("Codes", g->NamedGeneratorName);
+    EXPECT_EQ(fillExpression, g->FillType);
+    EXPECT_EQ("A(3)", g->Expression);
+    EXPECT_EQ("T", g->QualifiedEntityName);
+    EXPECT_EQ("NAME", g->AttributeName);
+
+    built.project->SetFillMethodByName(g, "random TEXT");
+    EXPECT_EQ("", g->NamedGeneratorName);
+    EXPECT_EQ("", g->NamedGeneratorCategory);
+    EXPECT_EQ(fillRandomText, g->FillType);
+    EXPECT_EQ("A(3)", g->Expression);
+
+    g->NamedGeneratorName = "First names";
+    built.project->SetFillMethodByName(g, "No such generator");
+    EXPECT_EQ("", g->NamedGeneratorName);
+    EXPECT_EQ(fillRandomText, g->FillType);
+
+    // After the library changed, linked generators take the named generator's settings again.
+    g->NamedGeneratorName = "Codes";
+    static_cast<TFWNamedGenerator*>(library.FindByName("Codes"))->Expression = "N(4)";
+    built.project->ReapplyNamedGenerators();
+    EXPECT_EQ("N(4)", g->Expression);
+
+    LoadNamedGenerators(library);
+    EXPECT_EQ(2, library.Count());
+    built.project->NamedGenerators = nullptr;
+    for (int i = library.Count() - 1; i >= 0; --i) {
+        TVORNamedObject* obj = library[i];
+        library.Delete(i);
+        delete obj;
+    }
+}
+
+TEST_F(ProjectTest, SourceColumnOfEachSourceFillType) {
+    TFWAttributeGenerator g(nullptr);
+    TFWProject project;
+    const struct {
+        TFillType fillType;
+        const char* expected;
+    } cases[] = {{fillParentField, "ID"}, {fillValueFromTable, "TC"}, {fillValueFromView, "VC"},
+                 {fillValueFromQuery, "QC"}, {fillRandomText, ""}};
+    g.ParentColumn = "SHOP.OWNERS.ID";
+    g.DBTableColumn = "TC";
+    g.DBViewColumn = "VC";
+    g.DBQueryColumn = "QC";
+    for (const auto& c : cases) {
+        g.FillType = c.fillType;
+        EXPECT_EQ(c.expected, project.GetSourceColumnName(&g)) << int(c.fillType);
+    }
+    // Without a chosen column the query's first field is read.
+    g.FillType = fillValueFromQuery;
+    g.DBQueryColumn.clear();
+    EXPECT_EQ("", project.GetSourceColumnName(&g));
+}
+
+TEST_F(ProjectTest, GenerateValueOfALinkedColumn) {
+    TBuilt built;
+    TVOREntity* table = built.Table("T");
+    built.project->LinkGenerators();
+    TVORAttribute* id = static_cast<TVORAttribute*>(table->Attributes[0]);
+    TFWAttributeGenerator* g = GeneratorOf(*built.project, "T", "ID");
+    g->FillType = fillRandomInteger;
+    g->IntRangeFrom = 7;
+    g->IntRangeTo = 7;
+    g->UniqueValuesOnly = true;
+    std::string counter = TFWProject::InitialCounter(*g);
+    TFWUsedValues used;
+    EXPECT_EQ(7, built.project->GenerateValue(id, counter, &used).AsInteger());
+    EXPECT_NE("(no error)", fwtest::ErrorOf([&] { built.project->GenerateValue(id, counter, &used); }));
+    g->UniqueValuesOnly = false;
+    EXPECT_EQ(7, built.project->GenerateValue(id, counter, &used).AsInteger());
+}

@@ -1,0 +1,197 @@
+#include "generator/values/zFWValueGenerators.h"
+
+#include "core/model/zDatatype.h"
+#include "core/text/zDateUtils.h"
+#include "platform/rtl/rtlStrings.h"
+#include "support/fixedRandom.h"
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <set>
+
+using namespace fw;
+using fwtest::HighestRandom;
+using fwtest::LowestRandom;
+
+namespace {
+
+std::unique_ptr<TVORDataType> Type(const std::string& name, const std::string& length, int precision = 0) {
+    auto type = std::make_unique<TVORDataType>(nullptr);
+    type->ListName = name;
+    type->Length = length;
+    type->Precision = precision;
+    return type;
+}
+
+} // namespace
+
+TEST(ValueGenerators, RandomIntegerCoversItsWholeRange) {
+    struct Case {
+        int64_t from, to, lowest, highest;
+    } cases[] = {
+        {5, 5, 5, 5},
+        {1, 100, 1, 100},
+        {-50, -10, -50, -10},
+        {-3, 3, -3, 3},
+        {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX},
+        {10, 1, 10, 10}, // an upside-down range gives its start
+    };
+    for (const Case& c : cases) {
+        auto low = LowestRandom();
+        auto high = HighestRandom();
+        EXPECT_EQ(c.lowest, GenerateRandomInteger(c.from, c.to, low)) << c.from << ".." << c.to;
+        EXPECT_EQ(c.highest, GenerateRandomInteger(c.from, c.to, high)) << c.from << ".." << c.to;
+    }
+    TDefaultRandom random(7);
+    std::set<int64_t> seen;
+    for (int i = 0; i < 400; ++i) {
+        const int64_t v = GenerateRandomInteger(-3, 3, random);
+        ASSERT_GE(v, -3);
+        ASSERT_LE(v, 3);
+        seen.insert(v);
+    }
+    EXPECT_EQ(7u, seen.size());
+}
+
+TEST(ValueGenerators, RandomTextLengthsAndCharacters) {
+    auto ten = Type("VARCHAR", "10");
+    auto low = LowestRandom();
+    auto high = HighestRandom();
+    EXPECT_EQ("q", GenerateRandomText(ten.get(), low));            // a length of 0 makes 1 character
+    EXPECT_EQ("8888888888", GenerateRandomText(ten.get(), high));  // index 60: the "9" never comes
+    EXPECT_EQ(99u, GenerateRandomText(nullptr, high).size());
+    EXPECT_EQ(253u, GenerateRandomText(Type("VARCHAR", "0").get(), high).size());
+    EXPECT_EQ(253u, GenerateRandomText(Type("VARCHAR", "MAX").get(), high).size());
+    EXPECT_EQ(128u, GenerateRandomText(Type("sysname", "0").get(), low).size());
+
+    TDefaultRandom random(11);
+    for (int i = 0; i < 300; ++i) {
+        const std::string text = GenerateRandomText(ten.get(), random);
+        ASSERT_GE(text.size(), 1u);
+        ASSERT_LE(text.size(), 10u);
+        ASSERT_EQ(std::string::npos, text.find('9'));
+    }
+}
+
+TEST(ValueGenerators, RandomNumbersStayInRangeAndReachAllOfIt) {
+    struct Case {
+        const char* length;
+        int precision;
+        double from, to;
+        bool expectNegative, expectPositive;
+        double reachAtLeast; // some value at or above this magnitude must come out
+    } cases[] = {
+        {"5", 2, 1.0, 99.0, false, true, 10.0},
+        {"8", 2, -50.0, -10.0, true, false, 20.0},
+        {"6", 1, -5.0, 5.0, true, true, 1.0},
+        {"4", 0, 0.0, 9999.0, false, true, 1000.0},
+    };
+    for (const Case& c : cases) {
+        auto type = Type("DECIMAL", c.length, c.precision);
+        TDefaultRandom random(3);
+        bool negative = false, positive = false;
+        double largest = 0;
+        for (int i = 0; i < 500; ++i) {
+            const double v = GenerateRandomNumber(type.get(), c.from, c.to, random);
+            ASSERT_GE(v, c.from);
+            ASSERT_LE(v, c.to);
+            // never more decimals than the type's precision
+            const std::string text = FloatToStr(v);
+            const size_t dot = text.find('.');
+            if (dot != std::string::npos) {
+                ASSERT_LE(static_cast<int>(text.size() - dot - 1), c.precision) << text;
+            }
+            negative = negative || v < 0;
+            positive = positive || v > 0;
+            largest = std::max(largest, std::fabs(v));
+        }
+        EXPECT_EQ(c.expectNegative, negative) << c.from << ".." << c.to;
+        EXPECT_EQ(c.expectPositive, positive) << c.from << ".." << c.to;
+        EXPECT_GE(largest, c.reachAtLeast) << c.from << ".." << c.to;
+    }
+    // Nothing can fall into the range: the upper bound cut to two whole digits and two decimals.
+    auto narrow = Type("DECIMAL", "4", 2);
+    auto low = LowestRandom();
+    EXPECT_DOUBLE_EQ(12.56, GenerateRandomNumber(narrow.get(), 1000.0, 1234.567, low));
+}
+
+TEST(ValueGenerators, RandomDatesReachBothEndsOfTheRange) {
+    auto low = LowestRandom();
+    auto high = HighestRandom();
+    EXPECT_EQ("2000-01-01 00:00:00", DateTimeToText(GenerateRandomDate("2000-01-01", "2000-01-31", low)));
+    EXPECT_EQ("2000-01-31 10:58:00", DateTimeToText(GenerateRandomDate("2000-01-01", "2000-01-31", high)));
+    EXPECT_EQ("2024-02-29 10:58:00", DateTimeToText(GenerateRandomDate("2024-02-29", "2024-02-29", high)));
+    EXPECT_NE("(no error)", fwtest::ErrorOf([&] { GenerateRandomDate("", "2000-01-01", low); }));
+    EXPECT_NE("(no error)", fwtest::ErrorOf([&] { GenerateRandomDate("2000-02-30", "2000-03-01", low); }));
+}
+
+TEST(ValueGenerators, DateIncrementsByEveryUnit) {
+    const TDateTime seed = EncodeDateTime(2000, 1, 31, 0, 0, 0, 0);
+    struct Case {
+        int type;
+        int64_t n;
+        const char* expected;
+    } cases[] = {
+        {0, 1, "2001-01-31 00:00:00"}, {1, 1, "2000-02-29 00:00:00"}, {1, 2, "2000-03-31 00:00:00"},
+        {1, 13, "2001-02-28 00:00:00"}, {1, -2, "1999-11-30 00:00:00"}, {2, 2, "2000-02-14 00:00:00"},
+        {3, 30, "2000-03-01 00:00:00"}, {4, 25, "2000-02-01 01:00:00"}, {5, 61, "2000-01-31 01:01:00"},
+        {6, 3661, "2000-01-31 01:01:01"}, {7, 5, "2000-01-31 00:00:00"}, {-1, 5, "2000-01-31 00:00:00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, DateTimeToText(IncrementDateTime(c.type, c.n, seed))) << c.type << " " << c.n;
+    // Before 1899-12-30 the time of day still moves forward.
+    const TDateTime old = EncodeDateTime(1899, 12, 29, 23, 0, 0, 0);
+    EXPECT_EQ("1899-12-30 01:00:00", DateTimeToText(IncHour(old, 2)));
+    EXPECT_NE("(no error)", fwtest::ErrorOf([&] { IncMonth(EncodeDate(9999, 12, 1), 1); }));
+}
+
+TEST(ValueGenerators, TextFormsAtTheirLowestAndHighestDraws) {
+    auto low = LowestRandom();
+    auto high = HighestRandom();
+    struct Case {
+        const char* name;
+        std::string lowest, highest;
+    } cases[] = {
+        {"row id", GenerateRowID(low), GenerateRowID(high)},
+        {"guid", GenerateGUID(low), GenerateGUID(high)},
+        {"mac", GenerateMACAddress(low), GenerateMACAddress(high)},
+        {"ip", GenerateIPAddress(low), GenerateIPAddress(high)},
+        {"mssql", GenerateMSSQLGeometry(low), GenerateMSSQLGeometry(high)},
+        {"geography", GenerateGeography(low), GenerateGeography(high)},
+        {"mysql", GenerateMySQLPoint(low), GenerateMySQLPoint(high)},
+        {"box", GeneratePostgreSQLGeometry(2, false, true, low), GeneratePostgreSQLGeometry(2, false, true, high)},
+        {"circle", GeneratePostgreSQLGeometry(1, true, false, low), GeneratePostgreSQLGeometry(1, true, false, high)},
+        {"path", GeneratePostgreSQLGeometry(0, false, false, low), GeneratePostgreSQLGeometry(3, false, false, high)},
+        {"hierarchy", GenerateHierarchyID(low), GenerateHierarchyID(high)},
+        {"interval", GenerateInterval(low), GenerateInterval(high)},
+        {"money", GenerateMoneyAmount(false, low), GenerateMoneyAmount(true, high)},
+        {"bits", GenerateBits(Type("BIT", "3").get(), low), GenerateBits(nullptr, high)},
+    };
+    const std::pair<const char*, const char*> expected[] = {
+        {"000011.0000.0000", "8888ff.8888.8888"},
+        {"11111111-1111-1111-1111-111111111111", "ffffffff-ffff-ffff-ffff-ffffffffffff"},
+        {"11:11:11:11:11:11", "ff:ff:ff:ff:ff:ff"},
+        {"1.0.0.0", "250.249.249.249"},
+        {"LINESTRING (000 000 ,000 000 ,000 000 ,000 000 ,000 000 )",
+         "LINESTRING (888 888 ,888 888 ,888 888 ,888 888 ,888 888 )"},
+        {"LINESTRING (-00.000 00.000 ,-00.000 00.000 )", "LINESTRING (-88.888 88.888 ,-88.888 88.888 )"},
+        {"POINT(0 0)", "POINT(99999 99999)"},
+        {"(1,1)(1,1)", "(50,50)(50,50)"},
+        {"1,1,0", "50,50,49"},
+        {"1,1", "50,50,50,50,50,50"},
+        {"/1/", "/10000/"},
+        {"1 0:0:0", "3000 22:58:58"},
+        {"0.0", "$9999999.98"},
+        {"000", "1111111111111111"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(expected[i].first, cases[i].lowest) << cases[i].name;
+        EXPECT_EQ(expected[i].second, cases[i].highest) << cases[i].name;
+    }
+    TDefaultRandom random(5);
+    EXPECT_TRUE(std::regex_match(GenerateGUID(random), std::regex("[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}")));
+    EXPECT_TRUE(std::regex_match(GenerateRowID(random), std::regex("[0-8]{4}[0-9a-f]{2}\\.[0-8]{4}\\.[0-8]{4}")));
+}
