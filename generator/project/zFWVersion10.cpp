@@ -79,7 +79,7 @@ void AppendGenerator(std::vector<std::string>& lines, const std::string& qualifi
     // that would reach another folder names no such file.
     std::string externalFile, externalField;
     const std::string dataTable = column.value("DATATABLE");
-    if (!dataTable.empty()) {
+    if (!dataTable.empty() && !dataDirectory.empty()) {
         const std::string name = dataTable + ".txt";
         if (SafeFileName(name) == name &&
             FileExists(IncludeTrailingPathDelimiter(dataDirectory) + name)) {
