@@ -307,9 +307,22 @@ bool TFWGenerationRun::Execute(int mode) {
     filler_->BlobFilePrefix = BlobTempFilePrefix(GetTempFolder(), project_.WindowNumber);
     filler_->DateFormat = dateFormat_;
     filler_->TimeFormat = timeFormat_;
-    if (project_.ExpressionExpander) filler_->ExpandExpression = project_.ExpressionExpander;
-    if (LooksLikeExpressionHook) filler_->LooksLikeExpression = LooksLikeExpressionHook;
-    if (EvaluateFormulasHook) filler_->EvaluateFormulas = EvaluateFormulasHook;
+    // Expressions of the run: parsed once, named generators from the project's library. A front end
+    // that set an expander of its own keeps it.
+    named_ = std::make_unique<TFWNamedGeneratorLibrary>(project_.NamedGenerators);
+    expressions_ = std::make_unique<TFWExpressions>(project_.RandomSourceOf(), named_.get());
+    const auto previousExpander = project_.ExpressionExpander;
+    if (!project_.ExpressionExpander)
+        project_.ExpressionExpander = [this](const std::string& expression, int64_t row) {
+            return expressions_->Expand(expression, row);
+        };
+    filler_->ExpandExpression = project_.ExpressionExpander;
+    filler_->LooksLikeExpression = [](const std::string& text) { return LooksLikeExpression(text); };
+    struct RestoreExpander {
+        TFWProject& project;
+        std::function<std::string(const std::string&, int64_t)> previous;
+        ~RestoreExpander() { project.ExpressionExpander = previous; }
+    } restoreExpander{project_, previousExpander};
 
     auto cleanUp = [&]() {
         filler_->Free();
