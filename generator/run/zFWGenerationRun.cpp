@@ -337,7 +337,11 @@ bool TFWGenerationRun::Execute(int mode) {
     } catch (const std::exception& e) {
         Result.Failed = true;
         Result.FailureMessage = e.what();
-        ClosingSteps(true);
+        try {
+            ClosingSteps(true);
+        } catch (const std::exception& e2) {
+            Result.RestoreFailures.push_back(e2.what());
+        }
         try {
             cleanUp();
         } catch (const std::exception& e2) {
@@ -366,8 +370,8 @@ void TFWGenerationRun::Body() {
 }
 
 void TFWGenerationRun::ClosingSteps(bool afterException) {
-    if (closingDone_) return;
-    closingDone_ = true;
+    // After an exception every step is tried and its failure recorded; in the orderly end a failing
+    // step raises. A step done before the exception is not done again.
     auto step = [&](const std::string& what, const std::function<void()>& action) {
         if (!afterException) {
             action();
@@ -382,21 +386,21 @@ void TFWGenerationRun::ClosingSteps(bool afterException) {
         }
     };
     if (afterException && transactionOpen_ && connection_) {
+        transactionOpen_ = false;
         if (mode_ == RunModeDatabase)
-            step("Rolled back the open transaction.", [&] {
-                transactionOpen_ = false;
-                connection_->Rollback();
-            });
+            step("Rolled back the open transaction.", [&] { connection_->Rollback(); });
         else
             step("Closed the open transaction.", [&] { CommitTransaction(); });
-        transactionOpen_ = false;
     }
-    if (!connection_ || (mode_ == RunModeDatabase && !query_)) return;
-    const std::string post = project_.RunScripts && preScriptDone_ ? project_.Settings->GetValue("POSTGENERATIONSCRIPT") : std::string();
+    if (!connection_ || !query_) return;
+    const std::string post = project_.RunScripts && preScriptDone_ && !postScriptAttempted_
+                                 ? project_.Settings->GetValue("POSTGENERATIONSCRIPT")
+                                 : std::string();
     const bool work = disabledTriggers_->Count() > 0 || !Trim(post).empty();
     if (afterException && !work) return;
     if (n_ > 0) step("Started the closing transaction.", [&] { BeginTransaction(); });
     EnableTriggers(true);
+    postScriptAttempted_ = true;
     if (!Trim(post).empty()) step("Post-generation script run.", [&] { RunOrWriteScript(post); });
     if (n_ > 0) step("Committed the closing transaction.", [&] { CommitTransaction(); });
 }

@@ -144,7 +144,7 @@ private:
     bool retry_ = false;
     bool transactionOpen_ = false;
     bool preScriptDone_ = false;
-    bool closingDone_ = false;
+    bool postScriptAttempted_ = false;
     std::string insertSQL_;
     // the INSERT statement of a SQL-file row, split once per table: text pieces and parameter indexes
     struct Piece {

@@ -2,6 +2,8 @@
 #include "generator/run/zFWRowFiller.h"
 
 #include "db/zCreateDBConnection.h"
+#include "core/text/zFileUtils.h"
+#include "core/text/zGlobals.h"
 #include "generator/zFWGlobals.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
@@ -379,4 +381,72 @@ TEST(GenerationRunDatabase, ParametersKeepTheirTypes) {
         EXPECT_EQ(TVarType::Bytes, inserts[i].Param("P").Type()) << i;
         EXPECT_EQ(std::string("\x01\x00\x02", 3), inserts[i].Param("P").StringRef());
     }
+}
+
+TEST(GenerationRunDatabase, FailingClosingStepRollsBackTheClosingTransaction) {
+    DatabaseFixture f;
+    f.setup = [](FailingConnection& c) { c.FailOn("UPDATE AFTERWARDS", "post failed"); };
+    TFWGenerationRun run(*f.project);
+    EXPECT_NE("", ErrorOf([&] { run.Execute(RunModeDatabase); }));
+    const std::vector<std::string> tail = {"StartTransaction", "Rollback", "Disconnect"};
+    const auto calls = f.Calls();
+    ASSERT_GE(calls.size(), tail.size());
+    EXPECT_EQ(tail, std::vector<std::string>(calls.end() - static_cast<long>(tail.size()), calls.end()));
+    EXPECT_TRUE(f.Ran("ALTER TRIGGER \"TRG1\" ENABLE"));
+    ASSERT_FALSE(run.Result.Restored.empty());
+    EXPECT_EQ("Rolled back the open transaction.", run.Result.Restored.back());
+    // the failed script is not run a second time
+    int posts = 0;
+    for (const auto& s : f.record.Statements)
+        if (s.SQL == "UPDATE AFTERWARDS SET X = 1") ++posts;
+    EXPECT_EQ(1, posts);
+}
+
+TEST(GenerationRunDatabase, BinarySourceValuesTravelThroughThePrivateTemporaryFolder) {
+    RunProject p;
+    TVOREntity* t = p.Table("T", 2);
+    TVORAttribute* pic = p.Column(t, "PIC", "BLOB");
+    p.Link();
+    auto* g = RunProject::Gen(pic);
+    g->FillType = fillValueFromTable;
+    g->DBTable = "SRC";
+    g->DBTableColumn = "DATA";
+    g->ListSelectMode = ListSelectModeSequential;
+    FailingConnection::Record record;
+    TDBDriverRegistration driver("oracle", [&] {
+        auto c = std::make_unique<FailingConnection>(&record);
+        c->AddRows("SELECT \"DATA\" FROM \"SRC\"", {"DATA"},
+                   {{TVariant::FromBytes(std::string("\x01\x00", 2))}, {TVariant::FromBytes("\x02\x03")}});
+        return c;
+    });
+    ASSERT_TRUE(p.project->Generate(RunModeDatabase));
+    std::vector<std::string> values;
+    for (const auto& s : record.Statements)
+        if (StartsStr("INSERT", s.SQL)) values.push_back(s.Param("PIC").StringRef());
+    EXPECT_EQ((std::vector<std::string>{"\x02\x03", std::string("\x01\x00", 2)}), values);
+    EXPECT_FALSE(ListDirectory(GetTempFolder(), "vfwtempfileforblobs*").empty());
+    EXPECT_TRUE(ListDirectory(GetUserTempFolder(), "vfwtempfileforblobs*").empty());
+}
+
+TEST(GenerationRunDatabase, MalformedFormulaFailsTheRowWithItsMessage) {
+    RunProject p;
+    TVOREntity* t = p.Table("T", 1);
+    TVORAttribute* a = p.Column(t, "A", "NUMBER", "10");
+    TVORAttribute* f = p.Column(t, "F", "NUMBER", "10");
+    p.Link();
+    RunProject::Sequence(a, 1);
+    RunProject::Gen(f)->FillType = fillFormula;
+    RunProject::Gen(f)->Formula = "\"A\" +* (";
+    p.project->Settings->SetValue("TIMEOUTSECONDS", "1");
+    TDBDriverRegistration driver("oracle", [] { return std::make_unique<FailingConnection>(); });
+    SteppingClock clock;
+    clock.Step = 600;
+    TFWGenerationRun run(*p.project);
+    run.Clock = &clock;
+    EXPECT_FALSE(run.Execute(RunModeDatabase));
+    EXPECT_TRUE(run.Result.TimedOut);
+    EXPECT_EQ(0, run.Result.RowsDone);
+    ASSERT_FALSE(p.log.empty());
+    EXPECT_TRUE(StartsStr("Invalid formula: ", p.log.front())) << p.log.front();
+    EXPECT_NE(std::string::npos, p.log.front().find(" SQL: INSERT INTO \"T\" (\"A\",\"F\") VALUES (1,NULL)"));
 }
