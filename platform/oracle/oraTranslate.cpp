@@ -5,6 +5,7 @@
 #include "platform/oracle/oraServer.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 
@@ -159,6 +160,7 @@ private:
     std::string DbName(const TOraToken& name, std::string* owner = nullptr, std::string* object = nullptr);
     void ExprToken(TOraTokens& L, size_t& i, bool inSelectList);
     void Concatenations(TOraTokens& L);
+    void OrderNulls(TOraTokens& L);
     void OuterJoins(TOraTokens& L, size_t fromBegin, size_t fromEnd, size_t whereBegin, size_t whereEnd);
     std::string Insert(TOraTokens& L);
     std::string Update(TOraTokens& L);
@@ -260,6 +262,12 @@ void Translator::Level(TOraTokens& L) {
             }
         }
         if (st == FromAfter && t.Is("AS")) continue;
+        if (t.IsOp("/")) {
+            // Oracle divides exactly: 7 / 2 is 3.5.
+            L.insert(L.begin() + static_cast<std::ptrdiff_t>(i), {MakeOp("*"), MakeRaw("1.0")});
+            i += 2;
+            continue;
+        }
         if (t.Kind == TOraToken::Group && t.Kids.size() == 1 && t.Kids[0].IsOp("+")) {
             outer = true;
             continue;
@@ -269,6 +277,7 @@ void Translator::Level(TOraTokens& L) {
     if (inFrom) fromEnd = L.size();
     if (whereBegin && !whereEnd) whereEnd = L.size();
     Concatenations(L);
+    OrderNulls(L);
     if (outer) {
         if (!fromBegin || !whereBegin) throw OraNotSupported("(+) outside a WHERE clause");
         OuterJoins(L, fromBegin, fromEnd, whereBegin, whereEnd);
@@ -282,7 +291,8 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
         return;
     }
     if (t.Kind != TOraToken::Name) return;
-    const bool call = i + 1 < L.size() && L[i + 1].Kind == TOraToken::Group && !IsKeyword(t);
+    const bool call = i + 1 < L.size() && L[i + 1].Kind == TOraToken::Group && !IsKeyword(t) &&
+                      !(L[i + 1].Kids.size() == 1 && L[i + 1].Kids[0].IsOp("+"));
     if (call) {
         if (t.Parts.size() != 1 || t.Parts[0].Quoted) throw OraNotSupported("function " + OraTokenText(t));
         const std::string fn = UpperCase(t.Parts[0].Text);
@@ -321,6 +331,22 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
         t = MakeName(next ? "ora_nextval" : "ora_currval", false);
         L.insert(L.begin() + static_cast<std::ptrdiff_t>(i) + 1, MakeGroup({MakeString(db)}));
         ++i;
+        return;
+    }
+    if (t.Parts.size() == 3 && !call) {
+        // OWNER.TABLE.COLUMN: the table is in the FROM list under its own name.
+        t.Parts.erase(t.Parts.begin());
+        return;
+    }
+    if (t.Parts.size() > 3) throw OraNotSupported("name " + OraTokenText(t));
+    // Columns are written as quoted names: some of Oracle's column names (DEFERRABLE) are words
+    // of the engine's own. Quoted or not, the engine matches names ignoring case.
+    if (!call && !IsKeyword(t) && (t.Parts.size() > 1 || t.Is("DEFERRABLE"))) {
+        for (TOraNamePart& p : t.Parts) {
+            if (p.Text == "*") continue;
+            p.Text = p.Ident();
+            p.Quoted = true;
+        }
         return;
     }
     if (t.IsWord()) {
@@ -363,7 +389,7 @@ void Translator::Concatenations(TOraTokens& L) {
             return end;
         };
         auto simple = [&](const TOraToken& t) {
-            return (t.Kind == TOraToken::Name && !IsKeyword(t)) || t.Kind == TOraToken::String ||
+            return (t.Kind == TOraToken::Name && (!IsKeyword(t) || t.Is("NULL"))) || t.Kind == TOraToken::String ||
                    t.Kind == TOraToken::Number || t.Kind == TOraToken::Param || t.Kind == TOraToken::Group;
         };
         if (i == 0 || !simple(L[i - 1])) continue;
@@ -394,6 +420,27 @@ void Translator::Concatenations(TOraTokens& L) {
         L.insert(L.begin() + static_cast<std::ptrdiff_t>(begin), call.begin(), call.end());
         i = begin + 1;
     }
+}
+
+// Oracle sorts NULL after every value, and first when descending: ORDER BY says so explicitly.
+void Translator::OrderNulls(TOraTokens& L) {
+    size_t at = L.size();
+    for (size_t i = 0; i + 1 < L.size(); ++i)
+        if (L[i].Is("ORDER") && L[i + 1].Is("BY")) at = i + 2;
+    if (at >= L.size()) return;
+    std::vector<TOraTokens> items = SplitCommas(TOraTokens(L.begin() + static_cast<std::ptrdiff_t>(at), L.end()));
+    for (TOraTokens& item : items) {
+        bool hasNulls = false;
+        for (const TOraToken& t : item)
+            if (t.Is("NULLS")) hasNulls = true;
+        if (hasNulls || item.empty()) continue;
+        const bool desc = item.back().Is("DESC");
+        item.push_back(MakeName("NULLS", false));
+        item.push_back(MakeName(desc ? "FIRST" : "LAST", false));
+    }
+    L.erase(L.begin() + static_cast<std::ptrdiff_t>(at), L.end());
+    TOraTokens joined = JoinCommas(items);
+    L.insert(L.end(), joined.begin(), joined.end());
 }
 
 void Translator::OuterJoins(TOraTokens& L, size_t fromBegin, size_t fromEnd, size_t whereBegin, size_t whereEnd) {
@@ -557,6 +604,10 @@ std::string Translator::Insert(TOraTokens& L) {
     std::string owner, table;
     const std::string db = DbName(L[2], &owner, &table);
     const std::vector<TOraColumnInfo> columns = OraTableColumns(s_.Db(), owner, table);
+    if (columns.empty()) {
+        if (!OraObjectExists(s_.Db(), owner, table)) throw OraError(942, "table or view does not exist");
+        throw OraNotSupported("INSERT into a view");
+    }
     size_t i = 3;
     if (i < L.size() && L[i].Kind == TOraToken::Name && !IsOneOf(L[i], {"VALUES", "SELECT", "WITH"})) ++i; // alias
     std::vector<const TOraColumnInfo*> targets;
@@ -605,7 +656,11 @@ std::string Translator::Insert(TOraTokens& L) {
             Level(values[k]);
             if (targets[k]) values[k] = Wrapped(*targets[k], std::move(values[k]));
         }
-        if (!returning.empty()) throw OraNotSupported("RETURNING " + returning.begin()->first + " INTO");
+        if (!returning.empty()) {
+            for (const TOraColumnInfo& col : columns)
+                if (col.Name == returning.begin()->first) throw OraNotSupported("RETURNING " + col.Name + " INTO");
+            throw OraError(904, "\"" + returning.begin()->first + "\": invalid identifier");
+        }
         return head + " VALUES (" + OraJoin(JoinCommas(values)) + ")";
     }
     TOraTokens rest(L.begin() + static_cast<std::ptrdiff_t>(i), L.end());
@@ -697,6 +752,13 @@ std::vector<std::string> BlockStatements(const TOraTokens& L, const std::string&
         --end;
     if (end < 2 || !L[end - 1].Is("END")) throw OraError(6550, "PLS-00103: Encountered the symbol \"end-of-file\"");
     std::vector<std::string> out;
+    std::function<void(const TOraTokens&)> noParams = [&](const TOraTokens& tokens) {
+        for (const TOraToken& t : tokens) {
+            if (t.Kind == TOraToken::Param) throw OraNotSupported("bind variables in a PL/SQL block");
+            if (t.Kind == TOraToken::Group) noParams(t.Kids);
+        }
+    };
+    noParams(L);
     size_t b = 1;
     for (size_t i = 1; i < end; ++i) {
         if (!(L[i].IsOp(";") || i == end - 1)) continue;
