@@ -15,11 +15,13 @@
 #include "core/model/zDatatype.h"
 #include "core/model/zEntity.h"
 #include "core/model/zRelationship.h"
+#include "db/zCreateDBConnection.h"
 #include "generator/project/zFWGeneratorSettings.h"
 #include "generator/project/zFWProject.h"
 #include "generator/run/zFWGenerationRun.h"
 #include "platform/oracle/oraCatalog.h"
 #include "platform/oracle/oraServer.h"
+#include "platform/rtl/rtlFiles.h"
 #include "platform/sqlite/sqliteConnection.h"
 
 #include <sqlite3.h>
