@@ -222,6 +222,10 @@ void TOracleConnection::Commit() {
     if (Component->InTransaction()) Component->Commit();
 }
 
+void TOracleConnection::Rollback() {
+    if (Component->InTransaction()) Component->Rollback();
+}
+
 std::unique_ptr<TDBQuery> TOracleConnection::CreateQuery() {
     return std::make_unique<TOracleQuery>(this);
 }

@@ -66,6 +66,7 @@ public:
     void StartTransaction() override;
     // Commits the open transaction; nothing when none is open.
     void Commit() override;
+    void Rollback() override;
     std::unique_ptr<TDBQuery> CreateQuery() override;
     std::unique_ptr<TDBScript> CreateScript() override;
     // Logs on; a failed log-on raises its message followed by OracleLogOnAdvice.
