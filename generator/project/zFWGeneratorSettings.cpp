@@ -423,22 +423,26 @@ std::unique_ptr<TFWAttributeGenerator> CreateDefaultAttributeGenerator(TVORAttri
     generator->FillType = fillNone;
     generator->RandomFileFolder = GetAppFolder() + "blobs/";
     generator->IntRangeTo = 65000;
-    generator->IntRangeFrom = 1;
     generator->FloatRangeTo = 214748.0;
-    generator->FloatRangeFrom = 1.0;
-    generator->DateRangeTo = FormatDateTime("yyyy-mm-dd", Date());
-    generator->DateRangeFrom = "2000-01-01";
-    generator->DateTimeSequenceSeed = "2000-01-01 00:00:01";
-    generator->DateTimeSequenceInterval = 1;
-    generator->DateTimeSequenceIntervalType = iuDays;
-    generator->IntSeed = 1;
-    generator->IntIncrementBy = 1;
-    generator->FloatSeed = 1.0;
-    generator->FloatIncrementBy = 1.0;
-    generator->ListSelectMode = ListSelectModeRandom;
+    SetNewGeneratorDefaults(*generator);
     generator->UseSameValueFrom = 1;
     generator->UseSameValueTo = 1;
     return generator;
+}
+
+void SetNewGeneratorDefaults(TFWGeneratorSettings& generator) {
+    generator.IntRangeFrom = 1;
+    generator.FloatRangeFrom = 1.0;
+    generator.DateRangeTo = FormatDateTime("yyyy-mm-dd", Date());
+    generator.DateRangeFrom = "2000-01-01";
+    generator.DateTimeSequenceSeed = "2000-01-01 00:00:01";
+    generator.DateTimeSequenceInterval = 1;
+    generator.DateTimeSequenceIntervalType = iuDays;
+    generator.IntSeed = 1;
+    generator.IntIncrementBy = 1;
+    generator.FloatSeed = 1.0;
+    generator.FloatIncrementBy = 1.0;
+    generator.ListSelectMode = ListSelectModeRandom;
 }
 
 // --- named generator ----------------------------------------------------------------------------

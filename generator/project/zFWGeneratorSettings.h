@@ -159,6 +159,11 @@ public:
 // program's "blobs/" folder, run lengths 1 to 1); every other field zero or empty.
 std::unique_ptr<TFWAttributeGenerator> CreateDefaultAttributeGenerator(TVORAttribute* column);
 
+// The values that every new column's generator starts with, whatever its column: integer seed,
+// increment and range start 1, float seed, increment and range start 1, dates from "2000-01-01" to
+// today, a date sequence from "2000-01-01 00:00:01" by 1 day, and "Random" picks.
+void SetNewGeneratorDefaults(TFWGeneratorSettings& generator);
+
 class TFWNamedGenerator : public TFWGeneratorSettings {
 public:
     explicit TFWNamedGenerator(TObject* owner);

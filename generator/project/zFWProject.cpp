@@ -21,6 +21,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -49,6 +50,16 @@ TFWAttributeGenerator* GeneratorOf(const TVORAttribute* column) {
 int64_t RowsOf(const TVOREntity* table, int64_t def) {
     int64_t rows = 0;
     return TryStrToInt64(Trim(table->ExtendedProperties.GetValue(kRowsToGenerate)), rows) ? rows : def;
+}
+
+// The largest value of the small integer and money types, whose range is narrower than the
+// defaults of a column and than the rows a unique column can take; 0 for any other type name.
+int64_t SmallTypeMaximum(const std::string& typeName) {
+    static const std::pair<const char*, int64_t> kMaximums[] = {
+        {"TINYINT", 127}, {"SMALLINT", 32767}, {"MEDIUMINT", 8388607}, {"YEAR", 99}, {"SMALLMONEY", 214748}};
+    for (const auto& [name, maximum] : kMaximums)
+        if (SameText(typeName, name)) return maximum;
+    return 0;
 }
 
 // The tables of the list in the order of the dictionary (tables only).
@@ -349,11 +360,7 @@ void TFWProject::IncludeTables(const TVORNamedObjectsList& tables) {
             auto* column = static_cast<TVORAttribute*>(child);
             const TFWAttributeGenerator* generator = GeneratorOf(column);
             if (!generator || !generator->IsUniqueRequired() || !column->GetDataType()) continue;
-            const std::string type = column->GetDataType()->ListName;
-            const std::pair<const char*, int64_t> caps[] = {
-                {"TINYINT", 127}, {"SMALLINT", 32767}, {"MEDIUMINT", 8388607}, {"YEAR", 99}, {"SMALLMONEY", 214748}};
-            for (const auto& [name, cap] : caps)
-                if (SameText(type, name)) rows = std::min(rows, cap);
+            if (const int64_t cap = SmallTypeMaximum(column->GetDataType()->ListName)) rows = std::min(rows, cap);
         }
         table->ExtendedProperties.SetValue(kRowsToGenerate, IntToStr(rows));
         table->ExtendedProperties.SetValue(kGenerateTestData, "Yes");
@@ -603,19 +610,8 @@ void TFWProject::SetDefaultGenerator(TVORAttribute* column) {
         generator->UseSameValueTo = column->IsPrimaryKey() ? 1 : 3;
     }
 
-    generator->IntIncrementBy = 1;
-    generator->IntSeed = 1;
     generator->RandomFileFolder = GetAppFolder() + (SameText(typeName, "XML") ? "blobs/xml/" : "blobs/");
-    generator->DateRangeFrom = "2000-01-01";
-    generator->DateRangeTo = FormatDateTime("yyyy-mm-dd", Date());
-    generator->DateTimeSequenceSeed = "2000-01-01 00:00:01";
-    generator->DateTimeSequenceIntervalType = iuDays;
-    generator->DateTimeSequenceInterval = 1;
-    generator->IntRangeFrom = 1;
-    generator->FloatRangeFrom = 1.0;
-    generator->FloatSeed = 1.0;
-    generator->FloatIncrementBy = 1.0;
-    generator->ListSelectMode = ListSelectModeRandom;
+    SetNewGeneratorDefaults(*generator);
 
     if (group == tgExactNumeric || group == tgApproximateNumeric) {
         generator->IntRangeTo = 1000000;
@@ -634,11 +630,12 @@ void TFWProject::SetDefaultGenerator(TVORAttribute* column) {
             }
         }
     }
-    if (SameText(typeName, "TINYINT")) generator->IntRangeTo = 127;
-    if (SameText(typeName, "SMALLINT")) generator->IntRangeTo = 32767;
-    if (SameText(typeName, "MEDIUMINT")) generator->IntRangeTo = 8388607;
-    if (SameText(typeName, "YEAR")) generator->IntRangeTo = 99;
-    if (SameText(typeName, "SMALLMONEY")) generator->FloatRangeTo = 214748.0;
+    if (const int64_t maximum = SmallTypeMaximum(typeName)) {
+        if (SameText(typeName, "SMALLMONEY"))
+            generator->FloatRangeTo = static_cast<double>(maximum);
+        else
+            generator->IntRangeTo = static_cast<int32_t>(maximum);
+    }
 }
 
 void TFWProject::SetSingleUniqueFlags() {

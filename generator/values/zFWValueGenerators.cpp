@@ -80,7 +80,7 @@ std::string GenerateRandomText(const TVORDataType* type, TRandomSource& random) 
         if (SameText(type->Length, "max") || !TryStrToInt64(type->Length, declared))
             length = random.Below(254);
         else
-            length = random.Below(declared + 1);
+            length = random.Below(declared < std::numeric_limits<int64_t>::max() ? declared + 1 : declared);
     }
     if (length < 1) length = 1;
     std::string text;

@@ -788,40 +788,33 @@ std::string PropertyKey(const std::string& name) {
 
 } // namespace
 
-std::string TAccessDatabase::Property(const std::string& table, const std::string& column, const std::string& name) {
-    std::string t;
+void TAccessDatabase::FindPropertyOwner(const std::string& table, const std::string& column,
+                                        const std::string& name, std::string& tableName,
+                                        std::string& columnName) {
     try {
-        t = TableName(table);
+        tableName = TableName(table);
     } catch (const EDatabaseError&) {
         Fail(kItemNotFound);
     }
     if (!IsKnownProperty(name, !column.empty())) Fail(kItemNotFound);
-    std::string c;
     if (!column.empty()) {
-        TJetTable def = ReadTable(t);
+        TJetTable def = ReadTable(tableName);
         TJetColumn* col = def.Find(column);
         if (!col) Fail(kItemNotFound);
-        c = col->name;
+        columnName = col->name;
     }
+}
+
+std::string TAccessDatabase::Property(const std::string& table, const std::string& column, const std::string& name) {
+    std::string t, c;
+    FindPropertyOwner(table, column, name, t, c);
     return CatalogueValue(column.empty() ? "Table" : "Column", t, c, PropertyKey(name));
 }
 
 void TAccessDatabase::SetProperty(const std::string& table, const std::string& column, const std::string& name,
                                   const std::string& value) {
-    std::string t;
-    try {
-        t = TableName(table);
-    } catch (const EDatabaseError&) {
-        Fail(kItemNotFound);
-    }
-    if (!IsKnownProperty(name, !column.empty())) Fail(kItemNotFound);
-    std::string c;
-    if (!column.empty()) {
-        TJetTable def = ReadTable(t);
-        TJetColumn* col = def.Find(column);
-        if (!col) Fail(kItemNotFound);
-        c = col->name;
-    }
+    std::string t, c;
+    FindPropertyOwner(table, column, name, t, c);
     const std::string objectType = column.empty() ? "Table" : "Column";
     if (value.empty())
         DeleteCatalogueValue(objectType, t, c, PropertyKey(name));

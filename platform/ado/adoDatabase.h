@@ -124,6 +124,10 @@ private:
                            const std::string& name, const std::string& value);
     void DeleteCatalogueValue(const std::string& objectType, const std::string& table, const std::string& object,
                               const std::string& name);
+    // The catalogue's spelling of the table and of the column (empty for the table itself) that a
+    // property names; raises "Item cannot be found ..." for a missing object or an unknown property.
+    void FindPropertyOwner(const std::string& table, const std::string& column, const std::string& name,
+                           std::string& tableName, std::string& columnName);
 
     // Data definition.
     TJetTable ReadTable(const std::string& name);

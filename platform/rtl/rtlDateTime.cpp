@@ -352,10 +352,18 @@ TDateTime AddMilliseconds(TDateTime dt, long double ms) {
 
 } // namespace
 
+namespace {
+
+// More months than the calendar holds (years 1 to 9999) always leave it; so do more years.
+constexpr int64_t kCalendarMonths = 12 * 9999;
+
+} // namespace
+
 TDateTime IncMonth(TDateTime dt, int64_t months) {
     int year = 0, month = 0, day = 0;
     DecodeDate(dt, year, month, day);
-    if (year == 0) throw EConvertError("Invalid argument to date encode");
+    if (year == 0 || months > kCalendarMonths || months < -kCalendarMonths)
+        throw EConvertError("Invalid argument to date encode");
     const int64_t total = static_cast<int64_t>(year) * 12 + (month - 1) + months;
     const int64_t newYear = total >= 0 ? total / 12 : (total - 11) / 12;
     const int newMonth = static_cast<int>(total - newYear * 12) + 1;
@@ -366,6 +374,8 @@ TDateTime IncMonth(TDateTime dt, int64_t months) {
 }
 
 TDateTime IncYear(TDateTime dt, int64_t years) {
+    if (years > kCalendarMonths / 12 || years < -kCalendarMonths / 12)
+        throw EConvertError("Invalid argument to date encode");
     return IncMonth(dt, years * 12);
 }
 

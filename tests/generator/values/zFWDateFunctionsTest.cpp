@@ -44,6 +44,11 @@ TEST(DateFunctions, MalformedFunctionsAndValuesRaise) {
     for (const char* f : {"INCDAY(RANDOM(1", "INCDAY(RANDOM(1,2", "INCDAY(RANDOM(a,2))", "INCDAY(x)"})
         EXPECT_NE("(no error)", fwtest::ErrorOf([&] { ApplyDateFunction(f, source, random); })) << f;
     EXPECT_NE("(no error)", fwtest::ErrorOf([&] { ApplyDateFunction("INCDAY(1)", TVariant("soon"), random); }));
+    // Counts far beyond the calendar end with the conversion error, whatever their size.
+    for (const char* f : {"INCYEAR(1000000000000000000)", "INCYEAR(-1000000000000000000)",
+                          "INCMONTH(9223372036854775807)", "INCMONTH(-9223372036854775807)"})
+        EXPECT_EQ("Invalid argument to date encode", fwtest::ErrorOf([&] { ApplyDateFunction(f, source, random); }))
+            << f;
 
     TStringList arguments;
     SplitFunctionArguments("INCDAY(1, 2)", arguments);

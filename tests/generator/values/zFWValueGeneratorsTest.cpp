@@ -66,6 +66,8 @@ TEST(ValueGenerators, RandomTextLengthsAndCharacters) {
     EXPECT_EQ(253u, GenerateRandomText(Type("VARCHAR", "0").get(), high).size());
     EXPECT_EQ(253u, GenerateRandomText(Type("VARCHAR", "MAX").get(), high).size());
     EXPECT_EQ(128u, GenerateRandomText(Type("sysname", "0").get(), low).size());
+    // The largest length a type can declare draws like any other.
+    EXPECT_EQ("q", GenerateRandomText(Type("VARCHAR", "9223372036854775807").get(), low));
 
     TDefaultRandom random(11);
     for (int i = 0; i < 300; ++i) {
