@@ -1,12 +1,16 @@
 // Fillwright: the desktop program.
-#include <QApplication>
+#include "generator/zFWGlobals.h"
+#include "gui/framework/zApplication.h"
+
 #include <QMainWindow>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    app.setApplicationName("Vorlent Fillwright");
+    fw::TFWApplication app(argc, argv);
+    fw::InitProductGlobals();
+    app.setApplicationName(QStringLiteral("Vorlent Fillwright"));
     QMainWindow window;
-    window.setWindowTitle("Vorlent Fillwright");
+    window.setWindowTitle(QStringLiteral("Vorlent Fillwright"));
+    fw::SetMainForm(&window);
     window.show();
     return app.exec();
 }

@@ -20,6 +20,21 @@ const std::string& TestRoot() {
     return root;
 }
 
+void PrepareTestEnvironment() {
+    const std::string root = TestRoot();
+    for (const char* sub : {"home", "home/.config", "home/.local/share", "tmp"})
+        fs::create_directories(fs::path(root) / sub);
+    ::setenv("HOME", (root + "/home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (root + "/home/.config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (root + "/home/.local/share").c_str(), 1);
+    ::setenv("TMPDIR", (root + "/tmp").c_str(), 1);
+}
+
+void RemoveTestRoot() {
+    std::error_code ec;
+    fs::remove_all(TestRoot(), ec);
+}
+
 std::string MakeTempDir(const std::string& hint) {
     static int counter = 0;
     fs::path p = fs::path(TestRoot()) / "work" / (hint + std::to_string(++counter));

@@ -11,6 +11,11 @@ namespace fwtest {
 // The private root folder of this test process (HOME, XDG folders and TMPDIR lie below it).
 const std::string& TestRoot();
 
+// Makes the test root's "home", XDG and "tmp" folders and points HOME, XDG_CONFIG_HOME,
+// XDG_DATA_HOME and TMPDIR at them; RemoveTestRoot deletes the whole root at the end.
+void PrepareTestEnvironment();
+void RemoveTestRoot();
+
 // A fresh, empty folder below the test root, with a trailing "/".
 std::string MakeTempDir(const std::string& hint = "t");
 

@@ -1,0 +1,18 @@
+// Showing and hiding the busy box around long operations:
+//   ShowProgress("Loading..."); try { ... } catch (...) { HideProgress(); throw; } HideProgress();
+#pragma once
+
+#include <QString>
+
+namespace fw {
+
+// Shows the busy box with the text (creating it on first use, owned by the main window) and
+// processes the pending paint events so that the text is on screen; input to the other windows
+// stays blocked while it shows.
+void ShowProgress(const QString& text);
+// Hides the busy box when it exists.
+void HideProgress();
+// Frees the busy box (the main window does so when it is destroyed).
+void FreeProgressForm();
+
+} // namespace fw

@@ -1,0 +1,226 @@
+#include "gui/framework/zGraphicUtils.h"
+
+#include "gui/framework/zApplication.h"
+#include "gui/framework/zQtText.h"
+#include "platform/rtl/rtlStrings.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace fw {
+
+namespace {
+
+struct ColorName {
+    TColor Color;
+    const char* Name;
+};
+
+const ColorName kColorNames[] = {
+    {clBlack, "clBlack"},   {clMaroon, "clMaroon"},     {clGreen, "clGreen"},
+    {clOlive, "clOlive"},   {clNavy, "clNavy"},         {clPurple, "clPurple"},
+    {clTeal, "clTeal"},     {clGray, "clGray"},         {clSilver, "clSilver"},
+    {clRed, "clRed"},       {clLime, "clLime"},         {clYellow, "clYellow"},
+    {clBlue, "clBlue"},     {clFuchsia, "clFuchsia"},   {clAqua, "clAqua"},
+    {clWhite, "clWhite"},   {clCream, "clCream"},       {clNone, "clNone"},
+    {SystemColor(0), "clScrollBar"},         {SystemColor(1), "clBackground"},
+    {SystemColor(2), "clActiveCaption"},     {SystemColor(3), "clInactiveCaption"},
+    {SystemColor(4), "clMenu"},              {clWindow, "clWindow"},
+    {SystemColor(6), "clWindowFrame"},       {SystemColor(7), "clMenuText"},
+    {clWindowText, "clWindowText"},          {SystemColor(9), "clCaptionText"},
+    {SystemColor(10), "clActiveBorder"},     {SystemColor(11), "clInactiveBorder"},
+    {SystemColor(12), "clAppWorkSpace"},     {clHighlight, "clHighlight"},
+    {SystemColor(14), "clHighlightText"},    {clBtnFace, "clBtnFace"},
+    {clBtnShadow, "clBtnShadow"},            {clGrayText, "clGrayText"},
+    {SystemColor(18), "clBtnText"},          {SystemColor(19), "clInactiveCaptionText"},
+    {clBtnHighlight, "clBtnHighlight"},      {SystemColor(21), "cl3DDkShadow"},
+    {SystemColor(22), "cl3DLight"},          {SystemColor(23), "clInfoText"},
+    {SystemColor(24), "clInfoBk"},
+};
+
+} // namespace
+
+std::string ColorToString(TColor color) {
+    for (const auto& c : kColorNames)
+        if (c.Color == color) return c.Name;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "$%.8X", static_cast<unsigned>(color));
+    return buf;
+}
+
+TColor StringToColor(const std::string& text) {
+    for (const auto& c : kColorNames)
+        if (SameText(c.Name, text)) return c.Color;
+    return StrToInt(text);
+}
+
+QColor ToQColor(TColor color) {
+    const auto u = static_cast<unsigned>(color);
+    if ((u & 0xFF000000u) == 0xFF000000u) {
+        const QPalette pal = QGuiApplication::palette();
+        switch (u & 0xFFu) {
+        case 5: return pal.color(QPalette::Base);
+        case 8: return pal.color(QPalette::WindowText);
+        case 13: return pal.color(QPalette::Highlight);
+        case 14: return pal.color(QPalette::HighlightedText);
+        case 15: return pal.color(QPalette::Button);
+        case 16: return pal.color(QPalette::Mid);
+        case 17: return pal.color(QPalette::Disabled, QPalette::Text);
+        case 18: return pal.color(QPalette::ButtonText);
+        case 20: return pal.color(QPalette::Light);
+        case 23: return pal.color(QPalette::ToolTipText);
+        case 24: return pal.color(QPalette::ToolTipBase);
+        default: return pal.color(QPalette::Window);
+        }
+    }
+    return QColor(int(u & 0xFF), int((u >> 8) & 0xFF), int((u >> 16) & 0xFF));
+}
+
+TColor FromQColor(const QColor& color) {
+    return TColor(color.red() | (color.green() << 8) | (color.blue() << 16));
+}
+
+std::string FontStyleToText(int style) {
+    std::string s;
+    if (style & fsBold) s += 'B';
+    if (style & fsItalic) s += 'I';
+    if (style & fsUnderline) s += 'U';
+    if (style & fsStrikeOut) s += 'S';
+    return s;
+}
+
+int TextToFontStyle(const std::string& text) {
+    const std::string up = UpperCase(text);
+    int style = 0;
+    if (up.find('B') != std::string::npos) style |= fsBold;
+    if (up.find('I') != std::string::npos) style |= fsItalic;
+    if (up.find('U') != std::string::npos) style |= fsUnderline;
+    if (up.find('S') != std::string::npos) style |= fsStrikeOut;
+    return style;
+}
+
+std::string FontToText(const TFontInfo& font) {
+    return Format("%s,%d,%s,%d,%s,%d", {font.Name, font.Size, FontStyleToText(font.Style), font.Pitch,
+                                        ColorToString(font.Color), 0});
+}
+
+std::string NextToken(const std::string& text, int& pos, const std::string& chars) {
+    const int len = int(text.size());
+    if (pos < 1) pos = 1;
+    int i = pos;
+    while (i <= len && chars.find(text[size_t(i - 1)]) == std::string::npos)
+        ++i;
+    std::string token = Copy(text, pos, i - pos);
+    pos = i <= len ? i + 1 : len + 1;
+    return token;
+}
+
+void TextToFont(const std::string& text, TFontInfo& font) {
+    auto onChange = std::move(font.OnChange); // no notification while the fields change
+    font.OnChange = nullptr;
+    int pos = 1;
+    for (int field = 0; field < 5 && pos <= int(text.size()); ++field) {
+        const std::string token = Trim(NextToken(text, pos, ",;"));
+        int n = 0;
+        switch (field) {
+        case 0: font.Name = token; break;
+        case 1:
+            if (TryStrToInt(token, n)) font.Size = n;
+            break;
+        case 2: font.Style = TextToFontStyle(token); break;
+        case 3:
+            if (TryStrToInt(token, n)) font.Pitch = n;
+            break;
+        case 4: font.Color = StringToColor(token); break;
+        }
+    }
+    font.OnChange = std::move(onChange);
+    if (font.OnChange) font.OnChange();
+}
+
+QFont ToQFont(const TFontInfo& font) {
+    QFont f(QStr(font.Name));
+    if (font.Size > 0) f.setPointSize(font.Size);
+    f.setBold(font.Style & fsBold);
+    f.setItalic(font.Style & fsItalic);
+    f.setUnderline(font.Style & fsUnderline);
+    f.setStrikeOut(font.Style & fsStrikeOut);
+    if (font.Pitch == fpFixed) f.setFixedPitch(true);
+    return f;
+}
+
+TFontInfo FromQFont(const QFont& font, TColor color) {
+    TFontInfo info;
+    info.Name = AnsiStr(font.family());
+    info.Size = font.pointSize() > 0 ? font.pointSize() : int(font.pointSizeF() + 0.5);
+    info.Style = (font.bold() ? fsBold : 0) | (font.italic() ? fsItalic : 0) |
+                 (font.underline() ? fsUnderline : 0) | (font.strikeOut() ? fsStrikeOut : 0);
+    info.Pitch = font.fixedPitch() ? fpFixed : fpDefault;
+    info.Color = color;
+    return info;
+}
+
+int GetFontHeight(const QFont& font) {
+    return QFontMetrics(font).boundingRect(QStringLiteral("W")).height();
+}
+
+int GetTextWidth(const QFont& font, const QString& text) {
+    return QFontMetrics(font).horizontalAdvance(text);
+}
+
+void GetIconTitleFont(TFontInfo& font) {
+    if (!qGuiApp) return;
+    const QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    const TColor color = font.Color;
+    auto onChange = std::move(font.OnChange);
+    font = FromQFont(f, color);
+    font.OnChange = std::move(onChange);
+}
+
+QPoint CenteredPos(const QSize& area, const QSize& form) {
+    int left = (area.width() - form.width()) / 2;
+    int top = (area.height() - form.height()) / 2;
+    return QPoint(left < 0 ? 0 : left, top < 0 ? 0 : top);
+}
+
+void CenterForm(QWidget* form) {
+    if (!form) return;
+    if (form->isWindow()) {
+        QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+        if (!screen) return;
+        const QRect area = screen->geometry();
+        form->move(area.topLeft() + CenteredPos(area.size(), form->frameGeometry().size()));
+    } else if (QWidget* parent = form->parentWidget()) {
+        form->move(CenteredPos(parent->contentsRect().size(), form->size()));
+    }
+}
+
+QFont MainFormFont() {
+    if (QWidget* main = MainForm()) return main->font();
+    return QApplication::font();
+}
+
+void ApplyMainFormFont(QWidget* widget) {
+    if (!widget) return;
+    const QFont main = MainFormFont();
+    const std::string mainText = FontToText(FromQFont(main));
+    auto apply = [&](QWidget* w) {
+        QFont f = w->font();
+        if (FontToText(FromQFont(f)) == mainText) return;
+        f.setFamily(main.family());
+        f.setPointSizeF(main.pointSizeF());
+        w->setFont(f);
+    };
+    apply(widget);
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        if (child->testAttribute(Qt::WA_SetFont)) apply(child);
+}
+
+} // namespace fw

@@ -1,0 +1,179 @@
+// Shows each framework window and saves a picture of it, for the documentation. Run by hand under
+// a virtual X server:  xvfb-run -s "-screen 0 1280x1024x24" build/dev/bin/fw_gui_screenshots docs/screenshots
+#include "generator/zFWGlobals.h"
+#include "gui/controls/vorlentctrls.h"
+#include "gui/controls/zFilteredListBox.h"
+#include "gui/dialogs/frmProgress.h"
+#include "gui/dialogs/frmSTDAbout.h"
+#include "gui/dialogs/frmSTDSplash.h"
+#include "gui/dialogs/frmSTDWelcome.h"
+#include "gui/dialogs/zProgress.h"
+#include "gui/framework/frmDialog.h"
+#include "gui/framework/frmSTDDialog.h"
+#include "gui/framework/zApplication.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+using namespace fw;
+
+namespace {
+
+QString gFolder;
+
+void Settle() {
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void Save(QWidget* w, const char* name) {
+    w->show();
+    w->raise();
+    Settle();
+    const QString file = gFolder + QLatin1Char('/') + QLatin1String(name);
+    if (!w->grab().save(file)) std::fprintf(stderr, "cannot save %s\n", qPrintable(file));
+    else std::printf("%s\n", qPrintable(file));
+    w->hide();
+}
+
+// A settings dialog made of labeled controls, laid out by rows.
+void LabeledControls() {
+    TFormSTDDialog form(MainForm());
+    form.setObjectName(QStringLiteral("FormExampleSettings"));
+    form.setWindowTitle(QStringLiteral("Project settings"));
+    form.HelpTopic = QStringLiteral("dialogs");
+    auto* layout = new QVBoxLayout(form.pMain());
+    auto* info = new TVORInfoLabel(form.pMain());
+    info->SetBitmap(form.style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+    info->SetCaption(QStringLiteral("Set how the project writes its output and how many rows a transaction holds."));
+    layout->addWidget(info);
+    auto* box = new QGroupBox(QStringLiteral("Output"), form.pMain());
+    box->setObjectName(QStringLiteral("gbOutput"));
+    auto* name = new TVORLabeledEdit(box);
+    name->SetLabelText(QStringLiteral("&Name:"));
+    name->setText(QStringLiteral("Orders test data"));
+    auto* rows = new TVORLabeledIntegerEdit(box);
+    rows->SetLabelText(QStringLiteral("&Transaction size:"));
+    rows->SetValue(500);
+    auto* format = new TVORLabeledComboBox(box);
+    format->SetLabelText(QStringLiteral("&Date format:"));
+    format->addItems({QStringLiteral("YYYY-MM-DD"), QStringLiteral("DD.MM.YYYY")});
+    auto* file = new TVORLabeledFilePicker(box);
+    file->SetLabelText(QStringLiteral("&SQL file:"));
+    file->setText(QStringLiteral("/home/user/orders.sql"));
+    auto* folder = new TVORLabeledDirectoryPicker(box);
+    folder->SetLabelText(QStringLiteral("&Output folder:"));
+    folder->setText(QStringLiteral("/home/user/output/"));
+    auto* colour = new TVORLabeledColorPicker(box);
+    colour->SetLabelText(QStringLiteral("&Highlight:"));
+    colour->SetColor(0xB0E0FF);
+    colour->setFixedHeight(21);
+    auto* check = new QCheckBox(QStringLiteral("&Empty tables first"), box);
+    check->setChecked(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{name, rows, format, file, folder, colour})
+        w->setFixedHeight(24);
+    check->adjustSize();
+    ArrangeGroupBox(box, 440, 130, 30);
+    layout->addWidget(box);
+    layout->addStretch(1);
+    form.resize(470, 340);
+    Save(&form, "labeled-controls.png");
+}
+
+// A selection dialog with the filter history box and the filtered check list.
+void FilteredList() {
+    TFormSTDDialog form(MainForm());
+    form.setObjectName(QStringLiteral("FormExampleTables"));
+    form.setWindowTitle(QStringLiteral("Select tables"));
+    auto* page = form.pMain();
+    auto* filterInfo = new QLabel(page);
+    auto* selection = new QLabel(page);
+    auto* list = new TVORFilteredListBox(page);
+    auto* combo = new TVORLabeledFilterComboBox(page);
+    combo->SetLabelText(QStringLiteral("&Filter:"));
+    combo->ListBox = list;
+    list->FilterInfoLabel = filterInfo;
+    list->SelectionInfoLabel = selection;
+    list->Lists().Master = {"CUSTOMERS", "ORDERS", "ORDER_LINES", "PRODUCTS", "PRODUCT_GROUPS", "INVOICES",
+                            "INVOICE_LINES", "SUPPLIERS", "AUDIT_LOG"};
+    list->Lists().Locked = {"AUDIT_LOG"};
+    list->ApplyFilter();
+    list->item(list->count() - 1)->setCheckState(Qt::Unchecked);
+    combo->SetHistory(QStringLiteral("*ORDER*|INVOICE*"));
+    combo->ChooseFilter(QStringLiteral("-INVOICE*"));
+    combo->setEditText(QStringLiteral("-INVOICE*"));
+    combo->setGeometry(60, 8, 330, 24);
+    list->setGeometry(8, 40, 382, 190);
+    filterInfo->setGeometry(8, 236, 382, 18);
+    selection->setGeometry(8, 256, 382, 18);
+    auto* all = new QPushButton(QStringLiteral("Check &all"), page);
+    auto* none = new QPushButton(QStringLiteral("&Uncheck all"), page);
+    all->setGeometry(398, 40, 90, 25);
+    none->setGeometry(398, 70, 90, 25);
+    QObject::connect(all, &QPushButton::clicked, list, &TVORFilteredListBox::CheckAll);
+    QObject::connect(none, &QPushButton::clicked, list, &TVORFilteredListBox::UncheckAll);
+    page->setMinimumSize(496, 280);
+    form.resize(510, 340);
+    Save(&form, "filtered-list.png");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Window placements go to a folder of this run, not to the user's settings.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    TFWApplication app(argc, argv);
+    InitProductGlobals();
+    gFolder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
+    QDir().mkpath(gFolder);
+
+    QMainWindow main;
+    main.setWindowTitle(QStringLiteral("Vorlent Fillwright"));
+    main.resize(900, 700);
+    main.show();
+    SetMainForm(&main);
+    Settle();
+
+    TFormDialog message(&main, 2,
+                        QStringLiteral("The project \"orders.fwp\" has been changed.\nSave the changes before closing?"),
+                        QStringLiteral("+&Yes,&No,&Cancel"), QStringLiteral("mbYes,mbNo,mbCancel"));
+    Save(&message, "message-dialog.png");
+
+    TFormSTDSplash splash(&main, QStringLiteral("6.1.0"), QStringLiteral("for Oracle"), QPixmap(), 150, 20);
+    splash.Timer()->stop();
+    Save(&splash, "splash.png");
+
+    TFormSTDAbout about(&main);
+    Save(&about, "about.png");
+
+    TFormSTDWelcome welcome(&main);
+    welcome.SetInfo(QStringLiteral("Welcome to Vorlent Fillwright."));
+    welcome.rbNew()->setText(QStringLiteral("New Vorlent Fillwright project"));
+    welcome.SetFiles({QStringLiteral("/home/user/projects/orders.fwp"),
+                      QStringLiteral("/home/user/projects/customers/2026/december/invoices-and-payments.fwp"),
+                      QStringLiteral("/home/user/R&D/stock.fwp")});
+    Save(&welcome, "welcome.png");
+
+    LabeledControls();
+    FilteredList();
+
+    ShowProgress(QStringLiteral("Loading the data dictionary of \"orders.fwp\"..."));
+    Settle();
+    Save(ProgressForm(), "busy-box.png");
+    HideProgress();
+    FreeProgressForm();
+    return 0;
+}
