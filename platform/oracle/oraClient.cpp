@@ -166,21 +166,17 @@ void TUniQuery::Run(bool open) {
                 rowsAffected_ = rows_->RowsAffected();
             }
             break;
-        case TOraTranslation::Server:
+        default:
             rowsAffected_ = session.ExecuteServerStatement(t);
-            break;
-        case TOraTranslation::Commit:
-            if (session.InTransaction()) session.Commit();
-            break;
-        case TOraTranslation::Rollback:
-            if (session.InTransaction()) session.Rollback();
-            break;
-        case TOraTranslation::Nothing:
             break;
         }
     } catch (const EDatabaseError& e) {
-        throw OraMapError(e, session);
+        throw OraMapError(e, session, t.Text);
     }
+}
+
+int TUniQuery::PrepareCount() const {
+    return rows_->PrepareCount();
 }
 
 void TUniQuery::ExecSQL() {

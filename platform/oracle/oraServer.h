@@ -13,8 +13,10 @@
 // the lock-wait setting, then fails with ORA-30006.
 #pragma once
 
+#include "platform/rtl/rtlDateTime.h"
 #include "platform/sqlite/sqliteConnection.h"
 
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,12 +31,17 @@ struct TOraSettings {
     std::string Folder;       // with a trailing "/"
     std::string DatabaseFile; // a full path
     int LockWaitMs = 10000;   // how long a statement waits for another session's lock
+    int HashIterations = 50000; // of the password hash of users added from now on
+    // The server's clock (SYSDATE, creation times); the local time when empty.
+    std::function<TDateTime()> Clock;
 };
 
 // The process's settings, made from the defaults at first use; tests and the tool change them.
 TOraSettings& OraSettings();
 // The default settings (environment and per-user folder).
 TOraSettings OraDefaultSettings();
+// The server's time now.
+TDateTime OraNow();
 
 // How a log-on names its database.
 struct TOraServerAddress {
@@ -74,9 +81,14 @@ public:
     uint64_t CatalogVersion() const { return catalogVersion_; }
     void CatalogChanged();
 
-    // Runs a statement that the server carries out itself (data definition, COMMIT, ...); answers
-    // the rows affected.
+    // Runs a statement that the server carries out itself (data definition, COMMIT, a block...);
+    // answers the rows affected.
     int64_t ExecuteServerStatement(const TOraTranslation& translation);
+    // Runs one Oracle statement without parameters; answers the rows affected.
+    int64_t Execute(const std::string& text);
+
+    // The sequence values of this session (CURRVAL).
+    std::unordered_map<std::string, int64_t>& CurrentValues() { return currval_; }
 
 private:
     TOraSession() = default;
@@ -87,6 +99,7 @@ private:
     bool dba_ = false;
     uint64_t catalogVersion_ = 0;
     std::unordered_map<std::string, std::shared_ptr<const TOraTranslation>> cache_;
+    std::unordered_map<std::string, int64_t> currval_;
 };
 
 } // namespace fw

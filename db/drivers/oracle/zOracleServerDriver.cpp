@@ -890,18 +890,25 @@ void TOracleScript::StripComments() {
             ++i;
         }
     }
-    // Lines that SQL*Plus takes as remarks or messages.
+    // Lines that SQL*Plus takes as remarks or messages: REM, REMARK or PROMPT at the start of a
+    // line between statements (inside a statement such a word is a name).
     TStringList lines;
     lines.SetText(result);
-    for (int k = lines.Count() - 1; k >= 0; --k) {
+    bool open = false;
+    for (int k = 0; k < lines.Count();) {
         const std::string line = Upper(Trim(lines[k]));
-        for (const char* word : {"REM", "REMARK", "PROMPT"}) {
-            const std::string w = word;
-            if (line == w || StartsStr(w + " ", line)) {
-                lines.Delete(k);
-                break;
+        bool remark = false;
+        if (!open)
+            for (const char* word : {"REM", "REMARK", "PROMPT"}) {
+                const std::string w = word;
+                remark = remark || line == w || StartsStr(w + " ", line);
             }
+        if (remark) {
+            lines.Delete(k);
+            continue;
         }
+        if (!line.empty()) open = !(EndsStr(";", line) || line == "/");
+        ++k;
     }
     WorkText.SetText(lines.Text());
 }

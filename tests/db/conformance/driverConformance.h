@@ -60,6 +60,9 @@ public:
     virtual bool HasTransactions() const = 0;
     // Whether an empty text reads back as an empty text (false: it reads back as NULL).
     virtual bool KeepsEmptyTexts() const = 0;
+    // Whether a large object written as NULL reads back as NULL (false: as an empty large object,
+    // as where the INSERT writes an empty LOB and hands the value over afterwards).
+    virtual bool KeepsNullLargeObjects() const { return true; }
     // The name under which reverse engineering selects a table of the tests (with its owner where
     // the database has owners).
     virtual std::string SelectionName(const std::string& table) const { return table; }

@@ -74,9 +74,11 @@ struct TestSchema {
         value = AddColumn(pairs, "V", context.TypeOf(TColumnKind::Text));
     }
 
-    // Creates the tables through the connection's restructure object.
+    // Creates the tables through the connection's restructure object, which ends by closing the
+    // connection; it is opened again.
     void Create(TDBConnection& conn) {
         ASSERT_TRUE(conn.Restructure->CreateDatabase(&dict, false)) << Lines(conn.Restructure->Messages);
+        conn.Connect();
     }
 
     TVORDataDictionary dict;
@@ -110,6 +112,14 @@ std::string ColumnNamesOf(const TVORIndex* index) {
     for (const TVORNamedObject* column : index->Columns)
         text += (text.empty() ? "" : ",") + static_cast<const TVORIndexColumn*>(column)->GetName();
     return text;
+}
+
+// Whether the large-object field holds what a NULL written into it reads back as.
+bool IsNullLargeObject(TDBQuery& query, const std::string& name, const TDriverContext& context) {
+    TSQLiteField* field = query.FieldByName(name);
+    if (!field) return false;
+    if (query.IsFieldNull(field)) return true;
+    return !context.KeepsNullLargeObjects() && field->Value().AsString().empty();
 }
 
 // The name of a table of the tests as its statements write it.
@@ -219,8 +229,10 @@ TEST_P(DriverConformance, InsertedRowsReadBack) {
         SCOPED_TRACE(row);
         EXPECT_EQ(row, seen);
         if (row == 1) {
-            for (const char* column : {"ITEM NAME", "AMOUNT", "NOTES", "CREATED", "PICTURE"})
+            for (const char* column : {"ITEM NAME", "AMOUNT", "CREATED"})
                 EXPECT_TRUE(query->IsFieldNull(query->FieldByName(column))) << column;
+            for (const char* column : {"NOTES", "PICTURE"})
+                EXPECT_TRUE(IsNullLargeObject(*query, column, *Context)) << column;
             continue;
         }
         if (row == 0 && !Context->KeepsEmptyTexts())
@@ -230,7 +242,7 @@ TEST_P(DriverConformance, InsertedRowsReadBack) {
         EXPECT_DOUBLE_EQ(FieldValue(*query, "AMOUNT").AsFloat(), row * 1.25);
         EXPECT_EQ(FieldValue(*query, "NOTES").AsString(), NotesOf(row));
         EXPECT_NEAR(FieldValue(*query, "CREATED").AsDateTime(), kBase + row, 0.1 / 86400);
-        EXPECT_TRUE(query->IsFieldNull(query->FieldByName("PICTURE")));
+        EXPECT_TRUE(IsNullLargeObject(*query, "PICTURE", *Context));
     }
     EXPECT_EQ(seen, rows);
     query->Close();
@@ -285,8 +297,8 @@ TEST_P(DriverConformance, LargeObjectsFromFiles) {
     EXPECT_TRUE(ReadFile(folder + "back.bin") == picture);
     query->Next();
     ASSERT_FALSE(query->Eof());
-    EXPECT_TRUE(query->IsFieldNull(query->FieldByName("PICTURE")));
-    EXPECT_TRUE(query->IsFieldNull(query->FieldByName("NOTES")));
+    EXPECT_TRUE(IsNullLargeObject(*query, "PICTURE", *Context));
+    EXPECT_TRUE(IsNullLargeObject(*query, "NOTES", *Context));
 }
 
 // The UPDATE and DELETE texts run: one row changed by its key; a DELETE whose key column is NULL

@@ -31,6 +31,7 @@ namespace fwtest {
 // One statement as a query of the recording connection ran it.
 struct RecordedStatement {
     std::string SQL;                                          // the text, line breaks made LF, trimmed
+    std::string Text;                                         // the text exactly as the query held it
     std::vector<std::pair<std::string, fw::TVariant>> Params; // name and value, in order of first use
     bool Opened = false;                                      // opened (true) or executed (false)
 
@@ -138,7 +139,8 @@ public:
     // Called by the queries.
     void Record(fw::TDBQuery& query, bool opened) {
         RecordedStatement statement;
-        statement.SQL = RecordingKey(query.GetSQLText());
+        statement.Text = query.GetSQLText();
+        statement.SQL = RecordingKey(statement.Text);
         statement.Opened = opened;
         for (int i = 0; i < query.ParamCount(); ++i) {
             fw::TSQLiteParam* param = query.GetParam(i);
