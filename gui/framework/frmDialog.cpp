@@ -47,22 +47,22 @@ int ModalResultOfId(const QString& id) {
     return -1;
 }
 
-std::vector<TDialogButtonSpec> ParseDialogButtons(const QString& ids, const QString& captions) {
+std::vector<TDialogButtonInfo> ParseDialogButtons(const QString& ids, const QString& captions) {
     const QStringList idList = SplitList(ids);
     const QStringList captionList = SplitList(captions);
-    std::vector<TDialogButtonSpec> out;
+    std::vector<TDialogButtonInfo> out;
     for (int i = 0; i < idList.size(); ++i) {
         const int result = ModalResultOfId(idList[i]);
         if (result < 0) continue;
-        TDialogButtonSpec spec;
-        spec.Id = idList[i];
-        spec.Caption = i < captionList.size() ? captionList[i] : QString();
-        if (spec.Caption.startsWith(QLatin1Char('+'))) {
-            spec.Caption.remove(0, 1);
-            spec.Default = true;
+        TDialogButtonInfo info;
+        info.Id = idList[i];
+        info.Caption = i < captionList.size() ? captionList[i] : QString();
+        if (info.Caption.startsWith(QLatin1Char('+'))) {
+            info.Caption.remove(0, 1);
+            info.Default = true;
         }
-        spec.ModalResult = result;
-        out.push_back(spec);
+        info.ModalResult = result;
+        out.push_back(info);
     }
     return out;
 }
@@ -168,13 +168,13 @@ TFormDialog::TFormDialog(QWidget* owner, int kind, const QString& message, const
 }
 
 void TFormDialog::CreateButtons() {
-    for (const TDialogButtonSpec& spec : ParseDialogButtons(ids_, captions_)) {
-        auto* button = new QPushButton(spec.Caption, buttonPanel_);
-        button->setObjectName(spec.Id);
-        const int width = DialogButtonWidth(GetTextWidth(font(), spec.Caption));
+    for (const TDialogButtonInfo& info : ParseDialogButtons(ids_, captions_)) {
+        auto* button = new QPushButton(info.Caption, buttonPanel_);
+        button->setObjectName(info.Id);
+        const int width = DialogButtonWidth(GetTextWidth(font(), info.Caption));
         button->setFixedSize(width, 25);
-        button->setDefault(spec.Default);
-        const int result = spec.ModalResult;
+        button->setDefault(info.Default);
+        const int result = info.ModalResult;
         if (result != 0)
             connect(button, &QPushButton::clicked, this, [this, result] {
                 closing_ = true;

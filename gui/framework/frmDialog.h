@@ -15,7 +15,7 @@ class QWidget;
 namespace fw {
 
 // One button of the message box as the two lists give it.
-struct TDialogButtonSpec {
+struct TDialogButtonInfo {
     QString Id;      // "mbYes", "mbOK", ...
     QString Caption; // without the leading "+"
     bool Default = false;
@@ -26,7 +26,7 @@ struct TDialogButtonSpec {
 int ModalResultOfId(const QString& id);
 // The buttons of the two lists, in order; an unknown identity is skipped with its caption; a
 // missing caption is empty.
-std::vector<TDialogButtonSpec> ParseDialogButtons(const QString& ids, const QString& captions);
+std::vector<TDialogButtonInfo> ParseDialogButtons(const QString& ids, const QString& captions);
 // A caption wider than 50 pixels gets its width + 20, any other 75.
 int DialogButtonWidth(int textWidth);
 // The left edges of the buttons, 5 pixels apart, the row centred in the panel (halves to even).

@@ -80,6 +80,12 @@ TEST(LabeledControls, FormFilePropertiesAndReadOnly) {
     EXPECT_TRUE(number->ReadOnlyEx());
     EXPECT_TRUE(number->isReadOnly());
 
+    auto* memo = new TVORLabeledMemo(&form);
+    memo->SetLabelText("&Notes:");
+    memo->SetReadOnlyEx(true);
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_EQ(memo->palette().color(QPalette::Base), ToQColor(clBtnFace));
+
     auto* bit = new TVORLabeledBitButton(&form);
     EXPECT_EQ(bit->Color(), 14805739);
     bit->SetReadOnlyEx(true);
@@ -204,6 +210,20 @@ TEST(URLLabel, ClickOpensItsAddress) {
     EXPECT_EQ(s.Calls.size(), 2u);
     label.SetCaption("");
     EXPECT_GT(label.height(), 0); // measured as one blank
+}
+
+TEST(URLLabel, AcceleratorFocusesItsControl) {
+    QWidget form;
+    auto* label = new TVORURLLabel(&form);
+    auto* edit = new QLineEdit(&form);
+    edit->move(0, 30);
+    label->SetCaption("&Web address");
+    label->FocusControl = edit;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_W, Qt::AltModifier);
+    EXPECT_EQ(form.focusWidget(), edit);
 }
 
 TEST(InfoLabel, HeightFollowsTextAndPicture) {
