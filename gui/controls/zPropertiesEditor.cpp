@@ -348,9 +348,12 @@ void TPropertiesEditor::LayoutItems() {
         items_[i]->Label->hide();
         if (items_[i]->Control) items_[i]->Control->hide();
     }
-    if (!object_)
-        for (const auto& item : items_)
-            item->Label->hide();
+    for (const auto& item : items_) {
+        if (!object_) item->Label->hide();
+        // The "..." button of a button edit goes with its edit.
+        if (auto* edit = qobject_cast<TVORButtonEdit*>(item->Control))
+            edit->BoundButton()->setVisible(!edit->isHidden());
+    }
     setUpdatesEnabled(true);
     update();
     laying_ = false;

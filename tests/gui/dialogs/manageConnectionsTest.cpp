@@ -126,6 +126,9 @@ TEST_F(ManageConnections, TestValidatesFirstAndMasksThePassword) {
     EXPECT_EQ(static_cast<TVORStoredDBConnection*>(list->Items(0))->DBID, "oracle9");
     EXPECT_TRUE(form.Editor()->GetItemControl("HOST")->isVisible());
     EXPECT_FALSE(form.Editor()->GetItemControl("SERVERNAME")->isVisible()); // no such parameter
+    auto* fileButton = form.findChild<QToolButton*>(QStringLiteral("btnDATABASEFILE"));
+    ASSERT_NE(fileButton, nullptr);
+    EXPECT_TRUE(fileButton->isHidden()); // goes with its hidden edit
     Type(form, "HOST", "dbhost");
     Type(form, "DATABASENAME", "EMU");
     Type(form, "USERNAME", "scott");
