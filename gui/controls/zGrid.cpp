@@ -38,6 +38,26 @@ bool IsYes(const QString& text) {
     return text.compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
 }
 
+// A row of a grid: a column of whole numbers sorts by number, any other column by text ignoring
+// case. (A number column holding a text that is no number sorts that row by text.)
+class TGridItem : public QTreeWidgetItem {
+public:
+    explicit TGridItem(TVORGrid* grid) : QTreeWidgetItem(grid), grid_(grid) {}
+    bool operator<(const QTreeWidgetItem& other) const override {
+        const int column = grid_->sortColumn();
+        const QString a = data(column, Qt::UserRole).toString(), b = other.data(column, Qt::UserRole).toString();
+        if (column >= 0 && column < int(grid_->Columns().size()) && grid_->Columns()[size_t(column)].Kind == gkInteger) {
+            bool okA = false, okB = false;
+            const qlonglong x = a.trimmed().toLongLong(&okA), y = b.trimmed().toLongLong(&okB);
+            if (okA && okB) return x < y;
+        }
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    }
+
+private:
+    TVORGrid* grid_;
+};
+
 } // namespace
 
 std::vector<QRect> GridButtonRects(const QSize& grid, int mask) {
@@ -179,7 +199,7 @@ void TVORGrid::Rebuild() {
     if (RowList)
         for (TVORNamedObject* object : *RowList) {
             if (!Accepts(object)) continue;
-            auto* item = new QTreeWidgetItem(this);
+            auto* item = new TGridItem(this);
             FillNode(item, object);
         }
     setUpdatesEnabled(true);

@@ -70,6 +70,15 @@ TVORSettingsListInspector::TVORSettingsListInspector(QWidget* parent) : QTreeWid
                     QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     header()->setStretchLastSection(true);
     SetSplitter(100);
+    // A check-box setting shown as a check box is set by ticking it.
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        if (showing_ || column != 1 || !CheckBoxes) return;
+        const QString key = item->data(0, kKeyRole).toString();
+        const int row = RowOf(key);
+        if (row < 0 || rows_[size_t(row)].EditStyle != esCheckBox) return;
+        const QString value = item->checkState(1) == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False");
+        RunGuarded([&] { SetSettingValue(key, value); });
+    });
 }
 
 int TVORSettingsListInspector::Splitter() const { return columnWidth(0); }
@@ -148,8 +157,18 @@ QTreeWidgetItem* TVORSettingsListInspector::FindItem(const QString& key) const {
 void TVORSettingsListInspector::ShowRow(int row) {
     QTreeWidgetItem* item = FindItem(rows_[size_t(row)].Key);
     if (!item) return;
-    item->setText(1, rows_[size_t(row)].ButtonKind == bkColor ? QString() : DisplayValue(rows_[size_t(row)].Key));
-    item->setData(1, Qt::UserRole, rows_[size_t(row)].Value);
+    const TSettingRow& r = rows_[size_t(row)];
+    const bool wasShowing = showing_;
+    showing_ = true;
+    if (CheckBoxes && r.EditStyle == esCheckBox) {
+        item->setText(1, QString());
+        item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
+        item->setCheckState(1, IsTrueText(r.Value) ? Qt::Checked : Qt::Unchecked);
+    } else {
+        item->setText(1, r.ButtonKind == bkColor ? QString() : DisplayValue(r.Key));
+    }
+    item->setData(1, Qt::UserRole, r.Value);
+    showing_ = wasShowing;
 }
 
 QString TVORSettingsListInspector::GetSettingValue(const QString& key) const {

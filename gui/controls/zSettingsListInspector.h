@@ -69,6 +69,7 @@ private:
     void ShowRow(int row);
     std::vector<TSettingRow> rows_;
     bool holdChange_ = false;
+    bool showing_ = false;
 };
 
 class TInspectorDelegate : public QStyledItemDelegate {

@@ -234,6 +234,20 @@ TEST_F(Grids, ExtendedGridChecksFollowSelected) {
     EXPECT_EQ(grid.topLevelItem(0)->checkState(0), Qt::Unchecked);
     grid.topLevelItem(0)->setCheckState(0, Qt::Checked);
     EXPECT_TRUE(Table(0)->Selected);
+    // Sorting: a whole-number column by number, others by text ignoring case.
+    grid.AddColumn("Rows", "Rows", "", "", gkInteger, 60);
+    Table(0)->Rows = "100";
+    Table(1)->Rows = "9";
+    Table(2)->Rows = "25";
+    grid.Rebuild();
+    grid.sortByColumn(1, Qt::AscendingOrder);
+    EXPECT_EQ(grid.topLevelItem(0)->text(1), QStringLiteral("9"));
+    EXPECT_EQ(grid.topLevelItem(2)->text(1), QStringLiteral("100"));
+    Table(1)->SetName("orders");
+    grid.Rebuild();
+    grid.sortByColumn(0, Qt::DescendingOrder);
+    EXPECT_EQ(grid.topLevelItem(0)->text(0), QStringLiteral("PRODUCTS"));
+    EXPECT_EQ(grid.topLevelItem(1)->text(0), QStringLiteral("orders"));
     grid.UncheckAll();
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(Table(i)->Selected);
@@ -402,6 +416,15 @@ TEST(SettingsInspector, CategoriesValuesAndRefusedValues) {
     QTest::qWait(20);
     inspector.SetSettingValue("dateformat", "dd.mm.yyyy");
     EXPECT_EQ(inspector.GetSettingValue("dateformat"), QStringLiteral("dd.mm.yyyy"));
+
+    // Shown as check boxes, a check-box setting is set by ticking it.
+    inspector.CheckBoxes = true;
+    inspector.Rebuild();
+    QTreeWidgetItem* empty = inspector.FindItem("emptytables");
+    EXPECT_EQ(empty->checkState(1), Qt::Checked);
+    EXPECT_TRUE(empty->text(1).isEmpty());
+    empty->setCheckState(1, Qt::Unchecked);
+    EXPECT_EQ(inspector.GetSettingValue("emptytables"), QStringLiteral("0"));
 
     // The colour dialog of a colour setting.
     services.ColorAnswers.push_back(clBlue);
