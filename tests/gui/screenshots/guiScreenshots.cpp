@@ -2,7 +2,11 @@
 // a virtual X server:  xvfb-run -s "-screen 0 1280x1024x24" build/dev/bin/fw_gui_screenshots docs/screenshots
 #include "generator/zFWGlobals.h"
 #include "gui/controls/vorlentctrls.h"
+#include "db/zStoredDBConnection.h"
 #include "gui/controls/zFilteredListBox.h"
+#include "gui/controls/zPropertiesEditor.h"
+#include "gui/controls/zSettingsListInspector.h"
+#include "gui/dialogs/frmManageDBConnections.h"
 #include "gui/dialogs/frmProgress.h"
 #include "gui/dialogs/frmSTDAbout.h"
 #include "gui/dialogs/frmSTDSplash.h"
@@ -129,6 +133,106 @@ void FilteredList() {
     Save(&form, "filtered-list.png");
 }
 
+// A column-like object for the properties editor: its properties are kept by name.
+class TExampleColumn : public TVORNamedObject {
+public:
+    explicit TExampleColumn(TObject* owner) : TVORNamedObject(owner) {}
+    std::string GetPropertyValue(const std::string& name) override {
+        const std::string v = TVORNamedObject::GetPropertyValue(name);
+        return values_.IndexOf(name) >= 0 ? values_.GetValue(name) : v;
+    }
+    void SetPropertyValue(const std::string& name, const std::string& value) override {
+        TVORNamedObject::SetPropertyValue(name, value);
+        values_.SetValue(name, value);
+    }
+    uint8_t GetPropertyAccess(const std::string& name) override {
+        return name == "Generator" ? paReadOnly : paEditable;
+    }
+
+private:
+    TVORSettingsList values_;
+};
+
+void PropertiesEditor() {
+    TFormSTDDialog form(MainForm());
+    form.setObjectName(QStringLiteral("FormExampleColumn"));
+    form.setWindowTitle(QStringLiteral("Column ORDER_DATE"));
+    auto* layout = new QVBoxLayout(form.pMain());
+    auto* editor = new TPropertiesEditor(form.pMain());
+    editor->Adding = true;
+    editor->AddItem(1, 1, "", pkEdit, "ObjectName", "Name");
+    editor->AddItem(1, 2, "Date,Date and time,Time,Whole number,Text", pkList, "FillType", "Fill type");
+    editor->AddItem(1, 3, "", pkDate, "MinDate", "From");
+    editor->AddItem(1, 3, "", pkDate, "MaxDate", "To");
+    editor->AddItem(1, 4, "", pkSpin, "NullFactor", "NULL fill factor");
+    editor->AddItem(1, 5, "", pkEdit, "Generator", "Named generator");
+    editor->AddItem(1, 6, "", pkMemo, "Description", "Description");
+    editor->AddItem(1, 7, "", pkCheckBox, "Unique", "Unique values");
+    editor->Adding = false;
+    static TExampleColumn column(nullptr);
+    column.SetPropertyValue("ObjectName", "ORDER_DATE");
+    column.SetPropertyValue("FillType", "Date");
+    column.SetPropertyValue("MinDate", "2024-01-01 00:00:00");
+    column.SetPropertyValue("MaxDate", "2026-12-31 00:00:00");
+    column.SetPropertyValue("NullFactor", "5");
+    column.SetPropertyValue("Generator", "Order dates");
+    column.SetPropertyValue("Description", "The day the order was placed; never later than its shipping date.");
+    column.SetPropertyValue("Unique", "0");
+    editor->SetObject(&column);
+    editor->setMinimumSize(420, 250);
+    layout->addWidget(editor);
+    form.resize(450, 320);
+    form.show();
+    Settle();
+    editor->LayoutItems();
+    Save(&form, "properties-editor.png");
+}
+
+void SettingsInspector() {
+    TFormSTDDialog form(MainForm());
+    form.setObjectName(QStringLiteral("FormExampleInspector"));
+    form.setWindowTitle(QStringLiteral("Editor options"));
+    auto* layout = new QVBoxLayout(form.pMain());
+    auto* inspector = new TVORSettingsListInspector(form.pMain());
+    inspector->SetSplitter(170);
+    inspector->AddSetting("Output", "", bkNone, "", bsNone, esNone, "");
+    inspector->AddSetting("Date format", "dateformat", bkNone, "YYYY-MM-DD,DD.MM.YYYY,MM/DD/YYYY", bsPickList, esText,
+                          "YYYY-MM-DD");
+    inspector->AddSetting("Transaction size", "transactionsize", bkNone, "", bsUpDown, esText, "500");
+    inspector->AddSetting("Empty tables first", "emptytables", bkNone, "", bsNone, esCheckBox, "1");
+    inspector->AddSetting("Disable triggers", "disabletriggers", bkNone, "", bsNone, esCheckBox, "0");
+    inspector->AddSetting("Editor", "", bkNone, "", bsNone, esNone, "");
+    inspector->AddSetting("Font", "font", bkFont, "", bsDialog, esText, "Courier New,10,,2,clWindowText,0");
+    inspector->AddSetting("Keywords", "keywordcolor", bkColor, "", bsDialog, esText, "clNavy");
+    inspector->AddSetting("Comments", "commentcolor", bkColor, "", bsDialog, esText, "clGreen");
+    inspector->AddSetting("Background", "background", bkColor, "", bsDialog, esText, "clCream");
+    inspector->Rebuild();
+    inspector->setCurrentItem(inspector->FindItem("transactionsize"), 0);
+    layout->addWidget(inspector);
+    form.resize(420, 340);
+    Save(&form, "settings-inspector.png");
+}
+
+void ConnectionManager() {
+    TVORDBConnectionsList list;
+    const char* const profiles[][2] = {{"Sales on the test server", "Oracle 9i"}, {"Preview store", "DBISAM 4"}};
+    for (const auto& p : profiles) {
+        auto* profile = new TVORStoredDBConnection(&list);
+        profile->ID = list.GetNextID();
+        profile->SetName(p[0]);
+        profile->SetPropertyValue("DatabaseType", p[1]);
+        list.Add(profile);
+    }
+    auto* sales = static_cast<TVORStoredDBConnection*>(list.Items(0));
+    sales->SetPropertyValue("HOST", "db-test.example.com");
+    sales->SetPropertyValue("DATABASENAME", "SALES");
+    sales->SetPropertyValue("USERNAME", "scott");
+    sales->SetPropertyValue("PASSWORD", "tiger");
+    list.Items(1)->SetPropertyValue("DATABASEDIRECTORY", "/home/user/preview/");
+    TFormManageDBConnections form(MainForm(), &list);
+    Save(&form, "connection-manager.png");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -169,6 +273,9 @@ int main(int argc, char** argv) {
 
     LabeledControls();
     FilteredList();
+    PropertiesEditor();
+    SettingsInspector();
+    ConnectionManager();
 
     ShowProgress(QStringLiteral("Loading the data dictionary of \"orders.fwp\"..."));
     Settle();
