@@ -1,6 +1,7 @@
 #include "db/zCreateDBConnection.h"
 
 #include "db/drivers/dbisam4/zDBIsam4Driver.h"
+#include "db/drivers/oracle/zOracleServerDriver.h"
 
 #include <map>
 #include <mutex>
@@ -16,6 +17,7 @@ namespace {
 struct TDriverTable {
     TDriverTable() {
         creators["dbisam4"] = [] { return std::unique_ptr<TDBConnection>(new TDBISAM4Connection()); };
+        creators["oracle"] = [] { return std::unique_ptr<TDBConnection>(new TOracleConnection()); };
     }
     std::mutex lock;
     std::map<std::string, TDBConnectionCreator> creators; // keyed by the exact name

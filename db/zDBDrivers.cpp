@@ -111,6 +111,8 @@ void TDBConnection::StartTransaction() {}
 
 void TDBConnection::Commit() {}
 
+void TDBConnection::Rollback() {}
+
 std::unique_ptr<TDBQuery> TDBConnection::CreateQuery() {
     return nullptr;
 }

@@ -142,6 +142,9 @@ public:
     virtual void GetSortOptionText(const std::string& text, std::string& result);
     virtual void StartTransaction(); // nothing
     virtual void Commit();           // nothing
+    // Ends an open transaction without keeping its changes; nothing in the base (a driver without
+    // transactions has nothing to undo).
+    virtual void Rollback();
     // A new query owned by the caller; nullptr in the base.
     virtual std::unique_ptr<TDBQuery> CreateQuery();
     // A new script bound to this connection, owned by the caller.

@@ -31,9 +31,9 @@ std::string TVORSequence::GetPropertyValue(const std::string& name) {
 void TVORSequence::SetPropertyValue(const std::string& name, const std::string& value) {
     TVORDatabaseObject::SetPropertyValue(name, value);
     if (SameText(name, "Increment"))
-        Increment = StrToInt(value);
+        Increment = StrToInt64(value);
     else if (SameText(name, "Seed"))
-        Seed = StrToIntDef(value, 0);
+        Seed = StrToInt64Def(value, 0);
     else if (SameText(name, "Max"))
         Max = value;
     else if (SameText(name, "Min"))
@@ -141,8 +141,8 @@ std::string TVORSequence::SaveContent() const {
 
 bool TVORSequence::LoadContent(const std::string& text) {
     const bool result = TVORDatabaseObject::LoadContent(text);
-    Increment = StrToInt(ReadOwnElement("INCREMENT", text, "1"));
-    Seed = StrToInt(ReadOwnElement("SEED", text, "1"));
+    Increment = StrToInt64(ReadOwnElement("INCREMENT", text, "1"));
+    Seed = StrToInt64(ReadOwnElement("SEED", text, "1"));
     Max = ReadOwnElement("MAX", text, "");
     Min = ReadOwnElement("MIN", text, "");
     Cache = ReadOwnElement("CACHE", text, "");

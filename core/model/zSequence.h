@@ -12,8 +12,8 @@ class TVORSequence : public TVORDatabaseObject {
 public:
     explicit TVORSequence(TObject* owner);
 
-    int32_t Increment = 1;
-    int32_t Seed = 0;
+    int64_t Increment = 1;
+    int64_t Seed = 0;
     std::string Max;
     std::string Min;
     std::string Cycle;

@@ -76,6 +76,31 @@ public:
 
     TLogEvent OnLog;
 
+    // --- events of a generation run (see generator/run/zFWGenerationRun.h) ---
+    using TTableEvent = std::function<void(TFWProject* sender, const std::string& tableName, int number, int count)>;
+    using TPercentEvent = std::function<void(TFWProject* sender, int percent)>;
+    using TTableProgressEvent = std::function<void(TFWProject* sender, int percent, int64_t tableRows, int64_t runRows)>;
+    using TNotifyEvent = std::function<void(TFWProject* sender)>;
+    using TEstimateEvent = std::function<void(TFWProject* sender, int64_t millisecondsLeft)>;
+    // (table name, number from 1, count) before a table is filled.
+    TTableEvent OnTableStart;
+    // (table name, index from 0, count) after a table, while the run goes on.
+    TTableEvent OnTableEnd;
+    TPercentEvent OnOverallProgress;
+    TTableProgressEvent OnTableProgress;
+    TNotifyEvent OnInsertFailure;
+    TEstimateEvent OnEstimate;
+    // Set by a run that stopped because rows kept failing longer than the time-out.
+    bool TimedOut = false;
+    // A run into a SQL file refuses a file that exists already instead of starting it afresh.
+    bool RefuseExistingOutputFile = false;
+
+    // --- the generation run (generator/run/zFWGenerationRun.cpp) ---
+    // Fills the tables: mode 1 into the database, mode 2 into the SQL file OutputFileName. True when
+    // the run was neither cancelled nor timed out; a run that ends by an exception raises it after
+    // its closing steps.
+    bool Generate(int mode);
+
     // --- settings ---
     // PROJECTNAME "Untitled project", NULLFILLFACTOR "20", ROWSTOGENERATE "1000",
     // RECORDSPERTRANSACTION "0", DATEFORMAT, TIMEFORMAT, PREGENERATIONSCRIPT, POSTGENERATIONSCRIPT

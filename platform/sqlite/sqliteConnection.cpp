@@ -15,9 +15,37 @@ uint64_t gLastGeneration = 0;
 
 } // namespace
 
+TDBErrorCategory SQLiteErrorCategory(int code) {
+    switch (code & 0xFF) {
+    case SQLITE_CONSTRAINT:
+        return TDBErrorCategory::Constraint;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return TDBErrorCategory::Busy;
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_NOTADB:
+    case SQLITE_PERM:
+        return TDBErrorCategory::IO;
+    case SQLITE_INTERRUPT:
+    case SQLITE_ABORT:
+        return TDBErrorCategory::Interrupted;
+    case SQLITE_ERROR:
+    case SQLITE_RANGE:
+        return TDBErrorCategory::Syntax;
+    default:
+        return TDBErrorCategory::Other;
+    }
+}
+
 void RaiseSQLiteError(sqlite3* db, int rc, const std::string& suffix) {
     const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    throw EDatabaseError(Utf8ToWin1252(msg ? msg : "") + suffix, rc & 0xFF);
+    const int extended = db ? sqlite3_extended_errcode(db) : rc;
+    throw EDatabaseError(Utf8ToWin1252(msg ? msg : "") + suffix, rc & 0xFF, extended,
+                         SQLiteErrorCategory(extended));
 }
 
 TSQLiteConnection::~TSQLiteConnection() {
@@ -32,7 +60,8 @@ void TSQLiteConnection::Open(const std::string& fileName, bool create) {
     if (rc != SQLITE_OK) {
         const std::string msg = Utf8ToWin1252(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close_v2(db);
-        throw EDatabaseError("Cannot open database \"" + fileName + "\": " + msg, rc & 0xFF);
+        throw EDatabaseError("Cannot open database \"" + fileName + "\": " + msg, rc & 0xFF, rc,
+                             SQLiteErrorCategory(rc));
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     db_ = db;

@@ -10,15 +10,38 @@ struct sqlite3;
 
 namespace fw {
 
+// What kind of failure a database error is, so that callers decide by kind and never by the
+// wording of a message.
+enum class TDBErrorCategory {
+    Other,
+    Constraint,  // a key, check, not-null or reference rule refused the row
+    Busy,        // another connection holds a lock (waited for, in vain)
+    IO,          // the file could not be read, written or opened
+    Interrupted, // the operation was cancelled
+    Syntax,      // the statement is not valid (unknown names included) or not supported
+};
+
+// The category of a SQLite result code (primary or extended).
+TDBErrorCategory SQLiteErrorCategory(int code);
+
 // A failure reported by the database: the message is the database's own (in Windows-1252), the
-// code its primary result code (SQLITE_ERROR, SQLITE_CONSTRAINT...), 0 for failures of this layer.
+// code its primary result code (SQLITE_ERROR, SQLITE_CONSTRAINT...), 0 for failures of this layer;
+// the extended code the engine's extended result code (SQLITE_CONSTRAINT_UNIQUE...), the code when
+// there is none.
 class EDatabaseError : public std::runtime_error {
 public:
-    EDatabaseError(const std::string& message, int code = 0) : std::runtime_error(message), code_(code) {}
+    EDatabaseError(const std::string& message, int code = 0)
+        : std::runtime_error(message), code_(code), extendedCode_(code), category_(SQLiteErrorCategory(code)) {}
+    EDatabaseError(const std::string& message, int code, int extendedCode, TDBErrorCategory category)
+        : std::runtime_error(message), code_(code), extendedCode_(extendedCode), category_(category) {}
     int Code() const { return code_; }
+    int ExtendedCode() const { return extendedCode_; }
+    TDBErrorCategory Category() const { return category_; }
 
 private:
     int code_;
+    int extendedCode_;
+    TDBErrorCategory category_;
 };
 
 class TSQLiteConnection {

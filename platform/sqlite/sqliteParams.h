@@ -47,6 +47,10 @@ struct TSQLPiece {
 // Walks the text from left to right and hands every piece to visit, in order.
 void ScanSQLParams(const std::string& sql, const std::function<void(const TSQLPiece&)>& visit);
 
+// The direction of a parameter. The database reads every parameter as input; the direction is
+// kept for the drivers that set it.
+enum TParamType : int { ptUnknown = 0, ptInput = 1, ptOutput = 2, ptInputOutput = 3, ptResult = 4 };
+
 class TSQLiteParam {
 public:
     explicit TSQLiteParam(const std::string& name, int number = 0) : name_(name), number_(number) {}
@@ -60,6 +64,9 @@ public:
     // its date or its time only. With ftUnknown the value's kind decides alone.
     TFieldType DataType() const { return dataType_; }
     void SetDataType(TFieldType type) { dataType_ = type; }
+
+    TParamType ParamType() const { return paramType_; }
+    void SetParamType(TParamType type) { paramType_ = type; }
 
     const TVariant& Value() const { return value_; }
     void SetValue(const TVariant& value) { value_ = value; }
@@ -81,6 +88,7 @@ private:
     std::string name_;
     int number_;
     TFieldType dataType_ = ftUnknown;
+    TParamType paramType_ = ptUnknown;
     TVariant value_;
     std::string bindBuffer_; // the UTF-8 form of a text while it is bound
 };

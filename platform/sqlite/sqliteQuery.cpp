@@ -230,6 +230,7 @@ void TSQLiteQuery::SyncText() {
         for (auto& o : old) {
             if (o && AnsiSameText(o->name_, p->name_)) {
                 p->dataType_ = o->dataType_;
+                p->paramType_ = o->paramType_;
                 p->value_ = std::move(o->value_);
                 o.reset();
                 break;
@@ -307,6 +308,7 @@ bool TSQLiteQuery::IsLastStatement(size_t index) const {
 
 void TSQLiteQuery::Fail(sqlite3* db, int rc, size_t index, size_t start, size_t end) {
     std::string message = Utf8ToWin1252(sqlite3_errmsg(db));
+    const int extended = sqlite3_extended_errcode(db);
     if (index < stmts_.size()) sqlite3_reset(stmts_[index].stmt);
     Close();
     const std::string& text = parsed_.text;
@@ -318,7 +320,7 @@ void TSQLiteQuery::Fail(sqlite3* db, int rc, size_t index, size_t start, size_t 
         message +=
             " (statement " + std::to_string(index + 1) + ": " + Trim(source.substr(from, to - from)) + ")";
     }
-    throw EDatabaseError(message, rc & 0xFF);
+    throw EDatabaseError(message, rc & 0xFF, extended, SQLiteErrorCategory(extended));
 }
 
 void TSQLiteQuery::Bind(sqlite3_stmt* st, bool copyTexts) {

@@ -86,7 +86,8 @@ public:
     void SetParamCheck(bool on) { paramCheck_ = on; }
 
     // --- parameters (found in the text when it has changed) -----------------------------------
-    // After a change of the text, parameters of the same name keep their value and data type.
+    // After a change of the text, parameters of the same name keep their value, data type and
+    // direction.
     TSQLiteParams& Params();
     int ParamCount() { return Params().Count(); }
     TSQLiteParam* FindParam(const std::string& name) { return Params().FindParam(name); }

@@ -1,6 +1,7 @@
 #include "db/zCreateDBConnection.h"
 
 #include "db/drivers/dbisam4/zDBIsam4Driver.h"
+#include "db/drivers/oracle/zOracleServerDriver.h"
 
 #include "db/support/recordingDriver.h"
 #include "support/testSupport.h"
@@ -37,6 +38,8 @@ TEST(CreateDBConnection, TheBuiltInDriversNeedNoRegistration) {
     auto connection = fw::CreateDBConnection("dbisam4");
     EXPECT_NE(dynamic_cast<fw::TDBISAM4Connection*>(connection.get()), nullptr);
     EXPECT_EQ(ErrorOf([] { fw::CreateDBConnection("DBISAM4"); }), NotFound("DBISAM4"));
+    auto oracle = fw::CreateDBConnection("oracle");
+    EXPECT_NE(dynamic_cast<fw::TOracleConnection*>(oracle.get()), nullptr);
 }
 
 TEST(CreateDBConnection, UnknownNamesRaiseTheMessageWithTheName) {

@@ -98,17 +98,6 @@ Names ColumnsOf(const TVOREntity* table) {
     return names;
 }
 
-// Column name, physical type, not null, primary key.
-Names PhysicalColumnsOf(const TVOREntity* table) {
-    Names names;
-    for (int i = 0; i < table->Attributes.Count(); ++i) {
-        const TVORAttribute* c = table->GetAttribute(i);
-        names.push_back(c->Name + " " + c->GetPhysicalTypeName() + (c->IsNotNull() ? " NN" : "") +
-                        (c->IsPrimaryKey() ? " PK" : ""));
-    }
-    return names;
-}
-
 Names IndexesOf(const TVOREntity* table) {
     Names names;
     for (int i = 0; i < table->Indexes.Count(); ++i)
@@ -201,7 +190,9 @@ TEST(DBIsam4Driver, EmptyTextMarkerOfParametersAndFields) {
     EXPECT_EQ(read, (Names{"", "", "`x", "abc"}));
 }
 
-TEST(DBIsam4Driver, NullsAndBlobsThroughParameters) {
+// The parameters of an INSERT take the field types of the table; a file is loaded as a binary
+// BLOB whatever type is asked for. (Reading BLOBs back is part of the conformance suite.)
+TEST(DBIsam4Driver, ParameterTypesFromTheTableAndBlobsAlwaysBinary) {
     const std::string folder = fwtest::MakeTempDir("blob");
     MakeTable(folder, "T", {Field("N", "INTEGER"), Field("B", "BLOB"), Field("S", "VARCHAR", 10)}, {});
     fwtest::WriteFile(folder + "pic.bin", std::string("\x00\x01\xff"
@@ -215,32 +206,21 @@ TEST(DBIsam4Driver, NullsAndBlobsThroughParameters) {
     EXPECT_EQ(query->FindParam("B")->DataType(), ftBlob);
     EXPECT_EQ(query->FindParam("S")->DataType(), ftString);
 
-    // The file is loaded as a binary BLOB whatever type is asked for.
     query->LoadParamFromFile(query->FindParam("B"), folder + "pic.bin", ftMemo);
     EXPECT_EQ(query->FindParam("B")->DataType(), ftBlob);
     query->SetParamValueByName("N", TVariant(1));
-    query->SetParamValueByName("S", TVariant::Null());
     query->ExecSQL();
-    query->ClearParamValues();
-    EXPECT_TRUE(query->FindParam("B")->IsNull());
-    query->SetParamValueByName("N", TVariant(2));
-    query->ExecSQL();
-    query->LoadParamFromFile(nullptr, folder + "pic.bin", ftBlob); // nothing
-
-    query->SetSQLText("SELECT * FROM \"T\" ORDER BY N");
+    query->SetSQLText("SELECT * FROM \"T\"");
     query->Open();
     EXPECT_EQ(query->FieldByName("B")->DataType(), ftBlob);
     EXPECT_EQ(query->FieldByName("B")->Value().StringRef(), std::string("\x00\x01\xff"
                                                                         "ab",
                                                                         5));
-    EXPECT_TRUE(query->IsFieldNull(query->FieldByName("S")));
-    query->Next();
-    EXPECT_TRUE(query->IsFieldNull(query->FieldByName("B")));
+    query->Close();
 
     query->ClearParams();
     EXPECT_EQ(query->GetParams()->Count(), 0);
     // PrepareParamTypes of a text without INSERT target does nothing.
-    query->SetSQLText("SELECT * FROM \"T\"");
     EXPECT_NO_THROW(query->PrepareParamTypes());
 }
 
@@ -287,19 +267,6 @@ TEST(DBIsam4Driver, TableNamesAndConnectionState) {
     TVORDataDictionary dict;
     missing.conn.ReverseEngineerTables(&dict);
     EXPECT_EQ(dict.Count(), 0);
-}
-
-TEST(DBIsam4Driver, TransactionsDoNothing) {
-    const std::string folder = fwtest::MakeTempDir("trans");
-    MakeTable(folder, "T", {Field("N", "INTEGER")}, {});
-    Connection c(folder);
-    c.conn.StartTransaction();
-    c.conn.ExecuteSQL("INSERT INTO \"T\" (N) VALUES (1)");
-    // Another query sees the row at once; Commit has nothing to finish.
-    Connection other(folder);
-    EXPECT_EQ(other.conn.GetRecordCount("\"T\""), 1);
-    c.conn.Commit();
-    EXPECT_EQ(other.conn.GetRecordCount("\"T\""), 1);
 }
 
 TEST(DBIsam4Driver, ReverseEngineeringFromTableFiles) {
@@ -433,16 +400,10 @@ TVORIndex* AddIndex(TVOREntity* table, const std::string& name, const std::vecto
 
 } // namespace
 
-// What the preview does: tables created in a temporary folder through the "dbisam4" definition,
-// rows inserted through parameterised INSERTs, read back with "select *", and the folder reverse
-// engineered into the same tables, columns, keys and indexes.
-TEST(DBIsam4Driver, PreviewRoundTrip) {
-    const std::string folder = fwtest::MakeTempDir("preview");
-    const std::string picture(std::string("\x89PNG\r\n\x1a\n\x00\x00", 10) + std::string(300, '\xfe'));
-    fwtest::WriteFile(folder + "picture.bin", picture);
-    const std::string tables = folder + "tables/";
-    ASSERT_TRUE(ForceDirectories(tables));
-
+// What the preview needs beyond the conformance suite: the engine's own field types of "select *",
+// booleans, empty texts kept through the marker, and the case option of an index read back.
+TEST(DBIsam4Driver, PreviewTablesKeepEngineTypesBooleansAndCaseOptions) {
+    const std::string tables = fwtest::MakeTempDir("preview");
     TVORDataDictionary dict;
     dict.SetDBID("dbisam4");
     TVOREntity* items = AddTable(dict, "ITEMS");
@@ -450,115 +411,59 @@ TEST(DBIsam4Driver, PreviewRoundTrip) {
     id->SetNotNull(true);
     id->SetPrimaryKey(true);
     TVORAttribute* name = AddColumn(items, "ITEM NAME", "VARCHAR", "40");
-    AddColumn(items, "PRICE", "FLOAT");
     AddColumn(items, "NOTES", "MEMO");
     AddColumn(items, "CREATED", "TIMESTAMP");
-    AddColumn(items, "PICTURE", "BLOB");
     AddColumn(items, "ACTIVE", "BOOLEAN");
     AddIndex(items, "IX_ITEMS_NAME", {name}, "UNIQUE", "DESC", "NOCASE");
-    TVOREntity* tags = AddTable(dict, "TAGS");
-    TVORAttribute* tagItem = AddColumn(tags, "ITEM_ID", "INTEGER");
-    tagItem->SetNotNull(true);
-    tagItem->SetPrimaryKey(true);
-    TVORAttribute* tag = AddColumn(tags, "TAG", "VARCHAR", "20");
-    tag->SetNotNull(true);
-    tag->SetPrimaryKey(true);
-    AddIndex(tags, "IX_TAGS_TAG", {tag}, "", "ASC", "");
 
     Connection c(tables);
     c.conn.Connect();
     ASSERT_TRUE(c.conn.Restructure->CreateDatabase(&dict, false))
         << fwtest::Lines(c.conn.Restructure->Messages);
-    TStringList names;
-    c.conn.GetTableNames(names, false);
-    EXPECT_EQ(NamesOf(names), (Names{"ITEMS", "TAGS"}));
-    EXPECT_TRUE(c.conn.IsConnected());
 
-    // 25 rows, filled the way a generation run fills them.
     auto query = c.conn.CreateQuery();
     std::string sql;
     query->BuildInsertSQL(items, items->Attributes, sql);
     query->SetSQLText(sql);
     query->PrepareParamTypes();
-    const TDateTime base = EncodeDateTime(2024, 3, 5, 14, 7, 30, 0);
-    for (int row = 0; row < 25; ++row) {
+    for (int row = 0; row < 3; ++row) {
         query->ClearParamValues();
         query->SetParamValueByName("ID", TVariant(row + 1));
-        if (row == 1) {
-            for (const char* column : {"ITEM NAME", "PRICE", "NOTES", "CREATED", "PICTURE", "ACTIVE"})
-                query->SetParamValueByName(column, TVariant::Null());
-        } else {
-            query->SetParamValueByName("ITEM NAME",
-                                       TVariant(row == 0 ? std::string() : "Item " + IntToStr(row)));
-            query->SetParamValueByName("PRICE", TVariant(row * 1.25));
-            query->SetParamValueByName(
-                "NOTES", TVariant(row == 3 ? std::string() : "Line one\r\nline " + IntToStr(row)));
-            query->SetParamValueByName("CREATED", TVariant::FromDateTime(base + row));
-            if (row == 2)
-                query->LoadParamFromFile(query->FindParam("PICTURE"), folder + "picture.bin", ftUnknown);
-            else
-                query->SetParamValueByName("PICTURE", TVariant::Null());
-            query->SetParamValueByName("ACTIVE", TVariant(row % 2 == 0));
-        }
+        query->SetParamValueByName("ITEM NAME", TVariant(row == 0 ? std::string() : "Item " + IntToStr(row)));
+        query->SetParamValueByName("NOTES", TVariant(row == 1 ? std::string() : std::string("x")));
+        query->SetParamValueByName("ACTIVE", TVariant(row % 2 == 0));
         query->ExecSQL();
-        ASSERT_EQ(query->RowsAffected(), 1) << row;
     }
-    EXPECT_EQ(c.conn.GetRecordCount("\"ITEMS\""), 25);
 
     query->SetSQLText("select * from \"ITEMS\"");
     query->Open();
-    ASSERT_EQ(query->GetFields()->FieldCount(), 7);
+    ASSERT_EQ(query->GetFields()->FieldCount(), 5);
     const std::vector<std::pair<std::string, TFieldType>> types = {
-        {"ID", ftInteger},       {"ITEM NAME", ftString}, {"PRICE", ftFloat},   {"NOTES", ftMemo},
-        {"CREATED", ftDateTime}, {"PICTURE", ftBlob},     {"ACTIVE", ftBoolean}};
-    for (int i = 0; i < 7; ++i) {
+        {"ID", ftInteger}, {"ITEM NAME", ftString}, {"NOTES", ftMemo}, {"CREATED", ftDateTime}, {"ACTIVE", ftBoolean}};
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(query->GetFields()->Fields(i).FieldName(), types[i].first);
         EXPECT_EQ(query->GetFields()->Fields(i).DataType(), types[i].second) << types[i].first;
     }
-    int rows = 0;
-    for (; !query->Eof(); query->Next(), ++rows) {
-        TVariant idValue, nameValue, notes, picture1;
-        query->GetFieldValue(query->FieldByName("ID"), idValue);
-        const int row = int(idValue.AsInteger()) - 1;
+    Names read;
+    for (; !query->Eof(); query->Next()) {
+        TVariant nameValue, notes;
         query->GetFieldValue(query->FieldByName("ITEM NAME"), nameValue);
         query->GetFieldValue(query->FieldByName("NOTES"), notes);
-        SCOPED_TRACE(row);
-        if (row == 1) {
-            for (const char* column : {"ITEM NAME", "PRICE", "NOTES", "CREATED", "PICTURE", "ACTIVE"})
-                EXPECT_TRUE(query->IsFieldNull(query->FieldByName(column))) << column;
-            continue;
-        }
-        EXPECT_EQ(nameValue, TVariant(row == 0 ? std::string() : "Item " + IntToStr(row)));
-        EXPECT_EQ(notes.AsString(), row == 3 ? std::string() : "Line one\r\nline " + IntToStr(row));
-        EXPECT_DOUBLE_EQ(query->FieldByName("PRICE")->Value().AsFloat(), row * 1.25);
-        EXPECT_DOUBLE_EQ(query->FieldByName("CREATED")->Value().AsDateTime(), base + row);
-        EXPECT_EQ(query->FieldByName("ACTIVE")->Value().AsBoolean(), row % 2 == 0);
-        if (row == 2)
-            EXPECT_EQ(query->FieldByName("PICTURE")->Value().StringRef(), picture);
-        else
-            EXPECT_TRUE(query->IsFieldNull(query->FieldByName("PICTURE")));
+        read.push_back(nameValue.AsString() + "|" + notes.AsString() + "|" +
+                       (query->FieldByName("ACTIVE")->Value().AsBoolean() ? "T" : "F") +
+                       (query->IsFieldNull(query->FieldByName("ITEM NAME")) ? " null" : ""));
     }
-    EXPECT_EQ(rows, 25);
+    EXPECT_EQ(read, (Names{"|x|T", "Item 1||F", "Item 2|x|T"}));
     query->Close();
 
-    // The folder read back gives the same tables, columns, keys and indexes.
     Connection reader(tables);
     reader.conn.SelectedObjects.Add("ITEMS");
-    reader.conn.SelectedObjects.Add("TAGS");
     TVORDataDictionary back;
     back.SetDBID("dbisam4");
     ASSERT_TRUE(reader.conn.ReverseEngineer(&back));
-    EXPECT_EQ(reader.conn.REErrors.Count(), 0);
-    EXPECT_EQ(reader.conn.ErrorCount, 0) << fwtest::Lines(reader.conn.Messages);
-    for (const TVOREntity* made : {items, tags}) {
-        const TVOREntity* read = TableOf(back, made->Name);
-        ASSERT_NE(read, nullptr) << made->Name;
-        EXPECT_EQ(PhysicalColumnsOf(read), PhysicalColumnsOf(made)) << made->Name;
-        EXPECT_EQ(IndexesOf(read), IndexesOf(made)) << made->Name;
-    }
     EXPECT_EQ(ColumnsOf(TableOf(back, "ITEMS")),
-              (Names{"ID INTEGER(0) NN PK", "ITEM NAME VARCHAR(40)", "PRICE FLOAT(0)", "NOTES MEMO(0)",
-                     "CREATED TIMESTAMP(0)", "PICTURE BLOB(0)", "ACTIVE BOOLEAN(0)"}));
+              (Names{"ID INTEGER(0) NN PK", "ITEM NAME VARCHAR(40)", "NOTES MEMO(0)", "CREATED TIMESTAMP(0)",
+                     "ACTIVE BOOLEAN(0)"}));
     EXPECT_EQ(IndexesOf(TableOf(back, "ITEMS")), (Names{"IX_ITEMS_NAME [UNIQUE|DESC|NOCASE] ITEM NAME"}));
 }
 

@@ -3,7 +3,7 @@
 //
 // RecordingConnection records every statement that one of its queries opens or executes, with the
 // values of the parameters bound at that moment, and every call of Connect, Disconnect,
-// StartTransaction and Commit. A query that is opened answers the canned rows given for its SQL
+// StartTransaction, Commit and Rollback. A query that is opened answers the canned rows given for its SQL
 // (AddRows; matched on the text with its line breaks made LF and trimmed), or no rows at all. A
 // statement that contains a text given to FailOn raises that message when it is opened or
 // executed (it is recorded first). GetCatalogSQL answers the texts of CatalogSQL.
@@ -31,6 +31,7 @@ namespace fwtest {
 // One statement as a query of the recording connection ran it.
 struct RecordedStatement {
     std::string SQL;                                          // the text, line breaks made LF, trimmed
+    std::string Text;                                         // the text exactly as the query held it
     std::vector<std::pair<std::string, fw::TVariant>> Params; // name and value, in order of first use
     bool Opened = false;                                      // opened (true) or executed (false)
 
@@ -134,11 +135,13 @@ public:
     bool IsConnected() override { return connected_; }
     void StartTransaction() override { Calls.push_back("StartTransaction"); }
     void Commit() override { Calls.push_back("Commit"); }
+    void Rollback() override { Calls.push_back("Rollback"); }
 
     // Called by the queries.
     void Record(fw::TDBQuery& query, bool opened) {
         RecordedStatement statement;
-        statement.SQL = RecordingKey(query.GetSQLText());
+        statement.Text = query.GetSQLText();
+        statement.SQL = RecordingKey(statement.Text);
         statement.Opened = opened;
         for (int i = 0; i < query.ParamCount(); ++i) {
             fw::TSQLiteParam* param = query.GetParam(i);

@@ -1,0 +1,588 @@
+#include "generator/run/zFWGenerationRun.h"
+
+#include "core/definitions/zDatabaseSettings.h"
+#include "core/definitions/zERDTypes.h"
+#include "core/model/zAttribute.h"
+#include "core/model/zDDLUtils.h"
+#include "core/model/zDataDictionary.h"
+#include "core/model/zDatatype.h"
+#include "core/model/zEntity.h"
+#include "core/model/zTrigger.h"
+#include "core/text/zFileUtils.h"
+#include "db/zCreateDBConnection.h"
+#include "db/zDBDrivers.h"
+#include "db/zDBQuery.h"
+#include "db/zDBScript.h"
+#include "db/zDBUtils.h"
+#include "db/zSQLUtils.h"
+#include "generator/project/zFWProject.h"
+#include "generator/project/zFWUtils.h"
+#include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlStrings.h"
+#include "platform/sqlite/sqliteConnection.h"
+#include "platform/sqlite/sqliteParams.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace fw {
+
+const char* const InvalidRowsPercentageMessage = "The percentage of rows to generate must be from 1 to 100.";
+const char* const OutputFileExistsMessage = "The SQL file \"%s\" exists already.";
+const char* const TimeOutMessage = "Timing out due to no successful generation for %d seconds.";
+
+uint64_t TFWSystemClock::Milliseconds() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+namespace {
+
+int64_t RowsToGenerate(const TVOREntity* table) {
+    int64_t rows = 0;
+    return TryStrToInt64(Trim(table->ExtendedProperties.GetValue("ep_RowsToGenerate")), rows) ? rows : 0;
+}
+
+std::string LineBreaks(const std::string& text) {
+    return StringReplace(text, "#13#10", "\r\n", rfReplaceAll | rfIgnoreCase);
+}
+
+bool NeedsDatabaseSources(const TVORNamedObjectsList& tables) {
+    for (int i = 0; i < tables.Count(); ++i) {
+        auto* table = dynamic_cast<TVOREntity*>(tables[i]);
+        if (!table) continue;
+        for (TVORNamedObject* obj : table->Attributes) {
+            auto* column = dynamic_cast<TVORAttribute*>(obj);
+            auto* g = column ? dynamic_cast<TFWAttributeGenerator*>(column->Data) : nullptr;
+            if (g && InFillTypes(DatabaseSourceFillTypes, g->FillType)) return true;
+        }
+    }
+    return false;
+}
+
+// Whether a database error leaves the database unusable for further rows, so that the run ends
+// rather than trying the row again.
+bool EndsRun(const EDatabaseError& e) {
+    return e.Category() == TDBErrorCategory::IO || e.Category() == TDBErrorCategory::Interrupted;
+}
+
+std::string PadRight(const std::string& text, size_t width) {
+    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+} // namespace
+
+TFWGenerationRun::TFWGenerationRun(TFWProject& project) : project_(project) {}
+
+TFWGenerationRun::~TFWGenerationRun() {
+    CloseOutputFile();
+}
+
+uint64_t TFWGenerationRun::Now() {
+    return (Clock ? Clock : &systemClock_)->Milliseconds();
+}
+
+int TFWGenerationRun::Percent(int64_t value, int64_t total) const {
+    if (total <= 0) return 100;
+    return static_cast<int>(std::nearbyint(static_cast<double>(value) * 100.0 / static_cast<double>(total)));
+}
+
+void TFWGenerationRun::Log(const std::string& text) {
+    project_.Log(&project_, 4, text, nullptr);
+}
+
+std::string TFWGenerationRun::Terminator() const {
+    TVORDatabaseSettings* settings = project_.GetDatabaseSettings();
+    return settings ? LineBreaks(settings->Terminator) : std::string();
+}
+
+// --- the SQL file -------------------------------------------------------------------------------------
+
+void TFWGenerationRun::OpenOutputFile() {
+    const std::string name = project_.OutputFileName;
+    if (file_ && name == fileName_) return;
+    CloseOutputFile();
+    const bool again = filesOfRun_.count(name) > 0;
+    if (!again && project_.RefuseExistingOutputFile && EntryExists(name))
+        throw std::runtime_error(Format(OutputFileExistsMessage, {name}));
+    // A file is started afresh by the run that first writes it; a name the run used before is
+    // continued.
+    file_ = std::fopen(ToOsPath(name).c_str(), again ? "ab" : "wb");
+    if (!file_) throw std::runtime_error("Cannot create file \"" + name + "\". " + std::strerror(errno));
+    std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+    fileName_ = name;
+    filesOfRun_.insert(name);
+}
+
+void TFWGenerationRun::WriteText(const std::string& text) {
+    if (!file_ || project_.OutputFileName != fileName_) OpenOutputFile();
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+        throw std::runtime_error("Cannot write to file \"" + fileName_ + "\". " + std::strerror(errno));
+}
+
+void TFWGenerationRun::CloseOutputFile() {
+    if (!file_) return;
+    std::FILE* f = file_;
+    file_ = nullptr;
+    if (std::fclose(f) != 0)
+        throw std::runtime_error("Cannot write to file \"" + fileName_ + "\". " + std::strerror(errno));
+}
+
+// --- scripts and transactions -------------------------------------------------------------------------
+
+void TFWGenerationRun::RunOrWriteScript(const std::string& text) {
+    if (Trim(text).empty()) return;
+    const std::string script = LineBreaks(text);
+    if (mode_ == RunModeDatabase)
+        RunSQLScript(connection_.get(), script);
+    else
+        WriteText(" \r\n" + script + "\r\n \r\n");
+}
+
+void TFWGenerationRun::BeginTransaction() {
+    if (mode_ == RunModeDatabase) {
+        connection_->StartTransaction();
+    } else {
+        TVORTemplateFiller filler;
+        filler.Settings = project_.GetDatabaseSettings();
+        std::string sql;
+        if (filler.Settings && filler.FillScript(filler.Settings->SQLCommand("SQLStartTransAction"), sql))
+            RunOrWriteScript(sql);
+    }
+    transactionOpen_ = true;
+}
+
+void TFWGenerationRun::CommitTransaction() {
+    if (mode_ == RunModeDatabase) {
+        connection_->Commit();
+    } else {
+        TVORTemplateFiller filler;
+        filler.Settings = project_.GetDatabaseSettings();
+        std::string sql;
+        if (filler.Settings && filler.FillScript(filler.Settings->SQLCommand("SQLEndTransAction"), sql))
+            RunOrWriteScript(sql);
+    }
+    transactionOpen_ = false;
+}
+
+// --- triggers and emptying ----------------------------------------------------------------------------
+
+void TFWGenerationRun::DisableTriggers() {
+    if (project_.Settings->GetValue("DISABLETRIGGERS") != "1") return;
+    TVORDatabaseSettings* settings = project_.GetDatabaseSettings();
+    TVORNamedObjectsList triggers;
+    for (int i = 0; i < tables_->Count(); ++i) {
+        auto* table = dynamic_cast<TVOREntity*>((*tables_)[i]);
+        if (!table) continue;
+        if (mode_ == RunModeDatabase)
+            CollectEnabledTriggers(table, connection_.get(), triggers);
+        else
+            for (TVORNamedObject* t : table->Triggers) triggers.Add(t);
+    }
+    if (triggers.Count() == 0) return;
+    Log(Format("Disabling %d triggers.", {triggers.Count()}));
+    if (mode_ == RunModeSQLFile && settings)
+        WriteText(settings->BlockCommentBegin + " " + PadRight("Disable triggers.", 70) + " " + settings->BlockCommentEnd + "\r\n");
+    std::string templ = settings ? settings->SQLCommand("SQLDisableTrigger") : std::string();
+    if (templ.empty() && settings) templ = settings->SQLCommand("SQLDropTrigger");
+    for (int i = 0; i < triggers.Count(); ++i) {
+        auto* trigger = dynamic_cast<TVORTrigger*>(triggers[i]);
+        if (!trigger) continue;
+        try {
+            TVORTemplateFiller filler;
+            filler.Settings = settings;
+            std::string sql;
+            filler.FillTrigger(trigger, templ, sql);
+            Log(Format("Disabling trigger %s.", {trigger->GetName()}));
+            RunOrWriteScript(sql);
+            Log(Format("Trigger %s disabled.", {trigger->GetName()}));
+            disabledTriggers_->Add(trigger);
+        } catch (const std::exception& e) {
+            Log(Format("Error disabling trigger %s. ", {trigger->GetName()}) + e.what());
+        }
+    }
+}
+
+void TFWGenerationRun::EnableTriggers(bool record) {
+    if (disabledTriggers_->Count() == 0) return;
+    TVORDatabaseSettings* settings = project_.GetDatabaseSettings();
+    Log("Enabling triggers.");
+    if (mode_ == RunModeSQLFile && settings)
+        WriteText(settings->BlockCommentBegin + " " + PadRight("Enable triggers.", 70) + " " + settings->BlockCommentEnd + "\r\n");
+    std::string templ = settings ? settings->SQLCommand("SQLEnableTrigger") : std::string();
+    if (templ.empty() && settings) templ = settings->SQLCommand("SQLCreateTrigger");
+    while (disabledTriggers_->Count() > 0) {
+        auto* trigger = dynamic_cast<TVORTrigger*>((*disabledTriggers_)[0]);
+        disabledTriggers_->Delete(0);
+        if (!trigger) continue;
+        try {
+            TVORTemplateFiller filler;
+            filler.Settings = settings;
+            std::string sql;
+            filler.FillTrigger(trigger, templ, sql);
+            Log(Format("Enabling trigger %s.", {trigger->GetName()}));
+            RunOrWriteScript(sql);
+            Log(Format("Trigger %s enabled.", {trigger->GetName()}));
+            if (record) Result.Restored.push_back("Trigger " + trigger->GetName() + " enabled.");
+        } catch (const std::exception& e) {
+            Log(Format("Error enabling trigger %s. ", {trigger->GetName()}) + e.what());
+            if (record) Result.RestoreFailures.push_back("Trigger " + trigger->GetName() + " not enabled: " + e.what());
+        }
+    }
+}
+
+void TFWGenerationRun::EmptyTables() {
+    TVORNamedObjectsList tables;
+    project_.GetTablesToEmpty(tables);
+    for (int i = tables.Count() - 1; i >= 0; --i) {
+        auto* table = dynamic_cast<TVOREntity*>(tables[i]);
+        if (!table) continue;
+        const std::string name = table->GetNonQuotedQualifiedName();
+        Log("Delete all records in table \"" + name + "\".");
+        try {
+            if (mode_ == RunModeDatabase)
+                connection_->DeleteAllRecords(table->GetDMLQuotedQualifiedName());
+            else
+                WriteText("DELETE FROM " + table->GetDMLQuotedQualifiedName() + Terminator() + "\r\n");
+        } catch (const std::exception& e) {
+            Log("Error while deleting all records from table \"" + name + "\"." + e.what());
+        }
+    }
+}
+
+// --- the run ------------------------------------------------------------------------------------------
+
+bool TFWGenerationRun::Execute(int mode) {
+    if (project_.RowsPercentage < 1 || project_.RowsPercentage > 100)
+        throw std::runtime_error(InvalidRowsPercentageMessage);
+    if (mode != RunModeDatabase && mode != RunModeSQLFile)
+        throw std::runtime_error("Invalid generation mode " + IntToStr(mode) + ".");
+    mode_ = mode;
+    Result = TFWRunResult();
+    TVORSettingsList& settings = *project_.Settings;
+    timeout_ = StrToIntDef(Trim(settings.GetValue("TIMEOUTSECONDS")), 0);
+    if (timeout_ < 1) timeout_ = 30;
+    n_ = StrToIntDef(Trim(settings.GetValue("RECORDSPERTRANSACTION")), 0);
+    divisor_ = project_.RowsPercentage == 100 ? 1 : 100 / project_.RowsPercentage;
+    project_.Running = true;
+    project_.TimedOut = false;
+
+    TVORDatabaseSettings* definition = project_.GetDatabaseSettings();
+    if (!definition) throw std::runtime_error("The project has no database definition.");
+    dateFormat_ = settings.GetValue("DATEFORMAT");
+    if (dateFormat_.empty()) dateFormat_ = definition->DBDateFormat.empty() ? "YYYY-MM-DD" : definition->DBDateFormat;
+    timeFormat_ = settings.GetValue("TIMEFORMAT");
+    if (timeFormat_.empty()) timeFormat_ = definition->DBTimeFormat.empty() ? "HH:MM:SS" : definition->DBTimeFormat;
+    projectFolder_ = project_.FileName.empty() ? std::string() : ExtractFilePath(project_.FileName);
+
+    tables_ = std::make_unique<TVORNamedObjectsList>();
+    disabledTriggers_ = std::make_unique<TVORNamedObjectsList>();
+    connection_ = CreateDBConnection(definition->DriverName);
+    project_.GetGenerationOrder(*tables_);
+    total_ = 0;
+    for (int i = 0; i < tables_->Count(); ++i)
+        if (auto* t = dynamic_cast<TVOREntity*>((*tables_)[i])) total_ += RowsToGenerate(t);
+    if (divisor_ != 1) total_ /= divisor_;
+
+    connection_->SetDBID(project_.DataDictionary->GetDBID());
+    if (project_.DBParams) connection_->Params.Assign(*project_.DBParams);
+    connected_ = mode_ == RunModeDatabase || NeedsDatabaseSources(*tables_);
+    if (mode_ == RunModeSQLFile) OpenOutputFile();
+    try {
+        if (connected_) connection_->Connect();
+        query_ = connection_->CreateQuery();
+        if (!query_) throw std::runtime_error("The database driver makes no queries.");
+    } catch (...) {
+        connection_.reset();
+        CloseOutputFile();
+        throw;
+    }
+
+    filler_ = std::make_unique<TFWRowFiller>(project_, sources_);
+    filler_->ProjectFolder = projectFolder_;
+    filler_->BlobFilePrefix = BlobTempFilePrefix(GetTempFolder(), project_.WindowNumber);
+    filler_->DateFormat = dateFormat_;
+    filler_->TimeFormat = timeFormat_;
+    if (project_.ExpressionExpander) filler_->ExpandExpression = project_.ExpressionExpander;
+    if (LooksLikeExpressionHook) filler_->LooksLikeExpression = LooksLikeExpressionHook;
+    if (EvaluateFormulasHook) filler_->EvaluateFormulas = EvaluateFormulasHook;
+
+    auto cleanUp = [&]() {
+        filler_->Free();
+        query_.reset();
+        if (connected_) connection_->Disconnect();
+        connection_.reset();
+        CloseOutputFile();
+    };
+    try {
+        Body();
+        ClosingSteps(false);
+    } catch (const std::exception& e) {
+        Result.Failed = true;
+        Result.FailureMessage = e.what();
+        ClosingSteps(true);
+        try {
+            cleanUp();
+        } catch (const std::exception& e2) {
+            Result.RestoreFailures.push_back(e2.what());
+        }
+        throw;
+    }
+    cleanUp();
+    Result.Cancelled = !project_.Running && !project_.TimedOut;
+    Result.TimedOut = project_.TimedOut;
+    return project_.Running;
+}
+
+void TFWGenerationRun::Body() {
+    TVORSettingsList& settings = *project_.Settings;
+    if (n_ > 0) BeginTransaction();
+    if (project_.RunScripts) RunOrWriteScript(settings.GetValue("PREGENERATIONSCRIPT"));
+    preScriptDone_ = true;
+    DisableTriggers();
+    EmptyTables();
+    if (n_ > 0) CommitTransaction();
+    project_.RandomSourceOf().Randomize();
+    const int count = tables_->Count();
+    for (int i = 0; i < count && project_.Running; ++i)
+        if (auto* table = dynamic_cast<TVOREntity*>((*tables_)[i])) FillTable(table, i + 1, count);
+}
+
+void TFWGenerationRun::ClosingSteps(bool afterException) {
+    if (closingDone_) return;
+    closingDone_ = true;
+    auto step = [&](const std::string& what, const std::function<void()>& action) {
+        if (!afterException) {
+            action();
+            Result.Restored.push_back(what);
+            return;
+        }
+        try {
+            action();
+            Result.Restored.push_back(what);
+        } catch (const std::exception& e) {
+            Result.RestoreFailures.push_back(what + " failed: " + e.what());
+        }
+    };
+    if (afterException && transactionOpen_ && connection_) {
+        if (mode_ == RunModeDatabase)
+            step("Rolled back the open transaction.", [&] {
+                transactionOpen_ = false;
+                connection_->Rollback();
+            });
+        else
+            step("Closed the open transaction.", [&] { CommitTransaction(); });
+        transactionOpen_ = false;
+    }
+    if (!connection_ || (mode_ == RunModeDatabase && !query_)) return;
+    const std::string post = project_.RunScripts && preScriptDone_ ? project_.Settings->GetValue("POSTGENERATIONSCRIPT") : std::string();
+    const bool work = disabledTriggers_->Count() > 0 || !Trim(post).empty();
+    if (afterException && !work) return;
+    if (n_ > 0) step("Started the closing transaction.", [&] { BeginTransaction(); });
+    EnableTriggers(true);
+    if (!Trim(post).empty()) step("Post-generation script run.", [&] { RunOrWriteScript(post); });
+    if (n_ > 0) step("Committed the closing transaction.", [&] { CommitTransaction(); });
+}
+
+void TFWGenerationRun::FillTable(TVOREntity* table, int number, int count) {
+    k_ = 0;
+    const std::string name = table->GetNonQuotedQualifiedName();
+    if (project_.OnTableStart) project_.OnTableStart(&project_, name, number, count);
+    if (project_.OnOverallProgress) project_.OnOverallProgress(&project_, Percent(rowsDone_, total_));
+    const bool identity = table->HasAutoNumberColumn();
+    if (project_.Running && identity) {
+        std::string text;
+        connection_->GetBeforeIdentityInsertSQL(table->GetDMLQuotedQualifiedName(), text);
+        text = Trim(text);
+        if (!text.empty()) RunOrWriteScript(text + Terminator());
+    }
+    try {
+        filler_->Prepare(table, connected_ ? connection_.get() : nullptr, mode_);
+    } catch (...) {
+        filler_->Free();
+        throw;
+    }
+
+    TVORNamedObjectsList columns;
+    for (const TFWColumnState& c : filler_->Columns)
+        if (c.FillType != fillNone && c.Column) columns.Add(c.Column);
+    insertSQL_.clear();
+    query_->BuildInsertSQL(table, columns, insertSQL_);
+    query_->Close();
+    query_->SetSQLText(insertSQL_);
+    query_->PrepareParamTypes();
+    filler_->BindParams(*query_);
+    if (mode_ == RunModeSQLFile) PrepareFileStatement();
+
+    j_ = 0;
+    retry_ = false;
+    lastSuccess_ = Now();
+    target_ = RowsToGenerate(table);
+    if (divisor_ != 1) target_ /= divisor_;
+    tableStart_ = Now();
+    while (j_ < target_ && project_.Running) OneRow(table);
+
+    if (target_ != 0 && project_.OnTableProgress)
+        project_.OnTableProgress(&project_, Percent(j_, target_), j_, rowsDone_ + j_);
+    rowsDone_ += j_;
+    Result.RowsDone = rowsDone_;
+    if (project_.OnOverallProgress) project_.OnOverallProgress(&project_, Percent(rowsDone_, total_));
+    if (n_ > 0 && transactionOpen_) CommitTransaction();
+    k_ = 0;
+    if (identity) {
+        std::string text;
+        connection_->GetAfterIdentityInsertSQL(table->GetDMLQuotedQualifiedName(), text);
+        text = Trim(text);
+        if (!text.empty()) RunOrWriteScript(text + Terminator());
+    }
+    filler_->Free();
+    if (mode_ == RunModeSQLFile) WriteText("\r\n\r\n\r\n");
+    if (project_.Running && project_.OnTableEnd) project_.OnTableEnd(&project_, name, number - 1, count);
+}
+
+void TFWGenerationRun::PrepareFileStatement() {
+    pieces_.clear();
+    const std::string s = Trim(query_->GetSQLText());
+    const int count = query_->ParamCount();
+    std::vector<std::string> names(count);
+    for (int k = 0; k < count; ++k) query_->GetParamName(k, names[k]);
+    Piece text;
+    ScanSQLParams(s, [&](const TSQLPiece& piece) {
+        int index = -1;
+        if (piece.kind == TSQLPiece::Param)
+            for (int k = 0; k < count && index < 0; ++k)
+                if (AnsiSameText(names[k], piece.name)) index = k;
+        if (piece.kind == TSQLPiece::Colon) {
+            text.text += ':';
+        } else if (index >= 0) {
+            pieces_.push_back(std::move(text));
+            text = Piece();
+            Piece p;
+            p.param = index;
+            pieces_.push_back(std::move(p));
+        } else {
+            text.text.append(s, piece.begin, piece.end - piece.begin);
+        }
+    });
+    text.text += Terminator();
+    pieces_.push_back(std::move(text));
+}
+
+std::string TFWGenerationRun::BuildFileStatement() {
+    rowText_.assign(" \r\n");
+    TVOREntity* table = filler_->Table();
+    for (const Piece& p : pieces_) {
+        if (p.param < 0)
+            rowText_ += p.text;
+        else
+            rowText_ += ParamToSQLLiteral(*query_, table, p.param, true, dateFormat_, timeFormat_);
+    }
+    rowText_ += "\r\n \r\n";
+    return rowText_;
+}
+
+std::string TFWGenerationRun::StatementWithValues() {
+    return ExpandQueryParams(*query_, filler_->Table(), dateFormat_, timeFormat_);
+}
+
+void TFWGenerationRun::OneRow(TVOREntity* table) {
+    if (project_.OnOverallProgress) project_.OnOverallProgress(&project_, Percent(rowsDone_ + j_, total_));
+    if (project_.OnTableProgress) project_.OnTableProgress(&project_, Percent(j_, target_), j_, rowsDone_ + j_);
+    std::string failure;
+    try {
+        query_->ClearParamValues();
+        filler_->FillRow(retry_);
+        if (n_ > 0 && k_ == 0) BeginTransaction();
+        ++k_;
+        if (mode_ == RunModeDatabase)
+            query_->ExecSQL();
+        else
+            WriteText(BuildFileStatement());
+        ++j_;
+        const uint64_t now = Now();
+        if ((now - tableStart_) % 200 == 0 && project_.OnEstimate)
+            project_.OnEstimate(&project_, EstimateTimeLeft(table, j_));
+        if (n_ > 0 && k_ >= n_) {
+            CommitTransaction();
+            k_ = 0;
+        }
+        retry_ = false;
+        lastSuccess_ = now;
+        return;
+    } catch (const EDatabaseError& e) {
+        if (EndsRun(e)) throw;
+        failure = e.what();
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    retry_ = true;
+    ++Result.FailedRows;
+    std::string statement;
+    try {
+        statement = StatementWithValues();
+    } catch (const std::exception&) {
+        statement = insertSQL_;
+    }
+    Log(failure + " SQL: " + statement);
+    if (project_.OnInsertFailure) project_.OnInsertFailure(&project_);
+    if (project_.OnEstimate) project_.OnEstimate(&project_, EstimateTimeLeft(table, j_));
+    const uint64_t now = Now();
+    const uint64_t seconds = now > lastSuccess_ ? (now - lastSuccess_) / 1000 : 0;
+    if (seconds > static_cast<uint64_t>(timeout_)) {
+        project_.Running = false;
+        project_.TimedOut = true;
+        Result.TimedOut = true;
+        Log(Format(TimeOutMessage, {timeout_}));
+    }
+}
+
+int64_t TFWGenerationRun::EstimateTimeLeft(TVOREntity* table, int64_t rowsDone) {
+    const int64_t n = std::max<int64_t>(rowsDone, 1);
+    const double perRow = static_cast<double>(Now() - tableStart_) / static_cast<double>(n);
+    table->ExtendedProperties.SetValue("ep_EstimatedTimePerRecord", FloatToStr(perRow));
+    const int columns = table->Attributes.Count();
+    table->ExtendedProperties.SetValue("ep_EstimatedTimePerField", FloatToStr(columns > 0 ? perRow / columns : perRow));
+    int64_t left = static_cast<int64_t>(std::llround(perRow * static_cast<double>(RowsToGenerate(table) - n)));
+    int index = -1;
+    for (int i = 0; i < tables_->Count(); ++i)
+        if ((*tables_)[i] == table) index = i;
+    double e = perRow;
+    if (index > 0) {
+        double sum = 0;
+        for (int i = 0; i < index; ++i) {
+            auto* t = dynamic_cast<TVOREntity*>((*tables_)[i]);
+            std::string v = t->ExtendedProperties.GetValue("ep_EstimatedTimePerRecord");
+            if (v.empty()) {
+                v = "0";
+                t->ExtendedProperties.SetValue("ep_EstimatedTimePerRecord", v);
+            }
+            sum += StrToFloatDef(v, 0);
+        }
+        e = sum / index + 1;
+    }
+    for (int i = index + 1; i < tables_->Count(); ++i) {
+        auto* t = dynamic_cast<TVOREntity*>((*tables_)[i]);
+        if (!t) continue;
+        left += std::llround(e * static_cast<double>(RowsToGenerate(t))) + 100;
+        for (TVORNamedObject* obj : t->Attributes) {
+            auto* column = dynamic_cast<TVORAttribute*>(obj);
+            const uint8_t group = column && column->DataType ? column->DataType->GetTypeGroup() : 0;
+            if (group == tgExactNumeric) left -= 4;
+            if (group == tgBinary) left += 100;
+        }
+    }
+    return left;
+}
+
+// --- the project's side -------------------------------------------------------------------------------
+
+bool TFWProject::Generate(int mode) {
+    TFWGenerationRun run(*this);
+    return run.Execute(mode);
+}
+
+} // namespace fw

@@ -1,0 +1,163 @@
+// The generation run: fills the tables of a project parents first, into the database in
+// transactions of N rows (mode 1) or as INSERT statements into a SQL file (mode 2), with the pre-
+// and post-generation scripts, trigger disabling, emptying of tables, progress events, the log of
+// failed rows, the time-out and cancel.
+//
+// Order of one run: start-transaction, pre-generation script, triggers disabled, tables emptied
+// (children first), commit; per table the identity statement, the rows (each batch of N rows in a
+// transaction), the commit of a batch still open, the after-identity statement, and in a SQL file
+// three empty lines; then the closing steps: start-transaction, triggers re-enabled, post-generation
+// script, commit.
+//
+// The closing steps run however the run ends: after the last table, after a cancel or a time-out,
+// and also when an exception ends the run (a batch still open is then rolled back, or in a SQL file
+// closed by its end text, before the closing steps). The run's result says what the closing steps
+// restored and what failed, and the exception then passes on.
+//
+// A failed row is logged with the message, " SQL: " and the statement with its values, and tried
+// again with fresh values. A database error whose category says the database itself can no longer
+// be used (I/O, interrupted) ends the run instead. The time-out is measured per table from the last
+// successful row; a run stopped by it sets TimedOut.
+//
+// A SQL file is started afresh by each run (or refused when it exists and the front end asks for
+// that); a front end that changes the output file name from OnTableStart starts a new file.
+#pragma once
+
+#include "generator/run/zFWRowFiller.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+class TDBConnection;
+class TDBQuery;
+class TFWProject;
+class TVOREntity;
+class TVORNamedObjectsList;
+
+// The clock of a run: milliseconds from any fixed start.
+class TFWRunClock {
+public:
+    virtual ~TFWRunClock() = default;
+    virtual uint64_t Milliseconds() = 0;
+};
+
+// The steady clock of the system.
+class TFWSystemClock : public TFWRunClock {
+public:
+    uint64_t Milliseconds() override;
+};
+
+// The percentage of rows of a test run that is not from 1 to 100.
+extern const char* const InvalidRowsPercentageMessage;
+// A SQL file that exists already while the front end asked not to replace it.
+extern const char* const OutputFileExistsMessage;
+// The message of a run stopped by the time-out ("%d": the time-out in seconds).
+extern const char* const TimeOutMessage;
+
+struct TFWRunResult {
+    bool Cancelled = false;
+    bool TimedOut = false;
+    // The run ended by an exception; its message.
+    bool Failed = false;
+    std::string FailureMessage;
+    int64_t RowsDone = 0;
+    int64_t FailedRows = 0;
+    // What the closing steps did, in order ("Rolled back the open transaction.", "Trigger X
+    // enabled.", "Post-generation script run.", "Committed."), and what they could not do.
+    std::vector<std::string> Restored;
+    std::vector<std::string> RestoreFailures;
+};
+
+class TFWGenerationRun {
+public:
+    explicit TFWGenerationRun(TFWProject& project);
+    ~TFWGenerationRun();
+    TFWGenerationRun(const TFWGenerationRun&) = delete;
+    TFWGenerationRun& operator=(const TFWGenerationRun&) = delete;
+
+    // The clock of the time-out and the estimate (the system's when nil).
+    TFWRunClock* Clock = nullptr;
+    TFWRunResult Result;
+    // Seams to the expression language and the formulas (see TFWRowFiller).
+    std::function<bool(const std::string& text)> LooksLikeExpressionHook;
+    std::function<void(TFWRowFiller& filler)> EvaluateFormulasHook;
+
+    // Runs the project in the mode (1 or 2); true when neither cancelled nor timed out.
+    bool Execute(int mode);
+
+    // Runs the script on the connection (mode 1) or writes it between two one-blank lines (mode 2);
+    // nothing for a blank text; "#13#10" (any case) stands for a line break.
+    void RunOrWriteScript(const std::string& text);
+    void BeginTransaction();
+    void CommitTransaction();
+
+private:
+    void Body();
+    void FillTable(TVOREntity* table, int number, int count);
+    void OneRow(TVOREntity* table);
+    void DisableTriggers();
+    void EnableTriggers(bool record);
+    void EmptyTables();
+    void ClosingSteps(bool afterException);
+    int64_t EstimateTimeLeft(TVOREntity* table, int64_t rowsDone);
+    void Log(const std::string& text);
+    std::string StatementWithValues();
+    std::string BuildFileStatement();
+    void PrepareFileStatement();
+    std::string Terminator() const;
+    uint64_t Now();
+    int Percent(int64_t value, int64_t total) const;
+
+    // SQL file
+    void OpenOutputFile();
+    void WriteText(const std::string& text);
+    void CloseOutputFile();
+
+    TFWProject& project_;
+    TFWSystemClock systemClock_;
+    int mode_ = 1;
+    int timeout_ = 30;
+    int n_ = 0;
+    int divisor_ = 1;
+    std::unique_ptr<TDBConnection> connection_;
+    std::unique_ptr<TDBQuery> query_;
+    bool connected_ = false;
+    std::unique_ptr<TVORNamedObjectsList> tables_;
+    std::unique_ptr<TVORNamedObjectsList> disabledTriggers_;
+    TFWRunSources sources_;
+    std::unique_ptr<TFWRowFiller> filler_;
+    std::string dateFormat_, timeFormat_;
+    std::string projectFolder_;
+
+    // run state
+    int64_t total_ = 0;
+    int64_t rowsDone_ = 0;
+    int64_t j_ = 0, k_ = 0, target_ = 0;
+    uint64_t lastSuccess_ = 0, tableStart_ = 0;
+    bool retry_ = false;
+    bool transactionOpen_ = false;
+    bool preScriptDone_ = false;
+    bool closingDone_ = false;
+    std::string insertSQL_;
+    // the INSERT statement of a SQL-file row, split once per table: text pieces and parameter indexes
+    struct Piece {
+        std::string text;
+        int param = -1;
+    };
+    std::vector<Piece> pieces_;
+    std::string rowText_;
+
+    // the SQL file
+    std::FILE* file_ = nullptr;
+    std::string fileName_;
+    std::set<std::string> filesOfRun_;
+};
+
+} // namespace fw

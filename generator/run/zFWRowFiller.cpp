@@ -1,0 +1,707 @@
+#include "generator/run/zFWRowFiller.h"
+
+#include "core/definitions/zDatabaseSettings.h"
+#include "core/model/zAttribute.h"
+#include "core/model/zDataDictionary.h"
+#include "core/model/zDatatype.h"
+#include "core/model/zEntity.h"
+#include "db/zDBDrivers.h"
+#include "db/zDBQuery.h"
+#include "db/zSQLUtils.h"
+#include "generator/project/zFWGeneratorSettings.h"
+#include "generator/project/zFWProject.h"
+#include "generator/project/zFWUtils.h"
+#include "generator/values/zFWDateFunctions.h"
+#include "generator/zFWGlobals.h"
+#include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlStrings.h"
+
+#include <stdexcept>
+
+namespace fw {
+
+namespace {
+
+const char* const NullMarker = "`~~`";
+const char* const SynchronizedSelection = "Synchronized selection";
+
+bool IsDatabaseSource(uint8_t fillType) {
+    return fillType == fillParentField || fillType == fillValueFromTable || fillType == fillValueFromView ||
+           fillType == fillValueFromQuery;
+}
+
+bool NeedsSource(uint8_t fillType) {
+    return fillType == fillValueFromList || IsDatabaseSource(fillType) || fillType == fillFileFromDirectory ||
+           fillType == fillValueFromFile;
+}
+
+std::string ParentTableOf(const TFWAttributeGenerator* g) {
+    const size_t dot = g->ParentColumn.rfind('.');
+    return dot == std::string::npos ? std::string() : g->ParentColumn.substr(0, dot);
+}
+
+TVariant TextOrNull(const std::string& text) {
+    return text.empty() ? TVariant::Null() : TVariant(text);
+}
+
+// Splits the text into lines: LF or CR LF (or a lone CR) end a line; a final break adds none.
+void SplitLines(const std::string& text, std::vector<std::string>& lines) {
+    lines.clear();
+    size_t start = 0;
+    const size_t n = text.size();
+    while (start < n) {
+        size_t i = start;
+        while (i < n && text[i] != '\n' && text[i] != '\r') ++i;
+        lines.emplace_back(text, start, i - start);
+        if (i < n && text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+}
+
+bool HasDotDotPart(const std::string& name) {
+    std::string n = StringReplace(name, "\\", "/");
+    size_t start = 0;
+    while (start <= n.size()) {
+        size_t slash = n.find('/', start);
+        if (slash == std::string::npos) slash = n.size();
+        if (n.compare(start, slash - start, "..") == 0 && slash - start == 2) return true;
+        start = slash + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+// --- value files --------------------------------------------------------------------------------------
+
+void SplitCSVRecords(const std::string& text, std::vector<std::vector<std::string>>& records) {
+    records.clear();
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        std::vector<std::string> fields;
+        std::string field;
+        bool endOfRecord = false;
+        while (!endOfRecord) {
+            if (i < n && text[i] == '"') {
+                ++i;
+                while (i < n) {
+                    if (text[i] == '"') {
+                        if (i + 1 < n && text[i + 1] == '"') {
+                            field += '"';
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    field += text[i++];
+                }
+                // Text after the closing quote belongs to the field as written.
+                while (i < n && text[i] != ',' && text[i] != '\n' && text[i] != '\r') field += text[i++];
+            } else {
+                while (i < n && text[i] != ',' && text[i] != '\n' && text[i] != '\r') field += text[i++];
+            }
+            fields.push_back(std::move(field));
+            field.clear();
+            if (i < n && text[i] == ',') {
+                ++i;
+                continue;
+            }
+            if (i < n && text[i] == '\r') {
+                ++i;
+                if (i < n && text[i] == '\n') ++i;
+            } else if (i < n && text[i] == '\n') {
+                ++i;
+            }
+            endOfRecord = true;
+        }
+        if (fields.size() == 1 && fields[0].empty())
+            records.emplace_back();
+        else
+            records.push_back(std::move(fields));
+    }
+}
+
+std::string ResolveValueFile(const std::string& name, const std::string& projectFolder) {
+    auto refuse = [&]() {
+        return std::runtime_error("Value file \"" + name + "\" is not inside the data directory or the project's folder.");
+    };
+    const std::string n = NativePath(name);
+    if (n.empty() || n[0] == '/' || HasDotDotPart(n)) throw refuse();
+    if (!DataDirectory.empty()) {
+        const std::string path = IncludeTrailingPathDelimiter(DataDirectory) + n;
+        if (FileExists(path)) return path;
+    }
+    if (!projectFolder.empty()) {
+        const std::string path = IncludeTrailingPathDelimiter(projectFolder) + n;
+        if (FileExists(path)) return path;
+    }
+    if (DataDirectory.empty() && projectFolder.empty()) throw refuse();
+    // Not found: the data directory's path, so that the message names where it was looked for.
+    return IncludeTrailingPathDelimiter(DataDirectory.empty() ? projectFolder : DataDirectory) + n;
+}
+
+const std::vector<std::vector<std::string>>& TFWRunSources::ValueFile(const std::string& name,
+                                                                       const std::string& projectFolder) {
+    const std::string path = ResolveValueFile(name, projectFolder);
+    auto it = files_.find(path);
+    if (it != files_.end()) return it->second;
+    std::string text;
+    ++fileReads_;
+    if (!ReadFileBytes(path, text)) text.clear();
+    auto& records = files_[path];
+    SplitCSVRecords(text, records);
+    return records;
+}
+
+const std::vector<TVariant>* TFWRunSources::FindRecorded(const TVORAttribute* column) const {
+    auto it = recorded_.find(column);
+    return it == recorded_.end() ? nullptr : &it->second;
+}
+
+// --- preparing a table --------------------------------------------------------------------------------
+
+TFWRowFiller::TFWRowFiller(TFWProject& project, TFWRunSources& sources) : project_(project), sources_(sources) {}
+
+TFWRowFiller::~TFWRowFiller() {
+    Free();
+}
+
+void TFWRowFiller::Free() {
+    Columns.clear();
+    queries_.clear();
+    table_ = nullptr;
+    insert_ = nullptr;
+    hasFormulas_ = false;
+}
+
+namespace {
+
+// The column that a parent field (8) or a "Value from table" (10) reads, in the project's own model.
+TVORAttribute* FindSourceColumn(TFWProject& project, const TFWAttributeGenerator* g) {
+    std::string tableName, columnName;
+    if (g->FillType == fillParentField) {
+        tableName = ParentTableOf(g);
+        const size_t dot = g->ParentColumn.rfind('.');
+        columnName = dot == std::string::npos ? g->ParentColumn : g->ParentColumn.substr(dot + 1);
+    } else if (g->FillType == fillValueFromTable) {
+        tableName = g->DBTable;
+        columnName = g->DBTableColumn;
+    } else {
+        return nullptr;
+    }
+    if (!project.DataDictionary) return nullptr;
+    TVORNamedObjectsList tables;
+    project.DataDictionary->GetEntities(tables);
+    for (int i = 0; i < tables.Count(); ++i) {
+        auto* t = dynamic_cast<TVOREntity*>(tables[i]);
+        if (!t) continue;
+        if (!AnsiSameText(t->GetNonQuotedQualifiedName(), tableName) && !AnsiSameText(t->GetName(), tableName))
+            continue;
+        for (TVORNamedObject* obj : t->Attributes)
+            if (AnsiSameText(obj->GetName(), columnName)) return dynamic_cast<TVORAttribute*>(obj);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::string TFWRowFiller::SourceKeyOf(int index) const {
+    const TFWColumnState& c = Columns[index];
+    const TFWAttributeGenerator* g = c.Generator;
+    switch (c.FillType) {
+    case fillParentField:
+        return "Table:" + ParentTableOf(g);
+    case fillValueFromQuery:
+        return "Query:" + g->DBQuery;
+    case fillValueFromTable:
+    case fillValueFromView: {
+        const bool table = c.FillType == fillValueFromTable;
+        std::string key = (table ? "Table:" : "View:") + (table ? g->DBTable : g->DBView);
+        if (SameText(g->ListSelectMode, SynchronizedSelection)) {
+            for (size_t j = 0; j < Columns.size(); ++j) {
+                const TFWColumnState& o = Columns[j];
+                if (o.FillType != c.FillType || !o.Generator) continue;
+                const std::string& src = table ? o.Generator->DBTable : o.Generator->DBView;
+                if (src == (table ? g->DBTable : g->DBView) && !SameText(o.Generator->ListSelectMode, SynchronizedSelection))
+                    key += IntToStr(static_cast<int>(j));
+            }
+        } else {
+            key += IntToStr(index);
+        }
+        return key;
+    }
+    default:
+        return std::string();
+    }
+}
+
+void TFWRowFiller::Prepare(TVOREntity* table, TDBConnection* connection, int mode) {
+    Free();
+    table_ = table;
+    connection_ = connection;
+    mode_ = mode;
+
+    // Source columns of the project whose values other tables read (modes 2 and 3).
+    std::vector<TVORAttribute*> listA, listB;
+    if (mode == RunModeSQLFile || mode == RunModePreview) {
+        TVORNamedObjectsList visible;
+        project_.GetVisibleTables(visible);
+        for (int i = 0; i < visible.Count(); ++i) {
+            auto* t = dynamic_cast<TVOREntity*>(visible[i]);
+            if (!t) continue;
+            for (TVORNamedObject* obj : t->Attributes) {
+                auto* col = dynamic_cast<TVORAttribute*>(obj);
+                auto* g = col ? dynamic_cast<TFWAttributeGenerator*>(col->Data) : nullptr;
+                if (!g || (g->FillType != fillParentField && g->FillType != fillValueFromTable)) continue;
+                if (TVORAttribute* src = FindSourceColumn(project_, g)) {
+                    listA.push_back(col);
+                    listB.push_back(src);
+                }
+            }
+        }
+    }
+
+    for (TVORNamedObject* obj : table->Attributes) {
+        TFWColumnState c;
+        c.Column = dynamic_cast<TVORAttribute*>(obj);
+        c.Generator = c.Column ? dynamic_cast<TFWAttributeGenerator*>(c.Column->Data) : nullptr;
+        c.FillType = c.Generator ? c.Generator->FillType : fillNone;
+        if (c.Column) {
+            c.PrimaryKey = c.Column->IsPrimaryKey();
+            c.NotNull = c.Column->IsNotNull();
+        }
+        c.UniqueRequired = c.Generator && c.Generator->IsUniqueRequired();
+        c.NeedsSource = NeedsSource(c.FillType);
+        for (TVORAttribute* src : listB)
+            if (src == c.Column) c.RecordsValues = true;
+        if (c.RecordsValues) sources_.ClearRecorded(c.Column);
+        for (size_t k = 0; k < listA.size(); ++k)
+            if (listA[k] == c.Column) c.SourceColumn = listB[k];
+        Columns.push_back(std::move(c));
+    }
+    for (size_t i = 0; i < Columns.size(); ++i)
+        PrepareColumn(static_cast<int>(i));
+
+    // Formulas: a column's name in another formula becomes that column's formula (column order).
+    for (size_t k = 0; k < Columns.size(); ++k) {
+        if (Columns[k].FillType != fillFormula || !Columns[k].Column) continue;
+        hasFormulas_ = true;
+        const std::string ref = "\"" + Columns[k].Column->GetName() + "\"";
+        const std::string inlined = "(" + Columns[k].Formula + ")";
+        for (auto& other : Columns)
+            if (!other.Formula.empty() && &other != &Columns[k])
+                other.Formula = StringReplace(other.Formula, ref, inlined, rfReplaceAll | rfIgnoreCase);
+    }
+}
+
+void TFWRowFiller::PrepareColumn(int index) {
+    TFWColumnState& c = Columns[index];
+    const TFWAttributeGenerator* g = c.Generator;
+    if (!g) return;
+    switch (c.FillType) {
+    case fillExpression:
+    case fillSequentialInteger:
+    case fillSequentialDate:
+    case fillSequentialNumber:
+    case fillSequentialMoney:
+        c.Counter = TFWProject::InitialCounter(*g);
+        break;
+    case fillFormula:
+        c.Formula = g->Formula;
+        break;
+    case fillValueFromList: {
+        SplitLines(g->PickListItems, c.Items);
+        c.Counter = "0";
+        break;
+    }
+    case fillFileFromDirectory: {
+        const std::string folder = IncludeTrailingPathDelimiter(NativePath(g->RandomFileFolder));
+        for (const DirEntry& e : ListDirectory(folder, "*.*"))
+            if (!e.isDirectory) c.Items.push_back(folder + e.name);
+        break;
+    }
+    case fillValueFromFile: {
+        c.FileRecords = &sources_.ValueFile(g->ExternalFile, ProjectFolder);
+        c.SourceCount = static_cast<int>(c.FileRecords->size());
+        c.Counter = "0";
+        std::string f = StringReplace(g->ExternalFileField, "Field ", "", rfReplaceAll | rfIgnoreCase);
+        c.FileField = StrToIntDef(Trim(f), 1);
+        c.SourceOwner = true;
+        for (int j = 0; j < index; ++j) {
+            const TFWColumnState& o = Columns[j];
+            if (o.FillType == fillValueFromFile && o.Generator->ExternalFile == g->ExternalFile &&
+                o.Generator->ExternalFileField != g->ExternalFileField) {
+                c.SourceOwner = false;
+                c.FollowsColumn = o.FollowsColumn >= 0 ? o.FollowsColumn : j;
+                break;
+            }
+        }
+        break;
+    }
+    case fillParentField:
+    case fillValueFromTable:
+    case fillValueFromView:
+    case fillValueFromQuery:
+        c.Counter = "0";
+        OpenSourceQuery(index);
+        break;
+    default:
+        break;
+    }
+}
+
+void TFWRowFiller::OpenSourceQuery(int index) {
+    TFWColumnState& c = Columns[index];
+    const TFWAttributeGenerator* g = c.Generator;
+    c.SourceKey = SourceKeyOf(index);
+    c.SourceColumnName = project_.GetSourceColumnName(g);
+    auto it = queries_.find(c.SourceKey);
+    if (it != queries_.end()) {
+        c.Query = it->second.get();
+        for (int j = 0; j < index; ++j)
+            if (Columns[j].SourceKey == c.SourceKey && Columns[j].SourceOwner) {
+                c.QueryOwner = j;
+                c.FromRecordedValues = Columns[j].FromRecordedValues && c.SourceColumn;
+                break;
+            }
+    } else {
+        c.SourceOwner = true;
+        c.QueryOwner = index;
+        if (!connection_) {
+            c.Query = nullptr;
+        } else {
+            TVORDatabaseSettings* settings = project_.GetDatabaseSettings();
+            std::string sql;
+            if (c.FillType == fillParentField || c.FillType == fillValueFromTable) {
+                const std::string sourceTable = c.FillType == fillParentField ? ParentTableOf(g) : g->DBTable;
+                std::string names;
+                for (const TFWColumnState& o : Columns) {
+                    if (!o.Generator) continue;
+                    const bool same = (o.FillType == fillValueFromTable && AnsiSameText(o.Generator->DBTable, sourceTable)) ||
+                                      (o.FillType == fillParentField && AnsiSameText(ParentTableOf(o.Generator), sourceTable));
+                    if (!same) continue;
+                    const std::string name = project_.GetSourceColumnName(o.Generator);
+                    names += (names.empty() ? "" : ",") + (settings ? settings->QuoteDMLName(name) : name);
+                }
+                sql = "SELECT " + names + " FROM " + (settings ? settings->QuoteDDLName(sourceTable) : sourceTable);
+            } else if (c.FillType == fillValueFromView) {
+                sql = "SELECT * FROM " + (settings ? settings->QuoteDDLName(g->DBView) : g->DBView);
+            } else {
+                sql = g->DBQuery;
+            }
+            std::unique_ptr<TDBQuery> query = connection_->CreateQuery();
+            bool opened = false;
+            if (query) {
+                query->SetSQLText(sql);
+                try {
+                    query->Open();
+                    opened = true;
+                } catch (const std::exception&) {
+                    // A source that cannot be opened has no rows.
+                    query->Close();
+                }
+            }
+            c.Query = query.get();
+            if (query) queries_[c.SourceKey] = std::move(query);
+            if (opened && c.Query->GetFields()) {
+                TDBDataSet* fields = c.Query->GetFields();
+                c.FieldIndex = 0;
+                if (TSQLiteField* f = fields->FindField(c.SourceColumnName)) {
+                    for (int k = 0; k < fields->FieldCount(); ++k)
+                        if (&fields->Fields(k) == f) c.FieldIndex = k;
+                }
+                if (fields->FieldCount() == 0) c.FieldIndex = -1;
+            }
+            if (!opened) c.Query = nullptr;
+            if ((mode_ == RunModeSQLFile || mode_ == RunModePreview) && c.SourceColumn &&
+                (c.FillType == fillParentField || c.FillType == fillValueFromTable) &&
+                (!opened || !c.Query || c.Query->Eof()))
+                c.FromRecordedValues = true;
+        }
+        if (!connection_ && (mode_ == RunModeSQLFile || mode_ == RunModePreview) && c.SourceColumn)
+            c.FromRecordedValues = true;
+    }
+    if (c.FromRecordedValues) {
+        const std::vector<TVariant>* values = sources_.FindRecorded(c.SourceColumn);
+        c.SourceCount = values ? static_cast<int>(values->size()) : 0;
+    }
+}
+
+void TFWRowFiller::BindParams(TDBQuery& query) {
+    insert_ = &query;
+    const int count = query.ParamCount();
+    for (TFWColumnState& c : Columns) {
+        if (c.FillType == fillNone || !c.Column) continue;
+        c.Param = query.FindParam(c.Column->GetName());
+        if (!c.Param) throw ParamNotFoundError(c.Column->GetName());
+        c.ParamIndex = -1;
+        for (int i = 0; i < count; ++i)
+            if (query.GetParam(i) == c.Param) c.ParamIndex = i;
+    }
+}
+
+// --- filling a row ------------------------------------------------------------------------------------
+
+void TFWRowFiller::SetParam(TFWColumnState& c, const TVariant& value) {
+    if (c.Param) insert_->SetParamValue(c.Param, value);
+}
+
+std::string TFWRowFiller::ExpandItem(TFWColumnState& c, const std::string& text) {
+    if (!LooksLikeExpression || !ExpandExpression || !LooksLikeExpression(text)) return text;
+    const int64_t row = StrToInt64Def(c.Counter, 0);
+    std::string result = ExpandExpression(text, row);
+    c.Counter = IntToStr(row + 1);
+    return result;
+}
+
+void TFWRowFiller::FillRow(bool retry) {
+    for (size_t i = 0; i < Columns.size(); ++i)
+        if (Columns[i].FillType != fillFormula) FillColumn(static_cast<int>(i), retry);
+    if (hasFormulas_) {
+        if (!EvaluateFormulas) throw std::runtime_error("Formulas cannot be computed here.");
+        EvaluateFormulas(*this);
+    }
+    for (size_t i = 0; i < Columns.size(); ++i) {
+        TFWColumnState& c = Columns[i];
+        if (c.FillType == fillNone) continue;
+        // Only a text can hold a date function between double quotes.
+        if (c.LastValue.Type() == TVarType::String) ResolveDateFunctions(static_cast<int>(i));
+    }
+    if (mode_ == RunModeSQLFile || mode_ == RunModePreview) RecordValues();
+}
+
+void TFWRowFiller::FillColumn(int index, bool retry) {
+    TFWColumnState& c = Columns[index];
+    if (c.FillType == fillNone) return;
+    try {
+        bool keep;
+        if (retry)
+            keep = (c.RunLength > 1 && c.RunPosition > 1) ||
+                   ((c.FillType == fillSequentialInteger || c.FillType == fillSequentialDate ||
+                     c.FillType == fillSequentialNumber) &&
+                    !c.PrimaryKey && !c.UniqueRequired && c.RunLength > 0);
+        else
+            keep = c.RunLength > 1 && c.RunPosition < c.RunLength;
+
+        if (!keep) {
+            const TFWAttributeGenerator* g = c.Generator;
+            TRandomSource& random = project_.RandomSourceOf();
+            if (c.UniqueRequired || g->UseSameValueFrom == g->UseSameValueTo)
+                c.RunLength = c.UniqueRequired ? 1 : g->UseSameValueFrom;
+            else
+                c.RunLength = g->UseSameValueFrom +
+                              static_cast<int>(random.Below(static_cast<int64_t>(g->UseSameValueTo) - g->UseSameValueFrom + 1));
+            c.RunPosition = 1;
+
+            bool isNull = false;
+            if (!c.NotNull) {
+                const int factor = g->NullFillFactor;
+                if (factor >= 100)
+                    isNull = true;
+                else if (factor > 0)
+                    isNull = factor >= 1 + static_cast<int>(random.Below(99));
+                if (isNull && c.PrimaryKey)
+                    isNull = false;
+                else if (isNull && c.UniqueRequired)
+                    isNull = c.UsedValues.Add(NullMarker);
+            }
+            if (isNull) {
+                c.LastValue = TVariant::Null();
+                SetParam(c, c.LastValue);
+            } else if (c.NeedsSource) {
+                AdvanceCursor(index);
+                ReadSourceValue(index);
+                if (c.UniqueRequired) {
+                    for (int tries = 0; tries < 100 && !c.UsedValues.Add(c.LastValue.AsString()); ++tries) {
+                        AdvanceCursor(index);
+                        ReadSourceValue(index);
+                    }
+                }
+            } else {
+                c.LastValue = project_.GenerateValue(c.Column, c.Counter, &c.UsedValues);
+                SetParam(c, c.LastValue);
+            }
+        } else {
+            if (!retry) ++c.RunPosition;
+            if (c.NeedsSource && !c.LastValue.IsNull() && !c.LastValue.IsEmpty())
+                ReadSourceValue(index);
+            else
+                SetParam(c, c.LastValue);
+        }
+    } catch (const std::exception& e) {
+        throw std::runtime_error("Field: " + (c.Column ? c.Column->GetName() : std::string()) + " " + e.what());
+    }
+}
+
+void TFWRowFiller::AdvanceCursor(int index) {
+    TFWColumnState& c = Columns[index];
+    TRandomSource& random = project_.RandomSourceOf();
+    const std::string& mode = c.Generator->ListSelectMode;
+    if (c.FromRecordedValues) {
+        if (c.QueryOwner == index || c.QueryOwner < 0)
+            AdvanceListCursor(c.Cursor, c.SourceCount, mode, random);
+        else
+            c.Cursor = Columns[c.QueryOwner].Cursor;
+    } else {
+        switch (c.FillType) {
+        case fillValueFromList:
+            AdvanceListCursor(c.Cursor, static_cast<int>(c.Items.size()), mode, random);
+            break;
+        case fillParentField:
+        case fillValueFromTable:
+        case fillValueFromView:
+        case fillValueFromQuery:
+            if (c.SourceOwner && c.Query) {
+                const int moves = SameText(mode, ListSelectModeRandom) ? 1 + static_cast<int>(random.Below(10)) : 1;
+                for (int m = 0; m < moves; ++m) {
+                    c.Query->Next();
+                    if (c.Query->Eof()) c.Query->First();
+                }
+            }
+            break;
+        case fillFileFromDirectory:
+            c.Cursor = static_cast<int>(random.Below(static_cast<int64_t>(c.Items.size())));
+            break;
+        case fillValueFromFile:
+            if (c.SourceOwner)
+                AdvanceListCursor(c.Cursor, c.SourceCount, mode, random);
+            else
+                c.Cursor = Columns[c.FollowsColumn].Cursor;
+            break;
+        default:
+            break;
+        }
+    }
+    if (c.Cursor < 0) c.Cursor = 0;
+}
+
+void TFWRowFiller::ReadSourceValue(int index) {
+    TFWColumnState& c = Columns[index];
+    if (c.Cursor < 0) c.Cursor = 0;
+    if (c.FromRecordedValues) {
+        const std::vector<TVariant>* values = sources_.FindRecorded(c.SourceColumn);
+        TVariant v = values && c.Cursor < static_cast<int>(values->size()) ? (*values)[c.Cursor] : TVariant::Null();
+        if (v.Type() == TVarType::String && v.StringRef().empty()) v = TVariant::Null();
+        c.LastValue = v;
+        SetParam(c, v);
+        return;
+    }
+    switch (c.FillType) {
+    case fillValueFromList: {
+        const std::string item = c.Cursor < static_cast<int>(c.Items.size()) ? c.Items[c.Cursor] : std::string();
+        c.LastValue = TextOrNull(ExpandItem(c, item));
+        SetParam(c, c.LastValue);
+        break;
+    }
+    case fillParentField:
+    case fillValueFromTable:
+    case fillValueFromView:
+    case fillValueFromQuery: {
+        if (!c.Query || c.FieldIndex < 0 || c.Query->Eof()) {
+            c.LastValue = TVariant::Null();
+            SetParam(c, c.LastValue);
+            break;
+        }
+        TSQLiteField& field = c.Query->GetFields()->Fields(c.FieldIndex);
+        TVariant v;
+        c.Query->GetFieldValue(&field, v);
+        const uint8_t group = c.Column->DataType ? c.Column->DataType->GetTypeGroup() : 0;
+        if (v.IsNull() || v.IsEmpty()) {
+            v = TVariant::Null();
+            SetParam(c, v);
+        } else if (group == tgBinary) {
+            CopySourceFieldToParam(c.Column, c.FieldIndex, table_, BlobFilePrefix, *insert_, *c.Query);
+        } else {
+            if (v.Type() == TVarType::String && StartsStr(insert_->EmptyTextMarker, v.StringRef())) {
+                const std::string rest = v.StringRef().substr(insert_->EmptyTextMarker.size());
+                v = TVariant(std::string(static_cast<size_t>(std::max<int64_t>(0, StrToInt64Def(rest, 0))), ' '));
+            }
+            SetParam(c, v);
+        }
+        c.LastValue = v;
+        break;
+    }
+    case fillFileFromDirectory: {
+        const std::string file = c.Cursor < static_cast<int>(c.Items.size()) ? c.Items[c.Cursor] : std::string();
+        const std::string dbid = project_.DataDictionary ? project_.DataDictionary->GetDBID() : std::string();
+        if (StartsStr("postgresql83", dbid) && c.Column->DataType && SameText(c.Column->DataType->PhysName, "XML")) {
+            std::string text;
+            ReadFileBytes(file, text);
+            SetParam(c, TVariant(text));
+        } else if (c.Param) {
+            insert_->LoadParamFromFile(c.Param, file, insert_->GetBlobFieldType(c.Column));
+        }
+        c.LastValue = TVariant(file);
+        break;
+    }
+    case fillValueFromFile: {
+        std::string text;
+        if (c.FileRecords && c.Cursor < static_cast<int>(c.FileRecords->size())) {
+            const std::vector<std::string>& record = (*c.FileRecords)[c.Cursor];
+            if (!record.empty()) {
+                if (c.FileField < 1 || c.FileField > static_cast<int>(record.size()))
+                    throw std::runtime_error("List index out of bounds (" + IntToStr(c.FileField - 1) + ")");
+                text = record[c.FileField - 1];
+            }
+        }
+        c.LastValue = TextOrNull(ExpandItem(c, text));
+        SetParam(c, c.LastValue);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TFWRowFiller::ResolveDateFunctions(int index) {
+    TFWColumnState& c = Columns[index];
+    std::string t = c.LastValue.StringRef();
+    if (t.size() <= 4) return;
+    size_t quotes = 0;
+    for (char ch : t)
+        if (ch == '"') ++quotes;
+    if (quotes < 2 || quotes % 2 != 0) return;
+    bool replaced = false;
+    size_t from = 0;
+    while (true) {
+        const size_t open = t.find('"', from);
+        if (open == std::string::npos) break;
+        const size_t close = t.find('"', open + 1);
+        if (close == std::string::npos) break;
+        const std::string section = t.substr(open + 1, close - open - 1);
+        const size_t colon = section.find(':');
+        int source = -1;
+        if (colon != std::string::npos) {
+            const std::string name = section.substr(0, colon);
+            for (size_t j = 0; j < Columns.size(); ++j)
+                if (Columns[j].Column && AnsiSameText(Columns[j].Column->GetName(), name)) source = static_cast<int>(j);
+        }
+        if (source < 0) {
+            from = close + 1;
+            continue;
+        }
+        const TVariant result = ApplyDateFunction(section.substr(colon + 1), Columns[source].LastValue, project_.RandomSourceOf());
+        t.replace(open, close - open + 1, result.AsString());
+        replaced = true;
+        from = 0;
+    }
+    if (replaced) {
+        c.LastValue = TVariant(t);
+        SetParam(c, c.LastValue);
+    }
+}
+
+void TFWRowFiller::RecordValues() {
+    for (TFWColumnState& c : Columns) {
+        if (c.FillType == fillNone || !c.RecordsValues || c.ParamIndex < 0) continue;
+        std::vector<TVariant>& values = sources_.Recorded(c.Column);
+        if (c.Param->IsNull())
+            values.push_back(TVariant::Null());
+        else
+            values.emplace_back(ParamToSQLLiteral(*insert_, table_, c.ParamIndex, false, DateFormat, TimeFormat));
+    }
+}
+
+} // namespace fw

@@ -1,0 +1,168 @@
+// Row filling: the values of one table's rows, column by column, into the parameters of the table's
+// INSERT statement.
+//
+// A TFWRowFiller serves one table at a time. Prepare reads the table's sources once (pick lists,
+// value files, folders of files, queries on other tables, views or queries, values recorded earlier
+// in the run) and keeps a state per column; BindParams finds each column's parameter of the INSERT
+// statement once; FillRow then only moves cursors, draws values and sets parameters.
+//
+// Values that later tables read from a table's columns (a parent field or a "Value from table" whose
+// source is in the project, in a run that writes SQL) are recorded in memory per run
+// (TFWRunSources), with their types: a NULL stays a NULL and a value holding "," or a line break
+// stays whole. Value files are read once per run, each record split as CSV (a quoted field may hold
+// "," and line breaks; lines end at LF or CR LF and a final line break adds no empty record).
+#pragma once
+
+#include "generator/values/zFWGenerateValue.h"
+#include "platform/rtl/rtlStringList.h"
+#include "platform/rtl/rtlVariant.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace fw {
+
+class TDBConnection;
+class TDBQuery;
+class TFWAttributeGenerator;
+class TFWProject;
+class TSQLiteParam;
+class TVORAttribute;
+class TVOREntity;
+
+// The modes of a run: 1 into the database, 2 into a SQL file, 3 the preview's sources.
+inline constexpr int RunModeDatabase = 1;
+inline constexpr int RunModeSQLFile = 2;
+inline constexpr int RunModePreview = 3;
+
+// The records of a CSV text: lines end at LF or CR LF (a lone CR too), a final line break adds no
+// empty record, and a field in double quotes may hold separators and line breaks ("" is one quote).
+void SplitCSVRecords(const std::string& text, std::vector<std::vector<std::string>>& records);
+
+// The path of a value file that a project names: the name is taken inside the data directory, or
+// else inside the project's own folder (projectFolder, empty when the project has no file). A name
+// that is absolute or holds a ".." part is refused with "Value file \"%s\" is not inside the data
+// directory or the project's folder."; so is a name found in neither folder.
+std::string ResolveValueFile(const std::string& name, const std::string& projectFolder);
+
+// What a run keeps for all its tables.
+class TFWRunSources {
+public:
+    // The records of the value file (see ResolveValueFile), read on first use and kept.
+    const std::vector<std::vector<std::string>>& ValueFile(const std::string& name, const std::string& projectFolder);
+    // The values recorded for a source column in this run.
+    std::vector<TVariant>& Recorded(const TVORAttribute* column) { return recorded_[column]; }
+    const std::vector<TVariant>* FindRecorded(const TVORAttribute* column) const;
+    void ClearRecorded(const TVORAttribute* column) { recorded_[column].clear(); }
+    // How many times value files were read from disk (once per file and run).
+    int FileReads() const { return fileReads_; }
+
+private:
+    std::map<std::string, std::vector<std::vector<std::string>>> files_;
+    std::unordered_map<const TVORAttribute*, std::vector<TVariant>> recorded_;
+    int fileReads_ = 0;
+};
+
+// The state of one column while its table is filled.
+struct TFWColumnState {
+    TVORAttribute* Column = nullptr;
+    TFWAttributeGenerator* Generator = nullptr;
+    uint8_t FillType = 0;
+    bool PrimaryKey = false;
+    bool NotNull = false;
+    bool UniqueRequired = false;
+    bool NeedsSource = false;
+    TSQLiteParam* Param = nullptr; // the INSERT's parameter, found once
+    int ParamIndex = -1;
+    TFWUsedValues UsedValues;
+    std::string Counter;
+    int Cursor = -1;
+    int SourceCount = 0;
+    bool SourceOwner = false;
+    bool FromRecordedValues = false;
+    bool RecordsValues = false;
+    int RunLength = 0;
+    int RunPosition = 0;
+    std::string Formula;
+    TVariant LastValue;
+    // pick list items (type 5) and files of a folder (type 23)
+    std::vector<std::string> Items;
+    // value file (type 28): the run's records, the field number from 1, the column it follows
+    const std::vector<std::vector<std::string>>* FileRecords = nullptr;
+    int FileField = 1;
+    int FollowsColumn = -1;
+    // database source (8, 10, 21, 22): the key of its query and the field it reads
+    std::string SourceKey;
+    std::string SourceColumnName;
+    int FieldIndex = -1;
+    TDBQuery* Query = nullptr;
+    int QueryOwner = -1; // the column that moves the shared query / recorded values
+    // recorded values read (FromRecordedValues)
+    const TVORAttribute* SourceColumn = nullptr;
+};
+
+class TFWRowFiller {
+public:
+    TFWRowFiller(TFWProject& project, TFWRunSources& sources);
+    ~TFWRowFiller();
+    TFWRowFiller(const TFWRowFiller&) = delete;
+    TFWRowFiller& operator=(const TFWRowFiller&) = delete;
+
+    // Seams to the expression language: whether a list item or file field is an expression, and
+    // its expansion for a row number. Without them items are taken literally.
+    std::function<bool(const std::string& text)> LooksLikeExpression;
+    std::function<std::string(const std::string& expression, int64_t row)> ExpandExpression;
+    // Seam to the formulas: computes the formula columns of the row (see FillRow).
+    std::function<void(TFWRowFiller& filler)> EvaluateFormulas;
+    // The folder of the project's file, for value files named relative to it.
+    std::string ProjectFolder;
+    // The prefix of the temporary files through which binary source values travel.
+    std::string BlobFilePrefix;
+    // The date and time formats of recorded values (empty: the definition's).
+    std::string DateFormat;
+    std::string TimeFormat;
+
+    // Reads the table's sources for the mode (1, 2 or 3); the queries of database sources run on
+    // the connection (nil: no database sources). Raises when a source cannot be prepared.
+    void Prepare(TVOREntity* table, TDBConnection* connection, int mode);
+    // Finds each filled column's parameter of the query's INSERT statement, once per table. A
+    // column without parameter raises "Parameter '%s' not found".
+    void BindParams(TDBQuery& query);
+    // Fills every parameter of the row; retry is set when the table's previous row failed. Raises
+    // "Field: <column> <message>" for a column whose value cannot be made.
+    void FillRow(bool retry);
+    // Frees every query and the column states.
+    void Free();
+
+    std::vector<TFWColumnState> Columns;
+    TVOREntity* Table() const { return table_; }
+    TDBQuery* InsertQuery() const { return insert_; }
+
+private:
+    void PrepareColumn(int index);
+    void OpenSourceQuery(int index);
+    std::string SourceKeyOf(int index) const;
+    void FillColumn(int index, bool retry);
+    void AdvanceCursor(int index);
+    void ReadSourceValue(int index);
+    void SetParam(TFWColumnState& c, const TVariant& value);
+    std::string ExpandItem(TFWColumnState& c, const std::string& text);
+    void ResolveDateFunctions(int index);
+    void RecordValues();
+
+    TFWProject& project_;
+    TFWRunSources& sources_;
+    TVOREntity* table_ = nullptr;
+    TDBConnection* connection_ = nullptr;
+    TDBQuery* insert_ = nullptr;
+    int mode_ = RunModeDatabase;
+    std::map<std::string, std::unique_ptr<TDBQuery>> queries_;
+    bool hasFormulas_ = false;
+};
+
+} // namespace fw

@@ -1,0 +1,643 @@
+#include "platform/oracle/oraCatalog.h"
+
+#include "platform/oracle/oraClient.h"
+#include "platform/oracle/oraDictionary.h"
+#include "platform/oracle/oraErrors.h"
+#include "platform/oracle/oraServer.h"
+#include "platform/oracle/oraTranslate.h"
+#include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlStrings.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <set>
+
+namespace fw {
+
+namespace {
+
+constexpr int kHashIterations = 50000;
+constexpr int kHashBytes = 32;
+
+// The dictionary's own tables. Columns without a declared type keep every value as it is given,
+// so numbers too large for 64 bits stay texts with all their digits.
+const char* const kDictionary = R"SQL(
+CREATE TABLE "ora$info"(name TEXT PRIMARY KEY, value);
+CREATE TABLE "ora$users"(username TEXT PRIMARY KEY, user_id INTEGER, salt BLOB, hash BLOB, iterations INTEGER,
+  dba INTEGER, created TEXT);
+CREATE TABLE "ora$objects"(owner TEXT, object_name TEXT, object_type TEXT, object_id INTEGER, status TEXT,
+  created TEXT, PRIMARY KEY(owner, object_name, object_type));
+CREATE TABLE "ora$tables"(owner TEXT, table_name TEXT, tablespace_name, pct_free, pct_used, ini_trans, max_trans,
+  initial_extent, next_extent, min_extents, max_extents, pct_increase, freelists, freelist_groups, logging,
+  buffer_pool, cache, monitoring, dependencies, comments, PRIMARY KEY(owner, table_name));
+CREATE TABLE "ora$columns"(owner TEXT, table_name TEXT, column_name TEXT, column_id INTEGER, data_type TEXT,
+  data_length, char_length, data_precision, data_scale, nullable TEXT, data_default, character_set_name,
+  char_used, comments, PRIMARY KEY(owner, table_name, column_name));
+CREATE TABLE "ora$constraints"(owner TEXT, constraint_name TEXT, constraint_type TEXT, table_name TEXT,
+  search_condition, r_owner, r_constraint_name, delete_rule, status TEXT, "deferrable", "deferred", validated,
+  generated, not_null_column, seq INTEGER, PRIMARY KEY(owner, constraint_name));
+CREATE TABLE "ora$cons_columns"(owner TEXT, constraint_name TEXT, table_name TEXT, column_name TEXT, position);
+CREATE TABLE "ora$indexes"(owner TEXT, index_name TEXT, index_type TEXT, table_owner TEXT, table_name TEXT,
+  uniqueness TEXT, tablespace_name, constraint_index INTEGER, sql_columns TEXT, PRIMARY KEY(owner, index_name));
+CREATE TABLE "ora$ind_columns"(index_owner TEXT, index_name TEXT, table_owner TEXT, table_name TEXT,
+  column_name TEXT, column_position INTEGER, column_length, char_length, descend TEXT, column_expression);
+CREATE TABLE "ora$views"(owner TEXT, view_name TEXT, text, PRIMARY KEY(owner, view_name));
+CREATE TABLE "ora$triggers"(owner TEXT, trigger_name TEXT, trigger_type, triggering_event, table_owner TEXT,
+  table_name TEXT, referencing_names, when_clause, status TEXT, description, trigger_body, emulation TEXT,
+  PRIMARY KEY(owner, trigger_name));
+CREATE TABLE "ora$source"(owner TEXT, name TEXT, type TEXT, line INTEGER, text);
+CREATE TABLE "ora$sequences"(sequence_owner TEXT, sequence_name TEXT, min_value, max_value, increment_by,
+  cycle_flag, order_flag, cache_size, last_number, PRIMARY KEY(sequence_owner, sequence_name));
+)SQL";
+
+struct CatalogView {
+    const char* name;
+    const char* sql;
+};
+
+// The catalogue views, with Oracle's column names.
+const CatalogView kViews[] = {
+    {"ALL_TABLES", "SELECT owner AS OWNER, table_name AS TABLE_NAME, tablespace_name AS TABLESPACE_NAME, "
+                   "NULL AS CLUSTER_NAME, NULL AS IOT_NAME, 'VALID' AS STATUS, pct_free AS PCT_FREE, pct_used AS PCT_USED, "
+                   "ini_trans AS INI_TRANS, max_trans AS MAX_TRANS, initial_extent AS INITIAL_EXTENT, "
+                   "next_extent AS NEXT_EXTENT, min_extents AS MIN_EXTENTS, max_extents AS MAX_EXTENTS, "
+                   "pct_increase AS PCT_INCREASE, freelists AS FREELISTS, freelist_groups AS FREELIST_GROUPS, "
+                   "logging AS LOGGING, 'N' AS BACKED_UP, NULL AS NUM_ROWS, '         1' AS DEGREE, "
+                   "'         1' AS INSTANCES, cache AS CACHE, 'DISABLED' AS TABLE_LOCK, buffer_pool AS BUFFER_POOL, "
+                   "monitoring AS MONITORING, dependencies AS DEPENDENCIES, 'N' AS TEMPORARY, 'NO' AS PARTITIONED "
+                   "FROM \"ora$tables\""},
+    {"DBA_TABLES", "SELECT * FROM \"SYS.ALL_TABLES\""},
+    {"ALL_TAB_COLUMNS",
+     "SELECT owner AS OWNER, table_name AS TABLE_NAME, column_name AS COLUMN_NAME, data_type AS DATA_TYPE, "
+     "NULL AS DATA_TYPE_MOD, NULL AS DATA_TYPE_OWNER, data_length AS DATA_LENGTH, data_precision AS DATA_PRECISION, "
+     "data_scale AS DATA_SCALE, nullable AS NULLABLE, column_id AS COLUMN_ID, length(data_default) AS DEFAULT_LENGTH, "
+     "data_default AS DATA_DEFAULT, character_set_name AS CHARACTER_SET_NAME, char_length AS CHAR_COL_DECL_LENGTH, "
+     "char_length AS CHAR_LENGTH, char_used AS CHAR_USED FROM \"ora$columns\""},
+    {"ALL_TAB_COMMENTS", "SELECT owner AS OWNER, table_name AS TABLE_NAME, 'TABLE' AS TABLE_TYPE, comments AS COMMENTS "
+                         "FROM \"ora$tables\" UNION ALL SELECT owner, view_name, 'VIEW', NULL FROM \"ora$views\""},
+    {"ALL_COL_COMMENTS", "SELECT owner AS OWNER, table_name AS TABLE_NAME, column_name AS COLUMN_NAME, "
+                         "comments AS COMMENTS FROM \"ora$columns\""},
+    {"ALL_CONSTRAINTS",
+     "SELECT owner AS OWNER, constraint_name AS CONSTRAINT_NAME, constraint_type AS CONSTRAINT_TYPE, "
+     "table_name AS TABLE_NAME, search_condition AS SEARCH_CONDITION, r_owner AS R_OWNER, "
+     "r_constraint_name AS R_CONSTRAINT_NAME, delete_rule AS DELETE_RULE, status AS STATUS, deferrable AS DEFERRABLE, "
+     "deferred AS DEFERRED, validated AS VALIDATED, generated AS GENERATED, NULL AS BAD, NULL AS RELY, "
+     "CASE WHEN constraint_type IN ('P','U') THEN owner END AS INDEX_OWNER, "
+     "CASE WHEN constraint_type IN ('P','U') THEN constraint_name END AS INDEX_NAME FROM \"ora$constraints\""},
+    {"ALL_CONS_COLUMNS", "SELECT owner AS OWNER, constraint_name AS CONSTRAINT_NAME, table_name AS TABLE_NAME, "
+                         "column_name AS COLUMN_NAME, position AS POSITION FROM \"ora$cons_columns\""},
+    {"ALL_INDEXES", "SELECT owner AS OWNER, index_name AS INDEX_NAME, index_type AS INDEX_TYPE, "
+                    "table_owner AS TABLE_OWNER, table_name AS TABLE_NAME, 'TABLE' AS TABLE_TYPE, "
+                    "uniqueness AS UNIQUENESS, 'DISABLED' AS COMPRESSION, tablespace_name AS TABLESPACE_NAME, "
+                    "'VALID' AS STATUS, 'NO' AS PARTITIONED, 'N' AS TEMPORARY, 'N' AS GENERATED "
+                    "FROM \"ora$indexes\""},
+    {"ALL_IND_COLUMNS", "SELECT index_owner AS INDEX_OWNER, index_name AS INDEX_NAME, table_owner AS TABLE_OWNER, "
+                        "table_name AS TABLE_NAME, column_name AS COLUMN_NAME, column_position AS COLUMN_POSITION, "
+                        "column_length AS COLUMN_LENGTH, char_length AS CHAR_LENGTH, descend AS DESCEND "
+                        "FROM \"ora$ind_columns\""},
+    {"ALL_IND_EXPRESSIONS", "SELECT index_owner AS INDEX_OWNER, index_name AS INDEX_NAME, table_owner AS TABLE_OWNER, "
+                            "table_name AS TABLE_NAME, column_expression AS COLUMN_EXPRESSION, "
+                            "column_position AS COLUMN_POSITION FROM \"ora$ind_columns\" "
+                            "WHERE column_expression IS NOT NULL"},
+    {"ALL_VIEWS", "SELECT owner AS OWNER, view_name AS VIEW_NAME, length(text) AS TEXT_LENGTH, text AS TEXT, "
+                  "NULL AS TYPE_TEXT_LENGTH, NULL AS TYPE_TEXT, NULL AS OID_TEXT_LENGTH, NULL AS OID_TEXT, "
+                  "NULL AS VIEW_TYPE_OWNER, NULL AS VIEW_TYPE, NULL AS SUPERVIEW_NAME FROM \"ora$views\""},
+    {"ALL_TRIGGERS", "SELECT owner AS OWNER, trigger_name AS TRIGGER_NAME, trigger_type AS TRIGGER_TYPE, "
+                     "triggering_event AS TRIGGERING_EVENT, table_owner AS TABLE_OWNER, 'TABLE' AS BASE_OBJECT_TYPE, "
+                     "table_name AS TABLE_NAME, NULL AS COLUMN_NAME, referencing_names AS REFERENCING_NAMES, "
+                     "when_clause AS WHEN_CLAUSE, status AS STATUS, description AS DESCRIPTION, "
+                     "'PL/SQL     ' AS ACTION_TYPE, trigger_body AS TRIGGER_BODY FROM \"ora$triggers\""},
+    {"ALL_SOURCE", "SELECT owner AS OWNER, name AS NAME, type AS TYPE, line AS LINE, text AS TEXT FROM \"ora$source\""},
+    {"ALL_SEQUENCES", "SELECT sequence_owner AS SEQUENCE_OWNER, sequence_name AS SEQUENCE_NAME, "
+                      "min_value AS MIN_VALUE, max_value AS MAX_VALUE, increment_by AS INCREMENT_BY, "
+                      "cycle_flag AS CYCLE_FLAG, order_flag AS ORDER_FLAG, cache_size AS CACHE_SIZE, "
+                      "last_number AS LAST_NUMBER FROM \"ora$sequences\""},
+    {"ALL_OBJECTS", "SELECT owner AS OWNER, object_name AS OBJECT_NAME, NULL AS SUBOBJECT_NAME, object_id AS OBJECT_ID, "
+                    "NULL AS DATA_OBJECT_ID, object_type AS OBJECT_TYPE, created AS CREATED, created AS LAST_DDL_TIME, "
+                    "created AS TIMESTAMP, status AS STATUS, 'N' AS TEMPORARY, 'N' AS GENERATED, 'N' AS SECONDARY "
+                    "FROM \"ora$objects\""},
+    {"ALL_USERS", "SELECT username AS USERNAME, user_id AS USER_ID, created AS CREATED FROM \"ora$users\""},
+    {"DBA_CLU_COLUMNS", "SELECT NULL AS OWNER, NULL AS CLUSTER_NAME, NULL AS CLU_COLUMN_NAME, NULL AS TABLE_NAME, "
+                        "NULL AS TAB_COLUMN_NAME WHERE 0"},
+};
+
+// The owners that tools leave out as system owners; SYS, SYSTEM and OUTLN own a few objects.
+const char* const kSystemUsers[] = {"SYS", "SYSTEM", "OUTLN", "DBSNMP", "MDSYS", "CTXSYS", "XDB"};
+
+const char* const kSystemObjects = R"SQL(
+CREATE TABLE SYS.DUAL (DUMMY VARCHAR2(1));
+INSERT INTO SYS.DUAL (DUMMY) VALUES ('X');
+CREATE SEQUENCE SYS.AUDSES$ INCREMENT BY 1 START WITH 1 MAXVALUE 2000000000 CYCLE CACHE 10000;
+CREATE TABLE SYSTEM.HELP (TOPIC VARCHAR2(50) NOT NULL, SEQ NUMBER NOT NULL, INFO VARCHAR2(80),
+  CONSTRAINT HELP_TOPIC_SEQ PRIMARY KEY (TOPIC, SEQ));
+COMMENT ON TABLE SYSTEM.HELP IS 'Help texts of the command-line tool';
+CREATE SEQUENCE SYSTEM.HELP_SEQ;
+CREATE TRIGGER SYSTEM.HELP_BI BEFORE INSERT ON SYSTEM.HELP FOR EACH ROW
+BEGIN
+  NULL;
+END;
+/
+CREATE TABLE OUTLN.OL$ (OL_NAME VARCHAR2(30), SQL_TEXT LONG, CATEGORY VARCHAR2(30));
+CREATE UNIQUE INDEX OUTLN.OL$NAME ON OUTLN.OL$ (OL_NAME);
+)SQL";
+
+// The view's text with every "AS NAME" written "AS \"NAME\"" (some of Oracle's column names are
+// words of the engine's own), and the column "deferrable" and "deferred" quoted.
+std::string QuotedAliases(const std::string& sql) {
+    std::string out;
+    size_t i = 0;
+    while (i < sql.size()) {
+        if (sql.compare(i, 3, "AS ") == 0 && i + 3 < sql.size() && sql[i + 3] >= 'A' && sql[i + 3] <= 'Z') {
+            size_t e = i + 3;
+            while (e < sql.size() && ((sql[e] >= 'A' && sql[e] <= 'Z') || sql[e] == '_'))
+                ++e;
+            out += "AS \"" + sql.substr(i + 3, e - i - 3) + "\"";
+            i = e;
+            continue;
+        }
+        out += sql[i++];
+    }
+    out = StringReplace(out, " deferrable AS", " \"deferrable\" AS", true);
+    return StringReplace(out, " deferred AS", " \"deferred\" AS", true);
+}
+
+std::string NowText() {
+    return FormatDateTime("yyyy-mm-dd hh:nn:ss", OraNow());
+}
+
+std::string Hash(const std::string& password, const std::string& salt, int iterations) {
+    unsigned char out[kHashBytes];
+    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
+                          reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
+                          iterations, EVP_sha256(), kHashBytes, out) != 1)
+        throw std::runtime_error("Cannot hash the password");
+    return std::string(reinterpret_cast<const char*>(out), kHashBytes);
+}
+
+} // namespace
+
+// --- statements -----------------------------------------------------------------------------------
+
+TOraStmt::TOraStmt(TSQLiteConnection& db, const std::string& sql) : db_(db) {
+    const std::string text = Win1252ToUtf8(sql);
+    const int rc = sqlite3_prepare_v2(db.CheckedHandle(), text.c_str(), -1, &st_, nullptr);
+    if (rc != SQLITE_OK) RaiseSQLiteError(db.Handle(), rc);
+}
+
+TOraStmt::~TOraStmt() {
+    sqlite3_finalize(st_);
+}
+
+TOraStmt& TOraStmt::Bind(int n, const std::string& text) {
+    const std::string u = Win1252ToUtf8(text);
+    sqlite3_bind_text64(st_, n, u.data(), u.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    return *this;
+}
+
+TOraStmt& TOraStmt::Bind(int n, int64_t value) {
+    sqlite3_bind_int64(st_, n, value);
+    return *this;
+}
+
+TOraStmt& TOraStmt::BindNull(int n) {
+    sqlite3_bind_null(st_, n);
+    return *this;
+}
+
+TOraStmt& TOraStmt::BindBlob(int n, const std::string& bytes) {
+    sqlite3_bind_blob64(st_, n, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+    return *this;
+}
+
+bool TOraStmt::Step() {
+    const int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    RaiseSQLiteError(db_.Handle(), rc);
+}
+
+void TOraStmt::Reset() {
+    sqlite3_reset(st_);
+}
+
+void TOraStmt::Run() {
+    while (Step()) {
+    }
+}
+
+bool TOraStmt::IsNull(int col) const {
+    return sqlite3_column_type(st_, col) == SQLITE_NULL;
+}
+
+std::string TOraStmt::Text(int col) const {
+    const unsigned char* p = sqlite3_column_text(st_, col);
+    return p ? Utf8ToWin1252(std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st_, col))))
+             : std::string();
+}
+
+std::string TOraStmt::Blob(int col) const {
+    const void* p = sqlite3_column_blob(st_, col);
+    return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st_, col)))
+             : std::string();
+}
+
+int64_t TOraStmt::Int(int col) const {
+    return sqlite3_column_int64(st_, col);
+}
+
+std::optional<int64_t> TOraStmt::OptInt(int col) const {
+    if (IsNull(col)) return std::nullopt;
+    return Int(col);
+}
+
+std::optional<std::string> TOraStmt::OptText(int col) const {
+    if (IsNull(col)) return std::nullopt;
+    return Text(col);
+}
+
+void OraExec(TSQLiteConnection& db, const std::string& sql) {
+    const std::string text = Win1252ToUtf8(sql);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db.CheckedHandle(), text.c_str(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        sqlite3_free(err);
+        RaiseSQLiteError(db.Handle(), rc);
+    }
+}
+
+int64_t OraNextNumber(TSQLiteConnection& db, const std::string& counter) {
+    TOraStmt up(db, "INSERT INTO \"ora$info\"(name, value) VALUES (?, 1) "
+                    "ON CONFLICT(name) DO UPDATE SET value = value + 1 RETURNING value");
+    up.Bind(1, counter);
+    if (!up.Step()) return 1;
+    const int64_t v = up.Int(0);
+    up.Run();
+    return v;
+}
+
+std::string OraTableRef(const std::string& owner, const std::string& name) {
+    return OraQuote(owner + "." + name);
+}
+
+// --- database and users ---------------------------------------------------------------------------
+
+void OraCreateDatabase(const std::string& fileName, const std::string& service, bool overwrite) {
+    if (EntryExists(fileName)) {
+        if (!overwrite)
+            throw std::runtime_error("The database \"" + fileName + "\" exists already (use --force to replace it)");
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            DeleteFile(fileName + suffix);
+        if (EntryExists(fileName)) throw std::runtime_error("Cannot replace the database \"" + fileName + "\"");
+    }
+    const std::string folder = ExtractFilePath(fileName);
+    if (!folder.empty() && !DirectoryExists(folder) && !ForceDirectories(folder))
+        throw std::runtime_error("Cannot create the folder \"" + folder + "\"");
+    {
+        TSQLiteConnection db;
+        db.Open(fileName, true);
+        OraExec(db, "PRAGMA journal_mode=WAL");
+        OraExec(db, std::string("BEGIN;") + kDictionary);
+        TOraStmt info(db, "INSERT INTO \"ora$info\"(name, value) VALUES ('service', ?), ('format', 1)");
+        info.Bind(1, UpperCase(service)).Run();
+        for (const CatalogView& v : kViews)
+            OraExec(db, "CREATE VIEW " + OraTableRef("SYS", v.name) + " AS " + QuotedAliases(v.sql));
+        for (const char* user : kSystemUsers) {
+            TOraStmt u(db, "INSERT INTO \"ora$users\"(username, user_id, dba, created) VALUES (?, ?, ?, ?)");
+            u.Bind(1, user).Bind(2, OraNextNumber(db, "user_id") - 1).Bind(3, 1).Bind(4, NowText()).Run();
+        }
+        for (const CatalogView& v : kViews) {
+            TOraStmt o(db, "INSERT INTO \"ora$objects\" VALUES ('SYS', ?, 'VIEW', ?, 'VALID', ?)");
+            o.Bind(1, v.name).Bind(2, OraNextNumber(db, "object_id")).Bind(3, NowText()).Run();
+            TOraStmt t(db, "INSERT INTO \"ora$views\" VALUES ('SYS', ?, ?)");
+            t.Bind(1, v.name).Bind(2, std::string(v.sql)).Run();
+        }
+        OraExec(db, "COMMIT");
+    }
+    std::unique_ptr<TOraSession> sys = TOraSession::OpenAs(fileName, "SYS");
+    for (const TUniScriptStatement& st : OraSplitScript(kSystemObjects))
+        sys->Execute(st.SQL);
+}
+
+void OraAddUser(TSQLiteConnection& db, const std::string& user, const std::string& password, bool dba) {
+    if (user.empty()) throw OraError(1935, "missing user or role name");
+    TOraStmt find(db, "SELECT 1 FROM \"ora$users\" WHERE username = ?");
+    find.Bind(1, user);
+    if (find.Step()) throw OraError(1920, "user name '" + user + "' conflicts with another user or role name");
+    std::string salt(16, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), static_cast<int>(salt.size())) != 1)
+        throw std::runtime_error("Cannot make a salt for the password");
+    TOraStmt ins(db, "INSERT INTO \"ora$users\"(username, user_id, salt, hash, iterations, dba, created) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    ins.Bind(1, user)
+        .Bind(2, OraNextNumber(db, "user_id") - 1)
+        .BindBlob(3, salt)
+        .BindBlob(4, Hash(password, salt, std::max(1, OraSettings().HashIterations)))
+        .Bind(5, std::max(1, OraSettings().HashIterations))
+        .Bind(6, dba ? 1 : 0)
+        .Bind(7, NowText())
+        .Run();
+}
+
+bool OraCheckPassword(TSQLiteConnection& db, const std::string& user, const std::string& password, bool& dba) {
+    TOraStmt find(db, "SELECT salt, hash, iterations, dba FROM \"ora$users\" WHERE username = ?");
+    find.Bind(1, user);
+    // An unknown user costs the same as a known one.
+    const bool known = find.Step();
+    const std::string salt = known ? find.Blob(0) : std::string(16, 'x');
+    const std::string stored = known ? find.Blob(1) : std::string();
+    const int iterations = known && !find.IsNull(2) ? static_cast<int>(find.Int(2)) : kHashIterations;
+    dba = known && find.Int(3) != 0;
+    const std::string hash = Hash(password, salt, iterations > 0 ? iterations : kHashIterations);
+    // A user without a hash (the system owners) cannot log on.
+    return known && stored.size() == hash.size() && CRYPTO_memcmp(stored.data(), hash.data(), hash.size()) == 0;
+}
+
+std::string OraServiceName(TSQLiteConnection& db) {
+    TOraStmt st(db, "SELECT value FROM \"ora$info\" WHERE name = 'service'");
+    return st.Step() ? st.Text(0) : std::string();
+}
+
+bool OraObjectExists(TSQLiteConnection& db, const std::string& owner, const std::string& name) {
+    TOraStmt st(db, "SELECT 1 FROM \"ora$objects\" WHERE owner = ? AND object_name = ? "
+                    "AND object_type IN ('TABLE', 'VIEW', 'SEQUENCE')");
+    st.Bind(1, owner).Bind(2, name);
+    return st.Step();
+}
+
+std::string OraResolveOwner(TOraSession& session, const std::string& name) {
+    if (OraObjectExists(session.Db(), session.UserName(), name)) return session.UserName();
+    for (const CatalogView& v : kViews) {
+        if (name != v.name) continue;
+        if (StartsStr("DBA_", name) && !session.IsDba()) throw OraError(942, "table or view does not exist");
+        return "SYS";
+    }
+    if (name == "DUAL") return "SYS";
+    return session.UserName();
+}
+
+std::vector<TOraColumnInfo> OraTableColumns(TSQLiteConnection& db, const std::string& owner, const std::string& table) {
+    std::vector<TOraColumnInfo> out;
+    TOraStmt st(db, "SELECT column_name, data_type, char_length, data_length FROM \"ora$columns\" "
+                    "WHERE owner = ? AND table_name = ? ORDER BY column_id");
+    st.Bind(1, owner).Bind(2, table);
+    while (st.Step()) {
+        TOraColumnInfo c;
+        c.Name = st.Text(0);
+        c.DataType = st.Text(1);
+        c.Length = st.Int(2) ? st.Int(2) : st.Int(3);
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+// --- database tables from the dictionary ----------------------------------------------------------
+
+namespace {
+
+std::string SQLiteDecl(const std::string& type, const std::optional<int64_t>& length,
+                       const std::optional<int64_t>& precision, const std::optional<int64_t>& scale) {
+    if (type == "LONG") return "LONG VARCHAR";
+    if (type == "VARCHAR2" || type == "NVARCHAR2" || type == "CHAR" || type == "NCHAR" || type == "RAW")
+        return type + "(" + std::to_string(length.value_or(1)) + ")";
+    if (type == "NUMBER") {
+        if (!precision) return scale && *scale == 0 ? "NUMBER(38)" : "NUMBER";
+        return "NUMBER(" + std::to_string(*precision) + (scale ? "," + std::to_string(*scale) : "") + ")";
+    }
+    return type;
+}
+
+std::string Message(const std::string& text) {
+    return "'" + StringReplace(text, "'", "''", true) + "'";
+}
+
+std::vector<std::string> ConstraintColumns(TSQLiteConnection& db, const std::string& owner, const std::string& name) {
+    std::vector<std::string> out;
+    TOraStmt st(db, "SELECT column_name FROM \"ora$cons_columns\" WHERE owner = ? AND constraint_name = ? "
+                    "ORDER BY position");
+    st.Bind(1, owner).Bind(2, name);
+    while (st.Step())
+        out.push_back(st.Text(0));
+    return out;
+}
+
+std::string ColumnList(const std::vector<std::string>& cols) {
+    std::string out;
+    for (size_t k = 0; k < cols.size(); ++k)
+        out += (k ? ", " : "") + OraQuote(cols[k]);
+    return out;
+}
+
+struct SeqTrigger {
+    std::string column, sequence;
+    bool onlyWhenNull = false;
+};
+
+// "SEQ|column|sequence|1": a trigger the server carries out itself.
+bool ParseEmulation(const std::string& e, SeqTrigger& out) {
+    if (!StartsStr("SEQ|", e)) return false;
+    const size_t a = e.find('|', 4);
+    const size_t b = a == std::string::npos ? a : e.find('|', a + 1);
+    if (b == std::string::npos) return false;
+    out.column = e.substr(4, a - 4);
+    out.sequence = e.substr(a + 1, b - a - 1);
+    out.onlyWhenNull = e.substr(b + 1) == "1";
+    return true;
+}
+
+// The columns that triggers of the table fill: their NOT NULL is checked after the triggers ran.
+std::set<std::string> FilledColumns(TSQLiteConnection& db, const std::string& owner, const std::string& table) {
+    std::set<std::string> out;
+    TOraStmt st(db, "SELECT emulation FROM \"ora$triggers\" WHERE table_owner = ? AND table_name = ?");
+    st.Bind(1, owner).Bind(2, table);
+    SeqTrigger s;
+    while (st.Step())
+        if (ParseEmulation(st.Text(0), s)) out.insert(s.column);
+    return out;
+}
+
+} // namespace
+
+void OraSyncTable(TOraSession& session, const std::string& owner, const std::string& table) {
+    TSQLiteConnection& db = session.Db();
+    const std::string ref = OraTableRef(owner, table);
+    const std::set<std::string> filled = FilledColumns(db, owner, table);
+    std::string def;
+    std::vector<std::string> names;
+    {
+        TOraStmt st(db, "SELECT column_name, data_type, data_length, char_length, data_precision, data_scale, "
+                        "nullable, data_default FROM \"ora$columns\" WHERE owner = ? AND table_name = ? "
+                        "ORDER BY column_id");
+        st.Bind(1, owner).Bind(2, table);
+        while (st.Step()) {
+            const std::string name = st.Text(0), type = st.Text(1);
+            names.push_back(name);
+            const std::optional<int64_t> dataLength = st.OptInt(2), charLength = st.OptInt(3);
+            def += (def.empty() ? "" : ",\n  ") + OraQuote(name) + " " +
+                   SQLiteDecl(type, type == "RAW" ? dataLength : charLength, st.OptInt(4), st.OptInt(5));
+            if (st.Text(6) == "N" && !filled.count(name)) def += " NOT NULL";
+            if (!st.IsNull(7)) {
+                const std::string dflt = Trim(st.Text(7));
+                if (!dflt.empty()) def += " DEFAULT (" + OraTranslateExpression(session, OraLex(dflt)) + ")";
+            }
+            const int64_t limit = type == "RAW" ? dataLength.value_or(0) : charLength.value_or(0);
+            if (limit > 0 && (type == "VARCHAR2" || type == "NVARCHAR2" || type == "CHAR" || type == "NCHAR" ||
+                              type == "RAW"))
+                def += " CONSTRAINT " + OraQuote("ora$len:" + owner + "." + table + "." + name) + " CHECK (length(" + OraQuote(name) +
+                       ") <= " + std::to_string(limit) + ")";
+        }
+    }
+    if (names.empty()) throw OraError(942, "table or view does not exist");
+    {
+        TOraStmt st(db, "SELECT constraint_name, constraint_type, search_condition, r_owner, r_constraint_name, "
+                        "delete_rule FROM \"ora$constraints\" WHERE owner = ? AND table_name = ? AND status = 'ENABLED' "
+                        "AND not_null_column IS NULL ORDER BY seq");
+        st.Bind(1, owner).Bind(2, table);
+        while (st.Step()) {
+            const std::string name = st.Text(0), type = st.Text(1);
+            std::string c = ",\n  CONSTRAINT " + OraQuote(owner + "." + name) + " ";
+            if (type == "P" || type == "U") {
+                c += (type == "P" ? "PRIMARY KEY (" : "UNIQUE (") + ColumnList(ConstraintColumns(db, owner, name)) + ")";
+            } else if (type == "C") {
+                c += "CHECK (" + OraTranslateExpression(session, OraLex(st.Text(2))) + ")";
+            } else if (type == "R") {
+                const std::string rOwner = st.Text(3), rName = st.Text(4);
+                TOraStmt parent(db, "SELECT table_name FROM \"ora$constraints\" WHERE owner = ? AND constraint_name = ?");
+                parent.Bind(1, rOwner).Bind(2, rName);
+                if (!parent.Step()) throw OraError(2270, "no matching unique or primary key for this column-list");
+                c += "FOREIGN KEY (" + ColumnList(ConstraintColumns(db, owner, name)) + ") REFERENCES " +
+                     OraTableRef(rOwner, parent.Text(0)) + " (" + ColumnList(ConstraintColumns(db, rOwner, rName)) + ")";
+                const std::string rule = st.Text(5);
+                if (rule == "CASCADE") c += " ON DELETE CASCADE";
+                if (rule == "SET NULL") c += " ON DELETE SET NULL";
+            } else {
+                continue;
+            }
+            def += c;
+        }
+    }
+    TOraStmt exists(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+    exists.Bind(1, owner + "." + table);
+    const bool rebuild = exists.Step();
+    exists.Reset();
+    if (rebuild) {
+        const std::string old = OraTableRef(owner, table + "$old");
+        std::set<std::string> oldCols;
+        {
+            TOraStmt info(db, "SELECT name FROM pragma_table_info(?)");
+            info.Bind(1, owner + "." + table);
+            while (info.Step())
+                oldCols.insert(UpperCase(info.Text(0)));
+        }
+        std::vector<std::string> common;
+        for (const std::string& n : names)
+            if (oldCols.count(UpperCase(n))) common.push_back(n);
+        OraExec(db, "ALTER TABLE " + ref + " RENAME TO " + old);
+        OraExec(db, "CREATE TABLE " + ref + " (\n  " + def + "\n)");
+        if (!common.empty())
+            OraExec(db, "INSERT INTO " + ref + " (" + ColumnList(common) + ") SELECT " + ColumnList(common) + " FROM " + old);
+        OraExec(db, "DROP TABLE " + old);
+    } else {
+        OraExec(db, "CREATE TABLE " + ref + " (\n  " + def + "\n)");
+    }
+    TOraStmt idx(db, "SELECT owner, index_name, uniqueness, sql_columns FROM \"ora$indexes\" "
+                     "WHERE table_owner = ? AND table_name = ? AND constraint_index = 0");
+    idx.Bind(1, owner).Bind(2, table);
+    while (idx.Step())
+        OraExec(db, std::string("CREATE ") + (idx.Text(2) == "UNIQUE" ? "UNIQUE " : "") + "INDEX " +
+                        OraQuote("idx:" + idx.Text(0) + "." + idx.Text(1)) + " ON " + ref + " (" + idx.Text(3) + ")");
+    OraSyncTriggers(session, owner, table);
+}
+
+void OraSyncTriggers(TOraSession& session, const std::string& owner, const std::string& table) {
+    TSQLiteConnection& db = session.Db();
+    const std::string ref = OraTableRef(owner, table);
+    {
+        std::vector<std::string> old;
+        TOraStmt st(db, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?");
+        st.Bind(1, owner + "." + table);
+        while (st.Step())
+            old.push_back(st.Text(0));
+        for (const std::string& n : old)
+            OraExec(db, "DROP TRIGGER " + OraQuote(n));
+    }
+    std::string fills;
+    TOraStmt st(db, "SELECT owner, trigger_name, triggering_event, status, emulation FROM \"ora$triggers\" "
+                    "WHERE table_owner = ? AND table_name = ? ORDER BY trigger_name");
+    st.Bind(1, owner).Bind(2, table);
+    while (st.Step()) {
+        if (st.Text(3) != "ENABLED") continue;
+        const std::string name = st.Text(0) + "." + st.Text(1), emulation = st.Text(4);
+        SeqTrigger seq;
+        if (ParseEmulation(emulation, seq)) {
+            fills += "  UPDATE " + ref + " SET " + OraQuote(seq.column) + " = ora_nextval(" + Message(seq.sequence) +
+                     ") WHERE rowid = NEW.rowid" + (seq.onlyWhenNull ? " AND " + OraQuote(seq.column) + " IS NULL" : "") +
+                     ";\n";
+            continue;
+        }
+        if (emulation == "NOOP") continue;
+        // Any other body is PL/SQL, which the server keeps but cannot run.
+        const std::string text = "ORA-03001: not supported by the emulated server: trigger " + name +
+                                 " (its PL/SQL body is stored, not run)";
+        for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
+            if (st.Text(2).find(event) == std::string::npos) continue;
+            OraExec(db, "CREATE TRIGGER " + OraQuote("trg:" + name + ":" + event) + " BEFORE " + event + " ON " + ref +
+                            " BEGIN SELECT RAISE(ABORT, " + Message(text) + "); END");
+        }
+    }
+    std::string checks, updateChecks;
+    {
+        TOraStmt nn(db, "SELECT column_name, nullable FROM \"ora$columns\" WHERE owner = ? AND table_name = ?");
+        nn.Bind(1, owner).Bind(2, table);
+        const std::set<std::string> filled = FilledColumns(db, owner, table);
+        while (nn.Step()) {
+            const std::string col = nn.Text(0);
+            if (nn.Text(1) != "N" || !filled.count(col)) continue;
+            const std::string msg = Message("ORA-01400: cannot insert NULL into (\"" + owner + "\".\"" + table + "\".\"" + col + "\")");
+            checks += "  SELECT RAISE(ABORT, " + msg + ") WHERE (SELECT " + OraQuote(col) + " FROM " + ref +
+                      " WHERE rowid = NEW.rowid) IS NULL;\n";
+            const std::string umsg = Message("ORA-01407: cannot update (\"" + owner + "\".\"" + table + "\".\"" + col + "\") to NULL");
+            updateChecks += "  SELECT RAISE(ABORT, " + umsg + ") WHERE NEW." + OraQuote(col) + " IS NULL;\n";
+        }
+    }
+    if (!fills.empty() || !checks.empty())
+        OraExec(db, "CREATE TRIGGER " + OraQuote("fill:" + owner + "." + table) + " AFTER INSERT ON " + ref +
+                        " FOR EACH ROW BEGIN\n" + fills + checks + "END");
+    if (!updateChecks.empty())
+        OraExec(db, "CREATE TRIGGER " + OraQuote("nn:" + owner + "." + table) + " AFTER UPDATE ON " + ref +
+                        " FOR EACH ROW BEGIN\n" + updateChecks + "END");
+}
+
+// --- the scope of a data definition ---------------------------------------------------------------
+
+TOraDefinitionScope::TOraDefinitionScope(TOraSession& session) : session_(session) {
+    if (session.InTransaction()) session.Commit();
+    OraExec(session.Db(), "PRAGMA foreign_keys=OFF; PRAGMA legacy_alter_table=ON");
+    try {
+        OraExec(session.Db(), "BEGIN IMMEDIATE");
+    } catch (...) {
+        OraExec(session.Db(), "PRAGMA foreign_keys=ON; PRAGMA legacy_alter_table=OFF");
+        throw;
+    }
+}
+
+TOraDefinitionScope::~TOraDefinitionScope() {
+    if (!done_) sqlite3_exec(session_.Db().Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(session_.Db().Handle(), "PRAGMA foreign_keys=ON; PRAGMA legacy_alter_table=OFF", nullptr, nullptr,
+                 nullptr);
+    session_.CatalogChanged();
+}
+
+void TOraDefinitionScope::Commit() {
+    {
+        TOraStmt check(session_.Db(), "PRAGMA foreign_key_check");
+        if (check.Step()) throw OraError(2298, "cannot validate - parent keys not found", TDBErrorCategory::Constraint);
+    }
+    OraExec(session_.Db(), "COMMIT");
+    done_ = true;
+}
+
+} // namespace fw

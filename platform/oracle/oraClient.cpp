@@ -1,0 +1,411 @@
+#include "platform/oracle/oraClient.h"
+
+#include "platform/oracle/oraErrors.h"
+#include "platform/oracle/oraServer.h"
+#include "platform/oracle/oraTranslate.h"
+#include "platform/oracle/oraTypes.h"
+#include "platform/rtl/rtlStrings.h"
+
+namespace fw {
+
+namespace {
+
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+bool IsNameChar(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u == '$' ||
+           u == '#' || u >= 0x80;
+}
+
+[[noreturn]] void NotConnected() {
+    throw OraError(3114, "not connected to ORACLE");
+}
+
+} // namespace
+
+// --- options --------------------------------------------------------------------------------------
+
+bool TUniSpecificOptions::IsTrue(const std::string& name) const {
+    return SameText(Trim(items_.Values(name)), "TRUE");
+}
+
+// --- connection -----------------------------------------------------------------------------------
+
+TUniConnection::TUniConnection() = default;
+TUniConnection::~TUniConnection() = default;
+
+bool TUniConnection::Connected() const {
+    return session_ != nullptr;
+}
+
+void TUniConnection::SetConnected(bool connected) {
+    if (!connected) {
+        session_.reset();
+        return;
+    }
+    if (session_) return;
+    session_ = TOraSession::LogOn(Server, SpecificOptions.IsTrue("Direct"), Username, Password);
+}
+
+void TUniConnection::StartTransaction() {
+    if (!session_) NotConnected();
+    session_->StartTransaction();
+}
+
+void TUniConnection::Commit() {
+    if (!session_) NotConnected();
+    session_->Commit();
+}
+
+void TUniConnection::Rollback() {
+    if (!session_) NotConnected();
+    session_->Rollback();
+}
+
+bool TUniConnection::InTransaction() const {
+    return session_ && session_->InTransaction();
+}
+
+// --- query ----------------------------------------------------------------------------------------
+
+class TUniQuery::Rows : public TSQLiteQuery {
+public:
+    using TSQLiteQuery::TSQLiteQuery;
+
+protected:
+    TFieldType DeclaredFieldType(const std::string& declType) const override { return OraFieldType(declType); }
+};
+
+TUniQuery::TUniQuery(TUniConnection* connection) : connection_(connection), rows_(std::make_unique<Rows>()) {}
+
+TUniQuery::~TUniQuery() = default;
+
+void TUniQuery::SetConnection(TUniConnection* connection) {
+    if (connection == connection_) return;
+    Close();
+    connection_ = connection;
+}
+
+void TUniQuery::SetSQLText(const std::string& text) {
+    if (text == rawText_ && sql_.Items() == rawLines_) return;
+    sql_.SetText(text);
+    rawText_ = text;
+    rawLines_ = sql_.Items();
+}
+
+std::string TUniQuery::SQLText() const {
+    return sql_.Items() == rawLines_ ? rawText_ : sql_.Text();
+}
+
+TOraSession& TUniQuery::CheckedSession() const {
+    if (!connection_ || !connection_->Session()) NotConnected();
+    return *connection_->Session();
+}
+
+void TUniQuery::Sync() {
+    TOraSession* session = connection_ ? connection_->Session() : nullptr;
+    if (!session) {
+        // Not logged on: the parameters are those of the text as it stands.
+        if (translation_ || syncedSession_ || sql_.Items() != syncedLines_) {
+            Close();
+            translation_.reset();
+            syncedSession_ = nullptr;
+            syncedLines_ = sql_.Items();
+            rows_->SetConnection(nullptr);
+            rows_->SetSQLText(SQLText());
+        }
+        return;
+    }
+    if (translation_ && syncedSession_ == session && syncedCatalog_ == session->CatalogVersion() &&
+        sql_.Items() == syncedLines_)
+        return;
+    Close();
+    const std::string text = SQLText();
+    translation_ = session->Translate(text);
+    syncedSession_ = session;
+    syncedCatalog_ = session->CatalogVersion();
+    syncedLines_ = sql_.Items();
+    rows_->SetConnection(&session->Db());
+    if (translation_->Kind == TOraTranslation::Sql) rows_->SetSQLText(translation_->Text);
+}
+
+TUniParams& TUniQuery::Params() {
+    Sync();
+    if (translation_ && translation_->Kind != TOraTranslation::Sql) return emptyParams_;
+    return rows_->Params();
+}
+
+void TUniQuery::Prepare() {
+    CheckedSession();
+    Sync();
+    if (translation_->Kind == TOraTranslation::Sql) {
+        try {
+            rows_->Prepare();
+        } catch (const EDatabaseError& e) {
+            throw OraMapError(e, CheckedSession());
+        }
+    }
+}
+
+void TUniQuery::Run(bool open) {
+    TOraSession& session = CheckedSession();
+    Sync();
+    Close();
+    rowsAffected_ = 0;
+    const TOraTranslation& t = *translation_;
+    try {
+        switch (t.Kind) {
+        case TOraTranslation::Sql:
+            if (open && t.ReturnsRows) {
+                rows_->Open();
+            } else {
+                rows_->ExecSQL();
+                rowsAffected_ = rows_->RowsAffected();
+            }
+            break;
+        default:
+            rowsAffected_ = session.ExecuteServerStatement(t);
+            break;
+        }
+    } catch (const EDatabaseError& e) {
+        throw OraMapError(e, session, t.Text);
+    }
+}
+
+void TUniQuery::ExecSQL() {
+    Run(false);
+}
+
+void TUniQuery::Open() {
+    if (Active()) {
+        Sync(); // a changed text closes the query
+        if (Active()) return;
+    }
+    Run(true);
+}
+
+void TUniQuery::Close() {
+    rows_->Close();
+}
+
+bool TUniQuery::Active() const {
+    return rows_->Active();
+}
+
+void TUniQuery::First() {
+    rows_->First();
+}
+
+void TUniQuery::Next() {
+    try {
+        rows_->Next();
+    } catch (const EDatabaseError& e) {
+        throw OraMapError(e, CheckedSession());
+    }
+}
+
+bool TUniQuery::Eof() const {
+    return rows_->Eof();
+}
+
+int TUniQuery::FieldCount() const {
+    return rows_->FieldCount();
+}
+
+TSQLiteField& TUniQuery::Fields(int index) const {
+    return rows_->Fields(index);
+}
+
+TSQLiteField* TUniQuery::FindField(const std::string& name) const {
+    return rows_->FindField(name);
+}
+
+TSQLiteField& TUniQuery::FieldByName(const std::string& name) const {
+    return rows_->FieldByName(name);
+}
+
+// --- script ---------------------------------------------------------------------------------------
+
+namespace {
+
+struct ScriptScanner {
+    const std::string& s;
+    size_t i = 0;
+
+    bool AtLineStart(size_t pos) const {
+        size_t k = pos;
+        while (k > 0 && (s[k - 1] == ' ' || s[k - 1] == '\t'))
+            --k;
+        return k == 0 || s[k - 1] == '\n' || s[k - 1] == '\r';
+    }
+    size_t LineEnd(size_t pos) const {
+        while (pos < s.size() && s[pos] != '\n' && s[pos] != '\r')
+            ++pos;
+        return pos;
+    }
+    size_t NextLine(size_t pos) const {
+        pos = LineEnd(pos);
+        if (pos < s.size() && s[pos] == '\r') ++pos;
+        if (pos < s.size() && s[pos] == '\n') ++pos;
+        return pos;
+    }
+    // A line holding only "/" (blanks around it allowed) starts at pos.
+    bool SlashLine(size_t pos) const {
+        if (!AtLineStart(pos)) return false;
+        size_t k = pos;
+        while (k < s.size() && (s[k] == ' ' || s[k] == '\t'))
+            ++k;
+        if (k >= s.size() || s[k] != '/') return false;
+        ++k;
+        while (k < s.size() && (s[k] == ' ' || s[k] == '\t'))
+            ++k;
+        return k >= s.size() || s[k] == '\n' || s[k] == '\r';
+    }
+    // REM, REMARK or PROMPT at pos, a line start, followed by a blank or the line's end.
+    bool CommandLine(size_t pos) const {
+        if (!AtLineStart(pos)) return false;
+        for (const char* word : {"REMARK", "REM", "PROMPT"}) {
+            const size_t n = std::char_traits<char>::length(word);
+            if (pos + n <= s.size() && SameText(s.substr(pos, n), word) &&
+                (pos + n == s.size() || IsBlank(s[pos + n])))
+                return true;
+        }
+        return false;
+    }
+    // Skips a comment or quoted text at pos; false when there is none.
+    bool SkipQuotedOrComment(size_t& pos) const {
+        const char c = s[pos];
+        if (c == '-' && pos + 1 < s.size() && s[pos + 1] == '-') {
+            pos = LineEnd(pos);
+            return true;
+        }
+        if (c == '/' && pos + 1 < s.size() && s[pos + 1] == '*') {
+            const size_t e = s.find("*/", pos + 2);
+            pos = e == std::string::npos ? s.size() : e + 2;
+            return true;
+        }
+        if (c == '\'' || c == '"') {
+            size_t k = pos + 1;
+            while (k < s.size()) {
+                if (s[k] == c) {
+                    if (c == '\'' && k + 1 < s.size() && s[k + 1] == '\'') {
+                        k += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++k;
+            }
+            pos = k < s.size() ? k + 1 : s.size();
+            return true;
+        }
+        return false;
+    }
+    // The upper-cased words at pos (skipping blanks and comments), at most count of them.
+    std::vector<std::string> Words(size_t pos, size_t count) const {
+        std::vector<std::string> out;
+        while (pos < s.size() && out.size() < count) {
+            if (IsBlank(s[pos])) {
+                ++pos;
+                continue;
+            }
+            const size_t before = pos;
+            if (s[pos] != '\'' && s[pos] != '"' && SkipQuotedOrComment(pos)) continue;
+            pos = before;
+            if (!IsNameChar(s[pos])) break;
+            const size_t b = pos;
+            while (pos < s.size() && IsNameChar(s[pos]))
+                ++pos;
+            out.push_back(UpperCase(s.substr(b, pos - b)));
+        }
+        return out;
+    }
+    bool IsBlockStart(size_t pos) const {
+        const std::vector<std::string> w = Words(pos, 6);
+        if (w.empty()) return false;
+        if (w[0] == "DECLARE" || w[0] == "BEGIN") return true;
+        if (w[0] != "CREATE") return false;
+        size_t k = 1;
+        if (k + 1 < w.size() && w[k] == "OR" && w[k + 1] == "REPLACE") k += 2;
+        if (k < w.size() && (w[k] == "EDITIONABLE" || w[k] == "NONEDITIONABLE")) ++k;
+        if (k >= w.size()) return false;
+        return w[k] == "TRIGGER" || w[k] == "PROCEDURE" || w[k] == "FUNCTION" || w[k] == "PACKAGE" ||
+               w[k] == "TYPE";
+    }
+};
+
+std::string TrimmedRight(const std::string& s, size_t from, size_t& to) {
+    while (to > from && IsBlank(s[to - 1]))
+        --to;
+    return s.substr(from, to - from);
+}
+
+} // namespace
+
+std::vector<TUniScriptStatement> OraSplitScript(const std::string& text) {
+    std::vector<TUniScriptStatement> out;
+    ScriptScanner sc{text};
+    size_t pos = 0;
+    const size_t n = text.size();
+    auto add = [&](size_t from, size_t to) {
+        const std::string stmt = TrimmedRight(text, from, to);
+        if (!stmt.empty()) out.push_back({stmt, static_cast<int>(from), static_cast<int>(to)});
+    };
+    while (pos < n) {
+        // Between statements: blanks, comments, SQL*Plus comment lines and stray "/" lines.
+        if (IsBlank(text[pos])) {
+            ++pos;
+            continue;
+        }
+        if (sc.SlashLine(pos) || sc.CommandLine(pos)) {
+            pos = sc.NextLine(pos);
+            continue;
+        }
+        if ((text[pos] == '-' || text[pos] == '/') && sc.SkipQuotedOrComment(pos)) continue;
+        if (text[pos] == ';') {
+            ++pos;
+            continue;
+        }
+        // A statement starts here.
+        const size_t start = pos;
+        const bool block = sc.IsBlockStart(pos);
+        size_t end = n;
+        size_t next = n;
+        while (pos < n) {
+            if (sc.SlashLine(pos)) {
+                end = pos;
+                next = sc.NextLine(pos);
+                break;
+            }
+            if (sc.SkipQuotedOrComment(pos)) continue;
+            if (!block && text[pos] == ';') {
+                end = pos;
+                next = pos + 1;
+                break;
+            }
+            ++pos;
+        }
+        add(start, end);
+        pos = next;
+    }
+    return out;
+}
+
+const std::vector<TUniScriptStatement>& TUniScript::Statements() {
+    statements_ = OraSplitScript(sql_.Text());
+    return statements_;
+}
+
+void TUniScript::Execute() {
+    if (!connection_) NotConnected();
+    for (const TUniScriptStatement& st : Statements()) {
+        TUniQuery query(connection_);
+        query.SetSQLText(st.SQL);
+        query.ExecSQL();
+    }
+}
+
+} // namespace fw

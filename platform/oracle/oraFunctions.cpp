@@ -1,0 +1,736 @@
+#include "platform/oracle/oraFunctions.h"
+
+#include "platform/oracle/oraDictionary.h"
+#include "platform/oracle/oraErrors.h"
+#include "platform/oracle/oraServer.h"
+#include "platform/rtl/rtlDateTime.h"
+#include "platform/rtl/rtlStrings.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace fw {
+
+namespace {
+
+const char* const kNlsDate = "YYYY-MM-DD HH24:MI:SS";
+const char* const kNlsTimestamp = "YYYY-MM-DD HH24:MI:SS.FF";
+
+std::string Text(sqlite3_value* v) {
+    const unsigned char* p = sqlite3_value_text(v);
+    return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(v))) : std::string();
+}
+
+void ResultText(sqlite3_context* ctx, const std::string& s) {
+    sqlite3_result_text64(ctx, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+void Fail(sqlite3_context* ctx, const EDatabaseError& e) {
+    sqlite3_result_error(ctx, Win1252ToUtf8(e.what()).c_str(), -1);
+}
+
+bool IsNullOrEmpty(sqlite3_value* v) {
+    return sqlite3_value_type(v) == SQLITE_NULL || (sqlite3_value_type(v) == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
+}
+
+// --- numbers --------------------------------------------------------------------------------------
+
+// A text read as Oracle reads a number; false when it is none.
+bool ParseNumber(const std::string& in, sqlite3_int64& i, double& d, bool& isInt) {
+    const std::string s = Trim(in);
+    if (s.empty()) return false;
+    size_t k = 0;
+    if (s[k] == '+' || s[k] == '-') ++k;
+    size_t digits = 0;
+    bool dot = false, exp = false;
+    for (; k < s.size(); ++k) {
+        const char c = s[k];
+        if (c >= '0' && c <= '9') {
+            ++digits;
+        } else if (c == '.' && !dot && !exp) {
+            dot = true;
+        } else if ((c == 'e' || c == 'E') && digits && !exp) {
+            exp = true;
+            if (k + 1 < s.size() && (s[k + 1] == '+' || s[k + 1] == '-')) ++k;
+            if (k + 1 >= s.size()) return false;
+        } else {
+            return false;
+        }
+    }
+    if (!digits) return false;
+    isInt = !dot && !exp;
+    int64_t v = 0;
+    if (isInt && TryStrToInt64(s[0] == '+' ? s.substr(1) : s, v)) {
+        i = v;
+        return true;
+    }
+    isInt = false;
+    char* end = nullptr;
+    d = std::strtod(s.c_str(), &end);
+    return end && *end == '\0';
+}
+
+// Oracle's text of a number: no trailing zeros, no leading zero before the point.
+std::string NumberText(double d) {
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e18) return std::to_string(static_cast<long long>(d));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", d);
+    std::string s = buf;
+    if (StartsStr("0.", s)) s.erase(0, 1);
+    else if (StartsStr("-0.", s)) s.erase(1, 1);
+    return s;
+}
+
+void ResultNumberOf(sqlite3_context* ctx, sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        sqlite3_result_value(ctx, v);
+        return;
+    case SQLITE_BLOB:
+        Fail(ctx, OraError(932, "inconsistent datatypes: expected NUMBER got BINARY"));
+        return;
+    default: {
+        const std::string s = Text(v);
+        if (Trim(s).empty()) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        sqlite3_int64 i = 0;
+        double d = 0;
+        bool isInt = false;
+        if (!ParseNumber(s, i, d, isInt)) {
+            Fail(ctx, OraError(1722, "invalid number", TDBErrorCategory::Constraint));
+            return;
+        }
+        if (isInt) sqlite3_result_int64(ctx, i);
+        else sqlite3_result_double(ctx, d);
+    }
+    }
+}
+
+// --- dates ----------------------------------------------------------------------------------------
+
+struct DateParts {
+    int year = 0, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+    std::string fraction; // digits
+    bool pm = false, hasMeridian = false, twelve = false;
+};
+
+int MonthDays(int y, int m) {
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) return 29;
+    return kDays[m - 1];
+}
+
+bool StartsNoCase(const std::string& s, size_t pos, const char* word) {
+    const size_t n = std::strlen(word);
+    return pos + n <= s.size() && SameText(s.substr(pos, n), word);
+}
+
+std::string IsoOf(const DateParts& p, bool fraction) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute, p.second);
+    std::string out = buf;
+    if (fraction) {
+        std::string f = p.fraction;
+        while (!f.empty() && f.back() == '0')
+            f.pop_back();
+        if (!f.empty()) out += "." + f;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string OraParseDate(const std::string& text, const std::string& format, bool fraction) {
+    DateParts p;
+    bool haveYear = false;
+    size_t t = 0, f = 0;
+    auto number = [&](size_t maxDigits, int& out) {
+        while (t < text.size() && text[t] == ' ')
+            ++t;
+        size_t n = 0;
+        int v = 0;
+        bool neg = false;
+        if (t < text.size() && text[t] == '-' && maxDigits == 4) {
+            neg = true;
+            ++t;
+        }
+        while (n < maxDigits && t < text.size() && text[t] >= '0' && text[t] <= '9') {
+            v = v * 10 + (text[t++] - '0');
+            ++n;
+        }
+        if (!n) throw OraError(1858, "a non-numeric character was found where a numeric was expected");
+        out = neg ? -v : v;
+        return n;
+    };
+    while (f < format.size()) {
+        if (t >= text.size()) break; // the rest of the format keeps its defaults
+        const char fc = format[f];
+        if (StartsNoCase(format, f, "FX")) {
+            f += 2;
+        } else if (StartsNoCase(format, f, "YYYY") || StartsNoCase(format, f, "RRRR")) {
+            f += 4;
+            number(4, p.year);
+            haveYear = true;
+        } else if (StartsNoCase(format, f, "YY") || StartsNoCase(format, f, "RR")) {
+            const bool rr = format[f] == 'R' || format[f] == 'r';
+            f += 2;
+            int y = 0;
+            const size_t n = number(2, y);
+            p.year = n > 2 ? y : (rr ? (y < 50 ? 2000 + y : 1900 + y) : 2000 + y);
+            haveYear = true;
+        } else if (StartsNoCase(format, f, "MM")) {
+            f += 2;
+            number(2, p.month);
+            if (p.month < 1 || p.month > 12) throw OraError(1843, "not a valid month");
+        } else if (StartsNoCase(format, f, "MI")) {
+            f += 2;
+            number(2, p.minute);
+            if (p.minute > 59) throw OraError(1851, "minutes must be between 0 and 59");
+        } else if (StartsNoCase(format, f, "DD")) {
+            f += 2;
+            number(2, p.day);
+        } else if (StartsNoCase(format, f, "HH24")) {
+            f += 4;
+            number(2, p.hour);
+            if (p.hour > 23) throw OraError(1850, "hour must be between 0 and 23");
+        } else if (StartsNoCase(format, f, "HH12") || StartsNoCase(format, f, "HH")) {
+            f += StartsNoCase(format, f, "HH12") ? 4 : 2;
+            number(2, p.hour);
+            p.twelve = true;
+            if (p.hour < 1 || p.hour > 12) throw OraError(1849, "hour must be between 1 and 12");
+        } else if (StartsNoCase(format, f, "SS")) {
+            f += 2;
+            number(2, p.second);
+            if (p.second > 59) throw OraError(1852, "seconds must be between 0 and 59");
+        } else if (StartsNoCase(format, f, "FF")) {
+            f += 2;
+            size_t maxDigits = 9;
+            if (f < format.size() && format[f] >= '1' && format[f] <= '9') maxDigits = static_cast<size_t>(format[f++] - '0');
+            const size_t b = t;
+            while (t < text.size() && t - b < maxDigits && text[t] >= '0' && text[t] <= '9')
+                ++t;
+            if (t == b) throw OraError(1858, "a non-numeric character was found where a numeric was expected");
+            p.fraction = text.substr(b, t - b);
+        } else if (StartsNoCase(format, f, "AM") || StartsNoCase(format, f, "PM")) {
+            f += 2;
+            if (StartsNoCase(text, t, "AM") || StartsNoCase(text, t, "PM")) {
+                p.pm = StartsNoCase(text, t, "PM");
+                p.hasMeridian = true;
+                t += 2;
+            } else {
+                throw OraError(1855, "AM/A.M. or PM/P.M. required");
+            }
+        } else if (fc == '"') {
+            const size_t e = format.find('"', f + 1);
+            const std::string lit = format.substr(f + 1, (e == std::string::npos ? format.size() : e) - f - 1);
+            if (text.compare(t, lit.size(), lit) != 0) throw OraError(1861, "literal does not match format string");
+            t += lit.size();
+            f = e == std::string::npos ? format.size() : e + 1;
+        } else if (std::strchr("-/,.;: T", fc)) {
+            // Punctuation of the format matches any punctuation of the text.
+            ++f;
+            if (t < text.size() && std::strchr("-/,.;: T", text[t])) ++t;
+            else if (t < text.size()) throw OraError(1861, "literal does not match format string");
+        } else if ((fc >= 'A' && fc <= 'Z') || (fc >= 'a' && fc <= 'z')) {
+            size_t e = f;
+            while (e < format.size() && ((format[e] >= 'A' && format[e] <= 'Z') || (format[e] >= 'a' && format[e] <= 'z')))
+                ++e;
+            throw OraNotSupported("date format element " + UpperCase(format.substr(f, e - f)));
+        } else {
+            throw OraError(1821, "date format not recognized");
+        }
+    }
+    while (t < text.size() && text[t] == ' ')
+        ++t;
+    if (t < text.size()) throw OraError(1830, "date format picture ends before converting entire input string");
+    if (!haveYear) {
+        const DateTimeParts now = DecodeDateTime(OraNow());
+        p.year = now.year;
+    }
+    if (p.year < -4712 || p.year == 0 || p.year > 9999) throw OraError(1841, "(full) year must be between -4713 and +9999, and not be 0");
+    if (p.day < 1 || p.day > MonthDays(p.year, p.month))
+        throw OraError(1847, "day of month must be between 1 and last day of month");
+    if (p.twelve) {
+        if (p.hour == 12) p.hour = 0;
+        if (p.pm) p.hour += 12;
+    }
+    return IsoOf(p, fraction);
+}
+
+std::string OraFormatDate(const std::string& iso, const std::string& format) {
+    DateParts p;
+    std::string parsed;
+    if (std::sscanf(iso.c_str(), "%d-%d-%d %d:%d:%d", &p.year, &p.month, &p.day, &p.hour, &p.minute, &p.second) < 3)
+        throw OraError(1722, "invalid number");
+    const size_t dot = iso.find('.');
+    if (dot != std::string::npos) p.fraction = iso.substr(dot + 1);
+    std::string out;
+    char buf[16];
+    for (size_t f = 0; f < format.size();) {
+        auto put = [&](const char* fmt, int v, size_t n) {
+            std::snprintf(buf, sizeof buf, fmt, v);
+            out += buf;
+            f += n;
+        };
+        if (StartsNoCase(format, f, "YYYY")) put("%04d", p.year, 4);
+        else if (StartsNoCase(format, f, "YY")) put("%02d", p.year % 100, 2);
+        else if (StartsNoCase(format, f, "MM")) put("%02d", p.month, 2);
+        else if (StartsNoCase(format, f, "MI")) put("%02d", p.minute, 2);
+        else if (StartsNoCase(format, f, "DD")) put("%02d", p.day, 2);
+        else if (StartsNoCase(format, f, "HH24")) put("%02d", p.hour, 4);
+        else if (StartsNoCase(format, f, "HH12") || StartsNoCase(format, f, "HH"))
+            put("%02d", p.hour % 12 == 0 ? 12 : p.hour % 12, StartsNoCase(format, f, "HH12") ? 4 : 2);
+        else if (StartsNoCase(format, f, "SS")) put("%02d", p.second, 2);
+        else if (StartsNoCase(format, f, "AM") || StartsNoCase(format, f, "PM")) {
+            out += p.hour >= 12 ? "PM" : "AM";
+            f += 2;
+        } else if (StartsNoCase(format, f, "FF")) {
+            f += 2;
+            size_t n = 6;
+            if (f < format.size() && format[f] >= '1' && format[f] <= '9') n = static_cast<size_t>(format[f++] - '0');
+            std::string frac = p.fraction;
+            frac.resize(n, '0');
+            out += frac;
+        } else if (format[f] == '"') {
+            const size_t e = format.find('"', f + 1);
+            out += format.substr(f + 1, (e == std::string::npos ? format.size() : e) - f - 1);
+            f = e == std::string::npos ? format.size() : e + 1;
+        } else if ((format[f] >= 'A' && format[f] <= 'Z') || (format[f] >= 'a' && format[f] <= 'z')) {
+            throw OraNotSupported("date format element " + std::string(1, AsciiUpper(format[f])));
+        } else {
+            out += format[f++];
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// A date value written into a column: a text in the session's form; numbers and bytes refused.
+void DateValue(sqlite3_context* ctx, sqlite3_value* v, bool timestamp) {
+    if (IsNullOrEmpty(v)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (sqlite3_value_type(v) != SQLITE_TEXT) {
+        Fail(ctx, OraError(932, std::string("inconsistent datatypes: expected ") + (timestamp ? "TIMESTAMP" : "DATE") +
+                                    " got " + (sqlite3_value_type(v) == SQLITE_BLOB ? "BINARY" : "NUMBER")));
+        return;
+    }
+    try {
+        ResultText(ctx, OraParseDate(Text(v), kNlsTimestamp, timestamp));
+    } catch (const EDatabaseError& e) {
+        Fail(ctx, e);
+    }
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool HexToBytes(const std::string& hex, std::string& out) {
+    out.clear();
+    std::string h = hex;
+    if (h.size() % 2) h = "0" + h;
+    for (size_t k = 0; k < h.size(); k += 2) {
+        const int a = HexDigit(h[k]), b = HexDigit(h[k + 1]);
+        if (a < 0 || b < 0) return false;
+        out += static_cast<char>(a * 16 + b);
+    }
+    return true;
+}
+
+std::string BytesToHex(const void* p, int n) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string out;
+    const unsigned char* b = static_cast<const unsigned char*>(p);
+    for (int k = 0; k < n; ++k) {
+        out += kHex[b[k] >> 4];
+        out += kHex[b[k] & 15];
+    }
+    return out;
+}
+
+size_t Utf8Length(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+TOraSession* SessionOf(sqlite3_context* ctx) {
+    return static_cast<TOraSession*>(sqlite3_user_data(ctx));
+}
+
+// --- the functions ------------------------------------------------------------------------------
+
+void FnSysdate(sqlite3_context* ctx, int, sqlite3_value**) {
+    ResultText(ctx, FormatDateTime("yyyy-mm-dd hh:nn:ss", OraNow()));
+}
+
+void FnSystimestamp(sqlite3_context* ctx, int, sqlite3_value**) {
+    ResultText(ctx, FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", OraNow()));
+}
+
+void FnUser(sqlite3_context* ctx, int, sqlite3_value**) {
+    ResultText(ctx, Win1252ToUtf8(SessionOf(ctx)->UserName()));
+}
+
+void SequenceName(const std::string& full, std::string& owner, std::string& name) {
+    const size_t dot = full.find('.');
+    owner = full.substr(0, dot);
+    name = dot == std::string::npos ? std::string() : full.substr(dot + 1);
+}
+
+void FnNextval(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    TOraSession* s = SessionOf(ctx);
+    const std::string full = Utf8ToWin1252(Text(argv[0]));
+    try {
+        std::string owner, name;
+        SequenceName(full, owner, name);
+        TOraStmt st(s->Db(), "SELECT min_value, max_value, increment_by, cycle_flag, last_number FROM \"ora$sequences\" "
+                             "WHERE sequence_owner = ? AND sequence_name = ?");
+        st.Bind(1, owner).Bind(2, name);
+        if (!st.Step()) throw OraError(2289, "sequence does not exist");
+        auto limit = [&](int col, int64_t beyond) {
+            if (st.IsNull(col)) return beyond;
+            int64_t v = 0;
+            if (TryStrToInt64(st.Text(col), v)) return v;
+            return StartsStr("-", st.Text(col)) ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+        };
+        const int64_t minV = limit(0, std::numeric_limits<int64_t>::min());
+        const int64_t maxV = limit(1, std::numeric_limits<int64_t>::max());
+        const int64_t inc = st.Int(2);
+        const bool cycle = st.Text(3) == "Y";
+        int64_t v = st.Int(4);
+        if ((inc > 0 && v > maxV) || (inc < 0 && v < minV)) {
+            if (!cycle)
+                throw OraError(8004, "sequence " + name + ".NEXTVAL " + (inc > 0 ? "exceeds MAXVALUE" : "goes below MINVALUE") +
+                                         " and cannot be instantiated");
+            v = inc > 0 ? minV : maxV;
+        }
+        int64_t next = 0;
+        if (__builtin_add_overflow(v, inc, &next)) next = inc > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+        TOraStmt up(s->Db(), "UPDATE \"ora$sequences\" SET last_number = ? WHERE sequence_owner = ? AND sequence_name = ?");
+        up.Bind(1, next).Bind(2, owner).Bind(3, name).Run();
+        s->CurrentValues()[full] = v;
+        sqlite3_result_int64(ctx, v);
+    } catch (const EDatabaseError& e) {
+        Fail(ctx, OraMapError(e, s));
+    }
+}
+
+void FnCurrval(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    TOraSession* s = SessionOf(ctx);
+    const std::string full = Utf8ToWin1252(Text(argv[0]));
+    auto it = s->CurrentValues().find(full);
+    if (it == s->CurrentValues().end()) {
+        const size_t dot = full.find('.');
+        Fail(ctx, OraError(8002, "sequence " + full.substr(dot + 1) + ".CURRVAL is not yet defined in this session"));
+        return;
+    }
+    sqlite3_result_int64(ctx, it->second);
+}
+
+void FnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool timestamp) {
+    if (IsNullOrEmpty(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    try {
+        const std::string fmt = argc > 1 ? Text(argv[1]) : std::string(timestamp ? kNlsTimestamp : kNlsDate);
+        ResultText(ctx, OraParseDate(Text(argv[0]), fmt, timestamp));
+    } catch (const EDatabaseError& e) {
+        Fail(ctx, e);
+    }
+}
+
+void FnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    try {
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL:
+            sqlite3_result_null(ctx);
+            return;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            if (argc > 1) throw OraNotSupported("TO_CHAR with a number format");
+            ResultText(ctx, sqlite3_value_type(v) == SQLITE_INTEGER ? std::to_string(sqlite3_value_int64(v))
+                                                                    : NumberText(sqlite3_value_double(v)));
+            return;
+        default:
+            if (argc > 1) ResultText(ctx, OraFormatDate(Text(v), Text(argv[1])));
+            else sqlite3_result_value(ctx, v);
+        }
+    } catch (const EDatabaseError& e) {
+        Fail(ctx, e);
+    }
+}
+
+void FnRawToHex(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    if (sqlite3_value_type(v) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (sqlite3_value_type(v) == SQLITE_BLOB) {
+        ResultText(ctx, BytesToHex(sqlite3_value_blob(v), sqlite3_value_bytes(v)));
+        return;
+    }
+    // A text reaches RAWTOHEX as a hexadecimal text (Oracle converts it to RAW first).
+    std::string bytes;
+    const std::string s = Text(v);
+    if (!HexToBytes(s, bytes)) {
+        Fail(ctx, OraError(1465, "invalid hex number"));
+        return;
+    }
+    ResultText(ctx, BytesToHex(bytes.data(), static_cast<int>(bytes.size())));
+}
+
+void RawValue(sqlite3_context* ctx, sqlite3_value* v) {
+    if (IsNullOrEmpty(v) || (sqlite3_value_type(v) == SQLITE_BLOB && sqlite3_value_bytes(v) == 0)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (sqlite3_value_type(v) == SQLITE_BLOB) {
+        sqlite3_result_value(ctx, v);
+        return;
+    }
+    std::string bytes;
+    if (!HexToBytes(Trim(Text(v)), bytes)) {
+        Fail(ctx, OraError(1465, "invalid hex number"));
+        return;
+    }
+    sqlite3_result_blob64(ctx, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+}
+
+void FnHexToRaw(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    RawValue(ctx, argv[0]);
+}
+
+void FnRaw(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    RawValue(ctx, argv[0]);
+}
+
+void FnNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    ResultNumberOf(ctx, argv[0]);
+}
+
+void FnDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    DateValue(ctx, argv[0], false);
+}
+
+void FnTimestamp(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    DateValue(ctx, argv[0], true);
+}
+
+// CHAR(n): an empty text is NULL, a shorter text is padded with blanks.
+void FnChar(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (IsNullOrEmpty(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    std::string s = Text(argv[0]);
+    const size_t n = static_cast<size_t>(sqlite3_value_int64(argv[1]));
+    const size_t len = Utf8Length(s);
+    if (len < n) s.append(n - len, ' ');
+    ResultText(ctx, s);
+}
+
+void FnNvl2(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_result_value(ctx, sqlite3_value_type(argv[0]) == SQLITE_NULL ? argv[2] : argv[1]);
+}
+
+bool SameValue(sqlite3_value* a, sqlite3_value* b) {
+    const int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
+    if (ta == SQLITE_NULL || tb == SQLITE_NULL) return ta == tb; // DECODE matches NULL with NULL
+    if ((ta == SQLITE_INTEGER || ta == SQLITE_FLOAT) && (tb == SQLITE_INTEGER || tb == SQLITE_FLOAT))
+        return sqlite3_value_double(a) == sqlite3_value_double(b);
+    return Text(a) == Text(b);
+}
+
+void FnDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    for (int k = 1; k + 1 < argc; k += 2) {
+        if (SameValue(argv[0], argv[k])) {
+            sqlite3_result_value(ctx, argv[k + 1]);
+            return;
+        }
+    }
+    if (argc % 2 == 0) sqlite3_result_value(ctx, argv[argc - 1]);
+    else sqlite3_result_null(ctx);
+}
+
+void FnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    std::string out;
+    bool any = false;
+    for (int k = 0; k < argc; ++k) {
+        if (sqlite3_value_type(argv[k]) == SQLITE_NULL) continue;
+        out += Text(argv[k]);
+        any = true;
+    }
+    if (!any || out.empty()) sqlite3_result_null(ctx);
+    else ResultText(ctx, out);
+}
+
+void FnPad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    std::string s = Text(argv[0]);
+    const int64_t n = sqlite3_value_int64(argv[1]);
+    const std::string pad = argc > 2 ? Text(argv[2]) : std::string(" ");
+    if (n <= 0 || pad.empty()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const size_t want = static_cast<size_t>(n);
+    if (s.size() >= want) {
+        ResultText(ctx, s.substr(0, want));
+        return;
+    }
+    std::string fill;
+    while (fill.size() < want - s.size())
+        fill += pad;
+    fill.resize(want - s.size());
+    ResultText(ctx, left ? fill + s : s + fill);
+}
+
+void FnInitcap(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    std::string s = Text(argv[0]);
+    bool start = true;
+    for (char& c : s) {
+        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (alnum) c = start ? AsciiUpper(c) : AsciiLower(c);
+        start = !alnum;
+    }
+    ResultText(ctx, s);
+}
+
+void FnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    if (sqlite3_value_type(v) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (sqlite3_value_type(v) == SQLITE_TEXT) {
+        if (argc > 1 && !SameText(Text(argv[1]), "DD")) {
+            Fail(ctx, OraNotSupported("TRUNC with the format " + Text(argv[1])));
+            return;
+        }
+        const std::string s = Text(v);
+        ResultText(ctx, s.substr(0, 10) + " 00:00:00");
+        return;
+    }
+    if (sqlite3_value_type(v) == SQLITE_INTEGER && argc < 2) {
+        sqlite3_result_value(ctx, v);
+        return;
+    }
+    const int digits = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
+    const double scale = std::pow(10.0, digits);
+    sqlite3_result_double(ctx, std::trunc(sqlite3_value_double(v) * scale) / scale);
+}
+
+void FnMod(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
+        const int64_t a = sqlite3_value_int64(argv[0]), b = sqlite3_value_int64(argv[1]);
+        sqlite3_result_int64(ctx, b == 0 ? a : (b == -1 ? 0 : a % b));
+        return;
+    }
+    const double a = sqlite3_value_double(argv[0]), b = sqlite3_value_double(argv[1]);
+    sqlite3_result_double(ctx, b == 0 ? a : std::fmod(a, b));
+}
+
+void FnRound(sqlite3_context* ctx, sqlite3_value* v, double (*fn)(double)) {
+    if (sqlite3_value_type(v) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (sqlite3_value_type(v) == SQLITE_INTEGER) {
+        sqlite3_result_value(ctx, v);
+        return;
+    }
+    const double d = fn(sqlite3_value_double(v));
+    if (std::fabs(d) < 9e18) sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d));
+    else sqlite3_result_double(ctx, d);
+}
+
+void FnSign(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const double d = sqlite3_value_double(argv[0]);
+    sqlite3_result_int(ctx, d > 0 ? 1 : d < 0 ? -1 : 0);
+}
+
+} // namespace
+
+void OraRegisterFunctions(sqlite3* db, TOraSession* session) {
+    const int pure = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    const int impure = SQLITE_UTF8;
+    struct Def {
+        const char* name;
+        int argc;
+        int flags;
+        void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    };
+    const Def defs[] = {
+        {"ora_sysdate", 0, impure, FnSysdate},
+        {"ora_systimestamp", 0, impure, FnSystimestamp},
+        {"ora_user", 0, impure, FnUser},
+        {"ora_nextval", 1, impure, FnNextval},
+        {"ora_currval", 1, impure, FnCurrval},
+        {"ora_to_date", 1, pure, [](sqlite3_context* c, int n, sqlite3_value** v) { FnToDate(c, n, v, false); }},
+        {"ora_to_date", 2, pure, [](sqlite3_context* c, int n, sqlite3_value** v) { FnToDate(c, n, v, false); }},
+        {"ora_to_timestamp", 1, pure, [](sqlite3_context* c, int n, sqlite3_value** v) { FnToDate(c, n, v, true); }},
+        {"ora_to_timestamp", 2, pure, [](sqlite3_context* c, int n, sqlite3_value** v) { FnToDate(c, n, v, true); }},
+        {"ora_to_char", 1, pure, FnToChar},
+        {"ora_to_char", 2, pure, FnToChar},
+        {"ora_to_number", 1, pure, FnNumber},
+        {"ora_rawtohex", 1, pure, FnRawToHex},
+        {"ora_hextoraw", 1, pure, FnHexToRaw},
+        {"ora_raw", 1, pure, FnRaw},
+        {"ora_number", 1, pure, FnNumber},
+        {"ora_date", 1, pure, FnDate},
+        {"ora_timestamp", 1, pure, FnTimestamp},
+        {"ora_char", 2, pure, FnChar},
+        {"ora_nvl2", 3, pure, FnNvl2},
+        {"ora_decode", -1, pure, FnDecode},
+        {"ora_concat", -1, pure, FnConcat},
+        {"ora_lpad", -1, pure, [](sqlite3_context* c, int n, sqlite3_value** v) { FnPad(c, n, v, true); }},
+        {"ora_rpad", -1, pure, [](sqlite3_context* c, int n, sqlite3_value** v) { FnPad(c, n, v, false); }},
+        {"ora_initcap", 1, pure, FnInitcap},
+        {"ora_trunc", 1, pure, FnTrunc},
+        {"ora_trunc", 2, pure, FnTrunc},
+        {"ora_mod", 2, pure, FnMod},
+        {"ora_ceil", 1, pure, [](sqlite3_context* c, int, sqlite3_value** v) { FnRound(c, v[0], std::ceil); }},
+        {"ora_floor", 1, pure, [](sqlite3_context* c, int, sqlite3_value** v) { FnRound(c, v[0], std::floor); }},
+        {"ora_sign", 1, pure, FnSign},
+    };
+    for (const Def& d : defs)
+        sqlite3_create_function_v2(db, d.name, d.argc, d.flags, session, d.fn, nullptr, nullptr, nullptr);
+}
+
+} // namespace fw

@@ -1,0 +1,55 @@
+// The tokens of an Oracle statement, grouped by parentheses: what the translator and the data
+// definitions of the emulated server read.
+//
+// Names: letters, digits, "_", "$" and "#" (a name never begins with a digit, "$" or "#"), or a
+// text between double quotes ("" inside stands for one quote). A chain of names joined by "." is
+// one token of kind Name with its parts. Comments ("--" to the line's end, "/* */") and blanks
+// separate tokens and are dropped.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+struct TOraNamePart {
+    std::string Text; // as written, without quotes
+    bool Quoted = false;
+    // Oracle's form: an unquoted name in upper case, a quoted one as it is.
+    std::string Ident() const;
+};
+
+struct TOraToken {
+    enum TKind { Name, String, Number, Param, Op, Group };
+    TKind Kind = Op;
+    std::string Text;                // String: with its quotes; Param: as written; Op: the operator
+    std::vector<TOraNamePart> Parts; // Name
+    std::vector<TOraToken> Kids;     // Group: the tokens between "(" and ")"
+    size_t Begin = 0, End = 0;       // the token's bytes in the statement (a group: "(" to ")")
+
+    // A one-part unquoted name equal to word (ASCII case ignored).
+    bool Is(const char* word) const;
+    bool IsOp(const char* op) const { return Kind == Op && Text == op; }
+    // An unquoted one-part name.
+    bool IsWord() const { return Kind == Name && Parts.size() == 1 && !Parts[0].Quoted; }
+};
+
+using TOraTokens = std::vector<TOraToken>;
+
+// Splits the statement into tokens grouped by parentheses. Unbalanced parentheses and
+// unterminated quotes raise ORA-00907 / ORA-01756 / ORA-01740.
+TOraTokens OraLex(const std::string& sql);
+
+// The tokens written back as SQL: names double-quoted when quoted (or when forceQuote), words as
+// written, one blank between tokens where needed.
+std::string OraJoin(const TOraTokens& tokens, size_t from = 0, size_t to = std::string::npos);
+std::string OraTokenText(const TOraToken& token);
+// A name written as a quoted identifier, "" doubled.
+std::string OraQuote(const std::string& name);
+// A text written as a string literal, '' doubled.
+std::string OraLiteral(const std::string& text);
+// The value of a string token (quotes removed, '' undoubled).
+std::string OraStringValue(const TOraToken& token);
+
+} // namespace fw

@@ -1,0 +1,241 @@
+#include "platform/oracle/oraServer.h"
+
+#include "platform/oracle/oraCatalog.h"
+#include "platform/oracle/oraDictionary.h"
+#include "platform/oracle/oraErrors.h"
+#include "platform/oracle/oraFunctions.h"
+#include "platform/oracle/oraTranslate.h"
+#include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlStrings.h"
+#include "platform/sqlite/sqliteQuery.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+
+namespace fw {
+
+namespace {
+
+// The service that a tnsnames.ora entry names ("SERVICE_NAME=..." or "SID=..."); the aliases are
+// compared ignoring case. Nested parentheses are read as they come; "#" begins a comment line.
+bool LookUpAlias(const std::string& file, const std::string& alias, std::string& service) {
+    std::string text;
+    if (!ReadFileBytes(file, text)) return false;
+    std::string clean;
+    for (const std::string& line : [&] {
+             TStringList l;
+             l.SetText(text);
+             return l.Items();
+         }()) {
+        if (StartsStr("#", TrimLeft(line))) continue;
+        clean += line + "\n";
+    }
+    size_t i = 0;
+    while (i < clean.size()) {
+        // name[, name...] = ( ... )
+        const size_t eq = clean.find('=', i);
+        if (eq == std::string::npos) break;
+        const std::string names = clean.substr(i, eq - i);
+        size_t open = clean.find('(', eq);
+        if (open == std::string::npos) break;
+        int depth = 0;
+        size_t k = open;
+        for (; k < clean.size(); ++k) {
+            if (clean[k] == '(') ++depth;
+            if (clean[k] == ')' && --depth == 0) break;
+        }
+        const std::string body = clean.substr(open, k - open + 1);
+        i = k + 1;
+        bool match = false;
+        size_t from = 0;
+        while (from <= names.size()) {
+            const size_t comma = names.find(',', from);
+            const std::string n = Trim(names.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+            if (SameText(n, alias)) match = true;
+            if (comma == std::string::npos) break;
+            from = comma + 1;
+        }
+        if (!match) continue;
+        std::string compact;
+        for (char c : body)
+            if (static_cast<unsigned char>(c) > ' ') compact += AsciiUpper(c);
+        for (const char* key : {"(SERVICE_NAME=", "(SID="}) {
+            const size_t at = compact.find(key);
+            if (at == std::string::npos) continue;
+            const size_t b = at + std::char_traits<char>::length(key);
+            service = compact.substr(b, compact.find(')', b) - b);
+            return true;
+        }
+        service.clear();
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TOraSettings OraDefaultSettings() {
+    TOraSettings s;
+    const char* folder = std::getenv("FW_ORACLE_FOLDER");
+    s.Folder = IncludeTrailingPathDelimiter(
+        folder && *folder ? std::string(folder) : GetXdgFolder("XDG_DATA_HOME", ".local/share") + "/Vorlent/oracle");
+    const char* db = std::getenv("FW_ORACLE_DATABASE");
+    s.DatabaseFile = db && *db ? std::string(db) : s.Folder + "emulated.db";
+    return s;
+}
+
+TOraSettings& OraSettings() {
+    static TOraSettings settings = OraDefaultSettings();
+    return settings;
+}
+
+TDateTime OraNow() {
+    const TOraSettings& s = OraSettings();
+    return s.Clock ? s.Clock() : Now();
+}
+
+TOraServerAddress OraParseDirectServer(const std::string& server) {
+    TOraServerAddress a;
+    const std::string s = Trim(server);
+    const size_t c1 = s.find(':');
+    if (c1 == std::string::npos) throw OraError(12154, "TNS:could not resolve the connect identifier specified", TDBErrorCategory::IO);
+    a.Host = s.substr(0, c1);
+    std::string rest = s.substr(c1 + 1);
+    size_t sep = rest.find(':');
+    if (sep == std::string::npos) sep = rest.find('/');
+    if (sep == std::string::npos) throw OraError(12154, "TNS:could not resolve the connect identifier specified", TDBErrorCategory::IO);
+    a.Port = rest.substr(0, sep);
+    a.Service = rest.substr(sep + 1);
+    if (StartsStr("sn=", LowerCase(a.Service)) || StartsStr("sid=", LowerCase(a.Service)))
+        a.Service = a.Service.substr(a.Service.find('=') + 1);
+    int port = 0;
+    if (a.Host.empty() || !TryStrToInt(a.Port, port) || port <= 0 || port > 65535 || a.Service.empty())
+        throw OraError(12154, "TNS:could not resolve the connect identifier specified", TDBErrorCategory::IO);
+    return a;
+}
+
+TOraSession::~TOraSession() = default;
+
+void TOraSession::Attach(const std::string& databaseFile) {
+    if (!FileExists(databaseFile)) throw OraError(12541, "TNS:no listener", TDBErrorCategory::IO);
+    db_.Open(databaseFile, false);
+    sqlite3* h = db_.Handle();
+    sqlite3_busy_timeout(h, OraSettings().LockWaitMs);
+    // Double quotes are names only, never texts.
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_exec(h, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    OraRegisterFunctions(h, this);
+    TOraStmt check(db_, "SELECT count(*) FROM sqlite_master WHERE name = 'ora$info'");
+    if (!check.Step() || check.Int(0) == 0) {
+        db_.Close();
+        throw OraError(1034, "ORACLE not available (the file is no emulated database)", TDBErrorCategory::IO);
+    }
+}
+
+std::unique_ptr<TOraSession> TOraSession::LogOn(const std::string& server, bool direct, const std::string& user,
+                                                const std::string& password) {
+    const TOraSettings& settings = OraSettings();
+    std::string service;
+    if (direct) {
+        service = OraParseDirectServer(server).Service;
+    } else {
+        if (Trim(server).empty() || !LookUpAlias(settings.Folder + "tnsnames.ora", Trim(server), service))
+            throw OraError(12154, "TNS:could not resolve the connect identifier specified", TDBErrorCategory::IO);
+    }
+    std::unique_ptr<TOraSession> s(new TOraSession());
+    s->Attach(settings.DatabaseFile);
+    if (!SameText(service, OraServiceName(s->db_)))
+        throw OraError(12514, "TNS:listener does not currently know of service requested in connect descriptor",
+                       TDBErrorCategory::IO);
+    // A user name is an identifier: unquoted it is upper-cased.
+    std::string name = Trim(user);
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+    else name = UpperCase(name);
+    bool dba = false;
+    if (name.empty() || password.empty()) throw OraError(1005, "null password given; logon denied", TDBErrorCategory::Other);
+    if (!OraCheckPassword(s->db_, name, password, dba))
+        throw OraError(1017, "invalid username/password; logon denied", TDBErrorCategory::Other);
+    s->user_ = name;
+    s->dba_ = dba;
+    return s;
+}
+
+std::unique_ptr<TOraSession> TOraSession::OpenAs(const std::string& databaseFile, const std::string& user) {
+    std::unique_ptr<TOraSession> s(new TOraSession());
+    s->Attach(databaseFile);
+    TOraStmt find(s->db_, "SELECT dba FROM \"ora$users\" WHERE username = ?");
+    find.Bind(1, user);
+    if (!find.Step()) throw OraError(1918, "user '" + user + "' does not exist");
+    s->user_ = user;
+    s->dba_ = find.Int(0) != 0;
+    return s;
+}
+
+void TOraSession::StartTransaction() {
+    // The write lock is taken at once, so that two sessions never deadlock halfway.
+    OraExec(db_, "BEGIN IMMEDIATE");
+}
+
+void TOraSession::Commit() {
+    db_.Commit();
+}
+
+void TOraSession::Rollback() {
+    db_.Rollback();
+}
+
+void TOraSession::CatalogChanged() {
+    ++catalogVersion_;
+    cache_.clear();
+}
+
+std::shared_ptr<const TOraTranslation> TOraSession::Translate(const std::string& text) {
+    auto it = cache_.find(text);
+    if (it != cache_.end()) return it->second;
+    auto t = std::make_shared<const TOraTranslation>(OraTranslate(*this, text));
+    // Data definitions change what later texts mean: only data statements are kept.
+    if (t->Kind == TOraTranslation::Sql) cache_.emplace(text, t);
+    return t;
+}
+
+int64_t TOraSession::ExecuteServerStatement(const TOraTranslation& t) {
+    switch (t.Kind) {
+    case TOraTranslation::Definition:
+        return OraExecuteDefinition(*this, t.Tokens, t.Source);
+    case TOraTranslation::Block: {
+        int64_t rows = 0;
+        for (const std::string& st : t.Statements)
+            rows += Execute(st);
+        return rows;
+    }
+    case TOraTranslation::Commit:
+        if (InTransaction()) Commit();
+        return 0;
+    case TOraTranslation::Rollback:
+        if (InTransaction()) Rollback();
+        return 0;
+    case TOraTranslation::Nothing:
+        return 0;
+    case TOraTranslation::Sql:
+        break;
+    }
+    return Execute(t.Source);
+}
+
+int64_t TOraSession::Execute(const std::string& text) {
+    try {
+        std::shared_ptr<const TOraTranslation> t = Translate(text);
+        if (t->Kind != TOraTranslation::Sql) return ExecuteServerStatement(*t);
+        TSQLiteQuery q(&db_);
+        q.SetParamCheck(false);
+        q.SetSQLText(t->Text);
+        q.ExecSQL();
+        return q.RowsAffected();
+    } catch (const EDatabaseError& e) {
+        throw OraMapError(e, this);
+    }
+}
+
+} // namespace fw

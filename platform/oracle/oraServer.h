@@ -1,0 +1,105 @@
+// The emulated Oracle server: one database file in the emulation's folder, its users and their
+// sessions.
+//
+// Settings (OraSettings): the emulation's folder, by default "oracle/" in the per-user data folder
+// (${XDG_DATA_HOME:-~/.local/share}/Vorlent/oracle/); the environment variable FW_ORACLE_FOLDER
+// overrides the default. The database file, by default "emulated.db" in the folder
+// (FW_ORACLE_DATABASE overrides it). The folder's "tnsnames.ora" maps aliases to services; the
+// service of the emulation is "EMU" unless the database says otherwise, and every host and port
+// reach it.
+//
+// A session is one log-on: its own handle on the database file, so that a second connection sees
+// only what the first has committed, and a write lock held by another session is waited for up to
+// the lock-wait setting, then fails with ORA-30006.
+#pragma once
+
+#include "platform/rtl/rtlDateTime.h"
+#include "platform/sqlite/sqliteConnection.h"
+
+#include <functional>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace fw {
+
+struct TOraTranslation;
+
+struct TOraSettings {
+    std::string Folder;       // with a trailing "/"
+    std::string DatabaseFile; // a full path
+    int LockWaitMs = 10000;   // how long a statement waits for another session's lock
+    int HashIterations = 50000; // of the password hash of users added from now on
+    // The server's clock (SYSDATE, creation times); the local time when empty.
+    std::function<TDateTime()> Clock;
+};
+
+// The process's settings, made from the defaults at first use; tests and the tool change them.
+TOraSettings& OraSettings();
+// The default settings (environment and per-user folder).
+TOraSettings OraDefaultSettings();
+// The server's time now.
+TDateTime OraNow();
+
+// How a log-on names its database.
+struct TOraServerAddress {
+    std::string Host, Port, Service; // filled for a direct connection
+    std::string Alias;               // the TNS alias otherwise
+};
+
+// Reads "host:port:sn=service", "host:port:service" or "host:port/service"; raises ORA-12154 for
+// anything else.
+TOraServerAddress OraParseDirectServer(const std::string& server);
+
+class TOraSession {
+public:
+    // Logs on. direct: server is "host:port:sn=service"; otherwise a TNS alias of the folder's
+    // tnsnames.ora. Failures: ORA-12154 (alias not found), ORA-12514 (service not known),
+    // ORA-01017 (user or password wrong), ORA-12541 (no database file).
+    static std::unique_ptr<TOraSession> LogOn(const std::string& server, bool direct, const std::string& user,
+                                              const std::string& password);
+    // A session on the database file without log-on (the emulation's own tool).
+    static std::unique_ptr<TOraSession> OpenAs(const std::string& databaseFile, const std::string& user);
+    ~TOraSession();
+
+    // The user name as stored (upper case unless created quoted): the session's own schema.
+    const std::string& UserName() const { return user_; }
+    bool IsDba() const { return dba_; }
+    TSQLiteConnection& Db() { return db_; }
+
+    // Transactions: an explicit transaction holds the write lock from its start.
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return db_.InTransaction(); }
+
+    // The translation of a statement text, made once per text and kept for this session.
+    std::shared_ptr<const TOraTranslation> Translate(const std::string& text);
+    // Changes with every data definition this session runs (its translations are then made again).
+    uint64_t CatalogVersion() const { return catalogVersion_; }
+    void CatalogChanged();
+
+    // Runs a statement that the server carries out itself (data definition, COMMIT, a block...);
+    // answers the rows affected.
+    int64_t ExecuteServerStatement(const TOraTranslation& translation);
+    // Runs one Oracle statement without parameters; answers the rows affected.
+    int64_t Execute(const std::string& text);
+
+    // The sequence values of this session (CURRVAL).
+    std::unordered_map<std::string, int64_t>& CurrentValues() { return currval_; }
+
+private:
+    TOraSession() = default;
+    void Attach(const std::string& databaseFile);
+
+    TSQLiteConnection db_;
+    std::string user_;
+    bool dba_ = false;
+    uint64_t catalogVersion_ = 0;
+    std::unordered_map<std::string, std::shared_ptr<const TOraTranslation>> cache_;
+    std::unordered_map<std::string, int64_t> currval_;
+};
+
+} // namespace fw

@@ -1,0 +1,776 @@
+#include "platform/oracle/oraTranslate.h"
+
+#include "platform/oracle/oraCatalog.h"
+#include "platform/oracle/oraErrors.h"
+#include "platform/oracle/oraServer.h"
+#include "platform/rtl/rtlStrings.h"
+
+#include <initializer_list>
+#include <map>
+
+namespace fw {
+
+namespace {
+
+// --- tables of the dialect ----------------------------------------------------------------------
+
+// Oracle functions and their SQLite form; minArgs/maxArgs bound the arguments (-1: any number).
+struct FunctionMap {
+    const char* oracle;
+    const char* sqlite;
+    int minArgs;
+    int maxArgs;
+};
+
+constexpr FunctionMap kFunctions[] = {
+    {"NVL", "ifnull", 2, 2},
+    {"NVL2", "ora_nvl2", 3, 3},
+    {"DECODE", "ora_decode", 3, -1},
+    {"COALESCE", "coalesce", 1, -1},
+    {"NULLIF", "nullif", 2, 2},
+    {"TO_DATE", "ora_to_date", 1, 2},
+    {"TO_TIMESTAMP", "ora_to_timestamp", 1, 2},
+    {"TO_CHAR", "ora_to_char", 1, 2},
+    {"TO_NUMBER", "ora_to_number", 1, 1},
+    {"RAWTOHEX", "ora_rawtohex", 1, 1},
+    {"HEXTORAW", "ora_hextoraw", 1, 1},
+    {"UPPER", "upper", 1, 1},
+    {"LOWER", "lower", 1, 1},
+    {"INITCAP", "ora_initcap", 1, 1},
+    {"SUBSTR", "substr", 2, 3},
+    {"LENGTH", "length", 1, 1},
+    {"INSTR", "instr", 2, 2},
+    {"TRIM", "trim", 1, 1},
+    {"LTRIM", "ltrim", 1, 2},
+    {"RTRIM", "rtrim", 1, 2},
+    {"REPLACE", "replace", 3, 3},
+    {"LPAD", "ora_lpad", 2, 3},
+    {"RPAD", "ora_rpad", 2, 3},
+    {"CONCAT", "ora_concat", 2, 2},
+    {"CHR", "char", 1, 1},
+    {"ASCII", "unicode", 1, 1},
+    {"ABS", "abs", 1, 1},
+    {"ROUND", "round", 1, 2},
+    {"TRUNC", "ora_trunc", 1, 2},
+    {"MOD", "ora_mod", 2, 2},
+    {"CEIL", "ora_ceil", 1, 1},
+    {"FLOOR", "ora_floor", 1, 1},
+    {"SIGN", "ora_sign", 1, 1},
+    {"GREATEST", "max", 2, -1},
+    {"LEAST", "min", 2, -1},
+    {"COUNT", "count", 1, 1},
+    {"SUM", "sum", 1, 1},
+    {"AVG", "avg", 1, 1},
+    {"MIN", "min", 1, 1},
+    {"MAX", "max", 1, 1},
+};
+
+// Words that are followed by a parenthesis without being a function.
+bool IsKeyword(const TOraToken& t) {
+    static const char* const kWords[] = {
+        "IN", "EXISTS", "AND", "OR", "NOT", "VALUES", "AS", "ON", "WHERE", "SELECT", "FROM", "THEN", "ELSE",
+        "WHEN", "USING", "INTO", "SET", "BY", "IS", "LIKE", "BETWEEN", "ANY", "ALL", "SOME", "CASE", "END",
+        "DISTINCT", "UNION", "MINUS", "INTERSECT", "EXCEPT", "RETURNING", "RETURN", "TABLE", "JOIN", "HAVING",
+        "GROUP", "ORDER", "ESCAPE", "NULL", "PRIOR", "WITH", "OVER", "PARTITION", "ASC", "DESC", "NULLS",
+        "CONNECT", "START", "FOR", "UPDATE", "DELETE", "INSERT", "LEFT", "RIGHT", "INNER", "OUTER", "FULL",
+        "CROSS", "NATURAL", "CAST"};
+    if (!t.IsWord()) return false;
+    for (const char* w : kWords)
+        if (SameText(t.Parts[0].Text, w)) return true;
+    return false;
+}
+
+bool IsOneOf(const TOraToken& t, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (t.Is(w)) return true;
+    return false;
+}
+
+TOraToken MakeName(const std::string& text, bool quoted) {
+    TOraToken t;
+    t.Kind = TOraToken::Name;
+    t.Parts.push_back({text, quoted});
+    return t;
+}
+
+TOraToken MakeOp(const std::string& op) {
+    TOraToken t;
+    t.Kind = TOraToken::Op;
+    t.Text = op;
+    return t;
+}
+
+TOraToken MakeString(const std::string& value) {
+    TOraToken t;
+    t.Kind = TOraToken::String;
+    t.Text = OraLiteral(value);
+    return t;
+}
+
+TOraToken MakeRaw(const std::string& text) { // a literal written as it is (X'', numbers)
+    TOraToken t;
+    t.Kind = TOraToken::Number;
+    t.Text = text;
+    return t;
+}
+
+TOraToken MakeGroup(TOraTokens kids) {
+    TOraToken t;
+    t.Kind = TOraToken::Group;
+    t.Kids = std::move(kids);
+    return t;
+}
+
+// The tokens split at top-level commas.
+std::vector<TOraTokens> SplitCommas(const TOraTokens& list) {
+    std::vector<TOraTokens> out(1);
+    for (const TOraToken& t : list) {
+        if (t.IsOp(",")) {
+            out.emplace_back();
+            continue;
+        }
+        out.back().push_back(t);
+    }
+    if (out.size() == 1 && out[0].empty()) out.clear();
+    return out;
+}
+
+TOraTokens JoinCommas(const std::vector<TOraTokens>& items) {
+    TOraTokens out;
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (k) out.push_back(MakeOp(","));
+        out.insert(out.end(), items[k].begin(), items[k].end());
+    }
+    return out;
+}
+
+// --- the translator -------------------------------------------------------------------------------
+
+class Translator {
+public:
+    explicit Translator(TOraSession& session) : s_(session) {}
+
+    // A statement that reads or writes rows.
+    std::string Statement(TOraTokens L, bool& returnsRows);
+    // Processes one level of a query or expression list in place.
+    void Level(TOraTokens& L);
+
+private:
+    std::string DbName(const TOraToken& name, std::string* owner = nullptr, std::string* object = nullptr);
+    void ExprToken(TOraTokens& L, size_t& i, bool inSelectList);
+    void Concatenations(TOraTokens& L);
+    void OuterJoins(TOraTokens& L, size_t fromBegin, size_t fromEnd, size_t whereBegin, size_t whereEnd);
+    std::string Insert(TOraTokens& L);
+    std::string Update(TOraTokens& L);
+    std::string Delete(TOraTokens& L);
+    TOraTokens Wrapped(const TOraColumnInfo& column, TOraTokens value);
+
+    TOraSession& s_;
+};
+
+std::string Translator::DbName(const TOraToken& name, std::string* owner, std::string* object) {
+    if (name.Kind != TOraToken::Name || name.Parts.empty() || name.Parts.size() > 2)
+        throw OraNotSupported("object name " + OraTokenText(name));
+    std::string o, n;
+    if (name.Parts.size() == 2) {
+        o = name.Parts[0].Ident();
+        n = name.Parts[1].Ident();
+    } else {
+        n = name.Parts[0].Ident();
+        o = OraResolveOwner(s_, n);
+    }
+    if (owner) *owner = o;
+    if (object) *object = n;
+    return o + "." + n;
+}
+
+void Translator::Level(TOraTokens& L) {
+    enum { Expr, FromTable, FromAfter } st = Expr;
+    bool inFrom = false, inSelectList = false, outer = false;
+    size_t fromBegin = 0, fromEnd = 0, whereBegin = 0, whereEnd = 0;
+    for (size_t i = 0; i < L.size(); ++i) {
+        TOraToken& t = L[i];
+        if (t.IsWord()) {
+            if (t.Is("SELECT")) {
+                inSelectList = true;
+                st = Expr;
+                continue;
+            }
+            if (t.Is("FROM")) {
+                inSelectList = false;
+                inFrom = true;
+                st = FromTable;
+                fromBegin = i + 1;
+                continue;
+            }
+            if (inFrom && IsOneOf(t, {"JOIN", "LEFT", "RIGHT", "INNER", "OUTER", "FULL", "CROSS", "NATURAL"})) {
+                if (t.Is("JOIN")) st = FromTable;
+                continue;
+            }
+            if (inFrom && t.Is("ON")) {
+                st = Expr;
+                continue;
+            }
+            if (IsOneOf(t, {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "MINUS", "INTERSECT", "CONNECT", "START",
+                            "FOR", "MODEL", "FETCH", "OFFSET"})) {
+                if (inFrom) {
+                    inFrom = false;
+                    fromEnd = i;
+                }
+                if (whereBegin && !whereEnd) whereEnd = i;
+                if (t.Is("WHERE")) whereBegin = i + 1;
+                st = Expr;
+                if (t.Is("MINUS")) t = MakeName("EXCEPT", false);
+                if (t.Is("CONNECT") || t.Is("START")) throw OraNotSupported("hierarchical query (CONNECT BY)");
+                if (t.Is("MODEL") || t.Is("FETCH") || t.Is("OFFSET")) throw OraNotSupported(t.Parts[0].Text);
+                if (t.Is("FOR") && i + 1 < L.size() && L[i + 1].Is("UPDATE")) {
+                    // Rows are locked by the write that follows; the clause itself has nothing to do.
+                    L.erase(L.begin() + static_cast<std::ptrdiff_t>(i), L.end());
+                    break;
+                }
+                continue;
+            }
+        }
+        if (inFrom && t.IsOp(",")) {
+            st = FromTable;
+            continue;
+        }
+        if (st == FromTable) {
+            if (t.Kind == TOraToken::Name) {
+                const std::string alias = t.Parts.back().Text;
+                const bool aliasQuoted = t.Parts.back().Quoted;
+                t = MakeName(DbName(t), true);
+                st = FromAfter;
+                // Without an alias of its own the table keeps its name as its alias.
+                const bool hasAlias = i + 1 < L.size() && L[i + 1].Kind == TOraToken::Name && !IsKeyword(L[i + 1]) &&
+                                      !IsOneOf(L[i + 1], {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "MINUS",
+                                                          "INTERSECT", "CONNECT", "START", "FOR"});
+                if (!hasAlias) {
+                    L.insert(L.begin() + static_cast<std::ptrdiff_t>(i) + 1, MakeName(alias, aliasQuoted));
+                } else if (L[i + 1].Parts.size() != 1) {
+                    throw OraNotSupported("table alias " + OraTokenText(L[i + 1]));
+                }
+                ++i;
+                continue;
+            }
+            if (t.Kind == TOraToken::Group) {
+                Level(t.Kids);
+                st = FromAfter;
+                continue;
+            }
+        }
+        if (st == FromAfter && t.Is("AS")) continue;
+        if (t.Kind == TOraToken::Group && t.Kids.size() == 1 && t.Kids[0].IsOp("+")) {
+            outer = true;
+            continue;
+        }
+        ExprToken(L, i, inSelectList);
+    }
+    if (inFrom) fromEnd = L.size();
+    if (whereBegin && !whereEnd) whereEnd = L.size();
+    Concatenations(L);
+    if (outer) {
+        if (!fromBegin || !whereBegin) throw OraNotSupported("(+) outside a WHERE clause");
+        OuterJoins(L, fromBegin, fromEnd, whereBegin, whereEnd);
+    }
+}
+
+void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
+    TOraToken& t = L[i];
+    if (t.Kind == TOraToken::Group) {
+        Level(t.Kids);
+        return;
+    }
+    if (t.Kind != TOraToken::Name) return;
+    const bool call = i + 1 < L.size() && L[i + 1].Kind == TOraToken::Group && !IsKeyword(t);
+    if (call) {
+        if (t.Parts.size() != 1 || t.Parts[0].Quoted) throw OraNotSupported("function " + OraTokenText(t));
+        const std::string fn = UpperCase(t.Parts[0].Text);
+        TOraToken& args = L[i + 1];
+        if (fn == "EMPTY_BLOB" || fn == "EMPTY_CLOB") {
+            if (!args.Kids.empty()) throw OraNotSupported(fn + " with arguments");
+            t = fn == "EMPTY_BLOB" ? MakeRaw("X''") : MakeString("");
+            L.erase(L.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return;
+        }
+        if (fn == "COUNT" && args.Kids.size() == 1 && args.Kids[0].IsOp("*")) {
+            ++i;
+            return;
+        }
+        for (const FunctionMap& f : kFunctions) {
+            if (fn != f.oracle) continue;
+            const int argc = static_cast<int>(SplitCommas(args.Kids).size());
+            if (argc < f.minArgs || (f.maxArgs >= 0 && argc > f.maxArgs))
+                throw OraNotSupported(fn + " with " + std::to_string(argc) + " arguments");
+            if (!args.Kids.empty() && args.Kids[0].Is("DISTINCT") && std::string(f.sqlite) != "count")
+                throw OraNotSupported(fn + "(DISTINCT ...)");
+            t = MakeName(f.sqlite, false);
+            Level(args.Kids);
+            ++i;
+            return;
+        }
+        throw OraNotSupported("function " + fn);
+    }
+    if (t.Parts.size() >= 2 && !t.Parts.back().Quoted &&
+        (SameText(t.Parts.back().Text, "NEXTVAL") || SameText(t.Parts.back().Text, "CURRVAL"))) {
+        const bool next = SameText(t.Parts.back().Text, "NEXTVAL");
+        TOraToken seq;
+        seq.Kind = TOraToken::Name;
+        seq.Parts.assign(t.Parts.begin(), t.Parts.end() - 1);
+        const std::string db = DbName(seq);
+        t = MakeName(next ? "ora_nextval" : "ora_currval", false);
+        L.insert(L.begin() + static_cast<std::ptrdiff_t>(i) + 1, MakeGroup({MakeString(db)}));
+        ++i;
+        return;
+    }
+    if (t.IsWord()) {
+        const std::string w = UpperCase(t.Parts[0].Text);
+        const char* fn = w == "SYSDATE" || w == "CURRENT_DATE"                ? "ora_sysdate"
+                         : w == "SYSTIMESTAMP" || w == "CURRENT_TIMESTAMP" ? "ora_systimestamp"
+                         : w == "USER"                                        ? "ora_user"
+                                                                              : nullptr;
+        if (fn) {
+            if ((i > 0 && (L[i - 1].IsOp("+") || L[i - 1].IsOp("-"))) ||
+                (i + 1 < L.size() && (L[i + 1].IsOp("+") || L[i + 1].IsOp("-"))))
+                throw OraNotSupported("date arithmetic");
+            t = MakeName(fn, false);
+            L.insert(L.begin() + static_cast<std::ptrdiff_t>(i) + 1, MakeGroup({}));
+            ++i;
+            return;
+        }
+        if (w == "ROWNUM" || w == "ROWID" || w == "LEVEL" || w == "PRIOR") throw OraNotSupported(w);
+        // A column alias of the select list reads in Oracle's upper case.
+        if (inSelectList && !IsKeyword(t) && i > 0 && (i + 1 == L.size() || L[i + 1].IsOp(",") || L[i + 1].Is("FROM"))) {
+            const TOraToken& prev = L[i - 1];
+            const bool afterValue = (prev.Kind == TOraToken::Name && !IsKeyword(prev)) ||
+                                    prev.Kind == TOraToken::Group || prev.Kind == TOraToken::String ||
+                                    prev.Kind == TOraToken::Number || prev.Kind == TOraToken::Param;
+            if (prev.Is("AS") || afterValue) t = MakeName(UpperCase(t.Parts[0].Text), true);
+        }
+    }
+}
+
+// a || b || c: Oracle reads NULL as the empty text there; a run of simple operands becomes one
+// call that does the same.
+void Translator::Concatenations(TOraTokens& L) {
+    for (size_t i = 0; i < L.size(); ++i) {
+        if (!L[i].IsOp("||")) continue;
+        // The operand before: one token, or a name with its argument group.
+        auto operandStart = [&](size_t end) -> size_t { // end: index of the operand's last token
+            if (L[end].Kind == TOraToken::Group && end > 0 && L[end - 1].Kind == TOraToken::Name &&
+                !IsKeyword(L[end - 1]))
+                return end - 1;
+            return end;
+        };
+        auto simple = [&](const TOraToken& t) {
+            return (t.Kind == TOraToken::Name && !IsKeyword(t)) || t.Kind == TOraToken::String ||
+                   t.Kind == TOraToken::Number || t.Kind == TOraToken::Param || t.Kind == TOraToken::Group;
+        };
+        if (i == 0 || !simple(L[i - 1])) continue;
+        const size_t begin = operandStart(i - 1);
+        if (begin > 0 && L[begin - 1].Kind == TOraToken::Op && L[begin - 1].Text != "," && L[begin - 1].Text != "=" &&
+            L[begin - 1].Text != "<>" && L[begin - 1].Text != "!=")
+            continue; // part of a larger arithmetic: left alone
+        std::vector<TOraTokens> operands{TOraTokens(L.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                    L.begin() + static_cast<std::ptrdiff_t>(i))};
+        size_t k = i;
+        bool ok = true;
+        while (k < L.size() && L[k].IsOp("||")) {
+            if (k + 1 >= L.size() || !simple(L[k + 1])) {
+                ok = false;
+                break;
+            }
+            size_t e = k + 1;
+            if (L[e].Kind == TOraToken::Name && e + 1 < L.size() && L[e + 1].Kind == TOraToken::Group) ++e;
+            operands.emplace_back(L.begin() + static_cast<std::ptrdiff_t>(k) + 1,
+                                  L.begin() + static_cast<std::ptrdiff_t>(e) + 1);
+            k = e + 1;
+        }
+        if (!ok || (k < L.size() && L[k].Kind == TOraToken::Op && L[k].Text != "," && L[k].Text != "=" &&
+                    L[k].Text != "<>" && L[k].Text != "!="))
+            continue;
+        TOraTokens call{MakeName("ora_concat", false), MakeGroup(JoinCommas(operands))};
+        L.erase(L.begin() + static_cast<std::ptrdiff_t>(begin), L.begin() + static_cast<std::ptrdiff_t>(k));
+        L.insert(L.begin() + static_cast<std::ptrdiff_t>(begin), call.begin(), call.end());
+        i = begin + 1;
+    }
+}
+
+void Translator::OuterJoins(TOraTokens& L, size_t fromBegin, size_t fromEnd, size_t whereBegin, size_t whereEnd) {
+    // The tables of the FROM list: the table's tokens and its alias (the last name of the item).
+    struct Item {
+        TOraTokens tokens;
+        std::string alias;
+        std::vector<TOraTokens> on;
+    };
+    std::vector<Item> items;
+    for (TOraTokens& it : SplitCommas(TOraTokens(L.begin() + static_cast<std::ptrdiff_t>(fromBegin),
+                                                 L.begin() + static_cast<std::ptrdiff_t>(fromEnd)))) {
+        for (const TOraToken& t : it)
+            if (t.IsWord() && IsOneOf(t, {"JOIN", "ON"})) throw OraNotSupported("(+) together with JOIN");
+        if (it.size() < 2 || it.back().Kind != TOraToken::Name) throw OraNotSupported("(+) with this FROM list");
+        items.push_back({it, it.back().Parts.back().Ident(), {}});
+    }
+    // The conditions of the WHERE clause, split at its top-level ANDs.
+    std::vector<TOraTokens> conds(1);
+    bool between = false;
+    for (size_t i = whereBegin; i < whereEnd; ++i) {
+        const TOraToken& t = L[i];
+        if (t.Is("OR")) throw OraNotSupported("(+) in a WHERE clause with OR");
+        if (t.Is("BETWEEN")) between = true;
+        if (t.Is("AND")) {
+            if (between) {
+                between = false;
+            } else {
+                conds.emplace_back();
+                continue;
+            }
+        }
+        conds.back().push_back(t);
+    }
+    std::vector<TOraTokens> rest;
+    for (TOraTokens& c : conds) {
+        std::string alias;
+        TOraTokens kept;
+        for (size_t k = 0; k < c.size(); ++k) {
+            const TOraToken& t = c[k];
+            if (t.Kind == TOraToken::Group && t.Kids.size() == 1 && t.Kids[0].IsOp("+")) {
+                if (kept.empty() || kept.back().Kind != TOraToken::Name || kept.back().Parts.size() < 2)
+                    throw OraNotSupported("(+) after a column without its table");
+                const std::string a = kept.back().Parts[kept.back().Parts.size() - 2].Ident();
+                if (!alias.empty() && alias != a) throw OraNotSupported("(+) on two tables in one condition");
+                alias = a;
+                continue;
+            }
+            kept.push_back(t);
+        }
+        if (alias.empty()) {
+            rest.push_back(std::move(kept));
+            continue;
+        }
+        bool found = false;
+        for (Item& item : items) {
+            if (item.alias == alias) {
+                item.on.push_back(std::move(kept));
+                found = true;
+                break;
+            }
+        }
+        if (!found) throw OraNotSupported("(+) on " + alias);
+    }
+    TOraTokens out(L.begin(), L.begin() + static_cast<std::ptrdiff_t>(fromBegin));
+    bool first = true;
+    for (const Item& item : items) {
+        if (!item.on.empty()) continue;
+        if (!first) out.push_back(MakeOp(","));
+        out.insert(out.end(), item.tokens.begin(), item.tokens.end());
+        first = false;
+    }
+    if (first) throw OraNotSupported("(+) on every table of the FROM list");
+    for (const Item& item : items) {
+        if (item.on.empty()) continue;
+        out.push_back(MakeName("LEFT", false));
+        out.push_back(MakeName("JOIN", false));
+        out.insert(out.end(), item.tokens.begin(), item.tokens.end());
+        out.push_back(MakeName("ON", false));
+        for (size_t k = 0; k < item.on.size(); ++k) {
+            if (k) out.push_back(MakeName("AND", false));
+            out.push_back(MakeGroup(item.on[k]));
+        }
+    }
+    // Tokens between the FROM list and WHERE (none in Oracle's order), then the rest of WHERE.
+    out.insert(out.end(), L.begin() + static_cast<std::ptrdiff_t>(fromEnd),
+               L.begin() + static_cast<std::ptrdiff_t>(whereBegin) - 1);
+    if (!rest.empty()) {
+        out.push_back(MakeName("WHERE", false));
+        for (size_t k = 0; k < rest.size(); ++k) {
+            if (k) out.push_back(MakeName("AND", false));
+            out.insert(out.end(), rest[k].begin(), rest[k].end());
+        }
+    }
+    out.insert(out.end(), L.begin() + static_cast<std::ptrdiff_t>(whereEnd), L.end());
+    L = std::move(out);
+}
+
+TOraTokens Translator::Wrapped(const TOraColumnInfo& column, TOraTokens value) {
+    const std::string& type = column.DataType;
+    auto call = [&](const char* fn, TOraTokens extra) {
+        TOraTokens args = std::move(value);
+        if (!extra.empty()) {
+            args.push_back(MakeOp(","));
+            args.insert(args.end(), extra.begin(), extra.end());
+        }
+        return TOraTokens{MakeName(fn, false), MakeGroup(std::move(args))};
+    };
+    if (type == "VARCHAR2" || type == "NVARCHAR2") return call("nullif", {MakeString("")});
+    if (type == "CHAR" || type == "NCHAR") return call("ora_char", {MakeRaw(std::to_string(column.Length))});
+    if (type == "DATE") return call("ora_date", {});
+    if (StartsStr("TIMESTAMP", type)) return call("ora_timestamp", {});
+    if (type == "RAW" || type == "LONG RAW") return call("ora_raw", {});
+    if (type == "NUMBER" || type == "FLOAT" || type == "BINARY_FLOAT" || type == "BINARY_DOUBLE")
+        return call("ora_number", {});
+    return value;
+}
+
+// RETURNING col, ... INTO :p, ...: the columns and their parameters; the clause is cut from L.
+std::map<std::string, TOraToken> ReturningClause(TOraTokens& L, size_t at) {
+    std::map<std::string, TOraToken> out;
+    if (at >= L.size()) return out;
+    size_t into = at + 1;
+    while (into < L.size() && !L[into].Is("INTO"))
+        ++into;
+    if (into >= L.size()) throw OraNotSupported("RETURNING without INTO");
+    const std::vector<TOraTokens> cols = SplitCommas(TOraTokens(L.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                                                                L.begin() + static_cast<std::ptrdiff_t>(into)));
+    const std::vector<TOraTokens> params =
+        SplitCommas(TOraTokens(L.begin() + static_cast<std::ptrdiff_t>(into) + 1, L.end()));
+    if (cols.size() != params.size()) throw OraError(913, "too many values");
+    for (size_t k = 0; k < cols.size(); ++k) {
+        if (cols[k].size() != 1 || cols[k][0].Kind != TOraToken::Name || params[k].size() != 1 ||
+            params[k][0].Kind != TOraToken::Param)
+            throw OraNotSupported("RETURNING of an expression");
+        out[cols[k][0].Parts.back().Ident()] = params[k][0];
+    }
+    L.erase(L.begin() + static_cast<std::ptrdiff_t>(at), L.end());
+    return out;
+}
+
+size_t FindWord(const TOraTokens& L, size_t from, const char* word) {
+    for (size_t i = from; i < L.size(); ++i)
+        if (L[i].Is(word)) return i;
+    return L.size();
+}
+
+// The value that a LOB column named in RETURNING ... INTO receives: the parameter's value, an empty
+// LOB when it has none.
+TOraTokens ReturnedLob(const TOraTokens& value, const TOraToken& param, const std::string& column) {
+    if (value.size() == 2 && value[0].Kind == TOraToken::Name && value[1].Kind == TOraToken::Group &&
+        value[1].Kids.empty() && (value[0].Is("EMPTY_BLOB") || value[0].Is("EMPTY_CLOB"))) {
+        TOraTokens args{param, MakeOp(","), value[0].Is("EMPTY_BLOB") ? MakeRaw("X''") : MakeString("")};
+        return {MakeName("coalesce", false), MakeGroup(std::move(args))};
+    }
+    throw OraNotSupported("RETURNING " + column + " INTO a parameter for a value other than EMPTY_BLOB() or EMPTY_CLOB()");
+}
+
+std::string Translator::Insert(TOraTokens& L) {
+    if (L.size() < 3 || !L[1].Is("INTO")) throw OraNotSupported("this form of INSERT");
+    std::string owner, table;
+    const std::string db = DbName(L[2], &owner, &table);
+    const std::vector<TOraColumnInfo> columns = OraTableColumns(s_.Db(), owner, table);
+    size_t i = 3;
+    if (i < L.size() && L[i].Kind == TOraToken::Name && !IsOneOf(L[i], {"VALUES", "SELECT", "WITH"})) ++i; // alias
+    std::vector<const TOraColumnInfo*> targets;
+    std::vector<std::string> names;
+    if (i < L.size() && L[i].Kind == TOraToken::Group && !(L[i].Kids.size() && IsOneOf(L[i].Kids[0], {"SELECT", "WITH"}))) {
+        for (const TOraTokens& c : SplitCommas(L[i].Kids)) {
+            if (c.size() != 1 || c[0].Kind != TOraToken::Name) throw OraError(904, "invalid identifier");
+            const std::string name = c[0].Parts.back().Ident();
+            const TOraColumnInfo* found = nullptr;
+            for (const TOraColumnInfo& col : columns)
+                if (col.Name == name) found = &col;
+            if (!found && !columns.empty()) throw OraError(904, "\"" + name + "\": invalid identifier");
+            targets.push_back(found);
+            names.push_back(name);
+        }
+        ++i;
+    } else {
+        for (const TOraColumnInfo& col : columns) {
+            targets.push_back(&col);
+            names.push_back(col.Name);
+        }
+    }
+    std::string head = "INSERT INTO " + OraQuote(db);
+    if (!names.empty()) {
+        head += " (";
+        for (size_t k = 0; k < names.size(); ++k)
+            head += (k ? "," : "") + OraQuote(names[k]);
+        head += ")";
+    }
+    if (i < L.size() && L[i].Is("VALUES")) {
+        if (i + 1 >= L.size() || L[i + 1].Kind != TOraToken::Group) throw OraError(926, "missing VALUES keyword");
+        const size_t ret = i + 2 < L.size() ? i + 2 : L.size();
+        if (ret < L.size() && !(L[ret].Is("RETURNING") || L[ret].Is("RETURN")))
+            throw OraError(933, "SQL command not properly ended");
+        std::map<std::string, TOraToken> returning = ReturningClause(L, ret);
+        std::vector<TOraTokens> values = SplitCommas(L[i + 1].Kids);
+        if (values.size() != names.size())
+            throw values.size() > names.size() ? OraError(913, "too many values") : OraError(947, "not enough values");
+        for (size_t k = 0; k < values.size(); ++k) {
+            auto r = returning.find(names[k]);
+            if (r != returning.end()) {
+                values[k] = ReturnedLob(values[k], r->second, names[k]);
+                returning.erase(r);
+                continue;
+            }
+            Level(values[k]);
+            if (targets[k]) values[k] = Wrapped(*targets[k], std::move(values[k]));
+        }
+        if (!returning.empty()) throw OraNotSupported("RETURNING " + returning.begin()->first + " INTO");
+        return head + " VALUES (" + OraJoin(JoinCommas(values)) + ")";
+    }
+    TOraTokens rest(L.begin() + static_cast<std::ptrdiff_t>(i), L.end());
+    if (rest.empty() || !IsOneOf(rest[0], {"SELECT", "WITH"})) throw OraError(926, "missing VALUES keyword");
+    Level(rest);
+    return head + " " + OraJoin(rest);
+}
+
+std::string Translator::Update(TOraTokens& L) {
+    if (L.size() < 3) throw OraNotSupported("this form of UPDATE");
+    std::string owner, table;
+    const std::string db = DbName(L[1], &owner, &table);
+    const std::vector<TOraColumnInfo> columns = OraTableColumns(s_.Db(), owner, table);
+    size_t i = 2;
+    std::string alias;
+    if (L[i].Kind == TOraToken::Name && !L[i].Is("SET")) alias = OraTokenText(L[i++]);
+    if (i >= L.size() || !L[i].Is("SET")) throw OraError(971, "missing SET keyword");
+    ++i;
+    size_t end = i;
+    while (end < L.size() && !L[end].Is("WHERE") && !L[end].Is("RETURNING") && !L[end].Is("RETURN"))
+        ++end;
+    size_t ret = end;
+    while (ret < L.size() && !L[ret].Is("RETURNING") && !L[ret].Is("RETURN"))
+        ++ret;
+    std::map<std::string, TOraToken> returning = ReturningClause(L, ret);
+    std::vector<TOraTokens> sets = SplitCommas(TOraTokens(L.begin() + static_cast<std::ptrdiff_t>(i),
+                                                          L.begin() + static_cast<std::ptrdiff_t>(end)));
+    for (TOraTokens& a : sets) {
+        if (a.size() < 3 || a[0].Kind != TOraToken::Name || !a[1].IsOp("="))
+            throw OraNotSupported("this form of SET");
+        const std::string name = a[0].Parts.back().Ident();
+        TOraTokens value(a.begin() + 2, a.end());
+        auto r = returning.find(name);
+        if (r != returning.end()) {
+            value = ReturnedLob(value, r->second, name);
+            returning.erase(r);
+        } else {
+            Level(value);
+            for (const TOraColumnInfo& col : columns)
+                if (col.Name == name) value = Wrapped(col, std::move(value));
+        }
+        a = TOraTokens{MakeName(name, true), MakeOp("=")};
+        a.insert(a.end(), value.begin(), value.end());
+    }
+    if (!returning.empty()) throw OraNotSupported("RETURNING " + returning.begin()->first + " INTO");
+    TOraTokens where(L.begin() + static_cast<std::ptrdiff_t>(end), L.end());
+    Level(where);
+    std::string out = "UPDATE " + OraQuote(db) + (alias.empty() ? "" : " AS " + alias) + " SET " + OraJoin(JoinCommas(sets));
+    if (!where.empty()) out += " " + OraJoin(where);
+    return out;
+}
+
+std::string Translator::Delete(TOraTokens& L) {
+    size_t i = 1;
+    if (i < L.size() && L[i].Is("FROM")) ++i;
+    if (i >= L.size()) throw OraError(903, "invalid table name");
+    const std::string db = DbName(L[i++]);
+    std::string alias;
+    if (i < L.size() && L[i].Kind == TOraToken::Name && !L[i].Is("WHERE")) alias = OraTokenText(L[i++]);
+    if (FindWord(L, i, "RETURNING") < L.size() || FindWord(L, i, "RETURN") < L.size())
+        throw OraNotSupported("DELETE ... RETURNING");
+    TOraTokens where(L.begin() + static_cast<std::ptrdiff_t>(i), L.end());
+    Level(where);
+    std::string out = "DELETE FROM " + OraQuote(db) + (alias.empty() ? "" : " AS " + alias);
+    if (!where.empty()) out += " " + OraJoin(where);
+    return out;
+}
+
+std::string Translator::Statement(TOraTokens L, bool& returnsRows) {
+    returnsRows = false;
+    if (L.empty()) throw OraError(900, "invalid SQL statement");
+    if (L[0].Is("INSERT")) return Insert(L);
+    if (L[0].Is("UPDATE")) return Update(L);
+    if (L[0].Is("DELETE")) return Delete(L);
+    if (L[0].Is("SELECT") || L[0].Is("WITH") || (L[0].Kind == TOraToken::Group)) {
+        if (L[0].Is("WITH")) throw OraNotSupported("WITH");
+        returnsRows = true;
+        Level(L);
+        return OraJoin(L);
+    }
+    throw OraNotSupported(L[0].Kind == TOraToken::Name ? UpperCase(OraTokenText(L[0])) + " statement" : "statement");
+}
+
+// BEGIN stmt; ... END; with plain statements only.
+std::vector<std::string> BlockStatements(const TOraTokens& L, const std::string& source) {
+    if (!L[0].Is("BEGIN")) throw OraNotSupported("PL/SQL block");
+    size_t end = L.size();
+    while (end > 1 && L[end - 1].IsOp(";"))
+        --end;
+    if (end < 2 || !L[end - 1].Is("END")) throw OraError(6550, "PLS-00103: Encountered the symbol \"end-of-file\"");
+    std::vector<std::string> out;
+    size_t b = 1;
+    for (size_t i = 1; i < end; ++i) {
+        if (!(L[i].IsOp(";") || i == end - 1)) continue;
+        if (i > b) {
+            const TOraToken& first = L[b];
+            if (!IsOneOf(first, {"INSERT", "UPDATE", "DELETE", "COMMIT", "ROLLBACK", "NULL"}))
+                throw OraNotSupported("PL/SQL block (only INSERT, UPDATE, DELETE, COMMIT and ROLLBACK run)");
+            if (!first.Is("NULL")) out.push_back(source.substr(first.Begin, L[i - 1].End - first.Begin));
+        }
+        b = i + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string OraTranslateExpression(TOraSession& session, const TOraTokens& tokens) {
+    Translator tr(session);
+    TOraTokens copy = tokens;
+    tr.Level(copy);
+    return OraJoin(copy);
+}
+
+std::string OraTranslateQuery(TOraSession& session, const TOraTokens& tokens) {
+    Translator tr(session);
+    bool rows = false;
+    if (tokens.empty() || !(tokens[0].Is("SELECT") || tokens[0].Kind == TOraToken::Group))
+        throw OraNotSupported("a view that is not a SELECT");
+    return tr.Statement(tokens, rows);
+}
+
+TOraTranslation OraTranslate(TOraSession& session, const std::string& text) {
+    TOraTranslation t;
+    t.Source = text;
+    TOraTokens L = OraLex(text);
+    // A ";" closing a plain statement is accepted.
+    if (L.empty()) throw OraError(900, "invalid SQL statement");
+    const TOraToken& head = L[0];
+    if (IsOneOf(head, {"CREATE", "ALTER", "DROP", "COMMENT", "TRUNCATE", "RENAME"})) {
+        if (head.Is("ALTER") && L.size() > 1 && L[1].Is("SESSION")) {
+            t.Kind = TOraTranslation::Nothing;
+            return t;
+        }
+        t.Kind = TOraTranslation::Definition;
+        t.Tokens = std::move(L);
+        return t;
+    }
+    if (head.Is("BEGIN") || head.Is("DECLARE")) {
+        if (head.Is("DECLARE")) throw OraNotSupported("PL/SQL block with DECLARE");
+        t.Kind = TOraTranslation::Block;
+        t.Statements = BlockStatements(L, text);
+        return t;
+    }
+    while (!L.empty() && L.back().IsOp(";"))
+        L.pop_back();
+    for (const TOraToken& tok : L)
+        if (tok.IsOp(";")) throw OraError(911, "invalid character");
+    if (head.Is("COMMIT")) {
+        t.Kind = TOraTranslation::Commit;
+        return t;
+    }
+    if (head.Is("ROLLBACK")) {
+        if (L.size() > 1 && !L[1].Is("WORK")) throw OraNotSupported("ROLLBACK TO SAVEPOINT");
+        t.Kind = TOraTranslation::Rollback;
+        return t;
+    }
+    if ((head.Is("SET") && L.size() > 1 && L[1].Is("TRANSACTION")) || head.Is("GRANT") || head.Is("REVOKE")) {
+        t.Kind = TOraTranslation::Nothing;
+        return t;
+    }
+    Translator tr(session);
+    t.Kind = TOraTranslation::Sql;
+    t.Text = tr.Statement(std::move(L), t.ReturnsRows);
+    return t;
+}
+
+} // namespace fw

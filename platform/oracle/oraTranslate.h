@@ -1,0 +1,50 @@
+// The statement translator of the emulated Oracle server: an Oracle statement text becomes either
+// a SQLite text with the same ":name" parameters, or a statement that the server carries out
+// itself (data definition, transaction control, session settings).
+//
+// What it rewrites, once per text: names of tables, views and sequences into the database's names
+// of their owners' objects (unqualified names in the session's schema, the catalogue's public
+// names to SYS); "(+)" outer joins of a WHERE made of AND-ed conditions into LEFT JOINs; DUAL,
+// SYSDATE, SYSTIMESTAMP, USER, NVL, DECODE, TO_DATE, TO_TIMESTAMP, TO_CHAR, TO_NUMBER, RAWTOHEX,
+// HEXTORAW, MINUS, sequence NEXTVAL and CURRVAL; the values written into a table's columns are
+// brought into the column's form (an empty text is NULL, CHAR is padded, RAW takes bytes or hex
+// text, DATE and TIMESTAMP take their texts in the form YYYY-MM-DD HH24:MI:SS, numbers refuse
+// what is not a number); EMPTY_BLOB() and EMPTY_CLOB() with RETURNING col INTO :param write the
+// parameter's value into the column. Anything else raises "not supported by the emulated server".
+#pragma once
+
+#include "platform/oracle/oraLexer.h"
+
+#include <string>
+#include <vector>
+
+namespace fw {
+
+class TOraSession;
+
+struct TOraTranslation {
+    enum TKind {
+        Sql,        // run Text on the session's database
+        Definition, // a data definition carried out by the server
+        Commit,     // COMMIT [WORK]
+        Rollback,   // ROLLBACK [WORK]
+        Block,      // an anonymous block of plain statements: Statements, in order
+        Nothing,    // accepted and without effect here (SET TRANSACTION, ALTER SESSION, GRANT ...)
+    };
+    TKind Kind = Sql;
+    std::string Source;              // the Oracle text
+    std::string Text;                // the SQLite text (Sql)
+    bool ReturnsRows = false;        // a query
+    TOraTokens Tokens;               // Definition: the statement's tokens
+    std::vector<std::string> Statements; // Block: the Oracle texts of its statements
+};
+
+// Translates one statement for the session's user.
+TOraTranslation OraTranslate(TOraSession& session, const std::string& text);
+
+// The SQLite form of an expression (a CHECK condition, a DEFAULT, an index expression).
+std::string OraTranslateExpression(TOraSession& session, const TOraTokens& tokens);
+// The SQLite form of a query (a view's text).
+std::string OraTranslateQuery(TOraSession& session, const TOraTokens& tokens);
+
+} // namespace fw

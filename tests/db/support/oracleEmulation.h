@@ -1,0 +1,69 @@
+// An emulated Oracle database for the driver's tests: a fresh folder with the database file, a
+// tnsnames.ora whose alias SALES_TNS names the service EMU, and the users the test asks for; and
+// connections of the Oracle driver to it.
+#pragma once
+
+#include "core/definitions/zDatabaseSettings.h"
+#include "db/zCreateDBConnection.h"
+#include "db/zDBDrivers.h"
+#include "platform/oracle/oraCatalog.h"
+#include "platform/oracle/oraServer.h"
+#include "platform/sqlite/sqliteConnection.h"
+#include "support/testSupport.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fwtest {
+
+class EmulatedOracle {
+public:
+    // users: name and password of each user to add (none of them a DBA).
+    explicit EmulatedOracle(const std::vector<std::pair<std::string, std::string>>& users) {
+        Folder = MakeTempDir("oracle");
+        fw::OraSettings().Folder = Folder;
+        fw::OraSettings().DatabaseFile = Folder + "emulated.db";
+        fw::OraSettings().LockWaitMs = 2000;
+        fw::OraCreateDatabase(fw::OraSettings().DatabaseFile, "EMU", false);
+        fw::TSQLiteConnection db;
+        db.Open(fw::OraSettings().DatabaseFile, false);
+        for (const auto& [user, password] : users)
+            fw::OraAddUser(db, user, password, false);
+        WriteFile(Folder + "tnsnames.ora",
+                  "# aliases of the tests\r\n"
+                  "SALES_TNS =\r\n"
+                  "  (DESCRIPTION =\r\n"
+                  "    (ADDRESS = (PROTOCOL = TCP)(HOST = dbhost)(PORT = 1521))\r\n"
+                  "    (CONNECT_DATA = (SERVICE_NAME = EMU)))\r\n");
+    }
+
+    // A connection of the driver of "oracle9" with the parameters of a direct log-on (or of the TNS
+    // alias), not yet connected.
+    static std::unique_ptr<fw::TDBConnection> Prepare(const std::string& user, const std::string& password,
+                                                      bool tns = false) {
+        auto conn = fw::CreateDBConnection(fw::GetDriverName("oracle9"));
+        conn->SetDBID("oracle9");
+        conn->Params.SetValue("CONNECTIONTYPE", tns ? "Tns name" : "Direct");
+        conn->Params.SetValue("TNSNAME", "SALES_TNS");
+        conn->Params.SetValue("HOST", "dbhost");
+        conn->Params.SetValue("PORT", "1521");
+        conn->Params.SetValue("DATABASENAME", "EMU");
+        conn->Params.SetValue("USERNAME", user);
+        conn->Params.SetValue("PASSWORD", password);
+        return conn;
+    }
+
+    // The same, connected.
+    static std::unique_ptr<fw::TDBConnection> Connect(const std::string& user, const std::string& password,
+                                                      bool tns = false) {
+        auto conn = Prepare(user, password, tns);
+        conn->Connect();
+        return conn;
+    }
+
+    std::string Folder;
+};
+
+} // namespace fwtest
