@@ -1,5 +1,8 @@
 #include "generator/values/zFWExpressions.h"
 
+#include "core/model/zAttribute.h"
+#include "core/model/zDatatype.h"
+#include "core/model/zEntity.h"
 #include "core/text/zStringUtils.h"
 #include "generator/project/zFWGeneratorSettings.h"
 #include "generator/project/zFWProject.h"
@@ -279,7 +282,7 @@ bool LooksLikeExpression(const std::string& text) {
 // --- expanding ----------------------------------------------------------------------------------
 
 TFWExpressions::TFWExpressions(TRandomSource& random, TFWNamedGeneratorSource* named)
-    : random_(random), named_(named) {}
+    : random_(&random), named_(named) {}
 
 const TFWParsedExpression& TFWExpressions::Parsed(const std::string& expression) {
     auto found = parsed_.find(expression);
@@ -359,7 +362,7 @@ void TFWExpressions::ExpandInto(const TFWParsedExpression& parsed, int64_t row, 
             throw std::runtime_error(*message);
         case Kind::Alternatives: {
             const size_t count = e.alternatives.size();
-            const size_t chosen = count > 1 ? static_cast<size_t>(random_.Below(static_cast<int64_t>(count))) : 0;
+            const size_t chosen = count > 1 ? static_cast<size_t>(random_->Below(static_cast<int64_t>(count))) : 0;
             const std::string& name = e.alternativeNames[chosen];
             if (!name.empty() && named_ && named_->HasNamedGenerator(name))
                 AppendNamedExpression(name, out);
@@ -372,9 +375,9 @@ void TFWExpressions::ExpandInto(const TFWParsedExpression& parsed, int64_t row, 
             break;
         case Kind::Characters:
         {
-            const int64_t n = e.randomCount ? random_.Below(e.count + 1) : e.count;
+            const int64_t n = e.randomCount ? random_->Below(e.count + 1) : e.count;
             if (static_cast<int64_t>(out.size()) + n > MaxExpressionResultLength) ThrowTooLong();
-            for (int64_t k = 0; k < n; ++k) out += e.characters[random_.Below(e.classSize)];
+            for (int64_t k = 0; k < n; ++k) out += e.characters[random_->Below(e.classSize)];
             break;
         }
         }
@@ -411,6 +414,17 @@ bool CheckExpression(const std::string& expression, int64_t length, int64_t rowC
         fail("Invalid expression \"" + text + "\".");
     }
     return ok;
+}
+
+bool CheckColumnExpression(TVORAttribute* column, TFWExpressions& expander,
+                           const std::function<void(const std::string&)>& report) {
+    const auto* generator = column ? dynamic_cast<const TFWGeneratorSettings*>(column->Data) : nullptr;
+    if (!generator || generator->FillType != fillExpression) return true;
+    const TVORDataType* type = column->GetDataType();
+    const int64_t length = type ? TextToIntDef0(type->Length) : 0;
+    const TVOREntity* table = column->GetTable();
+    const int64_t rows = table ? TextToIntDef0(table->ExtendedProperties.GetValue("ep_RowsToGenerate")) : 0;
+    return CheckExpression(generator->Expression, length, rows, expander, report);
 }
 
 } // namespace fw

@@ -39,6 +39,7 @@ inline constexpr int MaxNamedGeneratorNesting = 32;
 
 class TFWExpressions;
 class TFWNamedGenerator;
+class TVORAttribute;
 
 // The named generators an expression can refer to.
 class TFWNamedGeneratorSource {
@@ -125,7 +126,9 @@ public:
     // Forgets the parsed forms.
     void Clear() { parsed_.clear(); }
 
-    TRandomSource& Random() { return random_; }
+    TRandomSource& Random() { return *random_; }
+    // The random source of the expansions from now on (kept by reference).
+    void SetRandom(TRandomSource& random) { random_ = &random; }
     TFWNamedGeneratorSource* NamedGenerators() { return named_; }
 
 private:
@@ -134,7 +137,7 @@ private:
     void AppendNamedExpression(const std::string& name, std::string& out);
     void Enter(const std::string& name);
 
-    TRandomSource& random_;
+    TRandomSource* random_;
     TFWNamedGeneratorSource* named_;
     std::unordered_map<std::string, std::unique_ptr<TFWParsedExpression>> parsed_;
     std::vector<std::string> active_; // named generators being expanded, upper-cased
@@ -157,5 +160,11 @@ bool LooksLikeExpression(const std::string& text);
 // the table's number of rows to generate. True when nothing was reported.
 bool CheckExpression(const std::string& expression, int64_t length, int64_t rowCount,
                      TFWExpressions& expander, const std::function<void(const std::string&)>& report);
+
+// The check of a column's expression (CheckExpression) for a column whose generator (the column's
+// Data) has fill type 2; every other column passes. The length is the column's data-type length read
+// as a whole number, the row count its table's "ep_RowsToGenerate" (0 when unreadable).
+bool CheckColumnExpression(TVORAttribute* column, TFWExpressions& expander,
+                           const std::function<void(const std::string&)>& report);
 
 } // namespace fw

@@ -1,5 +1,8 @@
 #include "generator/values/zFWFormulas.h"
 
+#include "core/model/zAttribute.h"
+#include "core/model/zEntity.h"
+#include "generator/project/zFWGeneratorSettings.h"
 #include "platform/rtl/rtlStrings.h"
 
 #include <stdexcept>
@@ -116,6 +119,17 @@ bool CheckFormulas(const std::vector<std::string>& names, const std::vector<std:
         }
     }
     return ok;
+}
+
+void CollectTableFormulas(const TVOREntity* table, std::vector<std::string>& names, std::vector<std::string>& formulas) {
+    names.clear();
+    formulas.clear();
+    if (!table) return;
+    for (TVORNamedObject* object : table->Attributes) {
+        names.push_back(object->GetName());
+        const auto* generator = dynamic_cast<const TFWGeneratorSettings*>(object->Data);
+        formulas.push_back(generator && generator->FillType == fillFormula ? generator->Formula : std::string());
+    }
 }
 
 // --- the formulas of a table --------------------------------------------------------------------

@@ -18,8 +18,10 @@
 
 namespace fw {
 
+class TVOREntity;
+
 // The most characters a formula may have once the formulas it names are put in.
-inline constexpr size_t MaxFormulaLength = 1000000;
+inline constexpr size_t MaxFormulaLength = 100000;
 
 // The value of the formula text; raises when it cannot be evaluated (also for a division by zero
 // and other results that are no finite number).
@@ -40,6 +42,10 @@ void SubstituteColumnValue(const std::string& columnName, const std::string& val
 // reported.
 bool CheckFormulas(const std::vector<std::string>& names, const std::vector<std::string>& formulas,
                    const std::function<void(int column, const std::string& message)>& report);
+
+// The names of a table's columns in column order, and each column's formula: the FORMULA of its
+// generator (the column's Data) when that has fill type 25, else the empty text.
+void CollectTableFormulas(const TVOREntity* table, std::vector<std::string>& names, std::vector<std::string>& formulas);
 
 // The formulas of the table being filled, parsed once.
 class TFWTableFormulas {
