@@ -3,7 +3,8 @@
 //
 // The driver side does what a generation run does: a table of six columns in a fresh emulated
 // database, the INSERT built once by the query (BuildInsertSQL) and set once, and per row the
-// parameter values cleared, each column's value set by its name, and the statement executed, all
+// parameter values cleared, each column's value set through its parameter (found once before the
+// rows, as the run's per-row path does), and the statement executed, all
 // rows in one transaction committed at the end. The bare side writes the same rows into a table of
 // the same layout in a plain SQLite file with one prepared statement, likewise in one transaction.
 // Prints the rows per second of both and their ratio (driver / bare); the target is at least 0.5.
@@ -84,16 +85,21 @@ double RunDriver(const std::string& folder, int rows) {
     query->SetSQLText(sql);
     query->PrepareParamTypes();
 
+    // As a run does: the parameters are found once per table, not by name per row.
+    std::vector<fw::TSQLiteParam*> params;
+    for (const char* name : {"ID", "NAME", "AMOUNT", "CREATED", "FLAG", "NOTE"})
+        params.push_back(query->FindParam(name));
+
     const auto start = std::chrono::steady_clock::now();
     conn.StartTransaction();
     for (int i = 0; i < rows; ++i) {
         query->ClearParamValues();
-        query->SetParamValueByName("ID", fw::TVariant(int64_t(i)));
-        query->SetParamValueByName("NAME", fw::TVariant(NameOf(i)));
-        query->SetParamValueByName("AMOUNT", fw::TVariant(i * 0.25));
-        query->SetParamValueByName("CREATED", fw::TVariant::FromDateTime(kBase + i / 1440.0));
-        query->SetParamValueByName("FLAG", fw::TVariant(int64_t(i & 1)));
-        query->SetParamValueByName("NOTE", (i % 10 == 0) ? fw::TVariant::Null() : fw::TVariant("note"));
+        query->SetParamValue(params[0], fw::TVariant(int64_t(i)));
+        query->SetParamValue(params[1], fw::TVariant(NameOf(i)));
+        query->SetParamValue(params[2], fw::TVariant(i * 0.25));
+        query->SetParamValue(params[3], fw::TVariant::FromDateTime(kBase + i / 1440.0));
+        query->SetParamValue(params[4], fw::TVariant(int64_t(i & 1)));
+        query->SetParamValue(params[5], (i % 10 == 0) ? fw::TVariant::Null() : fw::TVariant("note"));
         query->ExecSQL();
     }
     conn.Commit();

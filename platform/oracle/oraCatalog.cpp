@@ -401,6 +401,9 @@ namespace {
 std::string SQLiteDecl(const std::string& type, const std::optional<int64_t>& length,
                        const std::optional<int64_t>& precision, const std::optional<int64_t>& scale) {
     if (type == "LONG") return "LONG VARCHAR";
+    // The engine's type names take no words such as WITH or TO.
+    if (StartsStr("TIMESTAMP", type)) return "TIMESTAMP";
+    if (StartsStr("INTERVAL", type)) return "INTERVAL";
     if (type == "VARCHAR2" || type == "NVARCHAR2" || type == "CHAR" || type == "NCHAR" || type == "RAW")
         return type + "(" + std::to_string(length.value_or(1)) + ")";
     if (type == "NUMBER") {

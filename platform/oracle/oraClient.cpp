@@ -175,6 +175,10 @@ void TUniQuery::Run(bool open) {
     }
 }
 
+int TUniQuery::PrepareCount() const {
+    return rows_->PrepareCount();
+}
+
 void TUniQuery::ExecSQL() {
     Run(false);
 }

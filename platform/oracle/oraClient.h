@@ -119,6 +119,8 @@ public:
     void ExecSQL();
     void Execute() { ExecSQL(); }
     int64_t RowsAffected() const { return rowsAffected_; }
+    // How many database statements this query has prepared in all (once per text).
+    int PrepareCount() const;
 
     // --- dataset -------------------------------------------------------------------------------
     void Open();

@@ -9,7 +9,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <set>
 
 namespace fw {
@@ -435,6 +437,19 @@ void StoreConstraint(TOraSession& s, const ObjName& table, ConstraintDef d) {
         columns.insert(col.Name);
     for (const std::string& col : d.columns)
         if (!columns.count(col)) throw OraError(904, "\"" + col + "\": invalid identifier");
+    if (d.type == 'C' && d.columns.empty()) {
+        // A table's check lists the columns its condition names.
+        std::function<void(const TOraTokens&)> collect = [&](const TOraTokens& tokens) {
+            for (const TOraToken& t : tokens) {
+                if (t.Kind == TOraToken::Group) collect(t.Kids);
+                if (t.Kind != TOraToken::Name) continue;
+                const std::string id = t.Parts.back().Ident();
+                if (columns.count(id) && std::find(d.columns.begin(), d.columns.end(), id) == d.columns.end())
+                    d.columns.push_back(id);
+            }
+        };
+        collect(OraLex(d.condition));
+    }
     std::string rOwner, rName;
     if (d.type == 'P') {
         TOraStmt st(db, "SELECT 1 FROM \"ora$constraints\" WHERE owner = ? AND table_name = ? AND constraint_type = 'P'");
@@ -662,6 +677,7 @@ void CreateTable(TOraSession& s, Cursor& c, const std::string& source) {
     const ObjName table = Qualified(s, c.TakeName(), true);
     TSQLiteConnection& db = s.Db();
     CheckNameFree(db, table);
+    if (c.Peek().Is("AS")) throw OraNotSupported("CREATE TABLE ... AS SELECT");
     const TOraToken& group = c.TakeGroup();
     TableOptions options;
     ParseTableOptions(c, options);
@@ -779,6 +795,13 @@ void CreateIndex(TOraSession& s, Cursor& c, bool unique, bool bitmap) {
     std::string sqlColumns;
     bool functionBased = false;
     int64_t position = 0, hidden = static_cast<int64_t>(cols.size());
+    {
+        // Hidden columns are numbered over the whole table.
+        TOraStmt h(db, "SELECT count(*) FROM \"ora$ind_columns\" WHERE table_owner = ? AND table_name = ? "
+                       "AND column_name LIKE 'SYS\\_NC%' ESCAPE '\\'");
+        h.Bind(1, table.owner).Bind(2, table.name);
+        if (h.Step()) hidden += h.Int(0);
+    }
     Tokens item;
     std::vector<Tokens> items;
     for (const TOraToken& t : group.Kids) {

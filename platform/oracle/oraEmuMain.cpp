@@ -1,6 +1,9 @@
-#include <cstdio>
+// fw-oracle-emu: the command-line tool of the emulated Oracle server.
+#include "platform/oracle/oraEmuTool.h"
 
-int main() {
-    std::fputs("fw-oracle-emu: not ready yet\n", stderr);
-    return 1;
+#include <iostream>
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return fw::OraEmuTool(args, std::cin, std::cout, std::cerr);
 }

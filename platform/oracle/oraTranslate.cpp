@@ -159,6 +159,7 @@ private:
     std::string DbName(const TOraToken& name, std::string* owner = nullptr, std::string* object = nullptr);
     void ExprToken(TOraTokens& L, size_t& i, bool inSelectList);
     void Concatenations(TOraTokens& L);
+    void OrderNulls(TOraTokens& L);
     void OuterJoins(TOraTokens& L, size_t fromBegin, size_t fromEnd, size_t whereBegin, size_t whereEnd);
     std::string Insert(TOraTokens& L);
     std::string Update(TOraTokens& L);
@@ -269,6 +270,7 @@ void Translator::Level(TOraTokens& L) {
     if (inFrom) fromEnd = L.size();
     if (whereBegin && !whereEnd) whereEnd = L.size();
     Concatenations(L);
+    OrderNulls(L);
     if (outer) {
         if (!fromBegin || !whereBegin) throw OraNotSupported("(+) outside a WHERE clause");
         OuterJoins(L, fromBegin, fromEnd, whereBegin, whereEnd);
@@ -282,7 +284,8 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
         return;
     }
     if (t.Kind != TOraToken::Name) return;
-    const bool call = i + 1 < L.size() && L[i + 1].Kind == TOraToken::Group && !IsKeyword(t);
+    const bool call = i + 1 < L.size() && L[i + 1].Kind == TOraToken::Group && !IsKeyword(t) &&
+                      !(L[i + 1].Kids.size() == 1 && L[i + 1].Kids[0].IsOp("+"));
     if (call) {
         if (t.Parts.size() != 1 || t.Parts[0].Quoted) throw OraNotSupported("function " + OraTokenText(t));
         const std::string fn = UpperCase(t.Parts[0].Text);
@@ -323,6 +326,12 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
         ++i;
         return;
     }
+    if (t.Parts.size() == 3 && !call) {
+        // OWNER.TABLE.COLUMN: the table is in the FROM list under its own name.
+        t.Parts.erase(t.Parts.begin());
+        return;
+    }
+    if (t.Parts.size() > 3) throw OraNotSupported("name " + OraTokenText(t));
     if (t.IsWord()) {
         const std::string w = UpperCase(t.Parts[0].Text);
         const char* fn = w == "SYSDATE" || w == "CURRENT_DATE"                ? "ora_sysdate"
@@ -363,7 +372,7 @@ void Translator::Concatenations(TOraTokens& L) {
             return end;
         };
         auto simple = [&](const TOraToken& t) {
-            return (t.Kind == TOraToken::Name && !IsKeyword(t)) || t.Kind == TOraToken::String ||
+            return (t.Kind == TOraToken::Name && (!IsKeyword(t) || t.Is("NULL"))) || t.Kind == TOraToken::String ||
                    t.Kind == TOraToken::Number || t.Kind == TOraToken::Param || t.Kind == TOraToken::Group;
         };
         if (i == 0 || !simple(L[i - 1])) continue;
@@ -394,6 +403,27 @@ void Translator::Concatenations(TOraTokens& L) {
         L.insert(L.begin() + static_cast<std::ptrdiff_t>(begin), call.begin(), call.end());
         i = begin + 1;
     }
+}
+
+// Oracle sorts NULL after every value, and first when descending: ORDER BY says so explicitly.
+void Translator::OrderNulls(TOraTokens& L) {
+    size_t at = L.size();
+    for (size_t i = 0; i + 1 < L.size(); ++i)
+        if (L[i].Is("ORDER") && L[i + 1].Is("BY")) at = i + 2;
+    if (at >= L.size()) return;
+    std::vector<TOraTokens> items = SplitCommas(TOraTokens(L.begin() + static_cast<std::ptrdiff_t>(at), L.end()));
+    for (TOraTokens& item : items) {
+        bool hasNulls = false;
+        for (const TOraToken& t : item)
+            if (t.Is("NULLS")) hasNulls = true;
+        if (hasNulls || item.empty()) continue;
+        const bool desc = item.back().Is("DESC");
+        item.push_back(MakeName("NULLS", false));
+        item.push_back(MakeName(desc ? "FIRST" : "LAST", false));
+    }
+    L.erase(L.begin() + static_cast<std::ptrdiff_t>(at), L.end());
+    TOraTokens joined = JoinCommas(items);
+    L.insert(L.end(), joined.begin(), joined.end());
 }
 
 void Translator::OuterJoins(TOraTokens& L, size_t fromBegin, size_t fromEnd, size_t whereBegin, size_t whereEnd) {
@@ -557,6 +587,10 @@ std::string Translator::Insert(TOraTokens& L) {
     std::string owner, table;
     const std::string db = DbName(L[2], &owner, &table);
     const std::vector<TOraColumnInfo> columns = OraTableColumns(s_.Db(), owner, table);
+    if (columns.empty()) {
+        if (!OraObjectExists(s_.Db(), owner, table)) throw OraError(942, "table or view does not exist");
+        throw OraNotSupported("INSERT into a view");
+    }
     size_t i = 3;
     if (i < L.size() && L[i].Kind == TOraToken::Name && !IsOneOf(L[i], {"VALUES", "SELECT", "WITH"})) ++i; // alias
     std::vector<const TOraColumnInfo*> targets;

@@ -15,6 +15,7 @@
 #include "core/model/zTrigger.h"
 #include "core/model/zView.h"
 #include "db/support/oracleEmulation.h"
+#include "platform/oracle/oraEmuTool.h"
 #include "db/zDBScript.h"
 #include "platform/rtl/rtlStrings.h"
 #include "support/testSupport.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -321,18 +323,25 @@ Names ExpectedLines(const std::string& fixture, const std::string& owner) {
     return lines;
 }
 
-// The fixture database: the owners SALES and HR, each with the objects of its script, run through
-// the driver's script as that owner.
+// The fixture database, made by the emulation's own tool: the owners SALES and HR, each with the
+// objects of its script run as that owner, and READER, who may read the DBA views.
 struct TwoOwners {
-    TwoOwners() : db(Users{{"SALES", "sales"}, {"HR", "hr"}}) {
-        TSQLiteConnection file;
-        file.Open(OraSettings().DatabaseFile, false);
-        OraAddUser(file, "READER", "reader", true); // may read the DBA views
-        for (const auto& [user, script] : std::vector<std::pair<std::string, std::string>>{
-                 {"SALES", "oracle/sales.sql"}, {"HR", "oracle/hr.sql"}}) {
-            auto conn = EmulatedOracle::Connect(user, AnsiLowerCase(user));
-            RunSQLScript(conn.get(), ReadFile(Fixture(script)));
-            conn->Commit();
+    TwoOwners() {
+        const std::string folder = MakeTempDir("twoowners");
+        OraSettings().Folder = folder;
+        OraSettings().DatabaseFile = folder + "emulated.db";
+        const std::vector<std::vector<std::string>> commands = {
+            {"create", "--folder", folder},
+            {"add-user", "SALES", "--password", "sales", "--folder", folder},
+            {"add-user", "HR", "--password", "hr", "--folder", folder},
+            {"add-user", "READER", "--password", "reader", "--dba", "--folder", folder},
+            {"run", "SALES", Fixture("oracle/sales.sql"), "--folder", folder},
+            {"run", "HR", Fixture("oracle/hr.sql"), "--folder", folder},
+        };
+        for (const auto& args : commands) {
+            std::istringstream in;
+            std::ostringstream out, err;
+            EXPECT_EQ(OraEmuTool(args, in, out, err), 0) << args[0] << ": " << err.str();
         }
     }
 
@@ -350,8 +359,6 @@ struct TwoOwners {
             errors.Add(conn->REErrors[i]);
         return Describe(dict);
     }
-
-    EmulatedOracle db;
 };
 
 } // namespace

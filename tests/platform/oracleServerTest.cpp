@@ -1,6 +1,9 @@
 #include "oracleTestSupport.h"
 
 #include "platform/oracle/oraErrors.h"
+#include "platform/oracle/oraFunctions.h"
+#include "platform/rtl/rtlDateTime.h"
+#include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
 
 using namespace fw;
@@ -10,14 +13,538 @@ namespace {
 
 class OracleServer : public fwtest::OracleTest {};
 
-TEST_F(OracleServer, Smoke) {
+TDBErrorCategory CategoryOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const EDatabaseError& e) {
+        return e.Category();
+    }
+    return TDBErrorCategory::Other;
+}
+
+// --- log-on ---------------------------------------------------------------------------------------
+
+struct LogOnCase {
+    const char* server;
+    bool direct;
+    const char* user;
+    const char* password;
+    const char* error; // the beginning of the message; "" for a log-on that succeeds
+};
+
+TEST_F(OracleServer, LogOnPathsAndTheirMessages) {
+    const LogOnCase cases[] = {
+        {"localhost:1521:sn=EMU", true, "scott", "tiger", ""},
+        {"db.example.com:1522:sn=emu", true, "SCOTT", "tiger", ""},
+        {"localhost:1521/EMU", true, "scott", "tiger", ""},
+        {"EMU", false, "scott", "tiger", ""},
+        {"emu.world", false, "hr", "hr#Pass1", ""},
+        {"localhost:1521:sn=ORCL", true, "scott", "tiger", "ORA-12514: TNS:listener does not currently know of service"},
+        {"OTHER", false, "scott", "tiger", "ORA-12514: TNS:listener does not currently know of service"},
+        {"NOWHERE", false, "scott", "tiger", "ORA-12154: TNS:could not resolve the connect identifier specified"},
+        {"localhost", true, "scott", "tiger", "ORA-12154: TNS:could not resolve the connect identifier specified"},
+        {"localhost:port:sn=EMU", true, "scott", "tiger", "ORA-12154: TNS:could not resolve"},
+        {"EMU", false, "scott", "TIGER", "ORA-01017: invalid username/password; logon denied"},
+        {"EMU", false, "nobody", "tiger", "ORA-01017: invalid username/password; logon denied"},
+        {"EMU", false, "sys", "x", "ORA-01017: invalid username/password; logon denied"},
+        {"EMU", false, "scott", "", "ORA-01005: null password given; logon denied"},
+    };
+    for (const LogOnCase& c : cases) {
+        TUniConnection conn;
+        conn.ProviderName = "Oracle";
+        conn.SpecificOptions.SetValue("Direct", c.direct ? "TRUE" : "FALSE");
+        conn.Server = c.server;
+        conn.Username = c.user;
+        conn.Password = c.password;
+        const std::string error = ErrorOf([&] { conn.SetConnected(true); });
+        if (!*c.error) {
+            EXPECT_EQ("(no error)", error) << c.server << " " << c.user;
+            EXPECT_TRUE(conn.Connected());
+            conn.SetConnected(false);
+            EXPECT_FALSE(conn.Connected());
+        } else {
+            EXPECT_TRUE(StartsStr(c.error, error)) << c.server << " " << c.user << ": " << error;
+            EXPECT_FALSE(conn.Connected());
+        }
+    }
+}
+
+TEST_F(OracleServer, MissingDatabaseAndClosedConnection) {
+    OraSettings().DatabaseFile = folder + "none.db";
+    TUniConnection conn;
+    conn.SpecificOptions.SetValue("Direct", "TRUE");
+    conn.Server = "h:1521:sn=EMU";
+    conn.Username = "scott";
+    conn.Password = "tiger";
+    EXPECT_EQ("ORA-12541: TNS:no listener", ErrorOf([&] { conn.SetConnected(true); }));
+    EXPECT_EQ(TDBErrorCategory::IO, CategoryOf([&] { conn.SetConnected(true); }));
+    TUniQuery q(&conn);
+    q.SetSQLText("SELECT 1 FROM DUAL");
+    EXPECT_EQ("ORA-03114: not connected to ORACLE", ErrorOf([&] { q.Open(); }));
+    EXPECT_EQ("ORA-03114: not connected to ORACLE", ErrorOf([&] { conn.StartTransaction(); }));
+}
+
+TEST_F(OracleServer, PasswordsAreStoredAsSaltedHashes) {
+    TSQLiteConnection db;
+    db.Open(OraSettings().DatabaseFile, false);
+    OraAddUser(db, "TWIN", "tiger", false);
+    TSQLiteQuery q(&db);
+    q.SetSQLText("SELECT salt, hash FROM \"ora$users\" WHERE username IN ('SCOTT', 'TWIN') ORDER BY username");
+    q.Open();
+    const std::string salt1 = q.Fields(0).Value().StringRef(), hash1 = q.Fields(1).Value().StringRef();
+    q.Next();
+    const std::string salt2 = q.Fields(0).Value().StringRef(), hash2 = q.Fields(1).Value().StringRef();
+    EXPECT_EQ(16u, salt1.size());
+    EXPECT_NE(salt1, salt2);
+    EXPECT_NE(hash1, hash2); // same password, different salt
+    EXPECT_EQ(std::string::npos, hash1.find("tiger"));
+    q.Close();
+    bool dba = true;
+    EXPECT_TRUE(OraCheckPassword(db, "TWIN", "tiger", dba));
+    EXPECT_FALSE(dba);
+    EXPECT_FALSE(OraCheckPassword(db, "TWIN", "tigeR", dba));
+    EXPECT_TRUE(StartsStr("ORA-01920", ErrorOf([&] { OraAddUser(db, "TWIN", "x", false); })));
+}
+
+// --- data definitions read back from the catalogue ------------------------------------------------
+
+struct CatalogueCase {
+    const char* ddl; // statements separated by "\n/\n"
+    const char* query;
+    const char* rows;
+};
+
+std::vector<std::string> Statements(const std::string& text) {
+    std::vector<std::string> out;
+    for (const TUniScriptStatement& st : OraSplitScript(text))
+        out.push_back(st.SQL);
+    return out;
+}
+
+TEST_F(OracleServer, DataDefinitionsReadBackFromTheCatalogue) {
+    const CatalogueCase cases[] = {
+        {"CREATE TABLE T (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(20) NOT NULL, PRICE NUMBER(10,2), N NUMBER, "
+         "I INTEGER, F FLOAT, C CHAR(3), NV NVARCHAR2(10), D DATE, TS TIMESTAMP, TZ TIMESTAMP(3) WITH TIME ZONE, "
+         "R RAW(16), B BLOB, CL CLOB, L LONG, BF BFILE, IYM INTERVAL YEAR TO MONTH, IDS INTERVAL DAY(3) TO SECOND)",
+         "SELECT column_name, data_type, data_length, char_length, data_precision, data_scale, nullable, column_id, "
+         "character_set_name FROM all_tab_columns WHERE owner = 'SCOTT' AND table_name = 'T' ORDER BY column_id",
+         "ID|NUMBER|22|0|10|0|N|1|~\n"
+         "NAME|VARCHAR2|20|20|~|~|N|2|CHAR_CS\n"
+         "PRICE|NUMBER|22|0|10|2|Y|3|~\n"
+         "N|NUMBER|22|0|~|~|Y|4|~\n"
+         "I|NUMBER|22|0|~|0|Y|5|~\n"
+         "F|FLOAT|22|0|126|~|Y|6|~\n"
+         "C|CHAR|3|3|~|~|Y|7|CHAR_CS\n"
+         "NV|NVARCHAR2|20|10|~|~|Y|8|NCHAR_CS\n"
+         "D|DATE|7|0|~|~|Y|9|~\n"
+         "TS|TIMESTAMP(6)|11|0|~|6|Y|10|~\n"
+         "TZ|TIMESTAMP(3) WITH TIME ZONE|13|0|~|3|Y|11|~\n"
+         "R|RAW|16|0|~|~|Y|12|~\n"
+         "B|BLOB|4000|0|~|~|Y|13|~\n"
+         "CL|CLOB|4000|0|~|~|Y|14|CHAR_CS\n"
+         "L|LONG|0|0|~|~|Y|15|CHAR_CS\n"
+         "BF|BFILE|530|0|~|~|Y|16|~\n"
+         "IYM|INTERVAL YEAR(2) TO MONTH|5|0|2|0|Y|17|~\n"
+         "IDS|INTERVAL DAY(3) TO SECOND(6)|11|0|3|6|Y|18|~\n"},
+        {"CREATE TABLE \"Mixed\" (\"lower\" VARCHAR2(5) DEFAULT 'x', Upper NUMBER DEFAULT 0 NOT NULL, A#1 DATE DEFAULT SYSDATE)",
+         "SELECT table_name, column_name, data_default, nullable FROM all_tab_columns WHERE owner = 'SCOTT' ORDER BY column_id",
+         "Mixed|lower|'x'|Y\nMixed|UPPER|0|N\nMixed|A#1|SYSDATE|Y\n"},
+        {"CREATE TABLE P (A NUMBER, B VARCHAR2(5), CONSTRAINT PK_P PRIMARY KEY (A, B))\n/\n"
+         "CREATE TABLE C (ID NUMBER CONSTRAINT PK_C PRIMARY KEY, PA NUMBER, PB VARCHAR2(5), U1 NUMBER, U2 NUMBER, "
+         "CONSTRAINT FK_C_P FOREIGN KEY (PA, PB) REFERENCES P (A, B) ON DELETE SET NULL, "
+         "CONSTRAINT UQ_C UNIQUE (U2, U1), CONSTRAINT CK_C CHECK (U1 > 0 AND U2 IS NOT NULL))",
+         "SELECT c.constraint_name, c.constraint_type, c.search_condition, c.r_constraint_name, c.delete_rule, "
+         "cc.column_name, cc.position FROM all_constraints c, all_cons_columns cc WHERE c.owner = 'SCOTT' "
+         "AND c.table_name = 'C' AND cc.owner = c.owner AND cc.constraint_name = c.constraint_name "
+         "ORDER BY c.constraint_name, cc.position, cc.column_name",
+         "CK_C|C|U1 > 0 AND U2 IS NOT NULL|~|~|U1|~\n"
+         "CK_C|C|U1 > 0 AND U2 IS NOT NULL|~|~|U2|~\n"
+         "FK_C_P|R|~|PK_P|SET NULL|PA|1\nFK_C_P|R|~|PK_P|SET NULL|PB|2\n"
+         "PK_C|P|~|~|~|ID|1\nUQ_C|U|~|~|~|U2|1\nUQ_C|U|~|~|~|U1|2\n"},
+        {"CREATE TABLE T (ID NUMBER NOT NULL, NAME VARCHAR2(10) CONSTRAINT NN_NAME NOT NULL)",
+         "SELECT constraint_name, constraint_type, search_condition, generated FROM all_constraints "
+         "WHERE owner = 'SCOTT' ORDER BY constraint_name",
+         "NN_NAME|C|\"NAME\" IS NOT NULL|USER NAME\nSYS_C0004003|C|\"ID\" IS NOT NULL|GENERATED NAME\n"},
+        {"CREATE TABLE T (A NUMBER, B VARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY (A))\n/\n"
+         "CREATE UNIQUE INDEX IX_B ON T (B DESC)\n/\n"
+         "CREATE INDEX IX_UP ON T (UPPER(b), A)\n/\n"
+         "CREATE BITMAP INDEX IX_BM ON T (A) TABLESPACE USERS COMPUTE STATISTICS",
+         "SELECT i.index_name, i.index_type, i.uniqueness, c.column_name, c.column_position, c.descend, "
+         "e.column_expression FROM all_indexes i, all_ind_columns c, all_ind_expressions e WHERE i.owner = 'SCOTT' "
+         "AND c.index_name = i.index_name AND c.table_owner = i.table_owner AND c.table_name = e.table_name(+) "
+         "AND c.index_name = e.index_name(+) AND c.column_position = e.column_position(+) "
+         "ORDER BY i.index_name, c.column_position",
+         "IX_B|FUNCTION-BASED NORMAL|UNIQUE|SYS_NC00003$|1|DESC|\"B\"\n"
+         "IX_BM|BITMAP|NONUNIQUE|A|1|ASC|~\n"
+         "IX_UP|FUNCTION-BASED NORMAL|NONUNIQUE|SYS_NC00004$|1|ASC|UPPER(\"B\")\n"
+         "IX_UP|FUNCTION-BASED NORMAL|NONUNIQUE|A|2|ASC|~\n"
+         "PK_T|NORMAL|UNIQUE|A|1|ASC|~\n"},
+        {"CREATE TABLE T (A NUMBER, B VARCHAR2(10))\n/\n"
+         "COMMENT ON TABLE T IS 'Table''s comment'\n/\n"
+         "COMMENT ON COLUMN scott.t.b IS 'Column B'",
+         "SELECT c.table_name, c.comments, cc.column_name, cc.comments FROM all_tab_comments c, all_col_comments cc "
+         "WHERE c.owner = 'SCOTT' AND cc.owner = c.owner AND cc.table_name = c.table_name ORDER BY cc.column_name",
+         "T|Table's comment|A|~\nT|Table's comment|B|Column B\n"},
+        {"CREATE TABLE T (A NUMBER)\n/\n"
+         "CREATE OR REPLACE VIEW V_T (X) AS\nSELECT A FROM T WHERE A > 1\n/\n"
+         "CREATE OR REPLACE VIEW V_T AS SELECT A * 2 AS DOUBLED FROM T",
+         "SELECT view_name, text, text_length FROM all_views WHERE owner = 'SCOTT'",
+         "V_T|SELECT A * 2 AS DOUBLED FROM T|30\n"},
+        {"CREATE SEQUENCE S1\n/\n"
+         "CREATE SEQUENCE S2 INCREMENT BY 5 START WITH 10 MINVALUE 10 MAXVALUE 999999999999999999 CYCLE CACHE 50 ORDER\n/\n"
+         "CREATE SEQUENCE S3 INCREMENT BY -1 NOCACHE",
+         "SELECT sequence_name, min_value, max_value, increment_by, cycle_flag, order_flag, cache_size, last_number "
+         "FROM all_sequences WHERE sequence_owner = 'SCOTT' ORDER BY sequence_name",
+         "S1|1|9999999999999999999999999999|1|N|N|20|1\n"
+         "S2|10|999999999999999999|5|Y|Y|50|10\n"
+         "S3|-99999999999999999999999999|-1|-1|N|N|0|-1\n"},
+        {"CREATE TABLE T (ID NUMBER, X NUMBER)\n/\n"
+         "CREATE SEQUENCE T_SEQ\n/\n"
+         "CREATE TRIGGER T_BI BEFORE INSERT ON T\nFOR EACH ROW\nBEGIN\n  :NEW.ID := T_SEQ.NEXTVAL;\nEND;\n/\n"
+         "CREATE OR REPLACE TRIGGER T_AU AFTER UPDATE OR DELETE ON T\nBEGIN\n  NULL;\nEND;\n/\n"
+         "ALTER TRIGGER T_AU DISABLE",
+         "SELECT trigger_name, trigger_type, triggering_event, table_owner, table_name, status, trigger_body "
+         "FROM all_triggers WHERE owner = 'SCOTT' ORDER BY trigger_name",
+         "T_AU|AFTER STATEMENT|UPDATE OR DELETE|SCOTT|T|DISABLED|BEGIN\n  NULL;\nEND;\n"
+         "T_BI|BEFORE EACH ROW|INSERT|SCOTT|T|ENABLED|BEGIN\n  :NEW.ID := T_SEQ.NEXTVAL;\nEND;\n"},
+        {"CREATE OR REPLACE PROCEDURE P_X (A IN NUMBER) IS\nBEGIN\n  NULL;\nEND;\n/\n"
+         "CREATE FUNCTION F_Y RETURN NUMBER IS\nBEGIN\n  RETURN 1;\nEND;",
+         "SELECT o.object_name, o.object_type, s.line, s.text FROM all_objects o, all_source s WHERE o.owner = 'SCOTT' "
+         "AND s.owner = o.owner AND s.name = o.object_name AND s.type = o.object_type ORDER BY o.object_name, s.line",
+         "F_Y|FUNCTION|1|FUNCTION F_Y RETURN NUMBER IS\n\nF_Y|FUNCTION|2|BEGIN\n\nF_Y|FUNCTION|3|  RETURN 1;\n\n"
+         "F_Y|FUNCTION|4|END;\n"
+         "P_X|PROCEDURE|1|PROCEDURE P_X (A IN NUMBER) IS\n\nP_X|PROCEDURE|2|BEGIN\n\nP_X|PROCEDURE|3|  NULL;\n\n"
+         "P_X|PROCEDURE|4|END;\n"},
+        {"CREATE TABLE T (A NUMBER) PCTFREE 20 INITRANS 2 STORAGE (INITIAL 64K NEXT 1M PCTINCREASE 0 BUFFER_POOL KEEP) "
+         "TABLESPACE USERS NOLOGGING CACHE MONITORING ROWDEPENDENCIES",
+         "SELECT table_name, tablespace_name, cluster_name, pct_free, pct_used, ini_trans, initial_extent, next_extent, "
+         "min_extents, max_extents, pct_increase, freelists, logging, buffer_pool, cache, monitoring, dependencies "
+         "FROM dba_tables WHERE owner = 'SCOTT'",
+         "T|USERS|~|20|~|2|65536|1048576|1|2147483645|0|~|NO|KEEP|    Y|YES|ENABLED\n"},
+    };
+    for (const CatalogueCase& c : cases) {
+        SCOPED_TRACE(c.ddl);
+        TearDown();
+        SetUp();
+        auto admin = Connect("admin", "admin");
+        auto conn = Connect();
+        Exec(*conn, Statements(c.ddl));
+        EXPECT_EQ(c.rows, Rows(StartsStr("SELECT table_name, tablespace", c.query) ? *admin : *conn, c.query));
+    }
+}
+
+TEST_F(OracleServer, OwnersSchemasAndSystemObjects) {
+    auto scott = Connect();
+    auto hr = Connect("hr", "hr#Pass1");
+    Exec(*scott, {"CREATE TABLE T (A NUMBER)", "INSERT INTO T VALUES (1)"});
+    Exec(*hr, {"CREATE TABLE T (A NUMBER)", "INSERT INTO T VALUES (2)"});
+    EXPECT_EQ("1\n", Rows(*scott, "SELECT A FROM T"));
+    EXPECT_EQ("2\n", Rows(*hr, "SELECT A FROM T"));
+    EXPECT_EQ("1\n", Rows(*hr, "SELECT A FROM SCOTT.T"));
+    EXPECT_EQ("1\n", Rows(*hr, "SELECT \"SCOTT\".\"T\".A FROM SCOTT.T"));
+    // Another user's schema is only for DBAs to change.
+    EXPECT_TRUE(StartsStr("ORA-01031", ErrorOf([&] { Exec(*hr, {"CREATE TABLE SCOTT.U (A NUMBER)"}); })));
+    auto admin = Connect("admin", "admin");
+    Exec(*admin, {"CREATE TABLE HR.U (A NUMBER)"});
+    EXPECT_EQ("HR|T\nHR|U\nSCOTT|T\n",
+              Rows(*scott, "SELECT owner, table_name FROM all_tables WHERE OWNER NOT IN ('CTXSYS', 'DBSNMP', 'FLOWS_020100', "
+                           "'MDSYS', 'SYS', 'OUTLN', 'ORDSYS', 'DSSYS', 'ORDPLUGINS', 'WKSYS', 'WMSYS', 'CHANGEMANAGER', "
+                           "'SYSTEM', 'XDB', 'TSMSYS', 'OLAPSYS', 'FLOWS_FILES') ORDER BY 1, 2"));
+    // The system owners have objects of their own, which that filter leaves out.
+    EXPECT_EQ("OUTLN|OL$\nSYS|DUAL\nSYSTEM|HELP\n",
+              Rows(*scott, "SELECT owner, table_name FROM all_tables WHERE owner IN ('SYS', 'SYSTEM', 'OUTLN') ORDER BY 1"));
+    EXPECT_EQ("SYSTEM|HELP_BI|ENABLED\n", Rows(*scott, "SELECT owner, trigger_name, status FROM all_triggers"));
+    EXPECT_EQ("SYS|AUDSES$\nSYSTEM|HELP_SEQ\n",
+              Rows(*scott, "SELECT sequence_owner, sequence_name FROM all_sequences ORDER BY 1"));
+    EXPECT_EQ("OUTLN|OL$NAME\nSYSTEM|HELP_TOPIC_SEQ\n", Rows(*scott, "SELECT owner, index_name FROM all_indexes ORDER BY 1"));
+    EXPECT_EQ("X\n", Rows(*scott, "SELECT * FROM DUAL"));
+    // DBA views need DBA rights.
+    EXPECT_EQ("ORA-00942: table or view does not exist", ErrorOf([&] { Rows(*scott, "SELECT * FROM DBA_TABLES"); }));
+    EXPECT_EQ("", Rows(*admin, "SELECT * FROM dba_clu_columns"));
+}
+
+// --- the Oracle forms -----------------------------------------------------------------------------
+
+TEST_F(OracleServer, OracleFormsOfQueries) {
+    OraSettings().Clock = [] { return EncodeDateTime(2024, 2, 29, 13, 5, 9, 0); };
     auto c = Connect();
-    Exec(*c, {"CREATE TABLE T (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(20) NOT NULL, PRICE NUMBER(10,2))",
-              "INSERT INTO T (ID, NAME, PRICE) VALUES (1, 'a', 1.5)"});
-    EXPECT_EQ("1|a|1.5\n", Rows(*c, "SELECT * FROM t"));
-    EXPECT_EQ("T|ID|NUMBER|10|0|N\nT|NAME|VARCHAR2|~|~|N\nT|PRICE|NUMBER|10|2|Y\n",
-              Rows(*c, "SELECT table_name, column_name, data_type, data_precision, data_scale, nullable FROM all_tab_columns "
-                       "WHERE owner = 'SCOTT' ORDER BY column_id"));
+    Exec(*c, {"CREATE TABLE A (ID NUMBER PRIMARY KEY, NAME VARCHAR2(10))", "CREATE TABLE B (ID NUMBER, A_ID NUMBER, V VARCHAR2(10))",
+              "INSERT INTO A VALUES (1, 'one')", "INSERT INTO A VALUES (2, 'two')", "INSERT INTO B VALUES (10, 1, 'x')",
+              "CREATE SEQUENCE S START WITH 5 INCREMENT BY 2"});
+    EXPECT_EQ("1|x\n2|~\n", Rows(*c, "SELECT a.id, b.v FROM a, b WHERE a.id = b.a_id(+) ORDER BY a.id"));
+    EXPECT_EQ("2|~\n", Rows(*c, "SELECT a.id, b.v FROM a, b WHERE a.id = b.a_id (+) AND a.id BETWEEN 2 AND 3"));
+    EXPECT_EQ("2024-02-29 13:05:09\n", Rows(*c, "SELECT TO_CHAR(SYSDATE, 'YYYY-MM-DD HH24:MI:SS') FROM DUAL"));
+    EXPECT_EQ("2024-01-02 03:04:05|2024-01-02 00:00:00|2023-12-31 23:59:58.5\n",
+              Rows(*c, "SELECT TO_DATE('2024-01-02 03:04:05', 'YYYY-MM-DD HH24:MI:SS'), TO_DATE('2024-01-02', 'YYYY-MM-DD'), "
+                       "TO_TIMESTAMP('2023-12-31 23:59:58.500', 'YYYY-MM-DD HH24:MI:SS.FF') FROM DUAL"));
+    EXPECT_EQ("dflt|one|b\n", Rows(*c, "SELECT NVL(NULL, 'dflt'), NVL(name, 'x'), DECODE(id, 2, 'a', 1, 'b', 'c') FROM a WHERE id = 1"));
+    EXPECT_EQ("5|5|7\n", Rows(*c, "SELECT S.NEXTVAL, s.CURRVAL, scott.s.nextval FROM DUAL"));
+    EXPECT_EQ("a-|SCOTT|0A1B\n", Rows(*c, "SELECT 'a' || NULL || '-', USER, RAWTOHEX('0a1b') FROM DUAL"));
+    EXPECT_EQ("2\n", Rows(*c, "SELECT id FROM a MINUS SELECT a_id FROM b"));
+    EXPECT_EQ("ORA-08002: sequence S2.CURRVAL is not yet defined in this session",
+              ErrorOf([&] { Exec(*c, {"CREATE SEQUENCE S2"}); Rows(*c, "SELECT S2.CURRVAL FROM DUAL"); }));
+    EXPECT_EQ("ORA-01830: date format picture ends before converting entire input string",
+              ErrorOf([&] { Rows(*c, "SELECT TO_DATE('2024-01-02 03', 'YYYY-MM-DD') FROM DUAL"); }));
+    EXPECT_EQ("ORA-01843: not a valid month", ErrorOf([&] { Rows(*c, "SELECT TO_DATE('2024-13-02', 'YYYY-MM-DD') FROM DUAL"); }));
+}
+
+struct UnsupportedCase {
+    const char* sql;
+    const char* construct;
+};
+
+TEST_F(OracleServer, WhatTheServerDoesNotDoIsNamed) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE A (ID NUMBER)", "CREATE TABLE B (ID NUMBER)"});
+    const UnsupportedCase cases[] = {
+        {"SELECT ROWNUM FROM A", "ROWNUM"},
+        {"SELECT ID FROM A CONNECT BY PRIOR ID = ID", "hierarchical query (CONNECT BY)"},
+        {"SELECT SOUNDEX('x') FROM DUAL", "function SOUNDEX"},
+        {"SELECT SYSDATE + 1 FROM DUAL", "date arithmetic"},
+        {"SELECT a.id FROM a, b WHERE a.id = b.id(+) OR a.id = 1", "(+) in a WHERE clause with OR"},
+        {"MERGE INTO A USING B ON (A.ID = B.ID) WHEN MATCHED THEN UPDATE SET A.ID = 1", "MERGE statement"},
+        {"DECLARE X NUMBER; BEGIN NULL; END;", "PL/SQL block with DECLARE"},
+        {"BEGIN P_X(1); END;", "PL/SQL block (only INSERT, UPDATE, DELETE, COMMIT and ROLLBACK run)"},
+        {"CREATE TABLE C AS SELECT * FROM A", "CREATE TABLE ... AS SELECT"},
+        {"CREATE TABLE C (X XMLTYPE)", "data type XMLTYPE"},
+        {"ALTER TABLE A RENAME TO C", "ALTER TABLE ... RENAME TO"},
+        {"INSERT INTO A (ID) VALUES (1) RETURNING ID INTO :X", "RETURNING ID INTO a parameter for a value other than EMPTY_BLOB() or EMPTY_CLOB()"},
+    };
+    for (const UnsupportedCase& u : cases) {
+        EXPECT_EQ(std::string("ORA-03001: not supported by the emulated server: ") + u.construct,
+                  ErrorOf([&] { Exec(*c, {u.sql}); })) << u.sql;
+        EXPECT_EQ(TDBErrorCategory::Syntax, CategoryOf([&] { Exec(*c, {u.sql}); })) << u.sql;
+    }
+}
+
+TEST_F(OracleServer, LobsWrittenThroughReturningParameters) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE DOCS (ID NUMBER PRIMARY KEY, \"Doc\" BLOB, TXT CLOB, R RAW(4))"});
+    const std::string bytes("\x00\x01\xFF\r\n\x80z", 7);
+    const std::string file = folder + "doc.bin";
+    fwtest::WriteFile(file, bytes);
+    fwtest::WriteFile(folder + "doc.txt", "line 1\r\nline 2 \xE9");
+    TUniQuery q(c.get());
+    q.SetSQLText("INSERT INTO DOCS (ID,\"Doc\",TXT,R) VALUES (:ID,EMPTY_BLOB(),EMPTY_CLOB(),RAWTOHEX(:R)) "
+                 "RETURNING \"Doc\",TXT INTO :Doc,:TXT ");
+    ASSERT_EQ(4, q.ParamCount());
+    q.ParamByName("ID").SetValue(TVariant(int64_t(1)));
+    TUniParam& doc = q.ParamByName("Doc");
+    doc.SetDataType(ftUnknown);
+    doc.SetDataType(ftOraBlob);
+    doc.SetParamType(ptInput);
+    doc.LoadFromFile(file, ftUnknown);
+    TUniParam& txt = q.ParamByName("TXT");
+    txt.SetDataType(ftOraClob);
+    txt.LoadFromFile(folder + "doc.txt", ftUnknown);
+    q.ParamByName("R").SetValue(TVariant::FromBytes(std::string("\x01\x02\xAB", 3)));
+    q.ExecSQL();
+    EXPECT_EQ(1, q.RowsAffected());
+    // Without values the LOBs are empty, not NULL.
+    q.ParamByName("ID").SetValue(TVariant(int64_t(2)));
+    doc.Clear();
+    txt.Clear();
+    q.ParamByName("R").SetValue(TVariant(std::string("0A0b")));
+    q.ExecSQL();
+    TUniQuery r(c.get());
+    r.SetSQLText("SELECT \"Doc\", TXT, R, length(\"Doc\") FROM DOCS ORDER BY ID");
+    r.Open();
+    EXPECT_EQ(ftOraBlob, r.Fields(0).DataType());
+    EXPECT_EQ(ftOraClob, r.Fields(1).DataType());
+    EXPECT_EQ(bytes, r.Fields(0).Value().StringRef());
+    EXPECT_EQ("line 1\r\nline 2 \xE9", r.Fields(1).AsString());
+    EXPECT_EQ(std::string("\x01\x02\xAB", 3), r.Fields(2).Value().StringRef());
+    r.Next();
+    EXPECT_FALSE(r.Fields(0).IsNull());
+    EXPECT_EQ("", r.Fields(0).Value().StringRef());
+    EXPECT_FALSE(r.Fields(1).IsNull());
+    EXPECT_EQ(std::string("\x0A\x0B", 2), r.Fields(2).Value().StringRef());
+}
+
+TEST_F(OracleServer, ValuesTakeTheFormOfTheirColumns) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE V (S VARCHAR2(5), C CHAR(4), N NUMBER(8,2), D DATE, R RAW(2))",
+              "INSERT INTO V VALUES ('', 'ab', '12.5', '2024-03-04 05:06:07', '0aff')",
+              "INSERT INTO V (S, D) VALUES (NULL, '2024-03-04')"});
+    // NULL sorts last, and first when descending.
+    EXPECT_EQ("~|ab  |12.5|2024-03-04 05:06:07|0AFF\n~|~|~|2024-03-04 00:00:00|~\n",
+              Rows(*c, "SELECT S, C, N, TO_CHAR(D, 'YYYY-MM-DD HH24:MI:SS'), RAWTOHEX(R) FROM V ORDER BY C"));
+    EXPECT_EQ("~\n0AFF\n", Rows(*c, "SELECT RAWTOHEX(R) FROM V ORDER BY C DESC"));
+    struct Bad {
+        const char* sql;
+        const char* error;
+    } bad[] = {
+        {"INSERT INTO V (S) VALUES ('123456')", "ORA-12899: value too large for column \"SCOTT\".\"V\".\"S\""},
+        {"INSERT INTO V (R) VALUES ('0a0b0c')", "ORA-12899: value too large for column \"SCOTT\".\"V\".\"R\""},
+        {"INSERT INTO V (N) VALUES ('12x')", "ORA-01722: invalid number"},
+        {"INSERT INTO V (D) VALUES ('March 2024')", "ORA-01858: a non-numeric character was found where a numeric was expected"},
+        {"INSERT INTO V (R) VALUES ('zz')", "ORA-01465: invalid hex number"},
+    };
+    for (const Bad& b : bad) {
+        EXPECT_EQ(b.error, ErrorOf([&] { Exec(*c, {b.sql}); })) << b.sql;
+        EXPECT_EQ(TDBErrorCategory::Constraint, CategoryOf([&] { Exec(*c, {b.sql}); })) << b.sql;
+    }
+}
+
+TEST_F(OracleServer, ConstraintFailuresInOracleWords) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE P (ID NUMBER CONSTRAINT PK_P PRIMARY KEY, CODE VARCHAR2(3) CONSTRAINT UQ_CODE UNIQUE, "
+              "QTY NUMBER CONSTRAINT CK_QTY CHECK (QTY > 0), NAME VARCHAR2(5) NOT NULL)",
+              "CREATE TABLE CH (ID NUMBER, P_ID NUMBER CONSTRAINT FK_CH REFERENCES P)",
+              "INSERT INTO P VALUES (1, 'A', 1, 'n')", "INSERT INTO CH VALUES (1, 1)"});
+    struct Case {
+        const char* sql;
+        const char* error;
+    } cases[] = {
+        {"INSERT INTO P VALUES (1, 'B', 1, 'n')", "ORA-00001: unique constraint (SCOTT.PK_P) violated"},
+        {"INSERT INTO P VALUES (2, 'A', 1, 'n')", "ORA-00001: unique constraint (SCOTT.UQ_CODE) violated"},
+        {"INSERT INTO P VALUES (2, 'B', 0, 'n')", "ORA-02290: check constraint (SCOTT.CK_QTY) violated"},
+        {"INSERT INTO P VALUES (2, 'B', 1, '')", "ORA-01400: cannot insert NULL into (\"SCOTT\".\"P\".\"NAME\")"},
+        {"UPDATE P SET NAME = NULL", "ORA-01407: cannot update (\"SCOTT\".\"P\".\"NAME\") to NULL"},
+        {"INSERT INTO CH VALUES (2, 7)", "ORA-02291: integrity constraint violated - parent key not found"},
+        {"DELETE FROM P WHERE ID = 1", "ORA-02292: integrity constraint violated - child record found"},
+        {"INSERT INTO NOPE VALUES (1)", "ORA-00942: table or view does not exist"},
+        {"SELECT NOPE FROM P", "ORA-00904: \"NOPE\": invalid identifier"},
+        {"DROP TABLE P", "ORA-02449: unique/primary keys in table referenced by foreign keys"},
+    };
+    for (const Case& k : cases) EXPECT_EQ(k.error, ErrorOf([&] { Exec(*c, {k.sql}); })) << k.sql;
+    EXPECT_EQ(TDBErrorCategory::Constraint, CategoryOf([&] { Exec(*c, {cases[0].sql}); }));
+    EXPECT_EQ(TDBErrorCategory::Syntax, CategoryOf([&] { Exec(*c, {"INSERT INTO NOPE VALUES (1)"}); }));
+    // With its references dropped the table goes.
+    Exec(*c, {"DROP TABLE P CASCADE CONSTRAINTS", "INSERT INTO CH VALUES (3, 99)"});
+    EXPECT_EQ("", Rows(*c, "SELECT constraint_name FROM all_constraints WHERE table_name = 'CH'"));
+}
+
+// --- triggers -------------------------------------------------------------------------------------
+
+TEST_F(OracleServer, ADisabledTriggerDoesNotFireUntilEnabled) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE T (ID NUMBER NOT NULL, NAME VARCHAR2(10))", "CREATE SEQUENCE T_SEQ START WITH 10",
+              "CREATE TABLE U (ID NUMBER, NAME VARCHAR2(10))", "CREATE SEQUENCE U_SEQ",
+              "CREATE OR REPLACE TRIGGER T_BI BEFORE INSERT ON T FOR EACH ROW\nBEGIN\n"
+              "  IF :NEW.ID IS NULL THEN\n    SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL;\n  END IF;\nEND;",
+              "CREATE TRIGGER U_BI BEFORE INSERT ON U FOR EACH ROW\nBEGIN\n  :new.id := u_seq.nextval;\nEND;",
+              "INSERT INTO T (NAME) VALUES ('a')", "INSERT INTO T (ID, NAME) VALUES (99, 'b')",
+              "INSERT INTO U (ID, NAME) VALUES (99, 'a')"});
+    EXPECT_EQ("10|a\n99|b\n", Rows(*c, "SELECT ID, NAME FROM T ORDER BY NAME"));
+    EXPECT_EQ("1|a\n", Rows(*c, "SELECT ID, NAME FROM U"));
+    Exec(*c, {"ALTER TRIGGER T_BI DISABLE", "ALTER TRIGGER U_BI DISABLE", "INSERT INTO U (ID, NAME) VALUES (99, 'b')"});
+    EXPECT_EQ("ORA-01400: cannot insert NULL into (\"SCOTT\".\"T\".\"ID\")",
+              ErrorOf([&] { Exec(*c, {"INSERT INTO T (NAME) VALUES ('c')"}); }));
+    EXPECT_EQ("99|b\n", Rows(*c, "SELECT ID, NAME FROM U WHERE NAME = 'b'"));
+    EXPECT_EQ("T_BI|DISABLED\n", Rows(*c, "SELECT TRIGGER_NAME as re_triggername, status as RE_DISABLED FROM ALL_TRIGGERS "
+                                          "WHERE TRIGGER_NAME = 'T_BI' "));
+    Exec(*c, {"ALTER TRIGGER T_BI ENABLE", "INSERT INTO T (NAME) VALUES ('d')"});
+    EXPECT_EQ("11|d\n", Rows(*c, "SELECT ID, NAME FROM T WHERE NAME = 'd'"));
+    // A second session sees the change of status too.
+    auto other = Connect();
+    Exec(*c, {"ALTER TABLE T DISABLE ALL TRIGGERS"});
+    Exec(*other, {"INSERT INTO T (ID, NAME) VALUES (5, 'e')"});
+    EXPECT_EQ("5|e\n", Rows(*c, "SELECT ID, NAME FROM T WHERE NAME = 'e'"));
+}
+
+TEST_F(OracleServer, APlSqlTriggerIsStoredButNotRun) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE T (ID NUMBER, CHANGED DATE)",
+              "CREATE TRIGGER T_BU BEFORE INSERT OR UPDATE ON T FOR EACH ROW\nBEGIN\n  :NEW.CHANGED := SYSDATE;\nEND;"});
+    const std::string msg = "ORA-03001: not supported by the emulated server: trigger SCOTT.T_BU (its PL/SQL body is stored, not run)";
+    EXPECT_EQ(msg, ErrorOf([&] { Exec(*c, {"INSERT INTO T (ID) VALUES (1)"}); }));
+    Exec(*c, {"ALTER TRIGGER T_BU DISABLE", "INSERT INTO T (ID) VALUES (1)", "DELETE FROM T"});
+    EXPECT_EQ("TRIGGER T_BU BEFORE INSERT OR UPDATE ON T FOR EACH ROW\n\nBEGIN\n\n  :NEW.CHANGED := SYSDATE;\n\nEND;\n",
+              Rows(*c, "SELECT text FROM all_source WHERE name = 'T_BU' AND type = 'TRIGGER' ORDER BY line"));
+}
+
+// --- sessions -------------------------------------------------------------------------------------
+
+TEST_F(OracleServer, SessionsSeeCommittedRowsAndWaitForLocksABoundedTime) {
+    OraSettings().LockWaitMs = 50;
+    auto a = Connect();
+    auto b = Connect();
+    Exec(*a, {"CREATE TABLE T (ID NUMBER)"});
+    a->StartTransaction();
+    EXPECT_TRUE(a->InTransaction());
+    Exec(*a, {"INSERT INTO T VALUES (1)"});
+    // One session reads while it writes, also the same table.
+    EXPECT_EQ("1\n", Rows(*a, "SELECT ID FROM T"));
+    EXPECT_EQ("", Rows(*b, "SELECT ID FROM T"));
+    EXPECT_EQ("ORA-30006: resource busy; acquire with WAIT timeout expired",
+              ErrorOf([&] { Exec(*b, {"INSERT INTO T VALUES (2)"}); }));
+    EXPECT_EQ(TDBErrorCategory::Busy, CategoryOf([&] { Exec(*b, {"INSERT INTO T VALUES (2)"}); }));
+    a->Commit();
+    EXPECT_FALSE(a->InTransaction());
+    EXPECT_EQ("1\n", Rows(*b, "SELECT ID FROM T"));
+    Exec(*b, {"INSERT INTO T VALUES (2)"});
+    // A rollback undoes, a disconnect rolls back.
+    a->StartTransaction();
+    Exec(*a, {"DELETE FROM T"});
+    a->Rollback();
+    a->StartTransaction();
+    Exec(*a, {"INSERT INTO T VALUES (3)"});
+    a->SetConnected(false);
+    EXPECT_EQ("1\n2\n", Rows(*b, "SELECT ID FROM T ORDER BY ID"));
+    // COMMIT as a statement ends the transaction; without one every statement is committed.
+    b->StartTransaction();
+    Exec(*b, {"INSERT INTO T VALUES (4)", "COMMIT"});
+    EXPECT_FALSE(b->InTransaction());
+}
+
+TEST_F(OracleServer, AStatementIsTranslatedAndPreparedOncePerText) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE T (ID NUMBER, NAME VARCHAR2(10), D DATE)"});
+    TUniQuery q(c.get());
+    q.SetSQLText("INSERT INTO T (ID, NAME, D) VALUES (:ID, :NAME, :D)");
+    TUniParam* id = q.FindParam("id");
+    TUniParam* name = q.FindParam("NAME");
+    ASSERT_TRUE(id && name);
+    for (int k = 0; k < 50; ++k) {
+        id->SetValue(TVariant(int64_t(k)));
+        name->SetValue(TVariant("n" + std::to_string(k)));
+        q.ParamByName("D").SetValue(TVariant::FromDateTime(EncodeDateTime(2024, 1, 1 + k % 28, 10, 0, 0, 0)));
+        q.ExecSQL();
+        EXPECT_EQ(id, q.FindParam("ID"));
+    }
+    EXPECT_EQ(1, q.PrepareCount());
+    EXPECT_EQ("50|2024-01-28 10:00:00\n", Rows(*c, "SELECT COUNT(*), MAX(D) FROM T"));
+}
+
+// --- scripts ----------------------------------------------------------------------------------------
+
+struct SplitCase {
+    const char* script;
+    const char* statements; // joined by "|"
+};
+
+TEST_F(OracleServer, ScriptsSplitIntoStatements) {
+    const SplitCase cases[] = {
+        {"SELECT 1 FROM DUAL;\nSELECT 2 FROM DUAL;", "SELECT 1 FROM DUAL|SELECT 2 FROM DUAL"},
+        {"INSERT INTO T VALUES ('a;b')\n/\nINSERT INTO \"X;Y\" VALUES (1)", "INSERT INTO T VALUES ('a;b')|INSERT INTO \"X;Y\" VALUES (1)"},
+        {"CREATE OR REPLACE TRIGGER X BEFORE INSERT ON T FOR EACH ROW\nBEGIN\n  NULL;\nEND;\n/\nCOMMIT;",
+         "CREATE OR REPLACE TRIGGER X BEFORE INSERT ON T FOR EACH ROW\nBEGIN\n  NULL;\nEND;|COMMIT"},
+        {"BEGIN\n  INSERT INTO T VALUES (1);\nEND;\n/\n", "BEGIN\n  INSERT INTO T VALUES (1);\nEND;"},
+        {"-- a comment; with a semicolon\nSELECT A#1 FROM T#2 /* ; */;\n", "SELECT A#1 FROM T#2 /* ; */"},
+        {"REM a remark; here\nremark another;\nPROMPT say; this\nSELECT 1 FROM DUAL;", "SELECT 1 FROM DUAL"},
+        {"REMOVE_ME;", "REMOVE_ME"},
+        {"SELECT 1 FROM DUAL\n  /  \nSELECT 2 FROM DUAL", "SELECT 1 FROM DUAL|SELECT 2 FROM DUAL"},
+        {"SELECT 4 / 2 FROM DUAL;", "SELECT 4 / 2 FROM DUAL"},
+        {"CREATE PACKAGE BODY PK AS\n  PROCEDURE P IS BEGIN NULL; END;\nEND;\n/", "CREATE PACKAGE BODY PK AS\n  PROCEDURE P IS BEGIN NULL; END;\nEND;"},
+        {";;\n\n", ""},
+    };
+    for (const SplitCase& c : cases) {
+        std::string got;
+        for (const TUniScriptStatement& st : OraSplitScript(c.script)) {
+            if (!got.empty()) got += "|";
+            got += st.SQL;
+            EXPECT_EQ(st.SQL, std::string(c.script).substr(static_cast<size_t>(st.StartPos),
+                                                           static_cast<size_t>(st.EndPos - st.StartPos)));
+        }
+        EXPECT_EQ(c.statements, got) << c.script;
+    }
+    auto conn = Connect();
+    TUniScript script(conn.get());
+    script.SetSQLText("CREATE TABLE T (ID NUMBER);\nBEGIN\n  INSERT INTO T VALUES (1);\n  INSERT INTO T VALUES (2);\nEND;\n/\n");
+    EXPECT_EQ(2u, script.Statements().size());
+    script.Execute();
+    EXPECT_EQ("2\n", Rows(*conn, "SELECT COUNT(*) FROM T"));
 }
 
 } // namespace

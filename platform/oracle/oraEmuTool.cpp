@@ -1,0 +1,182 @@
+#include "platform/oracle/oraEmuTool.h"
+
+#include "platform/oracle/oraCatalog.h"
+#include "platform/oracle/oraClient.h"
+#include "platform/oracle/oraServer.h"
+#include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlStrings.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <memory>
+
+namespace fw {
+
+namespace {
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Reads one line from in; on a terminal the typed text is not shown.
+std::string ReadPassword(std::istream& in, std::ostream& err) {
+    const bool terminal = &in == &std::cin && isatty(STDIN_FILENO);
+    termios saved{};
+    if (terminal) {
+        err << "Password: " << std::flush;
+        tcgetattr(STDIN_FILENO, &saved);
+        termios quiet = saved;
+        quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    std::string line;
+    const bool got = static_cast<bool>(std::getline(in, line));
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        err << "\n";
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!got || line.empty()) throw UsageError("No password given");
+    return line;
+}
+
+std::string TnsEntry(const std::string& service) {
+    return service + " =\n  (DESCRIPTION =\n    (ADDRESS = (PROTOCOL = TCP)(HOST = localhost)(PORT = 1521))\n"
+                     "    (CONNECT_DATA = (SERVICE_NAME = " +
+           service + ")))\n";
+}
+
+int LineOf(const std::string& text, int pos) {
+    int line = 1;
+    for (int k = 0; k < pos && k < static_cast<int>(text.size()); ++k)
+        if (text[static_cast<size_t>(k)] == '\n') ++line;
+    return line;
+}
+
+// An unquoted user name is upper-cased, a quoted one kept.
+std::string UserName(const std::string& user) {
+    if (user.size() >= 2 && user.front() == '"' && user.back() == '"') return user.substr(1, user.size() - 2);
+    return UpperCase(user);
+}
+
+} // namespace
+
+std::string OraEmuUsage() {
+    return "Usage:\n"
+           "  fw-oracle-emu create [--service NAME] [--force] [--folder DIR] [--database FILE]\n"
+           "  fw-oracle-emu add-user USER [--password PASSWORD | --password-stdin] [--dba] [--folder DIR] [--database FILE]\n"
+           "  fw-oracle-emu run USER SCRIPT [--folder DIR] [--database FILE]\n"
+           "  fw-oracle-emu help\n"
+           "\n"
+           "create    makes a new emulated database with the service NAME (default EMU) and adds the\n"
+           "          service to the folder's tnsnames.ora; an existing database is kept unless --force.\n"
+           "add-user  adds a user with its own schema; without --password the password is read from the\n"
+           "          first line of the standard input (not shown on a terminal). --dba lets the user read\n"
+           "          the DBA views and create objects in other schemas.\n"
+           "run       runs the SQL script as USER: statements end with \";\" or with a line holding only \"/\"\n"
+           "          (PL/SQL blocks end with \"/\" only); the first failing statement stops the script.\n"
+           "\n"
+           "--folder DIR     the emulation's folder (default: " +
+           OraDefaultSettings().Folder +
+           ", or $FW_ORACLE_FOLDER)\n"
+           "--database FILE  the database file (default: emulated.db in the folder, or $FW_ORACLE_DATABASE)\n";
+}
+
+int OraEmuTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    try {
+        std::vector<std::string> words;
+        std::string folder, database, service = "EMU", password;
+        bool force = false, dba = false, passwordGiven = false, passwordStdin = false;
+        for (size_t k = 0; k < args.size(); ++k) {
+            const std::string& a = args[k];
+            auto value = [&]() -> std::string {
+                if (k + 1 >= args.size()) throw UsageError("The option " + a + " needs a value");
+                return args[++k];
+            };
+            if (a == "--folder") folder = value();
+            else if (a == "--database") database = value();
+            else if (a == "--service") service = value();
+            else if (a == "--password") {
+                password = value();
+                passwordGiven = true;
+            } else if (a == "--password-stdin") passwordStdin = true;
+            else if (a == "--force") force = true;
+            else if (a == "--dba") dba = true;
+            else if (a == "--help" || a == "-h") words.insert(words.begin(), "help");
+            else if (StartsStr("--", a)) throw UsageError("Unknown option " + a);
+            else words.push_back(a);
+        }
+        if (words.empty()) throw UsageError("No command given");
+        TOraSettings& settings = OraSettings();
+        if (!folder.empty()) {
+            settings.Folder = IncludeTrailingPathDelimiter(folder);
+            settings.DatabaseFile = settings.Folder + "emulated.db";
+        }
+        if (!database.empty()) settings.DatabaseFile = database;
+        const std::string& command = words[0];
+        if (command == "help") {
+            out << OraEmuUsage();
+            return 0;
+        }
+        if (command == "create") {
+            if (words.size() != 1) throw UsageError("create takes no arguments");
+            if (service.empty() || service.find_first_of(" ()=") != std::string::npos)
+                throw UsageError("The service name \"" + service + "\" is not valid");
+            OraCreateDatabase(settings.DatabaseFile, service, force);
+            const std::string tns = settings.Folder + "tnsnames.ora";
+            std::string known;
+            if (!FileExists(tns) || !ReadFileBytes(tns, known) ||
+                UpperCase(known).find("SERVICE_NAME = " + UpperCase(service) + ")") == std::string::npos) {
+                ForceDirectories(settings.Folder);
+                WriteFileAtomic(tns, known + (known.empty() || known.back() == '\n' ? "" : "\n") + TnsEntry(UpperCase(service)));
+            }
+            out << "Created the database " << settings.DatabaseFile << " with the service " << UpperCase(service) << ".\n";
+            return 0;
+        }
+        if (command == "add-user") {
+            if (words.size() != 2) throw UsageError("add-user needs one user name");
+            if (passwordGiven && passwordStdin) throw UsageError("Give the password either with --password or on the standard input");
+            if (!passwordGiven) password = ReadPassword(in, err);
+            if (password.empty()) throw UsageError("No password given");
+            if (!FileExists(settings.DatabaseFile)) throw std::runtime_error("There is no database \"" + settings.DatabaseFile + "\"");
+            const std::string user = UserName(words[1]);
+            std::unique_ptr<TOraSession> sys = TOraSession::OpenAs(settings.DatabaseFile, "SYS");
+            OraAddUser(sys->Db(), user, password, dba);
+            out << "Added the user " << user << (dba ? " (DBA)" : "") << ".\n";
+            return 0;
+        }
+        if (command == "run") {
+            if (words.size() != 3) throw UsageError("run needs a user name and a script file");
+            std::string text;
+            if (!ReadFileBytes(words[2], text)) throw std::runtime_error("Cannot read the script \"" + words[2] + "\"");
+            if (!FileExists(settings.DatabaseFile)) throw std::runtime_error("There is no database \"" + settings.DatabaseFile + "\"");
+            std::unique_ptr<TOraSession> session = TOraSession::OpenAs(settings.DatabaseFile, UserName(words[1]));
+            int count = 0;
+            for (const TUniScriptStatement& st : OraSplitScript(text)) {
+                try {
+                    session->Execute(st.SQL);
+                } catch (const std::exception& e) {
+                    if (session->InTransaction()) session->Rollback();
+                    err << "fw-oracle-emu: statement " << count + 1 << " (line " << LineOf(text, st.StartPos)
+                        << ") failed: " << Win1252ToUtf8(e.what()) << "\n";
+                    return 1;
+                }
+                ++count;
+            }
+            if (session->InTransaction()) session->Commit();
+            out << count << (count == 1 ? " statement" : " statements") << " run.\n";
+            return 0;
+        }
+        throw UsageError("Unknown command \"" + command + "\"");
+    } catch (const UsageError& e) {
+        err << "fw-oracle-emu: " << e.what() << "\n\n" << OraEmuUsage();
+        return 2;
+    } catch (const std::exception& e) {
+        err << "fw-oracle-emu: " << Win1252ToUtf8(e.what()) << "\n";
+        return 1;
+    }
+}
+
+} // namespace fw
