@@ -113,6 +113,11 @@ public:
     bool ValidateTable(TVOREntity* table, TDBConnection* connection);
     bool CheckNamedGenerator(TVORAttribute* column);
 
+    // --- the preview run (generator/run/zFWPreviewRun.cpp) ---
+    // Up to 25 rows of the table into its preview table in the per-user temporary folder; false
+    // when the preview stopped on its time-out. Raises after the 11th failed row.
+    bool GeneratePreview(TVOREntity* table);
+
     // --- settings ---
     // PROJECTNAME "Untitled project", NULLFILLFACTOR "20", ROWSTOGENERATE "1000",
     // RECORDSPERTRANSACTION "0", DATEFORMAT, TIMEFORMAT, PREGENERATIONSCRIPT, POSTGENERATIONSCRIPT
