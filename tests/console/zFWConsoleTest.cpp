@@ -5,6 +5,7 @@
 #include "core/definitions/zDatabaseSettings.h"
 #include "core/text/zFileUtils.h"
 #include "core/text/zGlobals.h"
+#include "generator/zFWGlobals.h"
 #include "generator/project/zFWProject.h"
 #include "generator/project/zFWUtils.h"
 #include "platform/console/consoleVirtualScreen.h"
