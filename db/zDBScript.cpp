@@ -52,6 +52,10 @@ void TDBScript::StripComments() {
     WorkText.SetText(RemoveComments(WorkText.Text(), quote, quote, "'"));
 }
 
+bool TDBScript::IsRemarkAt(const std::string& text, size_t lineStart, size_t i) const {
+    return text.compare(i, 4, "REM ") == 0 && OnlyBlanksBefore(text, lineStart, i);
+}
+
 // One pass from left to right, so that whatever opens first wins: a literal ("'...'", "\"...\"",
 // "[...]"; a doubled quote ends one literal and the next begins right after it) becomes a marker;
 // a comment ("--", "//", "REM " at the start of a line, "/* */", "{ }") and a name in the
@@ -82,8 +86,7 @@ std::string TDBScript::SetLiteralsAside(const std::string& text) {
             if (c == '\n' || next != '\n') lineStart = i;
             continue;
         }
-        if ((c == '-' && next == '-') || (c == '/' && next == '/') ||
-            (c == 'R' && text.compare(i, 4, "REM ") == 0 && OnlyBlanksBefore(text, lineStart, i))) {
+        if ((c == '-' && next == '-') || (c == '/' && next == '/') || IsRemarkAt(text, lineStart, i)) {
             copyTo(EndOfLine(text, i));
             continue;
         }

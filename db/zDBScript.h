@@ -70,6 +70,9 @@ public:
     // Removes the comments of WorkText (the definition's quote character opens and closes strings,
     // "'" escapes).
     virtual void StripComments();
+    // Whether a remark line begins at i (lineStart: where its line begins): the rest of the line is
+    // then no literal and is left to StripComments. The base knows "REM " after blanks only.
+    virtual bool IsRemarkAt(const std::string& text, size_t lineStart, size_t i) const;
 
     // Tabs to blanks, literals set aside into Literals, comments removed.
     void Prepare();

@@ -307,9 +307,22 @@ bool TFWGenerationRun::Execute(int mode) {
     filler_->BlobFilePrefix = BlobTempFilePrefix(GetTempFolder(), project_.WindowNumber);
     filler_->DateFormat = dateFormat_;
     filler_->TimeFormat = timeFormat_;
-    if (project_.ExpressionExpander) filler_->ExpandExpression = project_.ExpressionExpander;
-    if (LooksLikeExpressionHook) filler_->LooksLikeExpression = LooksLikeExpressionHook;
-    if (EvaluateFormulasHook) filler_->EvaluateFormulas = EvaluateFormulasHook;
+    // Expressions of the run: parsed once, named generators from the project's library. A front end
+    // that set an expander of its own keeps it.
+    named_ = std::make_unique<TFWNamedGeneratorLibrary>(project_.NamedGenerators);
+    expressions_ = std::make_unique<TFWExpressions>(project_.RandomSourceOf(), named_.get());
+    const auto previousExpander = project_.ExpressionExpander;
+    if (!project_.ExpressionExpander)
+        project_.ExpressionExpander = [this](const std::string& expression, int64_t row) {
+            return expressions_->Expand(expression, row);
+        };
+    filler_->ExpandExpression = project_.ExpressionExpander;
+    filler_->LooksLikeExpression = [](const std::string& text) { return LooksLikeExpression(text); };
+    struct RestoreExpander {
+        TFWProject& project;
+        std::function<std::string(const std::string&, int64_t)> previous;
+        ~RestoreExpander() { project.ExpressionExpander = previous; }
+    } restoreExpander{project_, previousExpander};
 
     auto cleanUp = [&]() {
         filler_->Free();
@@ -324,7 +337,11 @@ bool TFWGenerationRun::Execute(int mode) {
     } catch (const std::exception& e) {
         Result.Failed = true;
         Result.FailureMessage = e.what();
-        ClosingSteps(true);
+        try {
+            ClosingSteps(true);
+        } catch (const std::exception& e2) {
+            Result.RestoreFailures.push_back(e2.what());
+        }
         try {
             cleanUp();
         } catch (const std::exception& e2) {
@@ -353,8 +370,8 @@ void TFWGenerationRun::Body() {
 }
 
 void TFWGenerationRun::ClosingSteps(bool afterException) {
-    if (closingDone_) return;
-    closingDone_ = true;
+    // After an exception every step is tried and its failure recorded; in the orderly end a failing
+    // step raises. A step done before the exception is not done again.
     auto step = [&](const std::string& what, const std::function<void()>& action) {
         if (!afterException) {
             action();
@@ -369,21 +386,21 @@ void TFWGenerationRun::ClosingSteps(bool afterException) {
         }
     };
     if (afterException && transactionOpen_ && connection_) {
+        transactionOpen_ = false;
         if (mode_ == RunModeDatabase)
-            step("Rolled back the open transaction.", [&] {
-                transactionOpen_ = false;
-                connection_->Rollback();
-            });
+            step("Rolled back the open transaction.", [&] { connection_->Rollback(); });
         else
             step("Closed the open transaction.", [&] { CommitTransaction(); });
-        transactionOpen_ = false;
     }
-    if (!connection_ || (mode_ == RunModeDatabase && !query_)) return;
-    const std::string post = project_.RunScripts && preScriptDone_ ? project_.Settings->GetValue("POSTGENERATIONSCRIPT") : std::string();
+    if (!connection_ || !query_) return;
+    const std::string post = project_.RunScripts && preScriptDone_ && !postScriptAttempted_
+                                 ? project_.Settings->GetValue("POSTGENERATIONSCRIPT")
+                                 : std::string();
     const bool work = disabledTriggers_->Count() > 0 || !Trim(post).empty();
     if (afterException && !work) return;
     if (n_ > 0) step("Started the closing transaction.", [&] { BeginTransaction(); });
     EnableTriggers(true);
+    postScriptAttempted_ = true;
     if (!Trim(post).empty()) step("Post-generation script run.", [&] { RunOrWriteScript(post); });
     if (n_ > 0) step("Committed the closing transaction.", [&] { CommitTransaction(); });
 }

@@ -24,6 +24,7 @@
 #pragma once
 
 #include "generator/run/zFWRowFiller.h"
+#include "generator/values/zFWExpressions.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -85,9 +86,6 @@ public:
     // The clock of the time-out and the estimate (the system's when nil).
     TFWRunClock* Clock = nullptr;
     TFWRunResult Result;
-    // Seams to the expression language and the formulas (see TFWRowFiller).
-    std::function<bool(const std::string& text)> LooksLikeExpressionHook;
-    std::function<void(TFWRowFiller& filler)> EvaluateFormulasHook;
 
     // Runs the project in the mode (1 or 2); true when neither cancelled nor timed out.
     bool Execute(int mode);
@@ -133,6 +131,8 @@ private:
     std::unique_ptr<TVORNamedObjectsList> disabledTriggers_;
     TFWRunSources sources_;
     std::unique_ptr<TFWRowFiller> filler_;
+    std::unique_ptr<TFWNamedGeneratorLibrary> named_;
+    std::unique_ptr<TFWExpressions> expressions_;
     std::string dateFormat_, timeFormat_;
     std::string projectFolder_;
 
@@ -144,7 +144,7 @@ private:
     bool retry_ = false;
     bool transactionOpen_ = false;
     bool preScriptDone_ = false;
-    bool closingDone_ = false;
+    bool postScriptAttempted_ = false;
     std::string insertSQL_;
     // the INSERT statement of a SQL-file row, split once per table: text pieces and parameter indexes
     struct Piece {

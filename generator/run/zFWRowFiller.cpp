@@ -174,6 +174,7 @@ void TFWRowFiller::Free() {
     table_ = nullptr;
     insert_ = nullptr;
     hasFormulas_ = false;
+    formulas_.Clear();
 }
 
 namespace {
@@ -284,16 +285,14 @@ void TFWRowFiller::Prepare(TVOREntity* table, TDBConnection* connection, int mod
     for (size_t i = 0; i < Columns.size(); ++i)
         PrepareColumn(static_cast<int>(i));
 
-    // Formulas: a column's name in another formula becomes that column's formula (column order).
-    for (size_t k = 0; k < Columns.size(); ++k) {
-        if (Columns[k].FillType != fillFormula || !Columns[k].Column) continue;
-        hasFormulas_ = true;
-        const std::string ref = "\"" + Columns[k].Column->GetName() + "\"";
-        const std::string inlined = "(" + Columns[k].Formula + ")";
-        for (auto& other : Columns)
-            if (!other.Formula.empty() && &other != &Columns[k])
-                other.Formula = StringReplace(other.Formula, ref, inlined, rfReplaceAll | rfIgnoreCase);
+    // Formulas: inlined and parsed once per table.
+    std::vector<std::string> names, formulas;
+    for (const TFWColumnState& c : Columns) {
+        names.push_back(c.Column ? c.Column->GetName() : std::string());
+        formulas.push_back(c.FillType == fillFormula ? c.Formula : std::string());
     }
+    formulas_.Prepare(names, formulas);
+    hasFormulas_ = formulas_.HasFormulas();
 }
 
 void TFWRowFiller::PrepareColumn(int index) {
@@ -460,8 +459,12 @@ void TFWRowFiller::FillRow(bool retry) {
     for (size_t i = 0; i < Columns.size(); ++i)
         if (Columns[i].FillType != fillFormula) FillColumn(static_cast<int>(i), retry);
     if (hasFormulas_) {
-        if (!EvaluateFormulas) throw std::runtime_error("Formulas cannot be computed here.");
-        EvaluateFormulas(*this);
+        formulas_.Evaluate([this](int column) -> const TVariant& { return Columns[column].LastValue; }, results_);
+        for (int k : formulas_.FormulaColumns()) {
+            TFWColumnState& c = Columns[k];
+            c.LastValue = TVariant(results_[k]);
+            SetParam(c, c.LastValue);
+        }
     }
     for (size_t i = 0; i < Columns.size(); ++i) {
         TFWColumnState& c = Columns[i];

@@ -13,6 +13,7 @@
 // "," and line breaks; lines end at LF or CR LF and a final line break adds no empty record).
 #pragma once
 
+#include "generator/values/zFWFormulas.h"
 #include "generator/values/zFWGenerateValue.h"
 #include "platform/rtl/rtlStringList.h"
 #include "platform/rtl/rtlVariant.h"
@@ -117,8 +118,6 @@ public:
     // its expansion for a row number. Without them items are taken literally.
     std::function<bool(const std::string& text)> LooksLikeExpression;
     std::function<std::string(const std::string& expression, int64_t row)> ExpandExpression;
-    // Seam to the formulas: computes the formula columns of the row (see FillRow).
-    std::function<void(TFWRowFiller& filler)> EvaluateFormulas;
     // The folder of the project's file, for value files named relative to it.
     std::string ProjectFolder;
     // The prefix of the temporary files through which binary source values travel.
@@ -163,6 +162,8 @@ private:
     int mode_ = RunModeDatabase;
     std::map<std::string, std::unique_ptr<TDBQuery>> queries_;
     bool hasFormulas_ = false;
+    TFWTableFormulas formulas_;
+    std::vector<double> results_;
 };
 
 } // namespace fw

@@ -109,9 +109,10 @@ void TUniQuery::Sync() {
     TOraSession* session = connection_ ? connection_->Session() : nullptr;
     if (!session) {
         // Not logged on: the parameters are those of the text as it stands.
-        if (translation_ || syncedSession_ || sql_.Items() != syncedLines_) {
+        if (translation_ || translationError_ || syncedSession_ || sql_.Items() != syncedLines_) {
             Close();
             translation_.reset();
+            translationError_.reset();
             syncedSession_ = nullptr;
             syncedLines_ = sql_.Items();
             rows_->SetConnection(nullptr);
@@ -119,17 +120,24 @@ void TUniQuery::Sync() {
         }
         return;
     }
-    if (translation_ && syncedSession_ == session && syncedCatalog_ == session->CatalogVersion() &&
+    if ((translation_ || translationError_) && syncedSession_ == session && syncedCatalog_ == session->CatalogVersion() &&
         sql_.Items() == syncedLines_)
         return;
     Close();
     const std::string text = SQLText();
-    translation_ = session->Translate(text);
+    translation_.reset();
+    translationError_.reset();
+    try {
+        translation_ = session->Translate(text);
+    } catch (const EDatabaseError& e) {
+        translationError_ = std::make_unique<EDatabaseError>(OraMapError(e, *session));
+    }
     syncedSession_ = session;
     syncedCatalog_ = session->CatalogVersion();
     syncedLines_ = sql_.Items();
     rows_->SetConnection(&session->Db());
-    if (translation_->Kind == TOraTranslation::Sql) rows_->SetSQLText(translation_->Text);
+    if (translationError_) rows_->SetSQLText(text);
+    else if (translation_->Kind == TOraTranslation::Sql) rows_->SetSQLText(translation_->Text);
 }
 
 TUniParams& TUniQuery::Params() {
@@ -141,6 +149,7 @@ TUniParams& TUniQuery::Params() {
 void TUniQuery::Prepare() {
     CheckedSession();
     Sync();
+    if (translationError_) throw *translationError_;
     if (translation_->Kind == TOraTranslation::Sql) {
         try {
             rows_->Prepare();
@@ -155,6 +164,7 @@ void TUniQuery::Run(bool open) {
     Sync();
     Close();
     rowsAffected_ = 0;
+    if (translationError_) throw *translationError_;
     const TOraTranslation& t = *translation_;
     try {
         switch (t.Kind) {

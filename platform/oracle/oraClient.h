@@ -101,7 +101,8 @@ public:
     void SetSQLText(const std::string& text);
     std::string SQLText() const;
     // The parameters of the text (":name", ":\"any name\""), found once per text; they stay the
-    // same objects while the text is unchanged. Parameters of a RETURNING ... INTO clause are
+    // same objects while the text is unchanged. A text that the server cannot run still has its
+    // parameters: the failure comes when it is run. Parameters of a RETURNING ... INTO clause are
     // among them: a LOB value set there is what the statement writes into that column.
     TUniParams& Params();
     int ParamCount() { return Params().Count(); }
@@ -151,6 +152,9 @@ private:
     TOraSession* syncedSession_ = nullptr;
     uint64_t syncedCatalog_ = 0;
     std::shared_ptr<const TOraTranslation> translation_;
+    // A text the server cannot take: its parameters are still those of the text, the failure is
+    // raised when it is run.
+    std::unique_ptr<EDatabaseError> translationError_;
     std::unique_ptr<Rows> rows_;   // the translated statement
     std::unique_ptr<Rows> result_; // the rows of a statement the server answers itself
     TUniParams emptyParams_;

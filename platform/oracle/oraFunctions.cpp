@@ -131,8 +131,51 @@ int MonthDays(int y, int m) {
 }
 
 bool StartsNoCase(const std::string& s, size_t pos, const char* word) {
-    const size_t n = std::strlen(word);
-    return pos + n <= s.size() && SameText(s.substr(pos, n), word);
+    for (size_t k = 0; word[k]; ++k)
+        if (pos + k >= s.size() || AsciiUpper(s[pos + k]) != word[k]) return false;
+    return true;
+}
+
+// "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS[.f...]", already in the stored form: checked without
+// the general reader (the values of every row come this way).
+bool CanonicalDate(const char* p, size_t n, bool fraction, std::string& out) {
+    auto digits = [&](size_t at, size_t count, int& v) {
+        v = 0;
+        for (size_t k = at; k < at + count; ++k) {
+            if (p[k] < '0' || p[k] > '9') return false;
+            v = v * 10 + (p[k] - '0');
+        }
+        return true;
+    };
+    int y, m, d, h = 0, mi = 0, sec = 0;
+    if (n < 10 || p[4] != '-' || p[7] != '-' || !digits(0, 4, y) || !digits(5, 2, m) || !digits(8, 2, d)) return false;
+    if (y < 1 || m < 1 || m > 12 || d < 1 || d > 31) return false;
+    if (d > 28) {
+        static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        if (d > kDays[m - 1] || (m == 2 && d == 29 && !((y % 4 == 0 && y % 100 != 0) || y % 400 == 0))) return false;
+    }
+    size_t end = 10;
+    if (n > 10) {
+        if (n < 19 || p[10] != ' ' || p[13] != ':' || p[16] != ':' || !digits(11, 2, h) || !digits(14, 2, mi) ||
+            !digits(17, 2, sec) || h > 23 || mi > 59 || sec > 59)
+            return false;
+        end = 19;
+        if (n > 19) {
+            if (p[19] != '.' || n == 20) return false;
+            for (size_t k = 20; k < n; ++k)
+                if (p[k] < '0' || p[k] > '9') return false;
+            if (n > 29) return false;
+            if (fraction) {
+                size_t last = n;
+                while (last > 20 && p[last - 1] == '0')
+                    --last;
+                end = last > 20 ? last : 19;
+            }
+        }
+    }
+    out.assign(p, end);
+    if (end == 10) out += " 00:00:00";
+    return true;
 }
 
 std::string IsoOf(const DateParts& p, bool fraction) {
@@ -325,6 +368,12 @@ void DateValue(sqlite3_context* ctx, sqlite3_value* v, bool timestamp) {
     if (sqlite3_value_type(v) != SQLITE_TEXT) {
         Fail(ctx, OraError(932, std::string("inconsistent datatypes: expected ") + (timestamp ? "TIMESTAMP" : "DATE") +
                                     " got " + (sqlite3_value_type(v) == SQLITE_BLOB ? "BINARY" : "NUMBER")));
+        return;
+    }
+    std::string out;
+    if (CanonicalDate(reinterpret_cast<const char*>(sqlite3_value_text(v)), static_cast<size_t>(sqlite3_value_bytes(v)),
+                      timestamp, out)) {
+        ResultText(ctx, out);
         return;
     }
     try {

@@ -125,7 +125,8 @@ void TOraSession::Attach(const std::string& databaseFile) {
     // Double quotes are names only, never texts.
     sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_exec(h, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    // LIKE tells upper from lower case, as Oracle's does.
+    sqlite3_exec(h, "PRAGMA foreign_keys=ON; PRAGMA case_sensitive_like=ON", nullptr, nullptr, nullptr);
     OraRegisterFunctions(h, this);
     TOraStmt check(db_, "SELECT count(*) FROM sqlite_master WHERE name = 'ora$info'");
     if (!check.Step() || check.Int(0) == 0) {

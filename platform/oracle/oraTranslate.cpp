@@ -5,6 +5,7 @@
 #include "platform/oracle/oraServer.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 
@@ -261,6 +262,12 @@ void Translator::Level(TOraTokens& L) {
             }
         }
         if (st == FromAfter && t.Is("AS")) continue;
+        if (t.IsOp("/")) {
+            // Oracle divides exactly: 7 / 2 is 3.5.
+            L.insert(L.begin() + static_cast<std::ptrdiff_t>(i), {MakeOp("*"), MakeRaw("1.0")});
+            i += 2;
+            continue;
+        }
         if (t.Kind == TOraToken::Group && t.Kids.size() == 1 && t.Kids[0].IsOp("+")) {
             outer = true;
             continue;
@@ -332,6 +339,16 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
         return;
     }
     if (t.Parts.size() > 3) throw OraNotSupported("name " + OraTokenText(t));
+    // Columns are written as quoted names: some of Oracle's column names (DEFERRABLE) are words
+    // of the engine's own. Quoted or not, the engine matches names ignoring case.
+    if (!call && !IsKeyword(t) && (t.Parts.size() > 1 || t.Is("DEFERRABLE"))) {
+        for (TOraNamePart& p : t.Parts) {
+            if (p.Text == "*") continue;
+            p.Text = p.Ident();
+            p.Quoted = true;
+        }
+        return;
+    }
     if (t.IsWord()) {
         const std::string w = UpperCase(t.Parts[0].Text);
         const char* fn = w == "SYSDATE" || w == "CURRENT_DATE"                ? "ora_sysdate"
@@ -639,7 +656,11 @@ std::string Translator::Insert(TOraTokens& L) {
             Level(values[k]);
             if (targets[k]) values[k] = Wrapped(*targets[k], std::move(values[k]));
         }
-        if (!returning.empty()) throw OraNotSupported("RETURNING " + returning.begin()->first + " INTO");
+        if (!returning.empty()) {
+            for (const TOraColumnInfo& col : columns)
+                if (col.Name == returning.begin()->first) throw OraNotSupported("RETURNING " + col.Name + " INTO");
+            throw OraError(904, "\"" + returning.begin()->first + "\": invalid identifier");
+        }
         return head + " VALUES (" + OraJoin(JoinCommas(values)) + ")";
     }
     TOraTokens rest(L.begin() + static_cast<std::ptrdiff_t>(i), L.end());
@@ -731,6 +752,13 @@ std::vector<std::string> BlockStatements(const TOraTokens& L, const std::string&
         --end;
     if (end < 2 || !L[end - 1].Is("END")) throw OraError(6550, "PLS-00103: Encountered the symbol \"end-of-file\"");
     std::vector<std::string> out;
+    std::function<void(const TOraTokens&)> noParams = [&](const TOraTokens& tokens) {
+        for (const TOraToken& t : tokens) {
+            if (t.Kind == TOraToken::Param) throw OraNotSupported("bind variables in a PL/SQL block");
+            if (t.Kind == TOraToken::Group) noParams(t.Kids);
+        }
+    };
+    noParams(L);
     size_t b = 1;
     for (size_t i = 1; i < end; ++i) {
         if (!(L[i].IsOp(";") || i == end - 1)) continue;

@@ -482,6 +482,16 @@ TEST(OracleDriver, SchemaNameWithApostropheStaysPlainText) {
     EXPECT_EQ(conn.Recorder.Statements[2].SQL, "SELECT * FROM ALL_SEQUENCES WHERE SEQUENCE_OWNER='O''N%s'");
     EXPECT_EQ(conn.Recorder.Statements[3].SQL,
               "SELECT * FROM ALL_SOURCE WHERE NAME='P''X' AND TYPE='PROCEDURE' AND OWNER='O''N' ORDER BY LINE ASC");
+    conn.GetSourceCode("F_X", "", source, "FUNCTION");
+    EXPECT_EQ(conn.Recorder.Statements[4].Text,
+              "SELECT * FROM ALL_SOURCE WHERE NAME='F_X' AND TYPE='FUNCTION' ORDER BY LINE ASC\r\n");
+    // A failing source query is logged with the object's name; the text stays what was read.
+    conn.Recorder.FailOn("NAME='BAD'", "ORA-00942: table or view does not exist");
+    source = "old";
+    conn.GetSourceCode("BAD", "", source, "FUNCTION");
+    EXPECT_EQ(source, "");
+    EXPECT_EQ(conn.REErrors[conn.REErrors.Count() - 1],
+              "Error while retrieving code for object \"BAD\".ORA-00942: table or view does not exist");
 }
 
 // The trigger's status is read with its name bound and its table's owner as a filter.
@@ -649,6 +659,45 @@ TEST(OracleDriver, InsertUpdateAndDeleteTexts) {
     EXPECT_EQ(bare.Insert(), "INSERT INTO T (ID,DOC) VALUES (:ID,EMPTY_BLOB()) RETURNING DOC INTO :DOC ");
 }
 
+// A file is loaded as an input parameter of the type asked for; 0 keeps the parameter's type. The
+// component's fetch settings follow the query's calls.
+TEST(OracleDriver, ParametersFromFilesAndFetchSettings) {
+    const std::string folder = MakeTempDir("params");
+    WriteFile(folder + "doc.txt", "line one\r\nline two");
+    TOracleConnection conn;
+    conn.SetDBID("oracle9");
+    auto query = conn.CreateQuery();
+    auto& oracle = static_cast<TOracleQuery&>(*query);
+    query->SetSQLText("INSERT INTO T (A, B) VALUES (:A, :B)");
+    TSQLiteParam* a = query->FindParam("A");
+    TSQLiteParam* b = query->FindParam("b");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    query->LoadParamFromFile(a, folder + "doc.txt", ftOraClob);
+    EXPECT_EQ(a->DataType(), ftOraClob);
+    EXPECT_EQ(a->ParamType(), ptInput);
+    EXPECT_EQ(a->Value().AsString(), "line one\r\nline two");
+    b->SetDataType(ftOraBlob);
+    query->LoadParamFromFile(b, folder + "doc.txt", ftUnknown);
+    EXPECT_EQ(b->DataType(), ftOraBlob);
+    EXPECT_EQ(b->ParamType(), ptInput);
+    query->LoadParamFromFile(nullptr, folder + "doc.txt", ftBlob); // nothing
+    EXPECT_NE(ErrorOf([&] { query->LoadParamFromFile(a, folder + "missing.txt", ftBlob); }), "(no error)");
+
+    EXPECT_FALSE(oracle.Component().Options.TrimFixedChar);
+    query->SetUniDirectional(false);
+    EXPECT_FALSE(oracle.Component().UniDirectional);
+    query->SetUniDirectional(true);
+    query->SetUniDirectional(false); // a false flag changes nothing
+    EXPECT_TRUE(oracle.Component().UniDirectional);
+    query->SetFetchAll(true);
+    EXPECT_EQ(oracle.Component().SpecificOptions.Values("FetchAll"), "TRUE");
+    query->SetFetchAll(false);
+    EXPECT_EQ(oracle.Component().SpecificOptions.Values("FetchAll"), "FALSE");
+    query->SetFetchRows(500);
+    EXPECT_EQ(oracle.Component().FetchRows, 500);
+}
+
 TEST(OracleDriver, FieldTypesOfLargeObjects) {
     const std::vector<std::pair<std::string, TFieldType>> cases = {
         {"BLOB", ftOraBlob}, {"blob", ftOraBlob}, {"LONG BLOB", ftOraBlob}, {"BFILE", ftOraBlob},
@@ -771,6 +820,18 @@ TEST(OracleDriver, ScriptCommentsAndSplitting) {
     EXPECT_NE(statements[3].find("END;"), std::string::npos);
     EXPECT_EQ(statements[3].find("inside"), std::string::npos);
     EXPECT_EQ(statements[4], "DELETE FROM T#1");
+}
+
+// An apostrophe in a remark or prompt line opens no literal: the statements after it stay.
+TEST(OracleDriver, ApostrophesInRemarkLines) {
+    const Names statements = Split("prompt Don't stop\r\n"
+                                   "CREATE TABLE A (X NUMBER);\r\n"
+                                   "rem it's here\r\n"
+                                   "-- a comment\r\n"
+                                   "REMARK\r\n"
+                                   "Prompt That's all\r\n"
+                                   "INSERT INTO A VALUES (1);\r\n");
+    EXPECT_EQ(statements, (Names{"CREATE TABLE A (X NUMBER)", "INSERT INTO A VALUES (1)"}));
 }
 
 TEST(OracleDriver, RestructureRules) {

@@ -281,6 +281,7 @@ TEST_F(OracleServer, OracleFormsOfQueries) {
     EXPECT_EQ("5|5|7\n", Rows(*c, "SELECT S.NEXTVAL, s.CURRVAL, scott.s.nextval FROM DUAL"));
     EXPECT_EQ("a-|SCOTT|0A1B\n", Rows(*c, "SELECT 'a' || NULL || '-', USER, RAWTOHEX('0a1b') FROM DUAL"));
     EXPECT_EQ("2\n", Rows(*c, "SELECT id FROM a MINUS SELECT a_id FROM b"));
+    EXPECT_EQ("3.5|2|1\n", Rows(*c, "SELECT 7 / 2, 4 / 2, (SELECT COUNT(*) FROM a WHERE name LIKE 'o%') FROM DUAL WHERE 'A' NOT LIKE 'a'"));
     EXPECT_EQ("ORA-08002: sequence S2.CURRVAL is not yet defined in this session",
               ErrorOf([&] { Exec(*c, {"CREATE SEQUENCE S2"}); Rows(*c, "SELECT S2.CURRVAL FROM DUAL"); }));
     EXPECT_EQ("ORA-01830: date format picture ends before converting entire input string",
@@ -305,11 +306,17 @@ TEST_F(OracleServer, WhatTheServerDoesNotDoIsNamed) {
         {"MERGE INTO A USING B ON (A.ID = B.ID) WHEN MATCHED THEN UPDATE SET A.ID = 1", "MERGE statement"},
         {"DECLARE X NUMBER; BEGIN NULL; END;", "PL/SQL block with DECLARE"},
         {"BEGIN P_X(1); END;", "PL/SQL block (only INSERT, UPDATE, DELETE, COMMIT and ROLLBACK run)"},
+        {"BEGIN INSERT INTO A VALUES (:ID); END;", "bind variables in a PL/SQL block"},
         {"CREATE TABLE C AS SELECT * FROM A", "CREATE TABLE ... AS SELECT"},
         {"CREATE TABLE C (X XMLTYPE)", "data type XMLTYPE"},
         {"ALTER TABLE A RENAME TO C", "ALTER TABLE ... RENAME TO"},
         {"INSERT INTO A (ID) VALUES (1) RETURNING ID INTO :X", "RETURNING ID INTO a parameter for a value other than EMPTY_BLOB() or EMPTY_CLOB()"},
     };
+    // The parameters of such a text are there all the same: only running it fails.
+    TUniQuery q(c.get());
+    q.SetSQLText("SELECT ROWNUM FROM A WHERE ID = :ID");
+    EXPECT_EQ(1, q.ParamCount());
+    EXPECT_EQ("ORA-03001: not supported by the emulated server: ROWNUM", ErrorOf([&] { q.Open(); }));
     for (const UnsupportedCase& u : cases) {
         EXPECT_EQ(std::string("ORA-03001: not supported by the emulated server: ") + u.construct,
                   ErrorOf([&] { Exec(*c, {u.sql}); })) << u.sql;
@@ -405,6 +412,7 @@ TEST_F(OracleServer, ConstraintFailuresInOracleWords) {
         {"DELETE FROM P WHERE ID = 1", "ORA-02292: integrity constraint violated - child record found"},
         {"INSERT INTO NOPE VALUES (1)", "ORA-00942: table or view does not exist"},
         {"SELECT NOPE FROM P", "ORA-00904: \"NOPE\": invalid identifier"},
+        {"SELECT \"nope\" FROM P", "ORA-00904: \"NOPE\": invalid identifier"},
         {"DROP TABLE P", "ORA-02449: unique/primary keys in table referenced by foreign keys"},
     };
     for (const Case& k : cases) EXPECT_EQ(k.error, ErrorOf([&] { Exec(*c, {k.sql}); })) << k.sql;
@@ -464,7 +472,13 @@ TEST_F(OracleServer, SessionsSeeCommittedRowsAndWaitForLocksABoundedTime) {
     a->StartTransaction();
     EXPECT_TRUE(a->InTransaction());
     Exec(*a, {"INSERT INTO T VALUES (1)"});
-    // One session reads while it writes, also the same table.
+    // One session reads while it writes, also the same table with a query still open.
+    TUniQuery reader(a.get());
+    reader.SetSQLText("SELECT ID FROM T");
+    reader.Open();
+    Exec(*a, {"INSERT INTO T VALUES (10)", "DELETE FROM T WHERE ID = 10"});
+    EXPECT_EQ("1", reader.Fields(0).AsString());
+    reader.Close();
     EXPECT_EQ("1\n", Rows(*a, "SELECT ID FROM T"));
     EXPECT_EQ("", Rows(*b, "SELECT ID FROM T"));
     EXPECT_EQ("ORA-30006: resource busy; acquire with WAIT timeout expired",

@@ -917,6 +917,46 @@ void TOracleScript::StripComments() {
     WorkText.SetText(lines.Text());
 }
 
+namespace {
+
+// The remark word (REM, REMARK or PROMPT, any case, then a blank or the line's end) that the line
+// from i begins with, or nothing.
+bool StartsWithRemarkWord(const std::string& text, size_t i) {
+    for (const char* word : {"REMARK", "PROMPT", "REM"}) {
+        const size_t length = std::char_traits<char>::length(word);
+        if (i + length > text.size() || Upper(text.substr(i, length)) != word) continue;
+        const char after = i + length < text.size() ? text[i + length] : '\n';
+        if (after == ' ' || after == '\t' || after == '\r' || after == '\n') return true;
+    }
+    return false;
+}
+
+// Whether the text before lineStart ends between statements: after a ";", a line of "/", or
+// nothing but blank, "--" and remark lines.
+bool BetweenStatements(const std::string& text, size_t lineStart) {
+    size_t end = lineStart;
+    while (end > 0) {
+        size_t begin = text.find_last_of("\r\n", end - 1);
+        begin = begin == std::string::npos ? 0 : begin + 1;
+        const std::string line = Trim(text.substr(begin, end - begin));
+        if (!line.empty() && !StartsStr("--", line) && !StartsWithRemarkWord(line, 0))
+            return EndsStr(";", line) || line == "/";
+        // Back over the line break before this line.
+        end = begin;
+        while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n'))
+            --end;
+    }
+    return true;
+}
+
+} // namespace
+
+bool TOracleScript::IsRemarkAt(const std::string& text, size_t lineStart, size_t i) const {
+    for (size_t k = lineStart; k < i; ++k)
+        if (text[k] != ' ' && text[k] != '\t') return false;
+    return StartsWithRemarkWord(text, i) && BetweenStatements(text, lineStart);
+}
+
 void TOracleScript::ParseStatements() {
     TUniConnection parserConnection;
     parserConnection.ProviderName = "Oracle";

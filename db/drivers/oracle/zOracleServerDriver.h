@@ -150,8 +150,12 @@ public:
 
     // The statements as the client's Oracle script parser splits them.
     void ParseStatements() override;
-    // Removes "--" and "/* */" comments and the lines that begin with REM, REMARK or PROMPT.
+    // Removes "--" and "/* */" comments and, between statements, the lines that begin with REM,
+    // REMARK or PROMPT.
     void StripComments() override;
+    // REM, REMARK or PROMPT (any case) as the first word of a line between statements, so that an
+    // apostrophe in such a line opens no literal.
+    bool IsRemarkAt(const std::string& text, size_t lineStart, size_t i) const override;
 };
 
 class TOracleRestructure : public TDBRestructure {

@@ -1,0 +1,155 @@
+// Generation runs into the emulated Oracle server.
+#include "generator/run/zFWGenerationRun.h"
+
+#include "db/support/oracleEmulation.h"
+#include "db/zDBQuery.h"
+#include "db/zDBScript.h"
+#include "generator/run/runTestSupport.h"
+#include "platform/rtl/rtlStrings.h"
+#include "support/fixedRandom.h"
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace fw;
+using namespace fwtest;
+
+namespace {
+
+std::string Scalar(TDBConnection& conn, const std::string& sql) {
+    auto query = conn.CreateQuery();
+    query->SetSQLText(sql);
+    query->Open();
+    return query->GetFieldText(&query->GetFields()->Fields(0));
+}
+
+// CUSTOMERS (NAME NOT NULL) and ORDERS (CUSTOMER_ID a foreign key, one trigger) in the database
+// and in a project that fills 5 customers and 8 orders, 3 rows a transaction, triggers disabled.
+struct OracleRun : RunProject {
+    EmulatedOracle db{{{"SCOTT", "tiger"}}};
+    std::unique_ptr<TDBConnection> check;
+    TVOREntity* customers;
+    TVOREntity* orders;
+    TVORAttribute* name;
+    TVORTrigger* trigger;
+    TScriptedRandom random{{50, 10, 60, 70, 80, 90}};
+
+    OracleRun() {
+        check = EmulatedOracle::Connect("scott", "tiger");
+        RunSQLScript(check.get(),
+                     "CREATE TABLE CUSTOMERS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(20) NOT NULL);\r\n"
+                     "CREATE TABLE ORDERS (ID NUMBER(10) PRIMARY KEY, CUSTOMER_ID NUMBER(10) NOT NULL "
+                     "REFERENCES CUSTOMERS (ID));\r\n"
+                     "CREATE TABLE AUDITS (N NUMBER(10));\r\n"
+                     "CREATE OR REPLACE TRIGGER ORD_TRG\r\n"
+                     "BEFORE INSERT ON ORDERS FOR EACH ROW\r\n"
+                     "BEGIN\r\n"
+                     "  INSERT INTO AUDITS (N) VALUES (1);\r\n"
+                     "END;\r\n"
+                     "/\r\n");
+        customers = Table("CUSTOMERS", 5);
+        orders = Table("ORDERS", 8);
+        TVORAttribute* id = Column(customers, "ID", "NUMBER", "10");
+        id->SetPrimaryKey(true);
+        name = Column(customers, "NAME", "VARCHAR2", "20");
+        TVORAttribute* oid = Column(orders, "ID", "NUMBER", "10");
+        oid->SetPrimaryKey(true);
+        TVORAttribute* customer = Column(orders, "CUSTOMER_ID", "NUMBER", "10");
+        trigger = Trigger(orders, "ORD_TRG");
+        ForeignKey(id, customer);
+        Link();
+        Sequence(id, 1);
+        List(name, "ann\r\nbob");
+        Gen(name)->NullFillFactor = 30; // the second draw (10) makes a NULL that the database refuses
+        Sequence(oid, 1);
+        Parent(customer, "CUSTOMERS.ID");
+        project->Random = &random;
+        project->Settings->SetValue("RECORDSPERTRANSACTION", "3");
+        project->Settings->SetValue("DISABLETRIGGERS", "1");
+        project->Settings->SetValue("POSTGENERATIONSCRIPT", "INSERT INTO AUDITS (N) VALUES (99)");
+        TVORSettingsList& p = *project->DBParams;
+        p.SetValue("CONNECTIONTYPE", "Direct");
+        p.SetValue("HOST", "dbhost");
+        p.SetValue("PORT", "1521");
+        p.SetValue("DATABASENAME", "EMU");
+        p.SetValue("USERNAME", "scott");
+        p.SetValue("PASSWORD", "tiger");
+    }
+    bool TriggerEnabled() { return !check->IsTriggerDisabled(trigger); }
+    bool Logged(const std::string& part) const {
+        return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    }
+};
+
+} // namespace
+
+TEST(GenerationRunOracle, ParentsFirstWithValidKeysAndFailedRowsLogged) {
+    OracleRun r;
+    int failures = 0;
+    r.project->OnInsertFailure = [&](TFWProject*) { ++failures; };
+    TFWGenerationRun run(*r.project);
+    ASSERT_TRUE(run.Execute(RunModeDatabase));
+    EXPECT_EQ("5", Scalar(*r.check, "SELECT COUNT(*) FROM CUSTOMERS"));
+    EXPECT_EQ("8", Scalar(*r.check, "SELECT COUNT(*) FROM ORDERS"));
+    EXPECT_EQ("0", Scalar(*r.check, "SELECT COUNT(*) FROM ORDERS O WHERE NOT EXISTS "
+                                    "(SELECT 1 FROM CUSTOMERS C WHERE C.ID = O.CUSTOMER_ID)"));
+    // the trigger was off while the orders went in, and is on again
+    EXPECT_EQ("1", Scalar(*r.check, "SELECT COUNT(*) FROM AUDITS"));
+    EXPECT_TRUE(r.TriggerEnabled());
+    // the refused NULL: the database's message, " SQL: " and the statement with its values
+    EXPECT_EQ(1, failures);
+    EXPECT_TRUE(r.Logged("ORA-01400"));
+    EXPECT_TRUE(r.Logged(" SQL: INSERT INTO \"CUSTOMERS\" (\"ID\",\"NAME\") VALUES (2,NULL)"));
+}
+
+TEST(GenerationRunOracle, TimeOutWithInjectedClock) {
+    OracleRun r;
+    RunProject::Gen(r.name)->NullFillFactor = 100; // every customer row is refused
+    r.project->Settings->SetValue("TIMEOUTSECONDS", "2");
+    SteppingClock clock;
+    clock.Step = 400;
+    TFWGenerationRun run(*r.project);
+    run.Clock = &clock;
+    EXPECT_FALSE(run.Execute(RunModeDatabase));
+    EXPECT_TRUE(run.Result.TimedOut);
+    EXPECT_TRUE(r.project->TimedOut);
+    EXPECT_TRUE(r.Logged("Timing out due to no successful generation for 2 seconds."));
+    EXPECT_EQ("0", Scalar(*r.check, "SELECT COUNT(*) FROM ORDERS"));
+    EXPECT_TRUE(r.TriggerEnabled());
+    EXPECT_EQ("1", Scalar(*r.check, "SELECT COUNT(*) FROM AUDITS WHERE N = 99"));
+}
+
+TEST(GenerationRunOracle, CancelBeforeTheChildTable) {
+    OracleRun r;
+    r.project->OnTableStart = [](TFWProject* sender, const std::string&, int number, int) {
+        if (number == 2) sender->Running = false;
+    };
+    TFWGenerationRun run(*r.project);
+    EXPECT_FALSE(run.Execute(RunModeDatabase));
+    EXPECT_TRUE(run.Result.Cancelled);
+    EXPECT_EQ("5", Scalar(*r.check, "SELECT COUNT(*) FROM CUSTOMERS"));
+    EXPECT_EQ("0", Scalar(*r.check, "SELECT COUNT(*) FROM ORDERS"));
+    EXPECT_TRUE(r.TriggerEnabled());
+    EXPECT_EQ("1", Scalar(*r.check, "SELECT COUNT(*) FROM AUDITS WHERE N = 99"));
+}
+
+TEST(GenerationRunOracle, FailureInsideTheRunRestoresTriggersAndClosesTheTransaction) {
+    OracleRun r;
+    r.project->Settings->SetValue("RECORDSPERTRANSACTION", "100");
+    r.project->OnTableProgress = [](TFWProject*, int, int64_t rows, int64_t done) {
+        if (done >= 5 && rows == 2) throw std::runtime_error("window closed");
+    };
+    TFWGenerationRun run(*r.project);
+    EXPECT_EQ("window closed", ErrorOf([&] { run.Execute(RunModeDatabase); }));
+    EXPECT_TRUE(run.Result.Failed);
+    EXPECT_EQ("Rolled back the open transaction.", run.Result.Restored.at(0));
+    EXPECT_TRUE(run.Result.RestoreFailures.empty());
+    EXPECT_TRUE(r.TriggerEnabled());
+    // the two orders of the open batch were rolled back; nothing holds the tables any more
+    EXPECT_EQ("5", Scalar(*r.check, "SELECT COUNT(*) FROM CUSTOMERS"));
+    EXPECT_EQ("0", Scalar(*r.check, "SELECT COUNT(*) FROM ORDERS"));
+    r.check->ExecuteSQL("INSERT INTO AUDITS (N) VALUES (5)");
+    EXPECT_EQ("1", Scalar(*r.check, "SELECT COUNT(*) FROM AUDITS WHERE N = 99"));
+}

@@ -1,0 +1,452 @@
+#include "generator/run/zFWGenerationRun.h"
+#include "generator/run/zFWRowFiller.h"
+
+#include "db/zCreateDBConnection.h"
+#include "core/text/zFileUtils.h"
+#include "core/text/zGlobals.h"
+#include "generator/zFWGlobals.h"
+#include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlStrings.h"
+#include "platform/sqlite/sqliteConnection.h"
+#include "generator/run/runTestSupport.h"
+#include "support/fixedRandom.h"
+#include "support/testSupport.h"
+#include "db/support/recordingDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace fw;
+using namespace fwtest;
+
+namespace {
+
+// The small fixture project: CUSTOMERS (3 rows) before ORDERS (2 rows, emptied first, one
+// trigger), two rows a transaction, both scripts, triggers disabled.
+struct FileFixture : RunProject {
+    TVOREntity* customers;
+    TVOREntity* orders;
+    FileFixture() {
+        customers = Table("CUSTOMERS", 3);
+        orders = Table("ORDERS", 2);
+        TVORAttribute* id = Column(customers, "ID", "NUMBER", "10");
+        TVORAttribute* name = Column(customers, "NAME", "VARCHAR2", "20");
+        Column(customers, "SKIPPED", "VARCHAR2", "20");
+        TVORAttribute* oid = Column(orders, "ID", "NUMBER", "10");
+        TVORAttribute* note = Column(orders, "NOTE", "VARCHAR2", "20");
+        Trigger(orders, "ORD_TRG");
+        orders->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
+        Link();
+        Sequence(id, 1);
+        List(name, "ann\r\nbob's");
+        Sequence(oid, 100, 10);
+        List(note, "a,b\nc");
+        project->Settings->SetValue("RECORDSPERTRANSACTION", "2");
+        project->Settings->SetValue("PREGENERATIONSCRIPT", "CREATE TABLE X (A NUMBER)");
+        project->Settings->SetValue("POSTGENERATIONSCRIPT", "DROP TABLE X#13#10");
+        project->Settings->SetValue("DISABLETRIGGERS", "1");
+        project->OutputFileName = MakeTempDir("sqlfile") + "out.sql";
+    }
+};
+
+const char* const ExpectedFile =
+    " \r\nSET TRANSACTION READ WRITE\r\n/\r\n \r\n"
+    " \r\nCREATE TABLE X (A NUMBER)\r\n \r\n"
+    "/* Disable triggers.                                                      */\r\n"
+    " \r\nALTER TRIGGER \"ORD_TRG\" DISABLE\r\n/\r\n \r\n"
+    "DELETE FROM \"ORDERS\"\r\n/\r\n"
+    " \r\nCOMMIT\r\n/\r\n \r\n"
+    // CUSTOMERS: 3 rows in transactions of 2, the last one closed at the table's end
+    " \r\nSET TRANSACTION READ WRITE\r\n/\r\n \r\n"
+    " \r\nINSERT INTO \"CUSTOMERS\" (\"ID\",\"NAME\") VALUES (1,'ann')\r\n/\r\n \r\n"
+    " \r\nINSERT INTO \"CUSTOMERS\" (\"ID\",\"NAME\") VALUES (2,'bob''s')\r\n/\r\n \r\n"
+    " \r\nCOMMIT\r\n/\r\n \r\n"
+    " \r\nSET TRANSACTION READ WRITE\r\n/\r\n \r\n"
+    " \r\nINSERT INTO \"CUSTOMERS\" (\"ID\",\"NAME\") VALUES (3,'ann')\r\n/\r\n \r\n"
+    " \r\nCOMMIT\r\n/\r\n \r\n"
+    "\r\n\r\n\r\n"
+    // ORDERS: exactly one transaction of 2, no second end text
+    " \r\nSET TRANSACTION READ WRITE\r\n/\r\n \r\n"
+    " \r\nINSERT INTO \"ORDERS\" (\"ID\",\"NOTE\") VALUES (100,'a,b')\r\n/\r\n \r\n"
+    " \r\nINSERT INTO \"ORDERS\" (\"ID\",\"NOTE\") VALUES (110,'c')\r\n/\r\n \r\n"
+    " \r\nCOMMIT\r\n/\r\n \r\n"
+    "\r\n\r\n\r\n"
+    " \r\nSET TRANSACTION READ WRITE\r\n/\r\n \r\n"
+    "/* Enable triggers.                                                       */\r\n"
+    " \r\nALTER TRIGGER \"ORD_TRG\" ENABLE\r\n/\r\n \r\n"
+    " \r\nDROP TABLE X\r\n\r\n \r\n"
+    " \r\nCOMMIT\r\n/\r\n \r\n";
+
+} // namespace
+
+// --- SQL files ---------------------------------------------------------------------------------------
+
+TEST(GenerationRunFile, WholeFileOfTheFixtureProject) {
+    FileFixture f;
+    ASSERT_TRUE(f.project->Generate(RunModeSQLFile));
+    EXPECT_EQ(ExpectedFile, ReadFile(f.project->OutputFileName));
+    // A second run starts the file afresh rather than appending to it.
+    ASSERT_TRUE(f.project->Generate(RunModeSQLFile));
+    EXPECT_EQ(ExpectedFile, ReadFile(f.project->OutputFileName));
+}
+
+TEST(GenerationRunFile, ExistingFileRefusedWhenAsked) {
+    FileFixture f;
+    WriteFile(f.project->OutputFileName, "keep me");
+    f.project->RefuseExistingOutputFile = true;
+    EXPECT_NE("", ErrorOf([&] { f.project->Generate(RunModeSQLFile); }));
+    EXPECT_EQ("keep me", ReadFile(f.project->OutputFileName));
+}
+
+TEST(GenerationRunFile, PercentageOutsideOneToHundredRefused) {
+    for (int percent : {0, -5, 101}) {
+        FileFixture f;
+        f.project->RowsPercentage = percent;
+        EXPECT_EQ(InvalidRowsPercentageMessage, ErrorOf([&] { f.project->Generate(RunModeSQLFile); })) << percent;
+        EXPECT_FALSE(FileExists(f.project->OutputFileName));
+    }
+    FileFixture f;
+    f.project->RowsPercentage = 50; // every count halved
+    ASSERT_TRUE(f.project->Generate(RunModeSQLFile));
+    const std::string text = ReadFile(f.project->OutputFileName);
+    EXPECT_NE(std::string::npos, text.find("VALUES (1,'ann')"));
+    EXPECT_EQ(std::string::npos, text.find("VALUES (2,"));
+}
+
+TEST(GenerationRunFile, ChildTakesParentValuesRecordedInTheRun) {
+    // No database holds the parents: the child reads the values generated earlier in the run, whole
+    // (a "," inside a value does not cut it) and typed (a NULL stays NULL).
+    RunProject p;
+    TVOREntity* parent = p.Table("P", 3);
+    TVOREntity* child = p.Table("C", 3);
+    TVORAttribute* code = p.Column(parent, "CODE", "VARCHAR2", "10");
+    TVORAttribute* ref = p.Column(child, "PCODE", "VARCHAR2", "10");
+    p.ForeignKey(code, ref);
+    p.Link();
+    RunProject::List(code, "x,y\n\nz");
+    RunProject::Parent(ref, "P.CODE");
+    TDBDriverRegistration driver("oracle", [] { return std::make_unique<RecordingConnection>(); });
+    p.project->OutputFileName = MakeTempDir("rec") + "out.sql";
+    ASSERT_TRUE(p.project->Generate(RunModeSQLFile));
+    const std::string text = ReadFile(p.project->OutputFileName);
+    EXPECT_NE(std::string::npos, text.find("INSERT INTO \"P\" (\"CODE\") VALUES (NULL)"));
+    // read in order from the values recorded for the parent
+    const size_t a = text.find("INSERT INTO \"C\" (\"PCODE\") VALUES ('x,y')");
+    const size_t b = text.find("INSERT INTO \"C\" (\"PCODE\") VALUES (NULL)");
+    const size_t c = text.find("INSERT INTO \"C\" (\"PCODE\") VALUES ('z')");
+    ASSERT_NE(std::string::npos, a);
+    ASSERT_NE(std::string::npos, b);
+    ASSERT_NE(std::string::npos, c);
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+}
+
+// --- value files -------------------------------------------------------------------------------------
+
+TEST(ValueFiles, RecordsOfLfAndCrLfFilesWithoutPhantomLine) {
+    struct Case {
+        const char* text;
+        std::vector<std::vector<std::string>> records;
+    };
+    const Case cases[] = {
+        {"a,b\nc,d\n", {{"a", "b"}, {"c", "d"}}},
+        {"a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
+        {"a,b\r\nc,d", {{"a", "b"}, {"c", "d"}}},
+        {"a\n\nb\n", {{"a"}, {}, {"b"}}},
+        {"\"x,y\",\"line\r\nbreak\",\"say \"\"hi\"\"\"\n2", {{"x,y", "line\r\nbreak", "say \"hi\""}, {"2"}}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<std::string>> records;
+        SplitCSVRecords(c.text, records);
+        EXPECT_EQ(c.records, records) << c.text;
+    }
+}
+
+TEST(ValueFiles, ReadOnlyFromTheDataDirectoryOrTheProjectFolderAndOncePerRun) {
+    const std::string saved = DataDirectory;
+    DataDirectory = MakeTempDir("data");
+    const std::string projectFolder = MakeTempDir("proj");
+    WriteFile(DataDirectory + "names.txt", "a\nb\n");
+    WriteFile(projectFolder + "own.csv", "c\n");
+    WriteFile(projectFolder + "../secret.txt", "no\n");
+    for (const char* name : {"../secret.txt", "sub/../../secret.txt", "..\\secret.txt", "/etc/passwd"})
+        EXPECT_NE("", ErrorOf([&] { ResolveValueFile(name, projectFolder); })) << name;
+    EXPECT_EQ(DataDirectory + "names.txt", ResolveValueFile("names.txt", projectFolder));
+    EXPECT_EQ(projectFolder + "own.csv", ResolveValueFile("own.csv", projectFolder));
+
+    TFWRunSources sources;
+    EXPECT_EQ(2u, sources.ValueFile("names.txt", projectFolder).size());
+    EXPECT_EQ(2u, sources.ValueFile("names.txt", projectFolder).size());
+    EXPECT_EQ(1, sources.FileReads());
+    DataDirectory = saved;
+}
+
+// --- runs into a recording database --------------------------------------------------------------------
+
+namespace {
+
+// A recording connection whose INSERT of a row raises a database error of the category while
+// Failing is set.
+class FailingConnection;
+
+class FailingQuery : public RecordingQuery {
+public:
+    FailingQuery(FailingConnection* connection);
+    void ExecSQL() override;
+
+private:
+    FailingConnection* owner_;
+};
+
+class FailingConnection : public RecordingConnection {
+public:
+    // What the connection recorded, kept by the test after the run freed the connection.
+    struct Record {
+        std::vector<std::string> Calls;
+        std::vector<RecordedStatement> Statements;
+    };
+    explicit FailingConnection(Record* record = nullptr) : record_(record) {}
+    ~FailingConnection() override {
+        if (record_) {
+            record_->Calls = Calls;
+            record_->Statements = Statements;
+        }
+    }
+    std::unique_ptr<TDBQuery> CreateQuery() override { return std::make_unique<FailingQuery>(this); }
+    bool Failing = false;
+    TDBErrorCategory Category = TDBErrorCategory::Constraint;
+    int Executions = 0;
+
+private:
+    Record* record_;
+};
+
+FailingQuery::FailingQuery(FailingConnection* connection) : RecordingQuery(connection), owner_(connection) {}
+
+void FailingQuery::ExecSQL() {
+    RecordingQuery::ExecSQL();
+    if (StartsStr("INSERT", GetSQLText()) && owner_->Failing && ++owner_->Executions >= 2)
+        throw EDatabaseError("disk gone", 10, 10, owner_->Category);
+}
+
+struct DatabaseFixture : RunProject {
+    TVOREntity* t1;
+    TVOREntity* t2;
+    FailingConnection::Record record;
+    TDBDriverRegistration driver{"oracle", [this] {
+                                     auto c = std::make_unique<FailingConnection>(&record);
+                                     setup(*c);
+                                     return c;
+                                 }};
+    std::function<void(FailingConnection&)> setup = [](FailingConnection&) {};
+    std::vector<std::string> events;
+
+    DatabaseFixture() {
+        t1 = Table("T1", 3);
+        t2 = Table("T2", 3);
+        TVORAttribute* a = Column(t1, "A", "NUMBER", "10");
+        TVORAttribute* b = Column(t2, "B", "NUMBER", "10");
+        Trigger(t1, "TRG1");
+        Link();
+        Sequence(a, 1);
+        Sequence(b, 1);
+        project->Settings->SetValue("RECORDSPERTRANSACTION", "10");
+        project->Settings->SetValue("POSTGENERATIONSCRIPT", "UPDATE AFTERWARDS SET X = 1");
+        project->Settings->SetValue("DISABLETRIGGERS", "1");
+        project->OnTableStart = [this](TFWProject*, const std::string& name, int, int) { events.push_back("start " + name); };
+        project->OnTableEnd = [this](TFWProject*, const std::string& name, int, int) { events.push_back("end " + name); };
+    }
+    std::vector<std::string> Calls() const { return record.Calls; }
+    bool Ran(const std::string& sql) const {
+        for (const auto& s : record.Statements)
+            if (s.SQL == sql) return true;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(GenerationRunDatabase, ExceptionInsideTheRunRollsBackAndStillRestores) {
+    DatabaseFixture f;
+    f.setup = [](FailingConnection& c) {
+        c.Failing = true;
+        c.Category = TDBErrorCategory::IO; // the database is gone: the run ends
+    };
+    TFWGenerationRun run(*f.project);
+    EXPECT_EQ("disk gone", ErrorOf([&] { run.Execute(RunModeDatabase); }));
+    EXPECT_TRUE(run.Result.Failed);
+    const std::vector<std::string> tail = {"StartTransaction", "Commit", "StartTransaction", "Rollback",
+                                           "StartTransaction", "Commit", "Disconnect"};
+    const auto calls = f.Calls();
+    ASSERT_GE(calls.size(), tail.size());
+    EXPECT_EQ(tail, std::vector<std::string>(calls.end() - static_cast<long>(tail.size()), calls.end()));
+    EXPECT_TRUE(f.Ran("ALTER TRIGGER \"TRG1\" ENABLE"));
+    EXPECT_TRUE(f.Ran("UPDATE AFTERWARDS SET X = 1"));
+    const std::vector<std::string> restored = {"Rolled back the open transaction.", "Started the closing transaction.",
+                                               "Trigger TRG1 enabled.", "Post-generation script run.",
+                                               "Committed the closing transaction."};
+    EXPECT_EQ(restored, run.Result.Restored);
+    EXPECT_TRUE(run.Result.RestoreFailures.empty());
+}
+
+TEST(GenerationRunDatabase, ExceptionFromAnEventStillRestores) {
+    DatabaseFixture f;
+    f.project->OnTableProgress = [](TFWProject*, int, int64_t rows, int64_t) {
+        if (rows == 2) throw std::runtime_error("handler failed");
+    };
+    TFWGenerationRun run(*f.project);
+    EXPECT_EQ("handler failed", ErrorOf([&] { run.Execute(RunModeDatabase); }));
+    EXPECT_TRUE(f.Ran("ALTER TRIGGER \"TRG1\" ENABLE"));
+    EXPECT_EQ("Rolled back the open transaction.", run.Result.Restored.at(0));
+}
+
+TEST(GenerationRunDatabase, ConstraintErrorIsAFailedRowAndTimeOutIsAFlag) {
+    DatabaseFixture f;
+    f.setup = [](FailingConnection& c) { c.Failing = true; };
+    f.project->Settings->SetValue("TIMEOUTSECONDS", "5");
+    SteppingClock clock;
+    clock.Step = 700;
+    int failures = 0;
+    f.project->OnInsertFailure = [&](TFWProject*) { ++failures; };
+    TFWGenerationRun run(*f.project);
+    run.Clock = &clock;
+    EXPECT_FALSE(run.Execute(RunModeDatabase));
+    EXPECT_TRUE(run.Result.TimedOut);
+    EXPECT_TRUE(f.project->TimedOut);
+    EXPECT_FALSE(run.Result.Cancelled);
+    EXPECT_GT(failures, 0);
+    EXPECT_EQ(failures, run.Result.FailedRows);
+    EXPECT_EQ(1, run.Result.RowsDone);
+    EXPECT_NE(f.log.end(), std::find(f.log.begin(), f.log.end(), "Timing out due to no successful generation for 5 seconds."));
+    const std::string failed = "disk gone SQL: INSERT INTO \"T1\" (\"A\") VALUES (2)";
+    EXPECT_NE(f.log.end(), std::find(f.log.begin(), f.log.end(), failed));
+    // the closing steps ran: triggers back, post script, and no end event for the stopped table
+    EXPECT_TRUE(f.Ran("ALTER TRIGGER \"TRG1\" ENABLE"));
+    EXPECT_TRUE(f.Ran("UPDATE AFTERWARDS SET X = 1"));
+    EXPECT_EQ(std::vector<std::string>{"start T1"}, f.events);
+}
+
+TEST(GenerationRunDatabase, CancelBetweenTablesSkipsTheEndEventAndRestores) {
+    DatabaseFixture f;
+    f.project->OnTableStart = [&](TFWProject* sender, const std::string& name, int number, int) {
+        f.events.push_back("start " + name);
+        if (number == 2) sender->Running = false;
+    };
+    TFWGenerationRun run(*f.project);
+    EXPECT_FALSE(run.Execute(RunModeDatabase));
+    EXPECT_TRUE(run.Result.Cancelled);
+    EXPECT_FALSE(run.Result.TimedOut);
+    const std::vector<std::string> events = {"start T1", "end T1", "start T2"};
+    EXPECT_EQ(events, f.events);
+    EXPECT_TRUE(f.Ran("ALTER TRIGGER \"TRG1\" ENABLE"));
+    EXPECT_TRUE(f.Ran("UPDATE AFTERWARDS SET X = 1"));
+    EXPECT_EQ(3, run.Result.RowsDone);
+}
+
+TEST(GenerationRunDatabase, ParametersKeepTheirTypes) {
+    RunProject p;
+    TVOREntity* t = p.Table("T", 4);
+    TVORAttribute* num = p.Column(t, "N", "NUMBER", "10");
+    TVORAttribute* nul = p.Column(t, "Z", "VARCHAR2", "10");
+    TVORAttribute* rep = p.Column(t, "R", "NUMBER", "10");
+    TVORAttribute* pic = p.Column(t, "P", "BLOB");
+    p.Link();
+    RunProject::Sequence(num, 7);
+    RunProject::Sequence(rep, 1);
+    RunProject::Gen(rep)->UseSameValueFrom = 2;
+    RunProject::Gen(rep)->UseSameValueTo = 2;
+    RunProject::Gen(nul)->FillType = fillRandomText;
+    RunProject::Gen(nul)->NullFillFactor = 100;
+    RunProject::Gen(nul)->UseSameValueFrom = 2;
+    RunProject::Gen(nul)->UseSameValueTo = 2;
+    const std::string folder = MakeTempDir("blobs");
+    WriteFile(folder + "one.bin", std::string("\x01\x00\x02", 3));
+    RunProject::Gen(pic)->FillType = fillFileFromDirectory;
+    RunProject::Gen(pic)->RandomFileFolder = folder;
+    FailingConnection::Record record;
+    TDBDriverRegistration driver("oracle", [&] { return std::make_unique<FailingConnection>(&record); });
+    ASSERT_TRUE(p.project->Generate(RunModeDatabase));
+    std::vector<RecordedStatement> inserts;
+    for (const auto& s : record.Statements)
+        if (StartsStr("INSERT", s.SQL)) inserts.push_back(s);
+    ASSERT_EQ(4u, inserts.size());
+    for (size_t i = 0; i < inserts.size(); ++i) {
+        EXPECT_EQ(TVarType::Integer, inserts[i].Param("N").Type()) << i;
+        EXPECT_EQ(int64_t(7 + i), inserts[i].Param("N").AsInteger());
+        EXPECT_TRUE(inserts[i].Param("Z").IsNull()) << i;
+        EXPECT_EQ(TVarType::Integer, inserts[i].Param("R").Type()) << i; // also the repeated value
+        EXPECT_EQ(int64_t(1 + i / 2), inserts[i].Param("R").AsInteger());
+        EXPECT_EQ(TVarType::Bytes, inserts[i].Param("P").Type()) << i;
+        EXPECT_EQ(std::string("\x01\x00\x02", 3), inserts[i].Param("P").StringRef());
+    }
+}
+
+TEST(GenerationRunDatabase, FailingClosingStepRollsBackTheClosingTransaction) {
+    DatabaseFixture f;
+    f.setup = [](FailingConnection& c) { c.FailOn("UPDATE AFTERWARDS", "post failed"); };
+    TFWGenerationRun run(*f.project);
+    EXPECT_NE("", ErrorOf([&] { run.Execute(RunModeDatabase); }));
+    const std::vector<std::string> tail = {"StartTransaction", "Rollback", "Disconnect"};
+    const auto calls = f.Calls();
+    ASSERT_GE(calls.size(), tail.size());
+    EXPECT_EQ(tail, std::vector<std::string>(calls.end() - static_cast<long>(tail.size()), calls.end()));
+    EXPECT_TRUE(f.Ran("ALTER TRIGGER \"TRG1\" ENABLE"));
+    ASSERT_FALSE(run.Result.Restored.empty());
+    EXPECT_EQ("Rolled back the open transaction.", run.Result.Restored.back());
+    // the failed script is not run a second time
+    int posts = 0;
+    for (const auto& s : f.record.Statements)
+        if (s.SQL == "UPDATE AFTERWARDS SET X = 1") ++posts;
+    EXPECT_EQ(1, posts);
+}
+
+TEST(GenerationRunDatabase, BinarySourceValuesTravelThroughThePrivateTemporaryFolder) {
+    RunProject p;
+    TVOREntity* t = p.Table("T", 2);
+    TVORAttribute* pic = p.Column(t, "PIC", "BLOB");
+    p.Link();
+    auto* g = RunProject::Gen(pic);
+    g->FillType = fillValueFromTable;
+    g->DBTable = "SRC";
+    g->DBTableColumn = "DATA";
+    g->ListSelectMode = ListSelectModeSequential;
+    FailingConnection::Record record;
+    TDBDriverRegistration driver("oracle", [&] {
+        auto c = std::make_unique<FailingConnection>(&record);
+        c->AddRows("SELECT \"DATA\" FROM \"SRC\"", {"DATA"},
+                   {{TVariant::FromBytes(std::string("\x01\x00", 2))}, {TVariant::FromBytes("\x02\x03")}});
+        return c;
+    });
+    ASSERT_TRUE(p.project->Generate(RunModeDatabase));
+    std::vector<std::string> values;
+    for (const auto& s : record.Statements)
+        if (StartsStr("INSERT", s.SQL)) values.push_back(s.Param("PIC").StringRef());
+    EXPECT_EQ((std::vector<std::string>{"\x02\x03", std::string("\x01\x00", 2)}), values);
+    EXPECT_FALSE(ListDirectory(GetTempFolder(), "vfwtempfileforblobs*").empty());
+    EXPECT_TRUE(ListDirectory(GetUserTempFolder(), "vfwtempfileforblobs*").empty());
+}
+
+TEST(GenerationRunDatabase, MalformedFormulaFailsTheRowWithItsMessage) {
+    RunProject p;
+    TVOREntity* t = p.Table("T", 1);
+    TVORAttribute* a = p.Column(t, "A", "NUMBER", "10");
+    TVORAttribute* f = p.Column(t, "F", "NUMBER", "10");
+    p.Link();
+    RunProject::Sequence(a, 1);
+    RunProject::Gen(f)->FillType = fillFormula;
+    RunProject::Gen(f)->Formula = "\"A\" +* (";
+    p.project->Settings->SetValue("TIMEOUTSECONDS", "1");
+    TDBDriverRegistration driver("oracle", [] { return std::make_unique<FailingConnection>(); });
+    SteppingClock clock;
+    clock.Step = 600;
+    TFWGenerationRun run(*p.project);
+    run.Clock = &clock;
+    EXPECT_FALSE(run.Execute(RunModeDatabase));
+    EXPECT_TRUE(run.Result.TimedOut);
+    EXPECT_EQ(0, run.Result.RowsDone);
+    ASSERT_FALSE(p.log.empty());
+    EXPECT_TRUE(StartsStr("Invalid formula: ", p.log.front())) << p.log.front();
+    EXPECT_NE(std::string::npos, p.log.front().find(" SQL: INSERT INTO \"T\" (\"A\",\"F\") VALUES (1,NULL)"));
+}
