@@ -16,6 +16,8 @@
 #include "generator/run/zFWGenerationRun.h"
 #include "generator/run/zFWRowFiller.h"
 #include "generator/run/zFWValidation.h"
+#include "generator/values/zFWExpressions.h"
+#include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
 
 #include <algorithm>
@@ -70,7 +72,15 @@ bool GeneratePreviewRows(TFWProject& project, TVOREntity* table, const TFWPrevie
     TFWRowFiller filler(project, sources);
     filler.ProjectFolder = project.FileName.empty() ? std::string() : ExtractFilePath(project.FileName);
     filler.BlobFilePrefix = BlobTempFilePrefix(GetTempFolder(), project.WindowNumber);
-    if (project.ExpressionExpander) filler.ExpandExpression = project.ExpressionExpander;
+    // Expressions as a run expands them: parsed once, named generators from the project's library.
+    TFWNamedGeneratorLibrary named(project.NamedGenerators);
+    TFWExpressions expressions(project.RandomSourceOf(), &named);
+    filler.ExpandExpression = project.ExpressionExpander
+                                  ? project.ExpressionExpander
+                                  : [&expressions](const std::string& expression, int64_t row) {
+                                        return expressions.Expand(expression, row);
+                                    };
+    filler.LooksLikeExpression = [](const std::string& text) { return LooksLikeExpression(text); };
     std::unique_ptr<TDBQuery> query;
     auto cleanUp = [&]() {
         filler.Free();

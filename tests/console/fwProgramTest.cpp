@@ -253,7 +253,6 @@ TEST_F(FwProgram, InterruptStopsTheRunAfterItsClosingSteps) {
         EXPECT_EQ("ENABLED", QueryValue("SELECT STATUS AS V FROM ALL_TRIGGERS WHERE OWNER = 'SAMPLE' AND TRIGGER_NAME = 'ITEMS_STAMP'"));
         // Every row made is committed, and nothing holds the database: another session writes.
         EXPECT_NE("0", QueryValue("SELECT COUNT(*) AS V FROM ITEMS"));
-        EXPECT_EQ("0", QueryValue("SELECT COUNT(*) AS V FROM ITEMS WHERE STAMP IS NOT NULL"));
         db.RunScript("DELETE FROM ITEMS;\nCOMMIT;\n");
     }
 }

@@ -88,9 +88,9 @@ TEST_F(PreviewRun, AtMost25Rows) {
 
 TEST_F(PreviewRun, FailingRowsEndThePreview) {
     table_->ExtendedProperties.SetValue("ep_RowsToGenerate", "10");
-    // Without the expression language wired in, every row of an expression column fails.
+    // An expression whose count is no number: every row fails.
     Generator("NAME").FillType = fillExpression;
-    Generator("NAME").Expression = "(3)[A-Z]";
+    Generator("NAME").Expression = "(x)[A-Z]";
     uint64_t now = 0;
     EXPECT_ANY_THROW(GeneratePreviewRows(project_, table_, {folder_, [&] { return now; }}));
     EXPECT_TRUE(log_.empty());
