@@ -57,6 +57,7 @@ void WriteSampleProject(const std::string& fileName) {
     project->Settings->SetValue("PROJECTNAME", "Sample shop");
     project->Settings->SetValue("RECORDSPERTRANSACTION", "100");
     project->Settings->SetValue("DISABLETRIGGERS", "0");
+    project->Settings->SetValue("TIMEOUTSECONDS", "10");
     const std::pair<const char*, const char*> rows[] = {
         {"CUSTOMERS", "50"}, {"PRODUCTS", "20"}, {"ORDERS", "100"}, {"ORDER_LINES", "250"}};
     for (const auto& [table, count] : rows) {
