@@ -29,7 +29,9 @@ make_database() {
 
 make_database
 "$bin/fw" -file "$bin/samples/sample-shop.fwp"
+echo
 "$bin/fw" -file "$bin/samples/sample-shop.fwp" -ot SQL -of "$work/sample-shop.sql"
+echo
 
 echo
 echo "Rows in the database:"
