@@ -5,7 +5,8 @@
 // Schema: CUSTOMERS (ID, NAME, EMAIL, BIRTH_DATE, ACTIVE, SCORE NUMBER(10,2)), ORDERS (ID,
 // CUSTOMER_ID from the parent, ORDERED_AT, AMOUNT, STATUS from a list) and ORDER_LINES (ORDER_ID
 // from the parent, LINE_NO, PRODUCT, QUANTITY, PRICE), 1 : 3 : 10. Each measurement runs in a child
-// process of its own, so that the peak memory printed is that of the one run; the sizes are the
+// process of its own, so that the peak memory printed is that of the one run (for the SQL file the
+// peak before the bare write reads the file back is printed too); the sizes are the
 // given row count and a tenth of it, to show whether memory stays flat in the row count.
 //
 // Usage: fw_bench_generation_run [rows]   (1400000 by default)
@@ -15,11 +16,13 @@
 #include "core/model/zDatatype.h"
 #include "core/model/zEntity.h"
 #include "core/model/zRelationship.h"
+#include "db/zCreateDBConnection.h"
 #include "generator/project/zFWGeneratorSettings.h"
 #include "generator/project/zFWProject.h"
 #include "generator/run/zFWGenerationRun.h"
 #include "platform/oracle/oraCatalog.h"
 #include "platform/oracle/oraServer.h"
+#include "platform/rtl/rtlFiles.h"
 #include "platform/sqlite/sqliteConnection.h"
 
 #include <sqlite3.h>
@@ -335,6 +338,9 @@ int main(int argc, char** argv) {
             const std::string b = dir + "file/";
             fs::create_directories(b);
             const double run = RunProject(b, counts, fw::RunModeSQLFile);
+            struct rusage self {};
+            getrusage(RUSAGE_SELF, &self);
+            std::printf("  peak memory of the run alone %.1f MB\n", self.ru_maxrss / 1024.0);
             std::string bytes;
             fw::ReadFileBytes(b + "out.sql", bytes);
             const double bare = RunBareWrite(b, bytes);

@@ -24,6 +24,8 @@ void TCalcExpress::DefineVariable(const std::string& name, double* value) {
 
 void TCalcExpress::SetFormula(const std::string& formula) {
     formula_ = formula;
+    failed_ = false;
+    failure_.clear();
     try {
         impl_->parser.SetExpr(formula);
     } catch (const mu::Parser::exception_type& e) {
@@ -33,6 +35,7 @@ void TCalcExpress::SetFormula(const std::string& formula) {
 }
 
 double TCalcExpress::Calc() {
+    if (failed_) throw ECalcError(failure_);
     double result = 0;
     try {
         int count = 0;
@@ -40,7 +43,9 @@ double TCalcExpress::Calc() {
         if (count != 1) throw ECalcError("The formula holds more than one expression.");
         result = results[0];
     } catch (const mu::Parser::exception_type& e) {
-        throw ECalcError(e.GetMsg());
+        failed_ = true;
+        failure_ = e.GetMsg();
+        throw ECalcError(failure_);
     }
     if (!std::isfinite(result)) throw ECalcError("The formula's result is not a finite number.");
     return result;

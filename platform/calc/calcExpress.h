@@ -38,6 +38,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string formula_;
+    // The parser is not used again after it failed on the formula (it is left in a state that
+    // must not be evaluated): later calls raise the same message.
+    bool failed_ = false;
+    std::string failure_;
 };
 
 // The value of the formula text in a fresh evaluator without variables; raises as Calc does.

@@ -403,6 +403,9 @@ TEST(GenerationRunDatabase, FailingClosingStepRollsBackTheClosingTransaction) {
 }
 
 TEST(GenerationRunDatabase, BinarySourceValuesTravelThroughThePrivateTemporaryFolder) {
+    const std::string savedUserFolder = UserDataFolder;
+    InitUserDataFolder(); // the per-user "temp" folder exists, shared by every process of the user
+    ASSERT_NE(GetUserTempFolder(), GetTempFolder());
     RunProject p;
     TVOREntity* t = p.Table("T", 2);
     TVORAttribute* pic = p.Column(t, "PIC", "BLOB");
@@ -425,7 +428,11 @@ TEST(GenerationRunDatabase, BinarySourceValuesTravelThroughThePrivateTemporaryFo
         if (StartsStr("INSERT", s.SQL)) values.push_back(s.Param("PIC").StringRef());
     EXPECT_EQ((std::vector<std::string>{"\x02\x03", std::string("\x01\x00", 2)}), values);
     EXPECT_FALSE(ListDirectory(GetTempFolder(), "vfwtempfileforblobs*").empty());
+    // not in the shared folder that holds the private one
+    const std::string shared = ExtractFilePath(ExcludeTrailingPathDelimiter(GetTempFolder()));
+    EXPECT_TRUE(ListDirectory(shared, "vfwtempfileforblobs*").empty());
     EXPECT_TRUE(ListDirectory(GetUserTempFolder(), "vfwtempfileforblobs*").empty());
+    UserDataFolder = savedUserFolder;
 }
 
 TEST(GenerationRunDatabase, MalformedFormulaFailsTheRowWithItsMessage) {
