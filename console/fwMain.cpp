@@ -1,7 +1,16 @@
 // fw: runs a saved Fillwright project from the command line.
-#include <cstdio>
+#include "console/CRT.h"
+#include "console/zConsole.h"
+#include "console/zFWConsole.h"
 
-int main() {
-    std::puts("");
-    return 0;
+int main(int argc, char* argv[]) {
+    fw::ConsoleWriteLn(" ");
+    int code = 1;
+    {
+        fw::TVORFWConsole console;
+        console.SetCommandLine(argc, argv);
+        console.Run();
+        code = console.ExitCode;
+    }
+    return fw::ProcessExitStatus(code);
 }

@@ -33,6 +33,7 @@
 
 namespace fw {
 
+class TDBConnection;
 class TFWUsedValues;
 class TVORAttribute;
 class TVOREntity;
@@ -100,6 +101,22 @@ public:
     // the run was neither cancelled nor timed out; a run that ends by an exception raises it after
     // its closing steps.
     bool Generate(int mode);
+
+    // --- validation (generator/run/zFWValidation.cpp) ---
+    // Fired by validation for each table before it is checked.
+    std::function<void(TVOREntity* table)> OnValidateTable;
+    // ValidateTables over the tables of a run (GetGenerationOrder).
+    bool ValidateProject();
+    // True when no error (level 3) was reported for the tables.
+    bool ValidateTables(const TVORNamedObjectsList& tables);
+    // True when ErrorCount did not change.
+    bool ValidateTable(TVOREntity* table, TDBConnection* connection);
+    bool CheckNamedGenerator(TVORAttribute* column);
+
+    // --- the preview run (generator/run/zFWPreviewRun.cpp) ---
+    // Up to 25 rows of the table into its preview table in the per-user temporary folder; false
+    // when the preview stopped on its time-out. Raises after the 11th failed row.
+    bool GeneratePreview(TVOREntity* table);
 
     // --- settings ---
     // PROJECTNAME "Untitled project", NULLFILLFACTOR "20", ROWSTOGENERATE "1000",

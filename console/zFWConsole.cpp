@@ -1,0 +1,250 @@
+#include "console/zFWConsole.h"
+
+#include "console/CRT.h"
+#include "core/text/zFileUtils.h"
+#include "core/text/zGlobals.h"
+#include "core/text/zStringUtils.h"
+#include "generator/project/zFWProject.h"
+#include "generator/zFWGlobals.h"
+#include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlStrings.h"
+
+#include <atomic>
+#include <csignal>
+#include <stdexcept>
+
+namespace fw {
+
+namespace {
+
+static_assert(std::atomic<int>::is_always_lock_free, "the stop request is set from a signal handler");
+std::atomic<int> stopRequest{0};
+
+extern "C" void OnStopSignal(int signalNumber) {
+    RequestConsoleStop(signalNumber);
+}
+
+// SIGINT and SIGTERM ask the run to stop while the guard lives; the former handlers come back after.
+class TStopSignals {
+public:
+    explicit TStopSignals(bool install) : installed_(install) {
+        if (!installed_) return;
+        struct sigaction action = {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGINT, &action, &oldInt_);
+        sigaction(SIGTERM, &action, &oldTerm_);
+    }
+    ~TStopSignals() {
+        if (!installed_) return;
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    TStopSignals(const TStopSignals&) = delete;
+    TStopSignals& operator=(const TStopSignals&) = delete;
+
+private:
+    bool installed_;
+    struct sigaction oldInt_ = {};
+    struct sigaction oldTerm_ = {};
+};
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The log lines of a run that tell that a trigger could not be disabled or re-enabled, or a table
+// not emptied.
+bool IsSetUpFailure(const std::string& text) {
+    return StartsWith(text, "Error disabling trigger ") || StartsWith(text, "Error enabling trigger ") ||
+           StartsWith(text, "Error while deleting all records from table ");
+}
+
+} // namespace
+
+void RequestConsoleStop(int signalNumber) {
+    stopRequest.store(signalNumber);
+}
+
+int TakeConsoleStopRequest() {
+    return stopRequest.exchange(0);
+}
+
+TVORFWConsole::TVORFWConsole() {
+    AddParameter("file", "Vorlent Fillwright project file name.", "", false, true, true);
+    AddParameter("ot",
+                 "Output type. Generate a SQL file or insert data in database directly. Valid arguments are "
+                 "\"SQL\" or \"DB\". Default is \"DB\"",
+                 "DB,SQL", false, true, false);
+    AddParameter("of",
+                 "Output file name or directory. Output file name is required if the output type is \"SQL\". If "
+                 "no file extension is used then this parameter is treated as a directory and mulitiple files will "
+                 "be generated.",
+                 "", false, false, false);
+    const std::string exe = GetExeFileName();
+    const std::string program = exe.empty() ? std::string("fw") : ExtractFileBaseName(exe);
+    UsageExamples.Add("eg. " + program + " -file \"c:\\test\\myproject.fwp\" ");
+    ReturnCodes.SetValue("-1", "Error found in settings.");
+    ReturnCodes.SetValue("-2", "Time-out while generating data.");
+    Generate = [](TFWProject& project, int mode) { return project.Generate(mode); };
+}
+
+TVORFWConsole::~TVORFWConsole() {
+    Project.reset();
+    for (TVORNamedObject* obj : NamedGenerators)
+        delete obj;
+    NamedGenerators.Clear();
+}
+
+void TVORFWConsole::SetUp() {
+    InitProductGlobals();
+}
+
+void TVORFWConsole::ValidateParameters() {
+    TVORConsole::ValidateParameters();
+    RequireFileExists("file");
+    RequireDirectoryExists("of");
+    if (SameText(Trim(GivenParameters.GetValue("ot")), "SQL") && GivenParameters.GetValue("of").empty())
+        throw std::runtime_error("Output specified is \"SQL\", but no valid output file was given.");
+}
+
+void TVORFWConsole::Execute() {
+    struct TFree {
+        TVORFWConsole& console;
+        ~TFree() {
+            console.Project.reset();
+            for (TVORNamedObject* obj : console.NamedGenerators)
+                delete obj;
+            console.NamedGenerators.Clear();
+        }
+    } free{*this};
+    Project = std::make_unique<TFWProject>();
+    ReadDataDirectory();
+    LoadNamedGenerators(NamedGenerators);
+    RunGeneration();
+}
+
+void TVORFWConsole::RunGeneration() {
+    TFWProject& project = *Project;
+    // From here on an interrupt or a termination request stops the run rather than the process, so
+    // that the run's closing steps restore the database.
+    TakeConsoleStopRequest();
+    TStopSignals signals(HandleSignals);
+    project.NamedGenerators = &NamedGenerators;
+    project.LoadFromFile(GivenParameters.GetValue("file"));
+
+    // The tables the run will fill are the ones to check, as the desktop program checks them.
+    TVORNamedObjectsList tables;
+    project.GetGenerationOrder(tables);
+    project.OnLog = [this](TFWProject*, uint8_t level, const std::string& text, TVORNamedObject*) {
+        OnSettingsError(level, text);
+    };
+    project.ValidateTables(tables);
+
+    const int mode = SameText(Trim(GivenParameters.GetValue("ot")), "SQL") ? 2 : 1;
+    project.OnTableStart = [this](TFWProject*, const std::string& name, int number, int count) {
+        OnTableStart(name, number, count);
+    };
+    project.OnTableEnd = [this](TFWProject*, const std::string&, int, int) { OnTableEnd(); };
+    project.OnTableProgress = [this](TFWProject*, int percent, int64_t, int64_t) { OnTableProgress(percent); };
+    project.OnInsertFailure = [this](TFWProject*) { OnInsertFailure(); };
+    project.OnOverallProgress = [this](TFWProject*, int) { PollStopRequest(); };
+    project.OnEstimate = [this](TFWProject*, int64_t) { PollStopRequest(); };
+    project.OnLog = [this](TFWProject*, uint8_t level, const std::string& text, TVORNamedObject*) {
+        OnRunLog(level, text);
+    };
+
+    WriteLines("Start data generation for database:");
+    WriteLines(project.GetConnectionDescription());
+    project.RowsPercentage = 100;
+    const std::string output = GivenParameters.GetValue("of");
+    if (mode == 2) {
+        WriteLines("Insert statements will be added to the the following file:");
+        WriteLines(output);
+    } else {
+        WriteLines("Data will be inserted in the database directly.");
+    }
+    if (IsBareFileName(output)) {
+        project.Settings->SetValue("SQLDIRECTORY", output);
+        project.Settings->SetValue("SQLGENERATEMULTIPLEFILES", "1");
+    } else {
+        project.Settings->SetValue("SQLFILE", output);
+        project.Settings->SetValue("SQLGENERATEMULTIPLEFILES", "0");
+    }
+    if (mode == 2) project.OutputFileName = output;
+
+    Generate(project, mode);
+    const int stopSignal = TakeConsoleStopRequest();
+
+    if (!SetUpFailures.empty()) {
+        WriteLines(" ");
+        for (const std::string& failure : SetUpFailures)
+            WriteLines(failure);
+    }
+    if (project.TimedOut) {
+        ExitCode = -2;
+        WriteLines(" ");
+        throw std::runtime_error(TimeOutText.empty() ? "Timing out due to no successful generation." : TimeOutText);
+    }
+    if (stopSignal != 0 && !project.Running) {
+        ExitCode = 128 + stopSignal;
+        WriteLines(" ");
+        throw std::runtime_error("Data generation stopped.");
+    }
+    if (!SetUpFailures.empty()) ExitCode = 1;
+}
+
+void TVORFWConsole::OnSettingsError(uint8_t level, const std::string& text) {
+    if (level != 3) return;
+    ExitCode = -1;
+    throw std::runtime_error("Error found in settings. " + text);
+}
+
+void TVORFWConsole::OnRunLog(uint8_t level, const std::string& text) {
+    PollStopRequest();
+    if (level != 4) return;
+    if (StartsWith(text, "Timing out")) {
+        TimeOutText = text;
+    } else if (IsSetUpFailure(text)) {
+        SetUpFailures.push_back(text);
+    }
+}
+
+void TVORFWConsole::OnTableStart(const std::string& tableName, int number, int count) {
+    PollStopRequest();
+    LastPercent = 0;
+    FailureCount = 0;
+    WriteLines(" ");
+    ConsoleWrite("Filling \"" + tableName + "\" (" + IntToStr(number) + " of " + IntToStr(count) + ") ");
+    ProgressCursor = {WhereX(), WhereY()};
+}
+
+void TVORFWConsole::ShowProgress() {
+    WriteAtPosition(IntToStr(LastPercent) + "% (Failures: " + IntToStr(FailureCount) + ")", ProgressCursor.Column,
+                    ProgressCursor.Row);
+}
+
+void TVORFWConsole::OnTableProgress(int percent) {
+    PollStopRequest();
+    if (percent == LastPercent) return;
+    LastPercent = percent;
+    ShowProgress();
+}
+
+void TVORFWConsole::OnInsertFailure() {
+    PollStopRequest();
+    ++FailureCount;
+    ShowProgress();
+}
+
+void TVORFWConsole::OnTableEnd() {
+    WriteAtPosition("100%. Finished.", ProgressCursor.Column, ProgressCursor.Row);
+}
+
+void TVORFWConsole::PollStopRequest() {
+    const int signalNumber = stopRequest.load();
+    if (signalNumber != 0 && Project) Project->Running = false;
+}
+
+} // namespace fw

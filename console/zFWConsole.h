@@ -1,0 +1,71 @@
+// The console program fw: runs a saved project from the command line. It loads the project named by
+// "-file", validates the tables it will generate, and fills the database ("-ot DB", the default) or
+// writes a SQL file ("-ot SQL" with "-of"), with one progress line per table, and ends with an exit
+// code: 0 done, -1 a parameter or settings error, -2 a time-out, -13 a project of another version,
+// 1 any other failure, 128 + the signal's number after an interrupt (Ctrl+C) or a termination request.
+//
+// A run that could not disable or re-enable a trigger, or could not empty a table, prints each such
+// failure and ends with 1. An interrupt or a termination request during the run stops it like a
+// Cancel: the run's closing steps (triggers re-enabled, post-generation script, commit) still run.
+#pragma once
+
+#include "console/zConsole.h"
+#include "core/model/zNamedObject.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+class TFWProject;
+
+// Asks the run in progress to stop, as a Cancel does; safe to call from a signal handler.
+void RequestConsoleStop(int signalNumber);
+// The signal of the last stop request (0 for none); clears it.
+int TakeConsoleStopRequest();
+
+class TVORFWConsole : public TVORConsole {
+public:
+    // The parameters "file", "ot" and "of", the usage example and the return codes.
+    TVORFWConsole();
+    ~TVORFWConsole() override;
+
+    void SetUp() override;
+    void ValidateParameters() override;
+    void Execute() override;
+
+    // Loads and validates the project, runs the generation and reports its outcome.
+    void RunGeneration();
+
+    // The progress handlers set on the project.
+    void OnSettingsError(uint8_t level, const std::string& text);
+    void OnRunLog(uint8_t level, const std::string& text);
+    void OnTableStart(const std::string& tableName, int number, int count);
+    void OnTableProgress(int percent);
+    void OnInsertFailure();
+    void OnTableEnd();
+
+    std::unique_ptr<TFWProject> Project;
+    TVORNamedObjectsList NamedGenerators;
+    int LastPercent = 0;
+    int FailureCount = 0;
+    TConsoleCursor ProgressCursor;
+    // The failures to disable or re-enable a trigger or to empty a table, in the order they came.
+    std::vector<std::string> SetUpFailures;
+    // The time-out message of the run.
+    std::string TimeOutText;
+
+    // The generation itself (the project's Generate by default); tests replace it.
+    std::function<bool(TFWProject& project, int mode)> Generate;
+    // Whether SIGINT and SIGTERM stop the run (on by default); tests that drive the object in
+    // process turn it off.
+    bool HandleSignals = true;
+
+private:
+    void ShowProgress();
+    void PollStopRequest();
+};
+
+} // namespace fw

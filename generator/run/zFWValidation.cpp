@@ -1,0 +1,414 @@
+#include "generator/run/zFWValidation.h"
+
+#include "core/definitions/zDatabaseSettings.h"
+#include "core/definitions/zERDTypes.h"
+#include "core/model/zAttribute.h"
+#include "core/model/zDataDictionary.h"
+#include "core/model/zDatatype.h"
+#include "core/model/zEntity.h"
+#include "core/text/zStringUtils.h"
+#include "db/zCreateDBConnection.h"
+#include "db/zDBDrivers.h"
+#include "db/zLogger.h"
+#include "generator/project/zFWGeneratorSettings.h"
+#include "generator/project/zFWProject.h"
+#include "generator/project/zFillColumns.h"
+#include "generator/run/zFWRowFiller.h"
+#include "generator/values/zFWExpressions.h"
+#include "generator/values/zFWFormulas.h"
+#include "generator/zFWGlobals.h"
+#include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlStringList.h"
+#include "platform/rtl/rtlStrings.h"
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace fw {
+
+namespace {
+
+TFWAttributeGenerator* GeneratorOf(const TVORAttribute* column) {
+    return column ? dynamic_cast<TFWAttributeGenerator*>(column->Data) : nullptr;
+}
+
+// The table's rows to generate; 0 when unreadable.
+int64_t RowsOf(const TVOREntity* table) {
+    return StrToInt64Def(Trim(table->ExtendedProperties.GetValue("ep_RowsToGenerate")), 0);
+}
+
+std::string TypeNameOf(const TVORAttribute* column) {
+    return column->GetDataType() ? column->GetDataType()->ListName : std::string();
+}
+
+uint8_t TypeGroupOf(const TVORAttribute* column) {
+    return column->GetDataType() ? column->GetDataType()->GetTypeGroup() : 0;
+}
+
+std::string LengthTextOf(const TVORAttribute* column) {
+    return column->GetDataType() ? Trim(column->GetDataType()->Length) : std::string();
+}
+
+int64_t LengthOf(const TVORAttribute* column) {
+    return StrToInt64Def(LengthTextOf(column), 0);
+}
+
+bool IsDigits(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// The lines of a pick list: CR LF, LF or CR end a line; a final line break adds no empty line.
+std::vector<std::string> PickListLines(const std::string& text) {
+    TStringList lines;
+    lines.SetText(text);
+    return std::vector<std::string>(lines.begin(), lines.end());
+}
+
+class TTableValidator {
+public:
+    TTableValidator(TFWProject& project, TVOREntity* table) : project_(project), table_(table) {}
+
+    void Run() {
+        if (RowsOf(table_) < 1)
+            Error("Number of rows to generate may not be zero or less than zero.", table_);
+        CheckProjectFormulas(project_, table_);
+        rows_ = RowsOf(table_);
+        for (TVORNamedObject* obj : table_->Attributes) {
+            auto* column = dynamic_cast<TVORAttribute*>(obj);
+            TFWAttributeGenerator* g = GeneratorOf(column);
+            if (!g) continue;
+            CheckColumn(column, *g);
+        }
+    }
+
+private:
+    void Error(const std::string& text, TVORNamedObject* obj) { project_.Log(&project_, LogLevelError, text, obj); }
+    void Warning(const std::string& text, TVORNamedObject* obj) { project_.Log(&project_, LogLevelWarning, text, obj); }
+
+    void CheckColumn(TVORAttribute* column, TFWAttributeGenerator& g) {
+        const bool unique = g.IsUniqueRequired();
+        const bool notNull = column->IsNotNull();
+        if (!unique) {
+            if (g.UseSameValueFrom < 1) Error("\"Generate new value from\" may not be less than 1.", column);
+            if (g.UseSameValueTo < 1) Error("\"Generate new value to\" may not be less than 1.", column);
+            if (g.UseSameValueTo < g.UseSameValueFrom)
+                Error("\"Generate new value from\" may not be larger than \"Generate new value to\".", column);
+        }
+        if (!notNull && (g.NullFillFactor < 0 || g.NullFillFactor > 100))
+            Error(Format("Invalid NULL fill factor (%d). Value must be a value between 0 and 100.", {g.NullFillFactor}),
+                  column);
+        CheckColumnNamedGenerator(project_, column);
+        if (unique) {
+            const std::string type = TypeNameOf(column);
+            if (SameText(type, "TINYINT") && rows_ > 127)
+                Error(Format("Number of rows to generate (%d) exceeds max. number of rows to generate (127). Reason: "
+                             "Column has a unique constraint in combination with a TINYINT data type.",
+                             {rows_}),
+                      column);
+            if (SameText(type, "SMALLINT") && rows_ > 32767)
+                Error(Format("Number of rows to generate (%d) exceeds max. number of rows to generate (32767). "
+                             "Reason: Column has a unique constraint in combination with a SMALLINT data type.",
+                             {rows_}),
+                      column);
+        }
+
+        switch (g.FillType) {
+        case fillRandomDate:
+            if (g.DateRangeFrom > g.DateRangeTo)
+                Error(Format("Begin of range value (%s) may not be less than end of range value (%s).",
+                             {g.DateRangeFrom, g.DateRangeTo}),
+                      column);
+            break;
+        case fillExpression:
+            CheckProjectExpression(project_, column);
+            break;
+        case fillRandomNumber:
+            if (g.FloatRangeFrom > g.FloatRangeTo)
+                Error(Format("Begin of range value (%f) may not be less than end of range value (%f).",
+                             {g.FloatRangeFrom, g.FloatRangeTo}),
+                      column);
+            break;
+        case fillRandomInteger:
+            if (g.IntRangeTo < g.IntRangeFrom)
+                Error(Format("Begin of range value (%d) may not be less than end of range value (%d).",
+                             {g.IntRangeFrom, g.IntRangeTo}),
+                      column);
+            if (notNull && unique &&
+                static_cast<int64_t>(g.IntRangeTo) - static_cast<int64_t>(g.IntRangeFrom) + 1 < rows_)
+                Error(Format("Range not large enough to generate %d (rows to generate) unique values", {rows_}), column);
+            break;
+        case fillValueFromList:
+            CheckPickList(column, g, unique);
+            break;
+        case fillRandomText:
+            CheckTextCombinations(column, unique && notNull);
+            break;
+        case fillParentField:
+        case fillValueFromTable:
+            CheckSourceColumn(column, g);
+            break;
+        case fillSequentialInteger:
+            if (g.IntIncrementBy == 0) Error("Increment by value may not be zero.", column);
+            break;
+        case fillSequentialDate:
+            if (g.DateTimeSequenceInterval == 0) Error("Increment by value may not be zero.", column);
+            break;
+        case fillSequentialNumber:
+            if (g.FloatIncrementBy == 0) Error("Increment by value may not be zero.", column);
+            break;
+        case fillFileFromDirectory:
+            if (!DirectoryExists(g.RandomFileFolder))
+                Error(Format("Folder \"%s\" does not exist.", {g.RandomFileFolder}), column);
+            break;
+        case fillValueFromFile:
+            CheckValueFile(column, g);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void CheckPickList(TVORAttribute* column, const TFWAttributeGenerator& g, bool unique) {
+        const std::vector<std::string> lines = PickListLines(g.PickListItems);
+        if (lines.empty()) {
+            Error("No items in pick list.", column);
+        } else {
+            for (const std::string& line : lines)
+                if (line.empty()) {
+                    Warning("One or more empty lines/items in pick list.", column);
+                    break;
+                }
+        }
+        for (const std::string& line : lines)
+            if (LooksLikeExpression(line)) return;
+        const int64_t count = static_cast<int64_t>(lines.size());
+        if (unique && count < rows_)
+            Error(Format("Number of items in pick list (%d) not enough to generate %d (rows to generate) unique values",
+                         {count, rows_}),
+                  column);
+        const int64_t length = LengthOf(column);
+        if (TypeGroupOf(column) == tgString && length > 0) {
+            for (const std::string& line : lines)
+                if (static_cast<int64_t>(line.size()) > length) {
+                    Error("At least one item's size in the pick list is too large for target field.", column);
+                    break;
+                }
+        }
+    }
+
+    void CheckTextCombinations(TVORAttribute* column, bool uniqueNotNull) {
+        if (!uniqueNotNull) return;
+        const std::string text = LengthTextOf(column);
+        if (!IsDigits(text) || text == "0" || text.size() > 2) return;
+        const int length = StrToIntDef(text, 0);
+        if (length < 1 || length > 19) return;
+        double combinations = 0;
+        for (int k = 1; k <= length; ++k)
+            combinations += std::pow(62.0, k);
+        if (combinations < static_cast<double>(rows_))
+            Error(Format("Max. number of unique combinations (%e) not enough to generate %d (rows to generate) unique "
+                         "values",
+                         {combinations, rows_}),
+                  column);
+    }
+
+    void CheckSourceColumn(TVORAttribute* column, const TFWAttributeGenerator& g) {
+        std::string tableName, columnName;
+        if (g.FillType == fillParentField) {
+            const size_t dot = g.ParentColumn.rfind('.');
+            tableName = dot == std::string::npos ? std::string() : g.ParentColumn.substr(0, dot);
+            columnName = dot == std::string::npos ? g.ParentColumn : g.ParentColumn.substr(dot + 1);
+        } else {
+            tableName = g.DBTable;
+            columnName = g.DBTableColumn;
+        }
+        TVOREntity* source = project_.DataDictionary ? project_.DataDictionary->FindEntity(tableName) : nullptr;
+        if (!source) {
+            Error(Format("Invalid table \"%s\". Table not found.", {tableName}), column);
+            return;
+        }
+        auto* sourceColumn = dynamic_cast<TVORAttribute*>(source->Attributes.FindByName(columnName));
+        if (!sourceColumn) {
+            Error(Format("Reference to invalid field \"%s\". Field not found in table.", {columnName}), column);
+            return;
+        }
+        const uint8_t sourceGroup = TypeGroupOf(sourceColumn);
+        const uint8_t targetGroup = TypeGroupOf(column);
+        if (sourceGroup != targetGroup && sourceGroup != tgAutonumber) {
+            Error(Format("Data type of source (%s) and target (%s) column do not match.",
+                         {TypeNameOf(sourceColumn), TypeNameOf(column)}),
+                  column);
+            return;
+        }
+        const int64_t length = LengthOf(column);
+        const int64_t sourceLength = LengthOf(sourceColumn);
+        if (sourceGroup == tgString && targetGroup == tgString && length >= 1 && sourceLength > 0 && length < sourceLength)
+            Warning(Format("Source field (%s) may contain values which do not fit in the target column. Length of "
+                           "source field is greater that the length of the target field.",
+                           {sourceColumn->GetName()}),
+                    column);
+    }
+
+    void CheckValueFile(TVORAttribute* column, const TFWAttributeGenerator& g) {
+        if (Trim(g.ExternalFile).empty()) {
+            Error("External file is required.", column);
+            return;
+        }
+        if (Trim(g.ExternalFileField).empty()) {
+            Error("Field in external file not selected.", column);
+            return;
+        }
+        const std::string folder = project_.FileName.empty() ? std::string() : ExtractFilePath(project_.FileName);
+        std::string path;
+        try {
+            // The same place the run reads the file from; a name outside the data directory and
+            // the project's folder is refused here as it is there.
+            path = ResolveValueFile(g.ExternalFile, folder);
+        } catch (const std::exception& e) {
+            Error(e.what(), column);
+            return;
+        }
+        if (!FileExists(path)) {
+            Error(Format("External file \"%s\" does not exist.", {path}), column);
+            return;
+        }
+        TStringList fields;
+        ListValueFileFields(path, fields);
+        for (const std::string& field : fields)
+            if (SameText(field, Trim(g.ExternalFileField))) return;
+        Error(Format("External file field \"%s\" does not exist.", {g.ExternalFileField}), column);
+    }
+
+    TFWProject& project_;
+    TVOREntity* table_;
+    int64_t rows_ = 0;
+};
+
+} // namespace
+
+bool TablesNeedDatabaseSources(const TVORNamedObjectsList& tables) {
+    for (TVORNamedObject* obj : tables) {
+        auto* table = dynamic_cast<TVOREntity*>(obj);
+        if (!table) continue;
+        for (TVORNamedObject* child : table->Attributes) {
+            const TFWAttributeGenerator* g = GeneratorOf(dynamic_cast<TVORAttribute*>(child));
+            if (g && InFillTypes(DatabaseSourceFillTypes, g->FillType)) return true;
+        }
+    }
+    return false;
+}
+
+bool CheckColumnNamedGenerator(TFWProject& project, TVORAttribute* column) {
+    const int before = project.ErrorCount;
+    const TFWAttributeGenerator* g = GeneratorOf(column);
+    if (!g || g->NamedGeneratorName.empty()) return true;
+    TVORNamedObject* named = project.NamedGenerators ? project.NamedGenerators->FindByName(g->NamedGeneratorName) : nullptr;
+    if (!named) {
+        project.Log(&project, LogLevelError, Format("Named generator \"%s\" does not exist.", {g->NamedGeneratorName}),
+                    column);
+    } else {
+        TVORNamedObjectsList applicable;
+        CollectApplicableNamedGenerators(column, *project.NamedGenerators, applicable);
+        if (applicable.IndexOf(named) < 0)
+            project.Log(&project, LogLevelError,
+                        Format("Named generator \"%s\" can not be used with this field/data type.",
+                               {g->NamedGeneratorName}),
+                        column);
+    }
+    return project.ErrorCount == before;
+}
+
+bool CheckProjectExpression(TFWProject& project, TVORAttribute* column) {
+    const int before = project.ErrorCount;
+    TFWNamedGeneratorLibrary library(project.NamedGenerators);
+    TFWExpressions expander(project.RandomSourceOf(), &library);
+    CheckColumnExpression(column, expander, [&](const std::string& message) {
+        project.Log(&project, LogLevelError, message, column);
+    });
+    return project.ErrorCount == before;
+}
+
+bool CheckProjectFormulas(TFWProject& project, TVOREntity* table) {
+    const int before = project.ErrorCount;
+    std::vector<std::string> names, formulas;
+    CollectTableFormulas(table, names, formulas);
+    CheckFormulas(names, formulas, [&](int column, const std::string& message) {
+        TVORNamedObject* obj = column >= 0 && column < table->Attributes.Count() ? table->Attributes[column] : table;
+        project.Log(&project, LogLevelError, message, obj);
+    });
+    return project.ErrorCount == before;
+}
+
+bool ValidateProjectTable(TFWProject& project, TVOREntity* table, TDBConnection* /*connection*/) {
+    const int before = project.ErrorCount;
+    if (table) TTableValidator(project, table).Run();
+    return project.ErrorCount == before;
+}
+
+bool ValidateProjectTables(TFWProject& project, const TVORNamedObjectsList& tables) {
+    project.ErrorCount = 0;
+    TVORDatabaseSettings* definition = project.GetDatabaseSettings();
+    std::unique_ptr<TDBConnection> connection =
+        CreateDBConnection(definition ? definition->DriverName : std::string());
+    bool connected = false;
+    if (connection) {
+        if (project.DataDictionary) connection->SetDBID(project.DataDictionary->GetDBID());
+        if (project.DBParams) connection->Params.Assign(*project.DBParams);
+        if (TablesNeedDatabaseSources(tables) && !connection->IsConnected()) {
+            connection->Connect();
+            connected = true;
+        }
+    }
+    auto disconnect = [&]() {
+        if (connected) connection->Disconnect();
+        connected = false;
+    };
+    try {
+        for (int i = tables.Count() - 1; i >= 0; --i) {
+            auto* table = dynamic_cast<TVOREntity*>(tables[i]);
+            if (!table) continue;
+            if (project.OnValidateTable) project.OnValidateTable(table);
+            ValidateProjectTable(project, table, connection.get());
+        }
+    } catch (...) {
+        try {
+            disconnect();
+        } catch (...) {
+            // the first failure is the one to report
+        }
+        throw;
+    }
+    disconnect();
+    return project.ErrorCount == 0;
+}
+
+} // namespace fw
+
+namespace fw {
+
+// --- the project's side -------------------------------------------------------------------------------
+
+bool TFWProject::ValidateProject() {
+    TVORNamedObjectsList tables;
+    GetGenerationOrder(tables);
+    return ValidateTables(tables);
+}
+
+bool TFWProject::ValidateTables(const TVORNamedObjectsList& tables) {
+    return ValidateProjectTables(*this, tables);
+}
+
+bool TFWProject::ValidateTable(TVOREntity* table, TDBConnection* connection) {
+    return ValidateProjectTable(*this, table, connection);
+}
+
+bool TFWProject::CheckNamedGenerator(TVORAttribute* column) {
+    return CheckColumnNamedGenerator(*this, column);
+}
+
+} // namespace fw

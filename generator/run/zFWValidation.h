@@ -1,0 +1,39 @@
+// Validation of a project's generator settings before a run or a preview.
+//
+// Nothing here raises for a finding: every problem becomes a message through TFWProject::Log, level 3
+// (error) or 2 (warning), with the column (or the table) it concerns, and the result says whether an
+// error was found. Only a failing connection (a table reads from the database) or an OnLog handler
+// that raises ends validation early.
+//
+// Per table, in this order: the row count; the formulas; then per column the run lengths of repeated
+// values, the NULL fill factor, the named generator, the row count against small unique integer
+// types, and the checks of the column's fill type (ranges, expression, pick list, unique text
+// combinations, source table and column, increments, folder and value file).
+#pragma once
+
+namespace fw {
+
+class TDBConnection;
+class TFWProject;
+class TVORAttribute;
+class TVOREntity;
+class TVORNamedObjectsList;
+
+// ErrorCount := 0; a connection of the project's DBMS, connected only when one of the tables reads
+// from the database; each table from the last to the first: OnValidateTable, then ValidateTable.
+// True when no error was reported.
+bool ValidateProjectTables(TFWProject& project, const TVORNamedObjectsList& tables);
+// The checks of one table; true when ErrorCount did not change.
+bool ValidateProjectTable(TFWProject& project, TVOREntity* table, TDBConnection* connection);
+// The column's named generator exists and applies to the column; true when ErrorCount did not change.
+bool CheckColumnNamedGenerator(TFWProject& project, TVORAttribute* column);
+// The expression check of a column of fill type 2 (level-3 messages with the column as object).
+bool CheckProjectExpression(TFWProject& project, TVORAttribute* column);
+// The formula check of a table (level-3 messages with the column as object).
+bool CheckProjectFormulas(TFWProject& project, TVOREntity* table);
+
+// True when a column of one of the tables takes its values from the database (fill types 8, 10, 21,
+// 22).
+bool TablesNeedDatabaseSources(const TVORNamedObjectsList& tables);
+
+} // namespace fw

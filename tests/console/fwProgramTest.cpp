@@ -1,0 +1,258 @@
+// The built program fw, started as a user starts it.
+#include "console/fwProgramSupport.h"
+
+#include "core/text/zStringUtils.h"
+#include "db/zCreateDBConnection.h"
+#include "db/zDBDrivers.h"
+#include "db/zDBQuery.h"
+#include "platform/rtl/rtlStrings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace fw;
+using fwtest::Lines;
+using fwtest::RunFw;
+
+namespace {
+
+const std::string kHead = " \nVorlent Fillwright for Oracle 6.1.0\n";
+
+class FwProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitProductGlobals();
+        SetDefinitionsFolder(ExtractFilePath(FW_PROGRAM) + "definitions/");
+        dir_ = fwtest::MakeTempDir("fw");
+    }
+    void TearDown() override { SetDefinitionsFolder(std::string()); }
+
+    // A project of "dbisam4" with one table T (ID 1, 2, 3 ...; NAME from a list) of the rows given,
+    // its database folder the test's folder.
+    std::string DbisamProject(const std::string& name, const std::string& rows) {
+        TFWProject project;
+        project.DataDictionary->SetDBID("dbisam4");
+        project.DBParams->SetValue("DBID", "dbisam4");
+        project.DBParams->SetValue("DATABASEDIRECTORY", dir_ + "db");
+        auto* table = static_cast<TVOREntity*>(project.DataDictionary->AddObject(ClassOf<TVOREntity>(), true));
+        table->SetName("T");
+        auto column = [&](const std::string& n, const std::string& type, const std::string& length) {
+            auto* c = static_cast<TVORAttribute*>(table->AddChild(ClassOf<TVORAttribute>(), false));
+            c->SetName(n);
+            c->DataType->SetListName(type);
+            c->DataType->SetLength(length);
+            return c;
+        };
+        column("ID", "INTEGER", "0");
+        column("NAME", "VARCHAR", "20");
+        project.LinkGenerators();
+        TVORNamedObjectsList tables;
+        tables.Add(table);
+        project.IncludeTables(tables);
+        table->ExtendedProperties.SetValue("ep_RowsToGenerate", rows);
+        TFWAttributeGenerator& id = fwtest::GeneratorOf(project, "T", "ID");
+        id.FillType = fillSequentialInteger;
+        id.IntSeed = 1;
+        id.IntIncrementBy = 1;
+        id.NullFillFactor = 0;
+        TFWAttributeGenerator& nameColumn = fwtest::GeneratorOf(project, "T", "NAME");
+        nameColumn.FillType = fillValueFromList;
+        nameColumn.PickListItems = "alpha\r\nbeta";
+        nameColumn.ListSelectMode = "Sequential";
+        nameColumn.NullFillFactor = 0;
+        return fwtest::SaveProject(project, dir_ + name);
+    }
+
+    std::string dir_;
+};
+
+// The number of INSERT statements in the text.
+int CountInserts(const std::string& text) {
+    int count = 0;
+    for (size_t at = text.find("INSERT INTO"); at != std::string::npos; at = text.find("INSERT INTO", at + 1))
+        ++count;
+    return count;
+}
+
+// The first value of the query's first row, read through the Oracle driver as SAMPLE.
+std::string QueryValue(const std::string& sql) {
+    auto connection = CreateDBConnection("oracle");
+    connection->SetDBID("oracle9");
+    fwtest::ToolDatabase::Params(connection->Params);
+    connection->Connect();
+    auto query = connection->CreateQuery();
+    query->GetSQL()->SetText(sql);
+    query->Open();
+    std::string value = query->GetFieldTextByName("V");
+    query->Close();
+    query.reset();
+    connection->Disconnect();
+    return value;
+}
+
+} // namespace
+
+TEST_F(FwProgram, CommandLinesWithTheirOutputAndExitStatus) {
+    const std::string project = DbisamProject("p.fwp", "3");
+    const std::string zeroRows = DbisamProject("zero.fwp", "0");
+    const std::string other = dir_ + "other.fwp";
+    fwtest::WriteFile(other, "<fillwright>\r\n<APPVERSION>5.2.0</APPVERSION>\r\n</fillwright>\r\n");
+    const std::string usage =
+        "\n\nUsage example:\n"
+        "eg. fw -file \"c:\\test\\myproject.fwp\" \n\n"
+        "Parameters:\n\n"
+        "-file \"value\"\nVorlent Fillwright project file name.\n\n"
+        "-of\nOutput file name or directory. Output file name is required if the output type is \"SQL\". If no "
+        "file extension is used then this parameter is treated as a directory and mulitiple files will be "
+        "generated.\n\n"
+        "-ot \"value\"\nOutput type. Generate a SQL file or insert data in database directly. Valid arguments are "
+        "\"SQL\" or \"DB\". Default is \"DB\"\n\n\n"
+        "Return codes:\n\n"
+        "0 : Everything OK.\n"
+        "-1 : Error found in settings.\n"
+        "-2 : Time-out while generating data.\n"
+        "-13 : Error opening project file. You are opening a file that has been saved in an application with an "
+        "older/newer version number.\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string output;
+        int status;
+    } cases[] = {
+        {"usage", {}, usage, 0},
+        {"usage asked for", {"/HELP"}, usage, 0},
+        {"unknown parameter", {"-file", project, "-x"}, "Unknown parameter \"x\".\n", 255},
+        {"missing file", {"-file", dir_ + "none.fwp"},
+         "Parameter \"file\". File \"" + dir_ + "none.fwp\" does not exist.\n", 255},
+        {"file of another version", {"-file", other},
+         "Error opening project file. You are opening a file that has been saved in an application with an "
+         "older/newer version number.\n",
+         243},
+        {"settings error", {"-file", zeroRows, "-ot", "SQL", "-of", dir_ + "z.sql"},
+         "Error found in settings. Number of rows to generate may not be zero or less than zero.\n", 255},
+        {"SQL without an output file", {"-file", project, "-ot", "sql"},
+         "Output specified is \"SQL\", but no valid output file was given.\n", 255},
+        {"output folder missing", {"-file", project, "-of", "/no/such/folder/out.sql"},
+         "Parameter \"of\". Directory \"/no/such/folder/\" does not exist.\n", 255},
+    };
+    for (const Case& c : cases) {
+        const fwtest::ProgramResult r = RunFw(c.args);
+        EXPECT_EQ(fwtest::Wrapped(kHead + c.output), Lines(r.output)) << c.what;
+        EXPECT_EQ(c.status, r.status) << c.what;
+    }
+}
+
+TEST_F(FwProgram, ConnectionThatFails) {
+    fwtest::ToolDatabase db;
+    db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30));\n");
+    std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(5);
+    project->DBParams->SetValue("PASSWORD", "wrong");
+    const std::string file = fwtest::SaveProject(*project, dir_ + "wrong.fwp");
+    const fwtest::ProgramResult r = RunFw({"-file", file});
+    // The log-on failure and the driver's advice that comes with it.
+    const std::string out = Lines(r.output);
+    EXPECT_EQ(kHead + "Start data generation for database:\n" + project->GetConnectionDescription() +
+                  "\nData will be inserted in the database directly.\n"
+                  "ORA-01017: invalid username/password; logon denied\n\nCommon mistakes:\n",
+              out.substr(0, out.find("Common mistakes:\n") + 17));
+    EXPECT_EQ(1, r.status);
+}
+
+TEST_F(FwProgram, RunIntoASqlFileTwiceKeepsOneRun) {
+    fwtest::ToolDatabase db;
+    db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30));\n");
+    std::unique_ptr<TFWProject> built = fwtest::ProjectFromDatabase(3);
+    fwtest::GeneratorOf(*built, "ITEMS", "ID").FillType = fillSequentialInteger;
+    const std::string project = fwtest::SaveProject(*built, dir_ + "sql.fwp");
+    const std::string sql = dir_ + "out.sql";
+    for (int run = 1; run <= 2; ++run) {
+        const fwtest::ProgramResult r = RunFw({"-file", project, "-ot", "SQL", "-of", sql});
+        EXPECT_EQ(0, r.status) << r.output;
+        EXPECT_NE(std::string::npos, Lines(r.output).find("Filling \"SAMPLE.ITEMS\" (1 of 1)  100%. Finished.")) << r.output;
+        EXPECT_EQ(3, CountInserts(fwtest::ReadFile(sql))) << "run " << run;
+    }
+}
+
+TEST_F(FwProgram, OnlyTheTablesToGenerateAreValidated) {
+    fwtest::ToolDatabase db;
+    db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30));\n"
+                 "CREATE TABLE SPARE (ID NUMBER(10) PRIMARY KEY);\n");
+    std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(4);
+    fwtest::GeneratorOf(*project, "ITEMS", "ID").FillType = fillSequentialInteger;
+    // A table that stays in the project but is not filled: its settings do not matter.
+    TVOREntity* spare = fwtest::TableOf(*project, "SPARE");
+    spare->ExtendedProperties.SetValue("ep_GenerateTestData", "No");
+    spare->ExtendedProperties.SetValue("ep_RowsToGenerate", "0");
+    const std::string file = fwtest::SaveProject(*project, dir_ + "spare.fwp");
+    fwtest::ProgramResult r = RunFw({"-file", file});
+    EXPECT_EQ(0, r.status) << r.output;
+    EXPECT_EQ("4", QueryValue("SELECT COUNT(*) AS V FROM ITEMS"));
+
+    fwtest::TableOf(*project, "ITEMS")->ExtendedProperties.SetValue("ep_RowsToGenerate", "-1");
+    fwtest::SaveProject(*project, file);
+    r = RunFw({"-file", file});
+    EXPECT_EQ(255, r.status) << r.output;
+    EXPECT_NE(std::string::npos, r.output.find("Error found in settings. Number of rows to generate may not be zero"));
+}
+
+TEST_F(FwProgram, TablesThatCannotBeEmptiedFailTheRun) {
+    fwtest::ToolDatabase db;
+    db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30));\n"
+                 "CREATE TABLE NOTES (ID NUMBER(10) PRIMARY KEY, ITEM_ID NUMBER(10) REFERENCES ITEMS (ID));\n"
+                 "INSERT INTO ITEMS (ID, NAME) VALUES (1, 'kept');\n"
+                 "INSERT INTO NOTES (ID, ITEM_ID) VALUES (1, 1);\n"
+                 "COMMIT;\n");
+    std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(3);
+    TFWAttributeGenerator& id = fwtest::GeneratorOf(*project, "ITEMS", "ID");
+    id.FillType = fillSequentialInteger;
+    id.IntSeed = 100;
+    // ITEMS is emptied, NOTES (whose row still refers to an item) is not filled: the delete fails.
+    TVOREntity* items = fwtest::TableOf(*project, "ITEMS");
+    items->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
+    fwtest::TableOf(*project, "NOTES")->ExtendedProperties.SetValue("ep_GenerateTestData", "No");
+    const std::string file = fwtest::SaveProject(*project, dir_ + "empty.fwp");
+    const fwtest::ProgramResult r = RunFw({"-file", file});
+    EXPECT_EQ(1, r.status) << r.output;
+    EXPECT_NE(std::string::npos, r.output.find("Error while deleting all records from table \"SAMPLE.ITEMS\".")) << r.output;
+    EXPECT_EQ("4", QueryValue("SELECT COUNT(*) AS V FROM ITEMS"));
+}
+
+TEST_F(FwProgram, InterruptStopsTheRunAfterItsClosingSteps) {
+    fwtest::ToolDatabase db;
+    db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30), STAMP NUMBER(10));\n"
+                 "CREATE OR REPLACE TRIGGER ITEMS_STAMP\n"
+                 "BEFORE INSERT ON ITEMS FOR EACH ROW\n"
+                 "BEGIN\n"
+                 "  :NEW.STAMP := 1;\n"
+                 "END;\n"
+                 "/\n");
+    std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(300000);
+    TFWAttributeGenerator& id = fwtest::GeneratorOf(*project, "ITEMS", "ID");
+    id.FillType = fillSequentialInteger;
+    id.IntSeed = 1;
+    id.IntIncrementBy = 1;
+    project->Settings->SetValue("DISABLETRIGGERS", "1");
+    project->Settings->SetValue("RECORDSPERTRANSACTION", "50");
+    const std::string file = fwtest::SaveProject(*project, dir_ + "long.fwp");
+    for (int signal : {SIGINT, SIGTERM}) {
+        // The signal comes once the run has disabled the trigger and committed rows.
+        auto running = [](const std::string&) {
+            try {
+                return QueryValue("SELECT STATUS AS V FROM ALL_TRIGGERS WHERE OWNER = 'SAMPLE' AND TRIGGER_NAME = 'ITEMS_STAMP'") ==
+                           "DISABLED" &&
+                       QueryValue("SELECT COUNT(*) AS V FROM ITEMS") != "0";
+            } catch (const std::exception&) {
+                return false; // the run holds the database for a moment
+            }
+        };
+        const fwtest::ProgramResult r = RunFw({"-file", file}, running, signal);
+        EXPECT_EQ(128 + signal, r.status) << r.output;
+        EXPECT_NE(std::string::npos, r.output.find("Data generation stopped.")) << r.output;
+        EXPECT_EQ("ENABLED", QueryValue("SELECT STATUS AS V FROM ALL_TRIGGERS WHERE OWNER = 'SAMPLE' AND TRIGGER_NAME = 'ITEMS_STAMP'"));
+        // Every row made is committed, and nothing holds the database: another session writes.
+        EXPECT_NE("0", QueryValue("SELECT COUNT(*) AS V FROM ITEMS"));
+        db.RunScript("DELETE FROM ITEMS;\nCOMMIT;\n");
+    }
+}

@@ -1,0 +1,306 @@
+#include "generator/run/zFWValidation.h"
+
+#include "core/model/zAttribute.h"
+#include "core/model/zDatatype.h"
+#include "core/model/zEntity.h"
+#include "core/text/zGlobals.h"
+#include "core/text/zStringUtils.h"
+#include "generator/project/zFWGeneratorSettings.h"
+#include "generator/project/zFWProject.h"
+#include "generator/zFWGlobals.h"
+#include "platform/rtl/rtlStrings.h"
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace fw;
+
+namespace {
+
+// A project of the test DBMS "fwval" whose log is kept as "level:text:object" lines.
+class ValidationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitProductGlobals();
+        SetDefinitionsFolder(fwtest::Fixture("validation/definitions/"));
+        savedDataDirectory_ = DataDirectory;
+        data_ = fwtest::MakeTempDir("data");
+        DataDirectory = data_;
+        project_->DataDictionary->SetDBID("fwval");
+        project_->OnLog = [this](TFWProject*, uint8_t level, const std::string& text, TVORNamedObject* obj) {
+            log_.push_back(IntToStr(level) + ":" + text + ":" + (obj ? obj->GetName() : std::string("-")));
+        };
+    }
+    void TearDown() override {
+        DataDirectory = savedDataDirectory_;
+        SetDefinitionsFolder(std::string());
+    }
+
+    TVOREntity* Table(const std::string& name, const std::string& rows) {
+        auto* table = static_cast<TVOREntity*>(project_->DataDictionary->AddObject(ClassOf<TVOREntity>(), true));
+        table->SetName(name);
+        table->ExtendedProperties.SetValue("ep_RowsToGenerate", rows);
+        table->ExtendedProperties.SetValue("ep_GenerateTestData", "Yes");
+        table->ExtendedProperties.SetValue("ep_VisibleInProject", "1");
+        return table;
+    }
+    static TVORAttribute* Column(TVOREntity* table, const std::string& name, const std::string& type,
+                                 const std::string& length = "0") {
+        auto* column = static_cast<TVORAttribute*>(table->AddChild(ClassOf<TVORAttribute>(), false));
+        column->SetName(name);
+        column->DataType->SetListName(type);
+        column->DataType->SetLength(length);
+        return column;
+    }
+    static TFWAttributeGenerator& G(TVORAttribute* column) { return *dynamic_cast<TFWAttributeGenerator*>(column->Data); }
+    bool Validate() {
+        log_.clear();
+        TVORNamedObjectsList tables;
+        project_->GetVisibleTables(tables);
+        return project_->ValidateTables(tables);
+    }
+    std::string Log() const {
+        std::string text;
+        for (const std::string& line : log_)
+            text += line + "\n";
+        return text;
+    }
+
+    std::unique_ptr<TFWProject> project_ = std::make_unique<TFWProject>();
+    std::vector<std::string> log_;
+    std::string data_;
+    std::string savedDataDirectory_;
+};
+
+// One column C of table T: its type, length, NOT NULL, the table's rows and the generator's settings.
+struct ColumnCase {
+    const char* name;
+    const char* type;
+    const char* length;
+    bool notNull;
+    const char* rows;
+    std::function<void(TFWAttributeGenerator&)> set;
+    const char* expected; // the log, one "level:text:object" line each
+};
+
+} // namespace
+
+TEST_F(ValidationTest, MessagesOfOneColumn) {
+    auto fill = [](TFillType type) { return [type](TFWAttributeGenerator& g) { g.FillType = type; }; };
+    const ColumnCase cases[] = {
+        {"valid integer range", "INTEGER", "0", false, "10",
+         [](TFWAttributeGenerator& g) { g.FillType = fillRandomInteger; g.IntRangeFrom = 1; g.IntRangeTo = 5; }, ""},
+        {"zero rows", "INTEGER", "0", false, "0", fill(fillNone),
+         "3:Number of rows to generate may not be zero or less than zero.:T\n"},
+        {"unreadable rows", "INTEGER", "0", false, "abc", fill(fillNone),
+         "3:Number of rows to generate may not be zero or less than zero.:T\n"},
+        {"run lengths", "INTEGER", "0", false, "10",
+         [](TFWAttributeGenerator& g) { g.UseSameValueFrom = 0; g.UseSameValueTo = -1; },
+         "3:\"Generate new value from\" may not be less than 1.:C\n"
+         "3:\"Generate new value to\" may not be less than 1.:C\n"
+         "3:\"Generate new value from\" may not be larger than \"Generate new value to\".:C\n"},
+        {"run lengths of a unique column are not checked", "INTEGER", "0", false, "10",
+         [](TFWAttributeGenerator& g) { g.UniqueValuesOnly = true; g.UseSameValueFrom = 0; }, ""},
+        {"NULL fill factor", "INTEGER", "0", false, "10", [](TFWAttributeGenerator& g) { g.NullFillFactor = 101; },
+         "3:Invalid NULL fill factor (101). Value must be a value between 0 and 100.:C\n"},
+        {"NULL fill factor of a NOT NULL column", "INTEGER", "0", true, "10",
+         [](TFWAttributeGenerator& g) { g.NullFillFactor = -1; }, ""},
+        {"named generator missing", "INTEGER", "0", false, "10",
+         [](TFWAttributeGenerator& g) { g.NamedGeneratorName = "nothing"; },
+         "3:Named generator \"nothing\" does not exist.:C\n"},
+        {"named generator of another type", "INTEGER", "0", false, "10",
+         [](TFWAttributeGenerator& g) { g.NamedGeneratorName = "Words"; },
+         "3:Named generator \"Words\" can not be used with this field/data type.:C\n"},
+        {"named generator that applies", "VARCHAR", "20", false, "10",
+         [](TFWAttributeGenerator& g) { g.NamedGeneratorName = "words"; }, ""},
+        {"unique TINYINT", "TINYINT", "0", false, "128",
+         [](TFWAttributeGenerator& g) { g.UniqueValuesOnly = true; },
+         "3:Number of rows to generate (128) exceeds max. number of rows to generate (127). Reason: Column has a "
+         "unique constraint in combination with a TINYINT data type.:C\n"},
+        {"unique TINYINT at its limit", "TINYINT", "0", false, "127",
+         [](TFWAttributeGenerator& g) { g.UniqueValuesOnly = true; }, ""},
+        {"date range", "DATE", "0", false, "10",
+         [](TFWAttributeGenerator& g) { g.FillType = fillRandomDate; g.DateRangeFrom = "2020-02-01"; g.DateRangeTo = "2020-01-31"; },
+         "3:Begin of range value (2020-02-01) may not be less than end of range value (2020-01-31).:C\n"},
+        {"float range", "DOUBLE", "0", false, "10",
+         [](TFWAttributeGenerator& g) { g.FillType = fillRandomNumber; g.FloatRangeFrom = 2.5; g.FloatRangeTo = 1; },
+         "3:Begin of range value (2.50) may not be less than end of range value (1.00).:C\n"},
+        {"integer range", "INTEGER", "0", false, "10",
+         [](TFWAttributeGenerator& g) { g.FillType = fillRandomInteger; g.IntRangeFrom = 5; g.IntRangeTo = 4; },
+         "3:Begin of range value (5) may not be less than end of range value (4).:C\n"},
+        {"unique integers fit", "INTEGER", "0", true, "10",
+         [](TFWAttributeGenerator& g) { g.FillType = fillRandomInteger; g.UniqueValuesOnly = true; g.IntRangeFrom = 1; g.IntRangeTo = 10; },
+         ""},
+        {"unique integers one short", "INTEGER", "0", true, "11",
+         [](TFWAttributeGenerator& g) { g.FillType = fillRandomInteger; g.UniqueValuesOnly = true; g.IntRangeFrom = 1; g.IntRangeTo = 10; },
+         "3:Range not large enough to generate 11 (rows to generate) unique values:C\n"},
+        {"empty pick list", "VARCHAR", "10", false, "10",
+         [](TFWAttributeGenerator& g) { g.FillType = fillValueFromList; g.PickListItems = ""; },
+         "3:No items in pick list.:C\n"},
+        {"pick list with a blank line", "VARCHAR", "10", false, "10",
+         [](TFWAttributeGenerator& g) { g.FillType = fillValueFromList; g.PickListItems = "a\r\n\r\nb"; },
+         "2:One or more empty lines/items in pick list.:C\n"},
+        {"pick list too short for unique values", "VARCHAR", "10", false, "3",
+         [](TFWAttributeGenerator& g) { g.FillType = fillValueFromList; g.UniqueValuesOnly = true; g.PickListItems = "a\r\nb"; },
+         "3:Number of items in pick list (2) not enough to generate 3 (rows to generate) unique values:C\n"},
+        {"pick list item too long", "VARCHAR", "3", false, "10",
+         [](TFWAttributeGenerator& g) { g.FillType = fillValueFromList; g.PickListItems = "abc\nabcd"; },
+         "3:At least one item's size in the pick list is too large for target field.:C\n"},
+        {"pick list of expressions skips counts and lengths", "VARCHAR", "3", false, "10",
+         [](TFWAttributeGenerator& g) { g.FillType = fillValueFromList; g.UniqueValuesOnly = true; g.PickListItems = "(5)[A-Z]"; },
+         ""},
+        {"unique texts of length 2 fit", "VARCHAR", "2", true, "3906",
+         [](TFWAttributeGenerator& g) { g.FillType = fillRandomText; g.UniqueValuesOnly = true; }, ""},
+        {"unique texts of length 2 one short", "VARCHAR", "2", true, "3907",
+         [](TFWAttributeGenerator& g) { g.FillType = fillRandomText; g.UniqueValuesOnly = true; },
+         "3:Max. number of unique combinations (3.90600000000000E+003) not enough to generate 3907 (rows to "
+         "generate) unique values:C\n"},
+        {"sequence increment", "INTEGER", "0", false, "10",
+         [](TFWAttributeGenerator& g) { g.FillType = fillSequentialInteger; g.IntIncrementBy = 0; },
+         "3:Increment by value may not be zero.:C\n"},
+        {"date sequence increment", "DATE", "0", false, "10",
+         [](TFWAttributeGenerator& g) { g.FillType = fillSequentialDate; g.DateTimeSequenceInterval = 0; },
+         "3:Increment by value may not be zero.:C\n"},
+        {"number sequence increment", "DOUBLE", "0", false, "10",
+         [](TFWAttributeGenerator& g) { g.FillType = fillSequentialNumber; g.FloatIncrementBy = 0; },
+         "3:Increment by value may not be zero.:C\n"},
+        {"missing folder", "BLOB", "0", false, "10",
+         [](TFWAttributeGenerator& g) { g.FillType = fillFileFromDirectory; g.RandomFileFolder = "/no/such/folder/"; },
+         "3:Folder \"/no/such/folder/\" does not exist.:C\n"},
+        {"value file required", "VARCHAR", "10", false, "10",
+         [](TFWAttributeGenerator& g) { g.FillType = fillValueFromFile; g.ExternalFile = " "; },
+         "3:External file is required.:C\n"},
+        {"value file field required", "VARCHAR", "10", false, "10",
+         [](TFWAttributeGenerator& g) { g.FillType = fillValueFromFile; g.ExternalFile = "cities.csv"; g.ExternalFileField = ""; },
+         "3:Field in external file not selected.:C\n"},
+        {"value file field", "VARCHAR", "10", false, "10",
+         [](TFWAttributeGenerator& g) { g.FillType = fillValueFromFile; g.ExternalFile = "cities.csv"; g.ExternalFileField = "field 2"; },
+         ""},
+        {"value file field missing", "VARCHAR", "10", false, "10",
+         [](TFWAttributeGenerator& g) { g.FillType = fillValueFromFile; g.ExternalFile = "cities.csv"; g.ExternalFileField = "Field 3"; },
+         "3:External file field \"Field 3\" does not exist.:C\n"},
+        {"value file outside the data directory", "VARCHAR", "10", false, "10",
+         [](TFWAttributeGenerator& g) { g.FillType = fillValueFromFile; g.ExternalFile = "../secret.csv"; g.ExternalFileField = "Field 1"; },
+         "3:Value file \"../secret.csv\" is not inside the data directory or the project's folder.:C\n"},
+        {"expression", "VARCHAR", "10", false, "10",
+         [](TFWAttributeGenerator& g) { g.FillType = fillExpression; g.Expression = "a^b"; },
+         "3:Invalid character, \"^\", in expression.:C\n"},
+    };
+    fwtest::WriteFile(data_ + "/cities.csv", "Paris,France\r\nRome,Italy\r\n");
+    TVORNamedObjectsList library;
+    auto owned = std::make_unique<TFWNamedGenerator>(nullptr);
+    auto* words = owned.get();
+    words->SetName("Words");
+    words->FillType = fillValueFromList;
+    words->PickListItems = "alpha\r\nbeta";
+    words->DataTypes.Add("VARCHAR");
+    library.Add(words);
+    project_->NamedGenerators = &library;
+
+    for (const ColumnCase& c : cases) {
+        project_ = std::make_unique<TFWProject>();
+        project_->DataDictionary->SetDBID("fwval");
+        project_->NamedGenerators = &library;
+        project_->OnLog = [this](TFWProject*, uint8_t level, const std::string& text, TVORNamedObject* obj) {
+            log_.push_back(IntToStr(level) + ":" + text + ":" + (obj ? obj->GetName() : std::string("-")));
+        };
+        TVOREntity* table = Table("T", c.rows);
+        TVORAttribute* column = Column(table, "C", c.type, c.length);
+        column->SetNotNull(c.notNull);
+        project_->LinkGenerators();
+        TFWAttributeGenerator& g = G(column);
+        g.FillType = fillNone;
+        g.NamedGeneratorName.clear();
+        g.UseSameValueFrom = g.UseSameValueTo = 1;
+        g.NullFillFactor = 20;
+        g.UniqueValuesOnly = g.SingleUnique = false;
+        c.set(g);
+        const bool ok = Validate();
+        EXPECT_EQ(c.expected, Log()) << c.name;
+        EXPECT_EQ(std::string(c.expected).find("3:") == std::string::npos, ok) << c.name;
+    }
+}
+
+TEST_F(ValidationTest, SourceTablesAndColumns) {
+    TVOREntity* parent = Table("P", "10");
+    Column(parent, "ID", "INTEGER");
+    Column(parent, "NAME", "VARCHAR", "40");
+    Column(parent, "AUTO", "COUNTER");
+    TVOREntity* child = Table("K", "10");
+    TVORAttribute* c = Column(child, "C", "VARCHAR", "20");
+    project_->LinkGenerators();
+    struct Case {
+        TFillType fill;
+        const char* parentColumn;
+        const char* table;
+        const char* column;
+        const char* type;
+        const char* expected;
+    } cases[] = {
+        {fillParentField, "X.NAME", "", "", "VARCHAR", "3:Invalid table \"X\". Table not found.:C\n"},
+        {fillParentField, "P.NONE", "", "", "VARCHAR", "3:Reference to invalid field \"NONE\". Field not found in table.:C\n"},
+        {fillValueFromTable, "", "P", "ID", "VARCHAR", "3:Data type of source (INTEGER) and target (VARCHAR) column do not match.:C\n"},
+        {fillValueFromTable, "", "P", "AUTO", "INTEGER", ""},
+        {fillParentField, "P.NAME", "", "", "VARCHAR",
+         "2:Source field (NAME) may contain values which do not fit in the target column. Length of source field is "
+         "greater that the length of the target field.:C\n"},
+    };
+    for (const Case& k : cases) {
+        c->DataType->SetListName(k.type);
+        c->DataType->SetLength(std::string(k.type) == "VARCHAR" ? "20" : "0");
+        TFWAttributeGenerator& g = G(c);
+        g.FillType = k.fill;
+        g.ParentColumn = k.parentColumn;
+        g.DBTable = k.table;
+        g.DBTableColumn = k.column;
+        // The source is read from the database only in a run: a failing connection would end
+        // validation, so the check of the names is done table by table.
+        log_.clear();
+        EXPECT_TRUE(project_->ValidateTable(child, nullptr) == (std::string(k.expected).find("3:") == std::string::npos))
+            << k.expected;
+        EXPECT_EQ(k.expected, Log());
+    }
+}
+
+TEST_F(ValidationTest, TablesFromLastToFirstWithEvents) {
+    TVOREntity* a = Table("A", "0");
+    TVOREntity* b = Table("B", "-5");
+    Column(a, "ID", "INTEGER");
+    Column(b, "ID", "INTEGER");
+    project_->LinkGenerators();
+    std::string seen;
+    project_->OnValidateTable = [&](TVOREntity* t) { seen += t->GetName() + " "; };
+    project_->ErrorCount = 7;
+    TVORNamedObjectsList tables;
+    tables.Add(a);
+    tables.Add(b);
+    log_.clear();
+    EXPECT_FALSE(project_->ValidateTables(tables));
+    EXPECT_EQ("B A ", seen);
+    EXPECT_EQ(2, project_->ErrorCount);
+    EXPECT_EQ("3:Number of rows to generate may not be zero or less than zero.:B\n"
+              "3:Number of rows to generate may not be zero or less than zero.:A\n",
+              Log());
+}
+
+TEST_F(ValidationTest, FormulasOfATable) {
+    TVOREntity* t = Table("T", "5");
+    TVORAttribute* a = Column(t, "A", "INTEGER");
+    TVORAttribute* b = Column(t, "B", "INTEGER");
+    project_->LinkGenerators();
+    G(a).FillType = fillFormula;
+    G(a).Formula = "\"B\" * 2";
+    G(b).FillType = fillFormula;
+    G(b).Formula = "\"A\" + 1";
+    EXPECT_FALSE(Validate());
+    EXPECT_EQ("3:Circular formulas not allowed.:B\n", Log());
+    G(b).FillType = fillRandomInteger;
+    G(b).IntRangeFrom = 1;
+    G(b).IntRangeTo = 2;
+    EXPECT_TRUE(Validate()) << Log();
+}
