@@ -138,7 +138,8 @@ bool StartsNoCase(const std::string& s, size_t pos, const char* word) {
 
 // "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS[.f...]", already in the stored form: checked without
 // the general reader (the values of every row come this way).
-bool CanonicalDate(const char* p, size_t n, bool fraction, std::string& out) {
+// end: how many bytes of the text the stored form keeps (10: the time " 00:00:00" follows).
+bool CanonicalDate(const char* p, size_t n, bool fraction, size_t& end) {
     auto digits = [&](size_t at, size_t count, int& v) {
         v = 0;
         for (size_t k = at; k < at + count; ++k) {
@@ -154,7 +155,7 @@ bool CanonicalDate(const char* p, size_t n, bool fraction, std::string& out) {
         static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
         if (d > kDays[m - 1] || (m == 2 && d == 29 && !((y % 4 == 0 && y % 100 != 0) || y % 400 == 0))) return false;
     }
-    size_t end = 10;
+    end = 10;
     if (n > 10) {
         if (n < 19 || p[10] != ' ' || p[13] != ':' || p[16] != ':' || !digits(11, 2, h) || !digits(14, 2, mi) ||
             !digits(17, 2, sec) || h > 23 || mi > 59 || sec > 59)
@@ -173,8 +174,6 @@ bool CanonicalDate(const char* p, size_t n, bool fraction, std::string& out) {
             }
         }
     }
-    out.assign(p, end);
-    if (end == 10) out += " 00:00:00";
     return true;
 }
 
@@ -370,10 +369,21 @@ void DateValue(sqlite3_context* ctx, sqlite3_value* v, bool timestamp) {
                                     " got " + (sqlite3_value_type(v) == SQLITE_BLOB ? "BINARY" : "NUMBER")));
         return;
     }
-    std::string out;
-    if (CanonicalDate(reinterpret_cast<const char*>(sqlite3_value_text(v)), static_cast<size_t>(sqlite3_value_bytes(v)),
-                      timestamp, out)) {
-        ResultText(ctx, out);
+    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const size_t n = static_cast<size_t>(sqlite3_value_bytes(v));
+    size_t end = 0;
+    if (CanonicalDate(text, n, timestamp, end)) {
+        if (end == n && n != 10) {
+            // Already the stored form (the way every row's value comes): passed on as it is.
+            sqlite3_result_value(ctx, v);
+        } else if (end == 10) {
+            char full[20];
+            std::memcpy(full, text, 10);
+            std::memcpy(full + 10, " 00:00:00", 9);
+            sqlite3_result_text64(ctx, full, 19, SQLITE_TRANSIENT, SQLITE_UTF8);
+        } else {
+            sqlite3_result_text64(ctx, text, end, SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
         return;
     }
     try {

@@ -127,6 +127,10 @@ void TOraSession::Attach(const std::string& databaseFile) {
     sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     // LIKE tells upper from lower case, as Oracle's does.
     sqlite3_exec(h, "PRAGMA foreign_keys=ON; PRAGMA case_sensitive_like=ON", nullptr, nullptr, nullptr);
+    // A run writes a whole table in one transaction: a page cache above the default 2 MiB keeps
+    // the pages that every row comes back to (the upper levels of the table and its indexes)
+    // while the rest spills into the log. It grows only as far as it is used (16 MiB at most).
+    sqlite3_exec(h, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
     OraRegisterFunctions(h, this);
     TOraStmt check(db_, "SELECT count(*) FROM sqlite_master WHERE name = 'ora$info'");
     if (!check.Step() || check.Int(0) == 0) {

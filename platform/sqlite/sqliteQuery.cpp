@@ -102,11 +102,38 @@ std::string TimeText(TDateTime dt) {
     return FormatDateTime(DecodeDateTime(dt).msec ? "hh:nn:ss.zzz" : "hh:nn:ss", dt);
 }
 
-// The ISO text a date-time is stored as: the date alone for ftDate, the time alone for ftTime.
-std::string DateTimeText(const TVariant& v, TFieldType type) {
-    if (type == ftDate) return FormatDateTime("yyyy-mm-dd", v.AsDateTime());
-    if (type == ftTime) return TimeText(v.AsDateTime());
-    return v.AsString();
+void PutDigits(std::string& out, int v, int width) {
+    char buf[4];
+    for (int k = width - 1; k >= 0; --k, v /= 10)
+        buf[k] = static_cast<char>('0' + v % 10);
+    out.append(buf, static_cast<size_t>(width));
+}
+
+// The ISO text a date-time is stored as, written into out (its room kept from row to row): the
+// date alone for ftDate, the time alone for ftTime, both otherwise; ".zzz" follows the time when
+// it has milliseconds. The same text as FormatDateTime gives with "yyyy-mm-dd hh:nn:ss[.zzz]"
+// (a value outside the calendar has every part 0), without reading a format for every row.
+void DateTimeText(TDateTime dt, TFieldType type, std::string& out) {
+    const DateTimeParts p = DecodeDateTime(dt);
+    out.clear();
+    if (type != ftTime) {
+        PutDigits(out, p.year, 4);
+        out += '-';
+        PutDigits(out, p.month, 2);
+        out += '-';
+        PutDigits(out, p.day, 2);
+        if (type == ftDate) return;
+        out += ' ';
+    }
+    PutDigits(out, p.hour, 2);
+    out += ':';
+    PutDigits(out, p.minute, 2);
+    out += ':';
+    PutDigits(out, p.second, 2);
+    if (p.msec) {
+        out += '.';
+        PutDigits(out, p.msec, 3);
+    }
 }
 
 int BindText(sqlite3_stmt* st, int n, const std::string& s, sqlite3_destructor_type dest) {
@@ -345,7 +372,7 @@ void TSQLiteQuery::Bind(sqlite3_stmt* st, bool copyTexts) {
             rc = sqlite3_bind_int(st, n, v.AsBoolean() ? 1 : 0);
             break;
         case TVarType::DateTime:
-            p.bindBuffer_ = DateTimeText(v, p.dataType_);
+            DateTimeText(v.AsDateTime(), p.dataType_, p.bindBuffer_);
             rc = BindText(st, n, p.bindBuffer_, dest);
             break;
         case TVarType::String:
