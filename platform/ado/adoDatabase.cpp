@@ -1072,6 +1072,23 @@ void TAccessDatabase::DropIndex(const std::string& table, const std::string& nam
     Fail("Cannot find the index or constraint '" + name + "' on table '" + table + "'.");
 }
 
+// Runs work inside a savepoint: released when it succeeds, rolled back (and the error passed on)
+// when it fails.
+void TAccessDatabase::InSavepoint(const std::string& name, const std::function<void()>& work) {
+    Run("SAVEPOINT " + name);
+    try {
+        work();
+        Run("RELEASE " + name);
+    } catch (...) {
+        try {
+            sqlite_.ExecuteDirect("ROLLBACK TO " + name);
+            sqlite_.ExecuteDirect("RELEASE " + name);
+        } catch (const EDatabaseError&) {
+        }
+        throw;
+    }
+}
+
 void TAccessDatabase::RebuildTable(const TJetTable& table, const std::vector<std::string>& droppedColumns) {
     std::vector<TIndexDef> indexes = ReadIndexes(sqlite_, table.name);
     std::vector<std::string> oldColumns;
@@ -1081,8 +1098,7 @@ void TAccessDatabase::RebuildTable(const TJetTable& table, const std::vector<std
     for (const TJetColumn& c : table.columns)
         for (const std::string& old : oldColumns)
             if (AnsiSameText(old, c.name)) common += (common.empty() ? "" : ", ") + Q(c.name);
-    Run("SAVEPOINT rebuild");
-    try {
+    InSavepoint("rebuild", [&] {
         Run("DROP TABLE IF EXISTS " + Q(kRebuildTable));
         Run(SQLiteTableDDL(table, kRebuildTable));
         if (!common.empty())
@@ -1103,15 +1119,7 @@ void TAccessDatabase::RebuildTable(const TJetTable& table, const std::vector<std
             if (c.kind == TJetConstraint::Check) SetCatalogueValue("Check", table.name, c.name, "Clause", c.clause);
         }
         InstallCounters(table.name);
-        Run("RELEASE rebuild");
-    } catch (...) {
-        try {
-            sqlite_.ExecuteDirect("ROLLBACK TO rebuild");
-            sqlite_.ExecuteDirect("RELEASE rebuild");
-        } catch (const EDatabaseError&) {
-        }
-        throw;
-    }
+    });
 }
 
 void TAccessDatabase::CreateTable(TJetTable table) {
@@ -1133,8 +1141,7 @@ void TAccessDatabase::CreateTable(TJetTable table) {
                 table.Find(col)->notNull = true;
     }
     if (primaryKeys > 1) Fail("Primary key already exists.");
-    Run("SAVEPOINT createtable");
-    try {
+    InSavepoint("createtable", [&] {
         Run(SQLiteTableDDL(table, table.name));
         for (const TJetConstraint& c : table.constraints) {
             if (c.kind == TJetConstraint::PrimaryKey) SetCatalogueValue("PrimaryKey", table.name, "", "Name", c.name);
@@ -1144,15 +1151,7 @@ void TAccessDatabase::CreateTable(TJetTable table) {
             if (c.kind == TJetConstraint::Unique || c.kind == TJetConstraint::ForeignKey)
                 AddConstraint(table.name, c, false);
         InstallCounters(table.name);
-        Run("RELEASE createtable");
-    } catch (...) {
-        try {
-            sqlite_.ExecuteDirect("ROLLBACK TO createtable");
-            sqlite_.ExecuteDirect("RELEASE createtable");
-        } catch (const EDatabaseError&) {
-        }
-        throw;
-    }
+    });
 }
 
 void TAccessDatabase::AddConstraint(const std::string& tableName, TJetConstraint c, bool rebuild) {
@@ -1250,8 +1249,7 @@ void TAccessDatabase::RenameTable(const std::string& oldName, const std::string&
         if (AnsiSameText(existing, newName) && !AnsiSameText(existing, table))
             Fail("Table '" + newName + "' already exists.");
     const std::vector<TIndexDef> indexes = ReadIndexes(sqlite_, table);
-    Run("SAVEPOINT renametable");
-    try {
+    InSavepoint("renametable", [&] {
         for (const TIndexDef& d : indexes)
             Run("DROP INDEX " + Q(table + "." + d.name));
         Run("ALTER TABLE " + Q(table) + " RENAME TO " + Q(newName));
@@ -1264,15 +1262,7 @@ void TAccessDatabase::RenameTable(const std::string& oldName, const std::string&
         Run(std::string("UPDATE ") + Q(kRelationshipsTable) + " SET PKTable = " + Lit(newName) +
             " WHERE PKTable = " + Lit(table));
         InstallCounters(newName);
-        Run("RELEASE renametable");
-    } catch (...) {
-        try {
-            sqlite_.ExecuteDirect("ROLLBACK TO renametable");
-            sqlite_.ExecuteDirect("RELEASE renametable");
-        } catch (const EDatabaseError&) {
-        }
-        throw;
-    }
+    });
 }
 
 void TAccessDatabase::ExecuteDefinition(const std::string& statement) {

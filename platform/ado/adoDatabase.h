@@ -18,6 +18,7 @@
 #include "platform/sqlite/sqliteConnection.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +119,7 @@ private:
     void CreateCatalogue();
     void CheckLogOn(const TConnectionProperties& properties);
     void Run(const std::string& sql);
+    void InSavepoint(const std::string& name, const std::function<void()>& work);
     std::string CatalogueValue(const std::string& objectType, const std::string& table,
                                const std::string& object, const std::string& name, bool* found = nullptr);
     void SetCatalogueValue(const std::string& objectType, const std::string& table, const std::string& object,
