@@ -148,17 +148,26 @@ TVORDatabaseSettings* SettingsOf(TDBQuery& query, const TVOREntity* table) {
 
 } // namespace
 
-std::string ParamToSQLLiteral(TDBQuery& query, const TVOREntity* table, int index, bool quote,
-                              const std::string& dateFormat, const std::string& timeFormat) {
+const TVORAttribute* ParamColumn(TDBQuery& query, const TVOREntity* table, int index) {
+    if (!table) return nullptr;
     std::string name;
     query.GetParamName(index, name);
+    return FindColumnOfParam(table, name);
+}
+
+std::string ParamToSQLLiteral(TDBQuery& query, const TVOREntity* table, int index, bool quote,
+                              const std::string& dateFormat, const std::string& timeFormat) {
+    return ParamToSQLLiteral(query, table, ParamColumn(query, table, index), index, quote, dateFormat, timeFormat);
+}
+
+std::string ParamToSQLLiteral(TDBQuery& query, const TVOREntity* table, const TVORAttribute* column, int index,
+                              bool quote, const std::string& dateFormat, const std::string& timeFormat) {
     TVariant value;
     query.GetParamValueByIndex(index, value);
     if (value.IsNull() || value.IsEmpty()) return "NULL";
     std::string text = value.AsString();
 
     TVORDatabaseSettings* settings = SettingsOf(query, table);
-    const TVORAttribute* column = table ? FindColumnOfParam(table, name) : nullptr;
     if (!column) return quote ? QuoteLiteral(settings, text) : text;
 
     const TTypeGroup group = column->DataType ? column->DataType->GetTypeGroup() : tgUnknown;
