@@ -157,11 +157,16 @@ const TVORAttribute* ParamColumn(TDBQuery& query, const TVOREntity* table, int i
 
 std::string ParamToSQLLiteral(TDBQuery& query, const TVOREntity* table, int index, bool quote,
                               const std::string& dateFormat, const std::string& timeFormat) {
-    return ParamToSQLLiteral(query, table, ParamColumn(query, table, index), index, quote, dateFormat, timeFormat);
+    const TVORAttribute* column = ParamColumn(query, table, index);
+    return ParamToSQLLiteral(query, table, column, ParamColumnTypeGroup(column), index, quote, dateFormat, timeFormat);
 }
 
-std::string ParamToSQLLiteral(TDBQuery& query, const TVOREntity* table, const TVORAttribute* column, int index,
-                              bool quote, const std::string& dateFormat, const std::string& timeFormat) {
+int ParamColumnTypeGroup(const TVORAttribute* column) {
+    return column && column->DataType ? column->DataType->GetTypeGroup() : tgUnknown;
+}
+
+std::string ParamToSQLLiteral(TDBQuery& query, const TVOREntity* table, const TVORAttribute* column, int typeGroup,
+                              int index, bool quote, const std::string& dateFormat, const std::string& timeFormat) {
     TVariant value;
     query.GetParamValueByIndex(index, value);
     if (value.IsNull() || value.IsEmpty()) return "NULL";
@@ -170,7 +175,7 @@ std::string ParamToSQLLiteral(TDBQuery& query, const TVOREntity* table, const TV
     TVORDatabaseSettings* settings = SettingsOf(query, table);
     if (!column) return quote ? QuoteLiteral(settings, text) : text;
 
-    const TTypeGroup group = column->DataType ? column->DataType->GetTypeGroup() : tgUnknown;
+    const auto group = static_cast<TTypeGroup>(typeGroup);
     switch (group) {
     case tgDateAndTime: {
         if (text.empty()) return "NULL";

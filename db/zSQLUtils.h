@@ -37,9 +37,11 @@ std::string ParamToSQLLiteral(TDBQuery& query, const TVOREntity* table, int inde
 // The column of the query's parameter at the 0-based index, found as ParamToSQLLiteral finds it;
 // nil without a table or a matching column. Found once, it serves every value of that parameter.
 const TVORAttribute* ParamColumn(TDBQuery& query, const TVOREntity* table, int index);
-// ParamToSQLLiteral with the parameter's column already found (ParamColumn).
-std::string ParamToSQLLiteral(TDBQuery& query, const TVOREntity* table, const TVORAttribute* column, int index,
-                              bool quote, const std::string& dateFormat, const std::string& timeFormat);
+// The type group of that column (ParamColumn), read once as well; the unknown group without one.
+int ParamColumnTypeGroup(const TVORAttribute* column);
+// ParamToSQLLiteral with the parameter's column and its type group already found.
+std::string ParamToSQLLiteral(TDBQuery& query, const TVOREntity* table, const TVORAttribute* column, int typeGroup,
+                              int index, bool quote, const std::string& dateFormat, const std::string& timeFormat);
 
 // The query's SQL text (trimmed) with every parameter written ":name" or ":\"name\"" replaced by its
 // literal (ParamToSQLLiteral, quoted). Parameters are found in one pass from left to right, exactly

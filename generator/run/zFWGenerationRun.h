@@ -152,6 +152,7 @@ private:
         std::string text;
         int param = -1;
         const TVORAttribute* column = nullptr; // the parameter's column, found once per table
+        int typeGroup = 0;                     // and its type group
     };
     std::vector<Piece> pieces_;
     std::string rowText_;
