@@ -148,20 +148,34 @@ TVORDatabaseSettings* SettingsOf(TDBQuery& query, const TVOREntity* table) {
 
 } // namespace
 
-std::string ParamToSQLLiteral(TDBQuery& query, const TVOREntity* table, int index, bool quote,
-                              const std::string& dateFormat, const std::string& timeFormat) {
+const TVORAttribute* ParamColumn(TDBQuery& query, const TVOREntity* table, int index) {
+    if (!table) return nullptr;
     std::string name;
     query.GetParamName(index, name);
+    return FindColumnOfParam(table, name);
+}
+
+std::string ParamToSQLLiteral(TDBQuery& query, const TVOREntity* table, int index, bool quote,
+                              const std::string& dateFormat, const std::string& timeFormat) {
+    const TVORAttribute* column = ParamColumn(query, table, index);
+    return ParamToSQLLiteral(query, table, column, ParamColumnTypeGroup(column), index, quote, dateFormat, timeFormat);
+}
+
+int ParamColumnTypeGroup(const TVORAttribute* column) {
+    return column && column->DataType ? column->DataType->GetTypeGroup() : tgUnknown;
+}
+
+std::string ParamToSQLLiteral(TDBQuery& query, const TVOREntity* table, const TVORAttribute* column, int typeGroup,
+                              int index, bool quote, const std::string& dateFormat, const std::string& timeFormat) {
     TVariant value;
     query.GetParamValueByIndex(index, value);
     if (value.IsNull() || value.IsEmpty()) return "NULL";
     std::string text = value.AsString();
 
     TVORDatabaseSettings* settings = SettingsOf(query, table);
-    const TVORAttribute* column = table ? FindColumnOfParam(table, name) : nullptr;
     if (!column) return quote ? QuoteLiteral(settings, text) : text;
 
-    const TTypeGroup group = column->DataType ? column->DataType->GetTypeGroup() : tgUnknown;
+    const auto group = static_cast<TTypeGroup>(typeGroup);
     switch (group) {
     case tgDateAndTime: {
         if (text.empty()) return "NULL";

@@ -9,6 +9,7 @@
 namespace fw {
 
 class TDBQuery;
+class TVORAttribute;
 class TVOREntity;
 
 // The SQL literal of the value of the query's parameter at the 0-based index.
@@ -32,6 +33,15 @@ class TVOREntity;
 // without one) with that character doubled inside; quotes the value holds stay part of it.
 std::string ParamToSQLLiteral(TDBQuery& query, const TVOREntity* table, int index, bool quote,
                               const std::string& dateFormat, const std::string& timeFormat);
+
+// The column of the query's parameter at the 0-based index, found as ParamToSQLLiteral finds it;
+// nil without a table or a matching column. Found once, it serves every value of that parameter.
+const TVORAttribute* ParamColumn(TDBQuery& query, const TVOREntity* table, int index);
+// The type group of that column (ParamColumn), read once as well; the unknown group without one.
+int ParamColumnTypeGroup(const TVORAttribute* column);
+// ParamToSQLLiteral with the parameter's column and its type group already found.
+std::string ParamToSQLLiteral(TDBQuery& query, const TVOREntity* table, const TVORAttribute* column, int typeGroup,
+                              int index, bool quote, const std::string& dateFormat, const std::string& timeFormat);
 
 // The query's SQL text (trimmed) with every parameter written ":name" or ":\"name\"" replaced by its
 // literal (ParamToSQLLiteral, quoted). Parameters are found in one pass from left to right, exactly

@@ -480,6 +480,8 @@ void TFWGenerationRun::PrepareFileStatement() {
             text = Piece();
             Piece p;
             p.param = index;
+            p.column = ParamColumn(*query_, filler_->Table(), index);
+            p.typeGroup = ParamColumnTypeGroup(p.column);
             pieces_.push_back(std::move(p));
         } else {
             text.text.append(s, piece.begin, piece.end - piece.begin);
@@ -496,7 +498,7 @@ std::string TFWGenerationRun::BuildFileStatement() {
         if (p.param < 0)
             rowText_ += p.text;
         else
-            rowText_ += ParamToSQLLiteral(*query_, table, p.param, true, dateFormat_, timeFormat_);
+            rowText_ += ParamToSQLLiteral(*query_, table, p.column, p.typeGroup, p.param, true, dateFormat_, timeFormat_);
     }
     rowText_ += "\r\n \r\n";
     return rowText_;

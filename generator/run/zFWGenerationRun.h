@@ -39,6 +39,7 @@ namespace fw {
 class TDBConnection;
 class TDBQuery;
 class TFWProject;
+class TVORAttribute;
 class TVOREntity;
 class TVORNamedObjectsList;
 
@@ -150,6 +151,8 @@ private:
     struct Piece {
         std::string text;
         int param = -1;
+        const TVORAttribute* column = nullptr; // the parameter's column, found once per table
+        int typeGroup = 0;                     // and its type group
     };
     std::vector<Piece> pieces_;
     std::string rowText_;

@@ -219,6 +219,10 @@ void TMSAccessConnection::Commit() {
     if (ADOConnection->InTransaction()) ADOConnection->CommitTrans();
 }
 
+void TMSAccessConnection::Rollback() {
+    if (ADOConnection->InTransaction()) ADOConnection->RollbackTrans();
+}
+
 std::unique_ptr<TDBQuery> TMSAccessConnection::CreateQuery() {
     return std::make_unique<TMSAccessQuery>(this);
 }

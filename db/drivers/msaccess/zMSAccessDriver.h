@@ -47,6 +47,8 @@ public:
     void StartTransaction() override;
     // Commits the open transaction; without one it does nothing.
     void Commit() override;
+    // Rolls the open transaction back; without one it does nothing.
+    void Rollback() override;
     std::unique_ptr<TDBQuery> CreateQuery() override;
     void Connect() override;
     void Disconnect() override;

@@ -386,6 +386,27 @@ TEST_P(DriverConformance, Transactions) {
     EXPECT_EQ(other->GetRecordCount(table), 1);
 }
 
+// Rollback ends an open transaction without its rows, where the database has transactions; the
+// connection then works on without one, and a Rollback with nothing open does nothing. Without
+// transactions the row was written at once and stays.
+TEST_P(DriverConformance, Rollback) {
+    auto conn = Context->Connect();
+    TestSchema schema(*Context);
+    schema.Create(*conn);
+    auto other = Context->Connect();
+    const std::string table = Quoted(schema.pairs);
+    const std::string insert = "INSERT INTO " + table + " (" + schema.k1->GetDMLQuotedQualifiedName() + ") VALUES ";
+    conn->StartTransaction();
+    conn->ExecuteSQL(insert + "(1)");
+    conn->Rollback();
+    const int kept = Context->HasTransactions() ? 0 : 1;
+    EXPECT_EQ(conn->GetRecordCount(table), kept);
+    EXPECT_EQ(other->GetRecordCount(table), kept);
+    EXPECT_NO_THROW(conn->Rollback());
+    conn->ExecuteSQL(insert + "(2)");
+    EXPECT_EQ(other->GetRecordCount(table), kept + 1);
+}
+
 // The restructure makes the tables of a dictionary; reverse engineering reads the same tables,
 // columns, keys and indexes back.
 TEST_P(DriverConformance, RestructureAndReverseEngineering) {
