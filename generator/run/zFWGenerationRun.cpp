@@ -143,29 +143,27 @@ void TFWGenerationRun::RunOrWriteScript(const std::string& text) {
         WriteText(" \r\n" + script + "\r\n \r\n");
 }
 
+// Writes the definition's transaction template of that name into the SQL file.
+void TFWGenerationRun::WriteTransactionTemplate(const char* command) {
+    TVORTemplateFiller filler;
+    filler.Settings = project_.GetDatabaseSettings();
+    std::string sql;
+    if (filler.Settings && filler.FillScript(filler.Settings->SQLCommand(command), sql)) RunOrWriteScript(sql);
+}
+
 void TFWGenerationRun::BeginTransaction() {
-    if (mode_ == RunModeDatabase) {
+    if (mode_ == RunModeDatabase)
         connection_->StartTransaction();
-    } else {
-        TVORTemplateFiller filler;
-        filler.Settings = project_.GetDatabaseSettings();
-        std::string sql;
-        if (filler.Settings && filler.FillScript(filler.Settings->SQLCommand("SQLStartTransAction"), sql))
-            RunOrWriteScript(sql);
-    }
+    else
+        WriteTransactionTemplate("SQLStartTransAction");
     transactionOpen_ = true;
 }
 
 void TFWGenerationRun::CommitTransaction() {
-    if (mode_ == RunModeDatabase) {
+    if (mode_ == RunModeDatabase)
         connection_->Commit();
-    } else {
-        TVORTemplateFiller filler;
-        filler.Settings = project_.GetDatabaseSettings();
-        std::string sql;
-        if (filler.Settings && filler.FillScript(filler.Settings->SQLCommand("SQLEndTransAction"), sql))
-            RunOrWriteScript(sql);
-    }
+    else
+        WriteTransactionTemplate("SQLEndTransAction");
     transactionOpen_ = false;
 }
 

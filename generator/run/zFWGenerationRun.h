@@ -94,6 +94,7 @@ public:
     // Runs the script on the connection (mode 1) or writes it between two one-blank lines (mode 2);
     // nothing for a blank text; "#13#10" (any case) stands for a line break.
     void RunOrWriteScript(const std::string& text);
+    void WriteTransactionTemplate(const char* command);
     void BeginTransaction();
     void CommitTransaction();
 
