@@ -1232,6 +1232,28 @@ void SetConstraintStatus(TSQLiteConnection& db, const ObjName& table, const std:
     nn.Bind(1, enable ? "N" : "Y").Bind(2, table.owner).Bind(3, table.name).Bind(4, table.owner).Bind(5, name).Run();
 }
 
+// The elements of an ALTER TABLE ADD or MODIFY: the comma-separated parts of a bracketed list, or
+// the rest of the statement as one element.
+std::vector<Tokens> TakeElements(Cursor& c) {
+    std::vector<Tokens> elements;
+    if (c.Peek().Kind == TOraToken::Group) {
+        Tokens e;
+        for (const TOraToken& t : c.Take().Kids) {
+            if (t.IsOp(",")) {
+                elements.push_back(e);
+                e.clear();
+            } else {
+                e.push_back(t);
+            }
+        }
+        elements.push_back(e);
+    } else {
+        elements.emplace_back(c.L.begin() + static_cast<std::ptrdiff_t>(c.i), c.L.end());
+        c.i = c.L.size();
+    }
+    return elements;
+}
+
 void AlterTable(TOraSession& s, Cursor& c, const std::string& source) {
     TSQLiteConnection& db = s.Db();
     const ObjName table = ExistingObject(s, c.TakeName(), "TABLE", true);
@@ -1244,22 +1266,7 @@ void AlterTable(TOraSession& s, Cursor& c, const std::string& source) {
             ParseConstraintBody(s, c, source, d, std::string());
             StoreConstraint(s, table, d);
         } else {
-            std::vector<Tokens> elements;
-            if (c.Peek().Kind == TOraToken::Group) {
-                Tokens e;
-                for (const TOraToken& t : c.Take().Kids) {
-                    if (t.IsOp(",")) {
-                        elements.push_back(e);
-                        e.clear();
-                    } else {
-                        e.push_back(t);
-                    }
-                }
-                elements.push_back(e);
-            } else {
-                elements.emplace_back(c.L.begin() + static_cast<std::ptrdiff_t>(c.i), c.L.end());
-                c.i = c.L.size();
-            }
+            const std::vector<Tokens> elements = TakeElements(c);
             int64_t id = static_cast<int64_t>(OraTableColumns(db, table.owner, table.name).size());
             for (const Tokens& e : elements) {
                 ColumnDef col = ParseColumn(s, e, source);
@@ -1278,22 +1285,7 @@ void AlterTable(TOraSession& s, Cursor& c, const std::string& source) {
         if (c.Word("CONSTRAINT")) {
             throw OraNotSupported("ALTER TABLE ... MODIFY CONSTRAINT");
         }
-        std::vector<Tokens> elements;
-        if (c.Peek().Kind == TOraToken::Group) {
-            Tokens e;
-            for (const TOraToken& t : c.Take().Kids) {
-                if (t.IsOp(",")) {
-                    elements.push_back(e);
-                    e.clear();
-                } else {
-                    e.push_back(t);
-                }
-            }
-            elements.push_back(e);
-        } else {
-            elements.emplace_back(c.L.begin() + static_cast<std::ptrdiff_t>(c.i), c.L.end());
-            c.i = c.L.size();
-        }
+        const std::vector<Tokens> elements = TakeElements(c);
         for (const Tokens& e : elements) {
             Cursor m{e};
             const std::string name = Ident(m.TakeName());
