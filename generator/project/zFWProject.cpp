@@ -11,6 +11,7 @@
 #include "core/text/zMiscUtils.h"
 #include "core/text/zStringUtils.h"
 #include "core/text/zXMLUtils.h"
+#include "db/zLoadDD.h"
 #include "generator/project/zFWVersion10.h"
 #include "generator/zFWGlobals.h"
 #include "platform/rtl/rtlDateTime.h"
@@ -678,6 +679,38 @@ void TFWProject::SetSingleUniqueFlags() {
             generator->SingleUniqueConstraint = unique ? name : std::string();
         }
     }
+}
+
+void TFWProject::RefreshFromDatabase() {
+    auto fresh = std::make_unique<TVORDataDictionary>();
+    fresh->SetDBID(DBParams->GetValue("DBID"));
+    TVORSettingsList options;
+    options.SetValue("RevEngSequences", "0");
+    options.SetValue("RevEngTriggers", "1");
+    options.SetValue("RevEngProcedures", "0");
+    options.SetValue("RevEngViews", "1");
+    options.SetValue("RevEngRelationships", "1");
+    const TDBConnection::TObjectEvent progress = [this](TVORNamedObject* object) {
+        if (OnObjectProgress) OnObjectProgress(this, object->GetName());
+    };
+    LoadDataDictionary(fresh.get(), *DBParams, &options, progress, DBParams->GetValue("EXCLUDEFILTER"),
+                       DBParams->GetValue("INCLUDEFILTER"));
+
+    TVORNamedObjectsList known, read;
+    DataDictionary->GetEntities(known);
+    fresh->GetEntities(read);
+    for (TVORNamedObject* table : read) {
+        const std::string name = NonQuotedQualifiedNameOf(table);
+        for (TVORNamedObject* old : known)
+            if (NonQuotedQualifiedNameOf(old) == name) {
+                table->ExtendedProperties.Assign(old->ExtendedProperties);
+                break;
+            }
+    }
+    DataDictionary->Reset();
+    DataDictionary->CopyFrom(*fresh);
+    LinkGenerators();
+    SetSingleUniqueFlags();
 }
 
 std::string TFWProject::GetSourceColumnName(const TFWAttributeGenerator* generator) const {

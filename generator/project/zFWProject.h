@@ -179,6 +179,14 @@ public:
     void ReapplyNamedGenerators();
     void SetDefaultGenerator(TVORAttribute* column);
     void SetSingleUniqueFlags();
+    // Reads the tables of the database named by DBParams again (triggers, views and relationships
+    // too; no sequences or procedures), through the include and exclude filters of DBParams. Tables
+    // the project already holds keep their extended properties (whether they are generated, shown
+    // and emptied, their row counts); new tables come without them, so they stay hidden until
+    // IncludeTables. Generators of vanished columns are dropped and new columns get defaults. Each
+    // object read fires OnObjectProgress. When reading fails the dictionary stays as it was and the
+    // exception passes on.
+    void RefreshFromDatabase();
     // The name of the column a source column reads: the parent field's column, the table's or view's
     // column, or the query's column (empty when no query column is chosen, then the first field).
     std::string GetSourceColumnName(const TFWAttributeGenerator* generator) const;
