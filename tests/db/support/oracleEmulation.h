@@ -45,14 +45,22 @@ public:
                                                       bool tns = false) {
         auto conn = fw::CreateDBConnection(fw::GetDriverName("oracle9"));
         conn->SetDBID("oracle9");
-        conn->Params.SetValue("CONNECTIONTYPE", tns ? "Tns name" : "Direct");
-        conn->Params.SetValue("TNSNAME", "SALES_TNS");
-        conn->Params.SetValue("HOST", "dbhost");
-        conn->Params.SetValue("PORT", "1521");
-        conn->Params.SetValue("DATABASENAME", "EMU");
-        conn->Params.SetValue("USERNAME", user);
-        conn->Params.SetValue("PASSWORD", password);
+        LogOnParams(conn->Params, user, password);
+        if (tns) {
+            conn->Params.SetValue("CONNECTIONTYPE", "Tns name");
+            conn->Params.SetValue("TNSNAME", "SALES_TNS");
+        }
         return conn;
+    }
+
+    // The connection parameters of a direct log-on to the emulated server, as a project keeps them.
+    static void LogOnParams(fw::TVORSettingsList& params, const std::string& user, const std::string& password) {
+        params.SetValue("CONNECTIONTYPE", "Direct");
+        params.SetValue("HOST", "dbhost");
+        params.SetValue("PORT", "1521");
+        params.SetValue("DATABASENAME", "EMU");
+        params.SetValue("USERNAME", user);
+        params.SetValue("PASSWORD", password);
     }
 
     // The same, connected.

@@ -25,14 +25,8 @@ struct RefreshedProject {
     std::vector<std::string> progress;
 
     RefreshedProject() {
-        TVORSettingsList& p = *project.DBParams;
-        p.SetValue("DBID", "oracle9");
-        p.SetValue("CONNECTIONTYPE", "Direct");
-        p.SetValue("HOST", "dbhost");
-        p.SetValue("PORT", "1521");
-        p.SetValue("DATABASENAME", "EMU");
-        p.SetValue("USERNAME", "scott");
-        p.SetValue("PASSWORD", "tiger");
+        EmulatedOracle::LogOnParams(*project.DBParams, "scott", "tiger");
+        project.DBParams->SetValue("DBID", "oracle9");
         project.DataDictionary->SetDBID("oracle9");
         project.OnObjectProgress = [this](TVORBaseProject* sender, const std::string& name) {
             EXPECT_EQ(sender, &project);

@@ -69,13 +69,7 @@ struct OracleRun : RunProject {
         project->Settings->SetValue("RECORDSPERTRANSACTION", "3");
         project->Settings->SetValue("DISABLETRIGGERS", "1");
         project->Settings->SetValue("POSTGENERATIONSCRIPT", "INSERT INTO AUDITS (N) VALUES (99)");
-        TVORSettingsList& p = *project->DBParams;
-        p.SetValue("CONNECTIONTYPE", "Direct");
-        p.SetValue("HOST", "dbhost");
-        p.SetValue("PORT", "1521");
-        p.SetValue("DATABASENAME", "EMU");
-        p.SetValue("USERNAME", "scott");
-        p.SetValue("PASSWORD", "tiger");
+        EmulatedOracle::LogOnParams(*project->DBParams, "scott", "tiger");
     }
     bool TriggerEnabled() { return !check->IsTriggerDisabled(trigger); }
     bool Logged(const std::string& part) const {
