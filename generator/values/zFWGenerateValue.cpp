@@ -9,7 +9,12 @@
 #include "generator/values/zFWValueGenerators.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <charconv>
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <stdexcept>
+#include <string_view>
 
 namespace fw {
 
@@ -22,6 +27,19 @@ bool IsRetriedForUniqueness(TFillType fillType) {
 
 TVariant TextOrNull(const std::string& text) {
     return text.empty() ? TVariant::Null() : TVariant(text);
+}
+
+// The seed of a date sequence as a date-time; read again only when the text changes.
+TDateTime SequenceSeed(const std::string& text) {
+    static thread_local std::string lastText;
+    static thread_local TDateTime lastValue = 0;
+    static thread_local bool known = false;
+    if (!known || text != lastText) {
+        lastValue = TextToDateTime(text);
+        lastText = text;
+        known = true;
+    }
+    return lastValue;
 }
 
 TVariant MakeGeometry(const TVORDataType* type, const std::string& dbid, TRandomSource& random) {
@@ -58,8 +76,6 @@ TVariant MakeValue(const TFWGeneratorSettings& g, const TVORDataType* type, cons
         return TVariant(GenerateRandomBoolean(random));
     case fillRandomText:
         return TextOrNull(GenerateRandomText(type, random));
-    case fillSequentialInteger:
-        return TVariant(StrToInt64(counter));
     case fillRandomRowID:
         return TVariant(GenerateRowID(random));
     case fillRandomUniqueIdentifier:
@@ -83,7 +99,7 @@ TVariant MakeValue(const TFWGeneratorSettings& g, const TVORDataType* type, cons
     case fillSequentialDate: {
         const int64_t steps = StrToInt64(counter) * static_cast<int64_t>(g.DateTimeSequenceInterval);
         return TVariant::FromDateTime(
-            IncrementDateTime(g.DateTimeSequenceIntervalType, steps, TextToDateTime(g.DateTimeSequenceSeed)));
+            IncrementDateTime(g.DateTimeSequenceIntervalType, steps, SequenceSeed(g.DateTimeSequenceSeed)));
     }
     case fillSequentialNumber:
     case fillSequentialMoney:
@@ -102,10 +118,16 @@ std::string NoUniqueValueMessage() {
 TVariant GenerateGeneratorValue(const TFWGeneratorSettings& generator, const TVORDataType* type,
                                 const std::string& dbid, std::string& counter, TFWUsedValues* usedValues,
                                 const TFWExpressionExpander& expand, TRandomSource& random) {
+    if (generator.FillType == fillSequentialInteger) {
+        // The counter is the value; it is read once and moved on by the increment.
+        const int64_t n = StrToInt64(counter);
+        counter = IntToStr(n + generator.IntIncrementBy);
+        return TVariant(n);
+    }
     TVariant value = MakeValue(generator, type, dbid, counter, expand, random);
     if (usedValues && IsRetriedForUniqueness(generator.FillType)) {
         int attempts = 1;
-        while (!usedValues->Add(value.AsString())) {
+        while (!usedValues->AddValue(value)) {
             // Every value made was in use already: the row fails rather than receive a duplicate.
             if (attempts >= UniqueValueAttempts) throw std::runtime_error(NoUniqueValueMessage());
             value = MakeValue(generator, type, dbid, counter, expand, random);
@@ -117,9 +139,6 @@ TVariant GenerateGeneratorValue(const TFWGeneratorSettings& generator, const TVO
     case fillSequentialNumber:
     case fillSequentialMoney:
         counter = FloatToStr(StrToFloat(counter) + generator.FloatIncrementBy);
-        break;
-    case fillSequentialInteger:
-        counter = IntToStr(StrToInt64(counter) + generator.IntIncrementBy);
         break;
     case fillSequentialDate:
     case fillExpression:
@@ -150,12 +169,166 @@ std::string TFWProject::InitialCounter(const TFWGeneratorSettings& generator) {
     }
 }
 
-bool TFWUsedValues::Add(const std::string& text) {
-    return values_.insert(AnsiUpperCase(text)).second;
+// --- the used values of a column ----------------------------------------------------------------
+
+namespace {
+
+constexpr int64_t FreeNumber = std::numeric_limits<int64_t>::min();
+constexpr uint64_t OffsetBits = 40;
+constexpr uint64_t OffsetMask = (uint64_t(1) << OffsetBits) - 1;
+
+uint64_t MixNumber(int64_t value) {
+    uint64_t x = static_cast<uint64_t>(value);
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
 }
 
-bool TFWUsedValues::Contains(const std::string& text) const {
-    return values_.count(AnsiUpperCase(text)) > 0;
+// The number a text stands for when it is a whole number in its plain decimal form.
+bool PlainWholeNumber(std::string_view text, int64_t& value) {
+    if (text.empty() || text.size() > 20) return false;
+    const size_t first = text[0] == '-' ? 1 : 0;
+    if (first >= text.size() || text[first] < '0' || text[first] > '9') return false;
+    if (text[first] == '0' && (text.size() > first + 1 || first == 1)) return false;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+} // namespace
+
+bool TFWUsedValues::Add(int64_t value) {
+    if (value == FreeNumber) {
+        if (hasFreeNumberValue_) return false;
+        hasFreeNumberValue_ = true;
+        ++numberCount_;
+        return true;
+    }
+    if ((numberCount_ + 1) * 4 > numbers_.size() * 3) GrowNumbers();
+    const size_t mask = numbers_.size() - 1;
+    for (size_t i = MixNumber(value) & mask;; i = (i + 1) & mask) {
+        if (numbers_[i] == value) return false;
+        if (numbers_[i] == FreeNumber) {
+            numbers_[i] = value;
+            ++numberCount_;
+            return true;
+        }
+    }
+}
+
+void TFWUsedValues::GrowNumbers() {
+    std::vector<int64_t> old;
+    old.swap(numbers_);
+    numbers_.assign(old.empty() ? 16 : old.size() * 2, FreeNumber);
+    const size_t mask = numbers_.size() - 1;
+    for (int64_t value : old) {
+        if (value == FreeNumber) continue;
+        size_t i = MixNumber(value) & mask;
+        while (numbers_[i] != FreeNumber) i = (i + 1) & mask;
+        numbers_[i] = value;
+    }
+}
+
+bool TFWUsedValues::FindText(std::string_view folded, uint64_t hash, size_t& slot) const {
+    const size_t mask = texts_.size() - 1;
+    const uint64_t tag = hash >> OffsetBits;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const uint64_t entry = texts_[i];
+        if (entry == 0) {
+            slot = i;
+            return false;
+        }
+        if (entry >> OffsetBits != tag) continue;
+        const size_t at = static_cast<size_t>((entry & OffsetMask) - 1);
+        uint32_t length;
+        std::memcpy(&length, arena_.data() + at, sizeof length);
+        if (length == folded.size() && std::memcmp(arena_.data() + at + sizeof length, folded.data(), length) == 0) {
+            slot = i;
+            return true;
+        }
+    }
+}
+
+void TFWUsedValues::GrowTexts() {
+    std::vector<uint64_t> old;
+    old.swap(texts_);
+    texts_.assign(old.empty() ? 16 : old.size() * 2, 0);
+    const size_t mask = texts_.size() - 1;
+    for (uint64_t entry : old) {
+        if (entry == 0) continue;
+        const size_t at = static_cast<size_t>((entry & OffsetMask) - 1);
+        uint32_t length;
+        std::memcpy(&length, arena_.data() + at, sizeof length);
+        const uint64_t hash = std::hash<std::string_view>()(std::string_view(arena_.data() + at + sizeof length, length));
+        size_t i = hash & mask;
+        while (texts_[i] != 0) i = (i + 1) & mask;
+        texts_[i] = entry;
+    }
+}
+
+bool TFWUsedValues::Add(std::string_view text) {
+    int64_t number;
+    if (PlainWholeNumber(text, number)) return Add(number);
+    folded_.assign(text);
+    for (char& ch : folded_) ch = AnsiUpperChar(ch);
+    if (folded_.size() > std::numeric_limits<uint32_t>::max())
+        throw std::length_error("A value is too long to be kept for uniqueness.");
+    if ((textCount_ + 1) * 4 > texts_.size() * 3) GrowTexts();
+    const uint64_t hash = std::hash<std::string_view>()(folded_);
+    size_t slot;
+    if (FindText(folded_, hash, slot)) return false;
+    const uint64_t at = arena_.size();
+    if (at + 1 > OffsetMask) throw std::length_error("Too many values are kept for uniqueness.");
+    const auto length = static_cast<uint32_t>(folded_.size());
+    arena_.append(reinterpret_cast<const char*>(&length), sizeof length);
+    arena_.append(folded_);
+    texts_[slot] = (hash >> OffsetBits << OffsetBits) | (at + 1);
+    ++textCount_;
+    return true;
+}
+
+bool TFWUsedValues::AddValue(const TVariant& value) {
+    switch (value.Type()) {
+    case TVarType::Integer:
+        return Add(value.AsInteger());
+    case TVarType::String:
+    case TVarType::Bytes:
+        return Add(std::string_view(value.StringRef()));
+    default:
+        return Add(value.AsString());
+    }
+}
+
+bool TFWUsedValues::Contains(std::string_view text) const {
+    int64_t number;
+    if (PlainWholeNumber(text, number)) {
+        if (number == FreeNumber) return hasFreeNumberValue_;
+        if (numbers_.empty()) return false;
+        const size_t mask = numbers_.size() - 1;
+        for (size_t i = MixNumber(number) & mask;; i = (i + 1) & mask) {
+            if (numbers_[i] == number) return true;
+            if (numbers_[i] == FreeNumber) return false;
+        }
+    }
+    if (texts_.empty()) return false;
+    folded_.assign(text);
+    for (char& ch : folded_) ch = AnsiUpperChar(ch);
+    size_t slot;
+    return FindText(folded_, std::hash<std::string_view>()(folded_), slot);
+}
+
+void TFWUsedValues::Clear() {
+    std::vector<int64_t>().swap(numbers_);
+    std::vector<uint64_t>().swap(texts_);
+    std::string().swap(arena_);
+    hasFreeNumberValue_ = false;
+    numberCount_ = textCount_ = 0;
+}
+
+size_t TFWUsedValues::MemoryUsed() const {
+    return numbers_.capacity() * sizeof(int64_t) + texts_.capacity() * sizeof(uint64_t) + arena_.capacity();
 }
 
 TVariant TFWProject::GenerateValue(TVORAttribute* column, std::string& counter, TFWUsedValues* usedValues) {

@@ -10,21 +10,46 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_set>
+#include <string_view>
+#include <vector>
 
 namespace fw {
 
 // The values already given to a column that requires unique values, compared ignoring case.
+//
+// A run may remember millions of them, so they are kept compactly: a text that is a whole number
+// in its plain decimal form ("0", "42", "-7"; no sign "+", no leading zero) is kept as the number
+// itself, every other text folded to upper case in one arena, both found through open-addressing
+// tables of 8-byte slots. Each text thus has exactly one place, and a number and a text never
+// stand for the same value.
 class TFWUsedValues {
 public:
     // Adds the text; false when it was there already.
-    bool Add(const std::string& text);
-    bool Contains(const std::string& text) const;
-    size_t Count() const { return values_.size(); }
-    void Clear() { values_.clear(); }
+    bool Add(std::string_view text);
+    bool Add(const std::string& text) { return Add(std::string_view(text)); }
+    bool Add(const char* text) { return Add(std::string_view(text)); }
+    // Adds the whole number as its text (the same as Add(IntToStr(value))).
+    bool Add(int64_t value);
+    // Adds the text of the value (TVariant::AsString) without making it where it can be avoided.
+    bool AddValue(const TVariant& value);
+    bool Contains(std::string_view text) const;
+    size_t Count() const { return numberCount_ + textCount_; }
+    void Clear();
+    // The bytes held (tables and arena), for tests of the cost per value.
+    size_t MemoryUsed() const;
 
 private:
-    std::unordered_set<std::string> values_; // folded to upper case
+    bool FindText(std::string_view folded, uint64_t hash, size_t& slot) const;
+    void GrowNumbers();
+    void GrowTexts();
+
+    std::vector<int64_t> numbers_; // FreeNumber marks a free slot
+    bool hasFreeNumberValue_ = false; // the value FreeNumber itself was added
+    size_t numberCount_ = 0;
+    std::string arena_;           // each text: 4 bytes of length, then its bytes (folded)
+    std::vector<uint64_t> texts_; // 0 free, else hash tag (high 24 bits) | arena offset + 1
+    size_t textCount_ = 0;
+    mutable std::string folded_;  // reused buffer of the folded text
 };
 
 class TVORDataType;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 
 namespace fw {
@@ -32,6 +33,11 @@ std::string LowDigits(int count, TRandomSource& random) {
         text += static_cast<char>('0' + random.Below(9));
     return text;
 }
+
+// Whole numbers of up to 15 digits and the powers of ten up to 1e22 are exact doubles.
+constexpr size_t kExactDigits = 15;
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The number of decimal digits of a non-negative whole number.
 int DigitCount(uint64_t value) {
@@ -115,20 +121,37 @@ double GenerateRandomNumber(const TVORDataType* type, double from, double to, TR
             negative = true;
         else if (from < 0)
             negative = random.Below(2) == 1;
+        // The digits drawn, leading zeros dropped; the last `decimals` of them (all of them when
+        // there are fewer) are the fraction. Up to kExactDigits of them are kept as a number; the
+        // text is written only for longer ones.
+        char first[kExactDigits];
+        size_t length = 0;
         std::string text;
+        uint64_t whole = 0;
         const int64_t count = 1 + random.Below(most);
         for (int64_t i = 0; i < count; ++i) {
             const int64_t digit = random.Below(10);
-            if (digit == 0 && text.empty()) continue;
-            text += static_cast<char>('0' + digit);
+            if (digit == 0 && length == 0) continue;
+            const char ch = static_cast<char>('0' + digit);
+            if (length < kExactDigits) {
+                first[length] = ch;
+                whole = whole * 10 + static_cast<uint64_t>(digit);
+            } else {
+                if (length == kExactDigits) text.assign(first, kExactDigits);
+                text += ch;
+            }
+            ++length;
         }
-        if (decimals > 0) {
-            if (static_cast<int>(text.size()) < decimals)
-                text.insert(0, ".");
-            else
-                text.insert(text.size() - static_cast<size_t>(decimals), ".");
+        double value;
+        const size_t fraction = std::min(length, static_cast<size_t>(std::max(decimals, 0)));
+        if (length <= kExactDigits && fraction < std::size(kPowersOfTen)) {
+            // Both numbers are exact doubles, so the division rounds as reading the text would.
+            value = static_cast<double>(whole) / kPowersOfTen[fraction];
+        } else {
+            if (length <= kExactDigits) text.assign(first, length);
+            if (decimals > 0) text.insert(text.size() - fraction, ".");
+            value = text == "." || text.empty() ? 0.0 : StrToFloatDef(text, 0.0);
         }
-        double value = text == "." || text.empty() ? 0.0 : StrToFloatDef(text, 0.0);
         if (negative) value = -value;
         if (value >= from && value <= to) return value;
     }

@@ -246,8 +246,9 @@ bool TryStrToInt64(const std::string& s, int64_t& out) {
             d = c - 'A' + 10;
         else
             return false;
-        if (acc > (ULLONG_MAX - static_cast<unsigned>(d)) / static_cast<unsigned>(base)) return false;
-        acc = acc * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+        if (__builtin_mul_overflow(acc, static_cast<unsigned long long>(base), &acc) ||
+            __builtin_add_overflow(acc, static_cast<unsigned long long>(d), &acc))
+            return false;
     }
     if (neg) {
         if (acc > static_cast<unsigned long long>(INT64_MAX) + 1ULL) return false;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 using namespace fw;
@@ -155,6 +156,59 @@ TEST(GenerateValue, UniqueValuesAreRetriedAndExhaustionFailsTheRow) {
 
     // Without used values nothing is checked.
     EXPECT_EQ("1|1|", Values(g, 2, low));
+}
+
+TEST(GenerateValue, UsedValuesKeepNumbersAndTextsApart) {
+    TFWUsedValues used;
+    // Whole numbers in their plain form are one value with the number's own text.
+    EXPECT_TRUE(used.Add(int64_t(42)));
+    EXPECT_FALSE(used.Add("42"));
+    EXPECT_TRUE(used.Contains("42"));
+    // Other writings of the number are other texts.
+    for (const char* text : {"042", "+42", "42.0", " 42", "-0", "0x2A"}) {
+        EXPECT_FALSE(used.Contains(text)) << text;
+        EXPECT_TRUE(used.Add(text)) << text;
+        EXPECT_FALSE(used.Add(text)) << text;
+    }
+    // The ends of the 64-bit range, and numbers too large for it, which stay texts.
+    for (const char* text : {"0", "-9223372036854775808", "9223372036854775807", "9223372036854775808",
+                             "-9223372036854775809", "123456789012345678901234567890"}) {
+        EXPECT_TRUE(used.Add(text)) << text;
+        EXPECT_FALSE(used.Add(text)) << text;
+        EXPECT_TRUE(used.Contains(text)) << text;
+    }
+    EXPECT_FALSE(used.Add(std::numeric_limits<int64_t>::min()));
+    // Texts compare ignoring case, Windows-1252 letters too; the empty text is a value of its own.
+    EXPECT_TRUE(used.Add("M\xe9lange"));
+    EXPECT_FALSE(used.Add("M\xc9LANGE"));
+    EXPECT_TRUE(used.Add(""));
+    EXPECT_FALSE(used.Add(""));
+    EXPECT_EQ(15u, used.Count());
+    // Values as the generators give them: by their text.
+    EXPECT_FALSE(used.AddValue(TVariant(int64_t(42))));
+    EXPECT_FALSE(used.AddValue(TVariant(std::string("m\xe9lange"))));
+    EXPECT_TRUE(used.AddValue(TVariant(2.5)));
+    EXPECT_FALSE(used.Add("2.5"));
+    EXPECT_TRUE(used.AddValue(TVariant(7.0)));
+    EXPECT_FALSE(used.Add(FloatToStr(7.0)));
+
+    // Many values: every one is found again, nothing else is, and each costs little.
+    TFWUsedValues many;
+    const int count = 200000;
+    for (int i = 0; i < count; ++i) {
+        ASSERT_TRUE(many.Add(int64_t(i) * 7919));
+        ASSERT_TRUE(many.Add("Name " + IntToStr(i)));
+    }
+    for (int i = 0; i < count; ++i) {
+        ASSERT_FALSE(many.Add(IntToStr(int64_t(i) * 7919)));
+        ASSERT_FALSE(many.Add("NAME " + IntToStr(i)));
+        ASSERT_FALSE(many.Contains("name x" + IntToStr(i)));
+    }
+    EXPECT_EQ(size_t(2 * count), many.Count());
+    EXPECT_LT(many.MemoryUsed(), size_t(2 * count) * 40);
+    many.Clear();
+    EXPECT_EQ(0u, many.Count());
+    EXPECT_TRUE(many.Add("Name 1"));
 }
 
 TEST(GenerateValue, SequentialCountersAdvanceOncePerValueNotPerRetry) {
