@@ -9,6 +9,7 @@
 #include "generator/values/zFWValueGenerators.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -176,6 +177,8 @@ namespace {
 constexpr int64_t FreeNumber = std::numeric_limits<int64_t>::min();
 constexpr uint64_t OffsetBits = 40;
 constexpr uint64_t OffsetMask = (uint64_t(1) << OffsetBits) - 1;
+constexpr uint64_t ChunkBits = 20;
+constexpr size_t ChunkLimit = size_t(1) << ChunkBits;
 
 uint64_t MixNumber(int64_t value) {
     uint64_t x = static_cast<uint64_t>(value);
@@ -231,6 +234,42 @@ void TFWUsedValues::GrowNumbers() {
     }
 }
 
+std::string_view TFWUsedValues::StoredText(uint64_t entry) const {
+    const uint64_t place = (entry & OffsetMask) - 1;
+    const char* at = chunks_[static_cast<size_t>(place >> ChunkBits)].get() + (place & (ChunkLimit - 1));
+    size_t length = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(*at++);
+        length |= static_cast<size_t>(byte & 0x7f) << shift;
+        if (!(byte & 0x80)) break;
+    }
+    return std::string_view(at, length);
+}
+
+uint64_t TFWUsedValues::StoreText(std::string_view folded) {
+    char prefix[10];
+    size_t prefixLength = 0;
+    for (size_t rest = folded.size();; rest >>= 7) {
+        prefix[prefixLength++] = static_cast<char>((rest & 0x7f) | (rest >= 0x80 ? 0x80 : 0));
+        if (rest < 0x80) break;
+    }
+    const size_t need = prefixLength + folded.size();
+    if (chunks_.empty() || chunkUsed_ + need > chunkSize_) {
+        if (chunks_.size() >= (size_t(1) << (OffsetBits - ChunkBits)) - 1)
+            throw std::length_error("Too many values are kept for uniqueness.");
+        chunkSize_ = std::max(need, std::min<size_t>(chunkSize_ ? chunkSize_ * 2 : 4096, ChunkLimit));
+        chunks_.push_back(std::unique_ptr<char[]>(new char[chunkSize_]));
+        chunkBytes_ += chunkSize_;
+        chunkUsed_ = 0;
+    }
+    char* at = chunks_.back().get() + chunkUsed_;
+    std::memcpy(at, prefix, prefixLength);
+    std::memcpy(at + prefixLength, folded.data(), folded.size());
+    const uint64_t place = (static_cast<uint64_t>(chunks_.size() - 1) << ChunkBits) | chunkUsed_;
+    chunkUsed_ += need;
+    return place;
+}
+
 bool TFWUsedValues::FindText(std::string_view folded, uint64_t hash, size_t& slot) const {
     const size_t mask = texts_.size() - 1;
     const uint64_t tag = hash >> OffsetBits;
@@ -240,11 +279,7 @@ bool TFWUsedValues::FindText(std::string_view folded, uint64_t hash, size_t& slo
             slot = i;
             return false;
         }
-        if (entry >> OffsetBits != tag) continue;
-        const size_t at = static_cast<size_t>((entry & OffsetMask) - 1);
-        uint32_t length;
-        std::memcpy(&length, arena_.data() + at, sizeof length);
-        if (length == folded.size() && std::memcmp(arena_.data() + at + sizeof length, folded.data(), length) == 0) {
+        if (entry >> OffsetBits == tag && StoredText(entry) == folded) {
             slot = i;
             return true;
         }
@@ -258,11 +293,7 @@ void TFWUsedValues::GrowTexts() {
     const size_t mask = texts_.size() - 1;
     for (uint64_t entry : old) {
         if (entry == 0) continue;
-        const size_t at = static_cast<size_t>((entry & OffsetMask) - 1);
-        uint32_t length;
-        std::memcpy(&length, arena_.data() + at, sizeof length);
-        const uint64_t hash = std::hash<std::string_view>()(std::string_view(arena_.data() + at + sizeof length, length));
-        size_t i = hash & mask;
+        size_t i = std::hash<std::string_view>()(StoredText(entry)) & mask;
         while (texts_[i] != 0) i = (i + 1) & mask;
         texts_[i] = entry;
     }
@@ -273,18 +304,12 @@ bool TFWUsedValues::Add(std::string_view text) {
     if (PlainWholeNumber(text, number)) return Add(number);
     folded_.assign(text);
     for (char& ch : folded_) ch = AnsiUpperChar(ch);
-    if (folded_.size() > std::numeric_limits<uint32_t>::max())
-        throw std::length_error("A value is too long to be kept for uniqueness.");
     if ((textCount_ + 1) * 4 > texts_.size() * 3) GrowTexts();
     const uint64_t hash = std::hash<std::string_view>()(folded_);
     size_t slot;
     if (FindText(folded_, hash, slot)) return false;
-    const uint64_t at = arena_.size();
-    if (at + 1 > OffsetMask) throw std::length_error("Too many values are kept for uniqueness.");
-    const auto length = static_cast<uint32_t>(folded_.size());
-    arena_.append(reinterpret_cast<const char*>(&length), sizeof length);
-    arena_.append(folded_);
-    texts_[slot] = (hash >> OffsetBits << OffsetBits) | (at + 1);
+    const uint64_t place = StoreText(folded_);
+    texts_[slot] = (hash >> OffsetBits << OffsetBits) | (place + 1);
     ++textCount_;
     return true;
 }
@@ -322,13 +347,16 @@ bool TFWUsedValues::Contains(std::string_view text) const {
 void TFWUsedValues::Clear() {
     std::vector<int64_t>().swap(numbers_);
     std::vector<uint64_t>().swap(texts_);
-    std::string().swap(arena_);
+    chunks_.clear();
+    chunks_.shrink_to_fit();
+    chunkSize_ = chunkUsed_ = chunkBytes_ = 0;
     hasFreeNumberValue_ = false;
     numberCount_ = textCount_ = 0;
 }
 
 size_t TFWUsedValues::MemoryUsed() const {
-    return numbers_.capacity() * sizeof(int64_t) + texts_.capacity() * sizeof(uint64_t) + arena_.capacity();
+    return numbers_.capacity() * sizeof(int64_t) + texts_.capacity() * sizeof(uint64_t) + chunkBytes_ +
+           chunks_.capacity() * sizeof(chunks_[0]);
 }
 
 TVariant TFWProject::GenerateValue(TVORAttribute* column, std::string& counter, TFWUsedValues* usedValues) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,7 @@ namespace fw {
 //
 // A run may remember millions of them, so they are kept compactly: a text that is a whole number
 // in its plain decimal form ("0", "42", "-7"; no sign "+", no leading zero) is kept as the number
-// itself, every other text folded to upper case in one arena, both found through open-addressing
+// itself, every other text folded to upper case in an arena of chunks, both found through open-addressing
 // tables of 8-byte slots. Each text thus has exactly one place, and a number and a text never
 // stand for the same value.
 class TFWUsedValues {
@@ -40,14 +41,20 @@ public:
 
 private:
     bool FindText(std::string_view folded, uint64_t hash, size_t& slot) const;
+    std::string_view StoredText(uint64_t entry) const;
+    uint64_t StoreText(std::string_view folded);
     void GrowNumbers();
     void GrowTexts();
 
     std::vector<int64_t> numbers_; // FreeNumber marks a free slot
     bool hasFreeNumberValue_ = false; // the value FreeNumber itself was added
     size_t numberCount_ = 0;
-    std::string arena_;           // each text: 4 bytes of length, then its bytes (folded)
-    std::vector<uint64_t> texts_; // 0 free, else hash tag (high 24 bits) | arena offset + 1
+    // The texts, folded, each as its length (7 bits a byte) and its bytes, in chunks of growing
+    // size up to 1 MB (a longer text has a chunk of its own); a text's place is its chunk's number
+    // times 2^20 plus its position in the chunk.
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    size_t chunkSize_ = 0, chunkUsed_ = 0, chunkBytes_ = 0;
+    std::vector<uint64_t> texts_; // 0 free, else hash tag (high 24 bits) | place + 1
     size_t textCount_ = 0;
     mutable std::string folded_;  // reused buffer of the folded text
 };

@@ -204,8 +204,16 @@ TEST(GenerateValue, UsedValuesKeepNumbersAndTextsApart) {
         ASSERT_FALSE(many.Add("NAME " + IntToStr(i)));
         ASSERT_FALSE(many.Contains("name x" + IntToStr(i)));
     }
-    EXPECT_EQ(size_t(2 * count), many.Count());
-    EXPECT_LT(many.MemoryUsed(), size_t(2 * count) * 40);
+    // Texts of every length: one byte, a few hundred, and more than a chunk of the store holds.
+    for (size_t length : {size_t(1), size_t(127), size_t(128), size_t(300), size_t(3) << 20}) {
+        const std::string text(length, 'q');
+        ASSERT_TRUE(many.Add(text)) << length;
+        ASSERT_TRUE(many.Add("x" + text)) << length;
+        ASSERT_FALSE(many.Add(std::string(length, 'Q'))) << length;
+    }
+    EXPECT_FALSE(many.Add("name 0"));
+    EXPECT_EQ(size_t(2 * count + 10), many.Count());
+    EXPECT_LT(many.MemoryUsed(), size_t(2 * count) * 40 + (size_t(7) << 20));
     many.Clear();
     EXPECT_EQ(0u, many.Count());
     EXPECT_TRUE(many.Add("Name 1"));
