@@ -277,6 +277,10 @@ void TFWRowFiller::Prepare(TVOREntity* table, TDBConnection* connection, int mod
         }
         c.UniqueRequired = c.Generator && c.Generator->IsUniqueRequired();
         c.NeedsSource = NeedsSource(c.FillType);
+        if (c.Generator) {
+            c.SequentialMode = IsSequentialListMode(c.Generator->ListSelectMode);
+            c.RandomMoves = SameText(c.Generator->ListSelectMode, ListSelectModeRandom);
+        }
         if (c.Column && c.Column->DataType && IsDatabaseSource(c.FillType))
             c.TypeGroup = c.Column->DataType->GetTypeGroup();
         for (TVORAttribute* src : listB)
@@ -562,23 +566,23 @@ void TFWRowFiller::FillColumn(int index, bool retry) {
 void TFWRowFiller::AdvanceCursor(int index) {
     TFWColumnState& c = Columns[index];
     TRandomSource& random = project_.RandomSourceOf();
-    const std::string& mode = c.Generator->ListSelectMode;
+    const bool sequential = c.SequentialMode;
     if (c.FromRecordedValues) {
         if (c.QueryOwner == index || c.QueryOwner < 0)
-            AdvanceListCursor(c.Cursor, c.SourceCount, mode, random);
+            AdvanceListCursorInMode(c.Cursor, c.SourceCount, sequential, random);
         else
             c.Cursor = Columns[c.QueryOwner].Cursor;
     } else {
         switch (c.FillType) {
         case fillValueFromList:
-            AdvanceListCursor(c.Cursor, static_cast<int>(c.Items.size()), mode, random);
+            AdvanceListCursorInMode(c.Cursor, static_cast<int>(c.Items.size()), sequential, random);
             break;
         case fillParentField:
         case fillValueFromTable:
         case fillValueFromView:
         case fillValueFromQuery:
             if (c.SourceOwner && c.Query) {
-                const int moves = SameText(mode, ListSelectModeRandom) ? 1 + static_cast<int>(random.Below(10)) : 1;
+                const int moves = c.RandomMoves ? 1 + static_cast<int>(random.Below(10)) : 1;
                 for (int m = 0; m < moves; ++m) {
                     c.Query->Next();
                     if (c.Query->Eof()) c.Query->First();
@@ -590,7 +594,7 @@ void TFWRowFiller::AdvanceCursor(int index) {
             break;
         case fillValueFromFile:
             if (c.SourceOwner)
-                AdvanceListCursor(c.Cursor, c.SourceCount, mode, random);
+                AdvanceListCursorInMode(c.Cursor, c.SourceCount, sequential, random);
             else
                 c.Cursor = Columns[c.FollowsColumn].Cursor;
             break;

@@ -90,6 +90,8 @@ struct TFWColumnState {
     bool SourceOwner = false;
     bool FromRecordedValues = false;
     bool RecordsValues = false;
+    bool SequentialMode = false; // the generator's list mode is "Sequential"
+    bool RandomMoves = false;    // ... is "Random" (a database source moves 1 to 10 rows)
     int RunLength = 0;
     int RunPosition = 0;
     std::string Formula;

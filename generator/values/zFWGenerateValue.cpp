@@ -371,8 +371,16 @@ TVariant TFWProject::GenerateValue(TVORAttribute* column, std::string& counter, 
 
 namespace fw {
 
+bool IsSequentialListMode(const std::string& mode) {
+    return SameText(mode, ListSelectModeSequential);
+}
+
 void AdvanceListCursor(int& cursor, int count, const std::string& mode, TRandomSource& random) {
-    if (SameText(mode, ListSelectModeSequential)) {
+    AdvanceListCursorInMode(cursor, count, IsSequentialListMode(mode), random);
+}
+
+void AdvanceListCursorInMode(int& cursor, int count, bool sequential, TRandomSource& random) {
+    if (sequential) {
         ++cursor;
         if (cursor >= count) cursor = 0;
     } else {

@@ -88,5 +88,8 @@ namespace fw {
 // takes a random item. The cursor starts at -1 (before the first item) and is never below 0
 // afterwards.
 void AdvanceListCursor(int& cursor, int count, const std::string& mode, TRandomSource& random);
+// The same with the mode already read: sequential for "Sequential".
+void AdvanceListCursorInMode(int& cursor, int count, bool sequential, TRandomSource& random);
+bool IsSequentialListMode(const std::string& mode);
 
 } // namespace fw
