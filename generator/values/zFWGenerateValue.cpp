@@ -32,15 +32,8 @@ TVariant TextOrNull(const std::string& text) {
 
 // The seed of a date sequence as a date-time; read again only when the text changes.
 TDateTime SequenceSeed(const std::string& text) {
-    static thread_local std::string lastText;
-    static thread_local TDateTime lastValue = 0;
-    static thread_local bool known = false;
-    if (!known || text != lastText) {
-        lastValue = TextToDateTime(text);
-        lastText = text;
-        known = true;
-    }
-    return lastValue;
+    static thread_local TFWDateTextMemo seed;
+    return seed.Read(text, TextToDateTime);
 }
 
 TVariant MakeGeometry(const TVORDataType* type, const std::string& dbid, TRandomSource& random) {
@@ -97,14 +90,6 @@ TVariant MakeValue(const TFWGeneratorSettings& g, const TVORDataType* type, cons
         return TVariant(GenerateInterval(random));
     case fillRandomMoney:
         return TVariant(GenerateMoneyAmount(StartsStr("mssqlserver", dbid), random));
-    case fillSequentialDate: {
-        const int64_t steps = StrToInt64(counter) * static_cast<int64_t>(g.DateTimeSequenceInterval);
-        return TVariant::FromDateTime(
-            IncrementDateTime(g.DateTimeSequenceIntervalType, steps, SequenceSeed(g.DateTimeSequenceSeed)));
-    }
-    case fillSequentialNumber:
-    case fillSequentialMoney:
-        return TVariant(StrToFloat(counter));
     default:
         return TVariant::Null();
     }
@@ -119,12 +104,32 @@ std::string NoUniqueValueMessage() {
 TVariant GenerateGeneratorValue(const TFWGeneratorSettings& generator, const TVORDataType* type,
                                 const std::string& dbid, std::string& counter, TFWUsedValues* usedValues,
                                 const TFWExpressionExpander& expand, TRandomSource& random) {
-    if (generator.FillType == fillSequentialInteger) {
-        // The counter is the value; it is read once and moved on by the increment.
+    // The sequences: the counter is read once, gives the value and moves on (they are never made
+    // again for uniqueness).
+    switch (generator.FillType) {
+    case fillSequentialInteger: {
         const int64_t n = StrToInt64(counter);
         counter = IntToStr(n + generator.IntIncrementBy);
         return TVariant(n);
     }
+    case fillSequentialDate: {
+        const int64_t n = StrToInt64(counter);
+        const int64_t steps = n * static_cast<int64_t>(generator.DateTimeSequenceInterval);
+        TVariant value = TVariant::FromDateTime(IncrementDateTime(generator.DateTimeSequenceIntervalType, steps,
+                                                                  SequenceSeed(generator.DateTimeSequenceSeed)));
+        counter = IntToStr(n + 1);
+        return value;
+    }
+    case fillSequentialNumber:
+    case fillSequentialMoney: {
+        const double n = StrToFloat(counter);
+        counter = FloatToStr(n + generator.FloatIncrementBy);
+        return TVariant(n);
+    }
+    default:
+        break;
+    }
+
     TVariant value = MakeValue(generator, type, dbid, counter, expand, random);
     if (usedValues && IsRetriedForUniqueness(generator.FillType)) {
         int attempts = 1;
@@ -136,18 +141,7 @@ TVariant GenerateGeneratorValue(const TFWGeneratorSettings& generator, const TVO
         }
     }
 
-    switch (generator.FillType) {
-    case fillSequentialNumber:
-    case fillSequentialMoney:
-        counter = FloatToStr(StrToFloat(counter) + generator.FloatIncrementBy);
-        break;
-    case fillSequentialDate:
-    case fillExpression:
-        counter = IntToStr(StrToInt64(counter) + 1);
-        break;
-    default:
-        break;
-    }
+    if (generator.FillType == fillExpression) counter = IntToStr(StrToInt64(counter) + 1);
     return value;
 }
 

@@ -17,21 +17,19 @@ const std::string kTextCharacters = "qwertyuiopasdfghjklzxcvbnmQWERTYUIOPASDFGHJ
 // Random texts use the first 61 characters: the last "9" never occurs, as in every text the
 // system has ever made.
 constexpr int64_t kTextCharacterCount = 61;
-const std::string kHexCharacters = "1234567890abcdef";
 
-std::string HexCharacters(int count, TRandomSource& random) {
-    std::string text;
+const char kHexDigits[] = "1234567890abcdef";
+
+// Appends count characters of "1234567890abcdef", each drawn below 16.
+void AppendHexCharacters(std::string& text, int count, TRandomSource& random) {
     for (int i = 0; i < count; ++i)
-        text += kHexCharacters[static_cast<size_t>(random.Below(16))];
-    return text;
+        text += kHexDigits[static_cast<size_t>(random.Below(16))];
 }
 
-// count digits, each a random number below 9 (0 to 8).
-std::string LowDigits(int count, TRandomSource& random) {
-    std::string text;
+// Appends count digits, each a random number below 9 (0 to 8).
+void AppendLowDigits(std::string& text, int count, TRandomSource& random) {
     for (int i = 0; i < count; ++i)
         text += static_cast<char>('0' + random.Below(9));
-    return text;
 }
 
 // Whole numbers of up to 15 digits and the powers of ten up to 1e22 are exact doubles.
@@ -169,8 +167,9 @@ double GenerateRandomNumber(const TVORDataType* type, double from, double to, TR
 }
 
 TDateTime GenerateRandomDate(const std::string& from, const std::string& to, TRandomSource& random) {
-    const TDateTime first = ReadRangeDate(from);
-    const TDateTime last = ReadRangeDate(to);
+    static thread_local TFWDateTextMemo firstDate, lastDate;
+    const TDateTime first = firstDate.Read(from, ReadRangeDate);
+    const TDateTime last = lastDate.Read(to, ReadRangeDate);
     const int hour = static_cast<int>(random.Below(11));
     const int minute = static_cast<int>(random.Below(59));
     // Whole days from the first to the last date: the last date is drawn as often as any other.
@@ -200,25 +199,34 @@ TDateTime IncrementDateTime(int intervalType, int64_t n, TDateTime dt) {
 }
 
 std::string GenerateRowID(TRandomSource& random) {
-    std::string text = LowDigits(4, random);
-    text += HexCharacters(2, random);
-    text += "." + LowDigits(4, random);
-    text += "." + LowDigits(4, random);
+    std::string text;
+    text.reserve(18);
+    AppendLowDigits(text, 4, random);
+    AppendHexCharacters(text, 2, random);
+    text += '.';
+    AppendLowDigits(text, 4, random);
+    text += '.';
+    AppendLowDigits(text, 4, random);
     return text;
 }
 
 std::string GenerateGUID(TRandomSource& random) {
-    std::string text = HexCharacters(8, random);
-    for (int part : {4, 4, 4, 12})
-        text += "-" + HexCharacters(part, random);
+    std::string text;
+    text.reserve(36);
+    AppendHexCharacters(text, 8, random);
+    for (int part : {4, 4, 4, 12}) {
+        text += '-';
+        AppendHexCharacters(text, part, random);
+    }
     return text;
 }
 
 std::string GenerateMACAddress(TRandomSource& random) {
     std::string text;
+    text.reserve(17);
     for (int i = 0; i < 6; ++i) {
-        if (i > 0) text += ":";
-        text += HexCharacters(2, random);
+        if (i > 0) text += ':';
+        AppendHexCharacters(text, 2, random);
     }
     return text;
 }
@@ -233,9 +241,11 @@ std::string GenerateIPAddress(TRandomSource& random) {
 std::string GenerateMSSQLGeometry(TRandomSource& random) {
     std::string text = "LINESTRING (";
     for (int point = 0; point < 5; ++point) {
-        if (point > 0) text += ",";
-        for (int coordinate = 0; coordinate < 2; ++coordinate)
-            text += LowDigits(3, random) + " ";
+        if (point > 0) text += ',';
+        for (int coordinate = 0; coordinate < 2; ++coordinate) {
+            AppendLowDigits(text, 3, random);
+            text += ' ';
+        }
     }
     return text + ")";
 }
@@ -243,11 +253,13 @@ std::string GenerateMSSQLGeometry(TRandomSource& random) {
 std::string GenerateGeography(TRandomSource& random) {
     std::string text = "LINESTRING (";
     for (int point = 0; point < 2; ++point) {
-        if (point > 0) text += ",";
-        text += "-";
+        if (point > 0) text += ',';
+        text += '-';
         for (int coordinate = 0; coordinate < 2; ++coordinate) {
-            text += LowDigits(2, random) + ".";
-            text += LowDigits(3, random) + " ";
+            AppendLowDigits(text, 2, random);
+            text += '.';
+            AppendLowDigits(text, 3, random);
+            text += ' ';
         }
     }
     return text + ")";
