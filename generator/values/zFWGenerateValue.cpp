@@ -194,38 +194,86 @@ bool PlainWholeNumber(std::string_view text, int64_t& value) {
     return ec == std::errc() && ptr == end;
 }
 
+// The number that stands for a date-time text: its 14 digits (and 3 of milliseconds, when
+// written) and whether the milliseconds were written.
+int64_t DateTimeKey(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute, int64_t second,
+                    int64_t msec, bool withMsec) {
+    const int64_t digits = ((((year * 100 + month) * 100 + day) * 100 + hour) * 100 + minute) * 100 + second;
+    return (digits * 1000 + msec) * 2 + (withMsec ? 1 : 0);
+}
+
+// The key of a text "dddd-dd-dd dd:dd:dd" or "dddd-dd-dd dd:dd:dd.ddd".
+bool DateTimeTextKey(std::string_view text, int64_t& key) {
+    if (text.size() != 19 && text.size() != 23) return false;
+    static const char pattern[] = "dddd-dd-dd dd:dd:dd.ddd";
+    int64_t field[7] = {0, 0, 0, 0, 0, 0, 0};
+    int k = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (pattern[i] == 'd') {
+            if (ch < '0' || ch > '9') return false;
+            field[k] = field[k] * 10 + (ch - '0');
+        } else {
+            if (ch != pattern[i]) return false;
+            ++k;
+        }
+    }
+    key = DateTimeKey(field[0], field[1], field[2], field[3], field[4], field[5], field[6], text.size() == 23);
+    return true;
+}
+
 } // namespace
 
-bool TFWUsedValues::Add(int64_t value) {
+bool TFWUsedValues::TNumberSet::Add(int64_t value) {
     if (value == FreeNumber) {
-        if (hasFreeNumberValue_) return false;
-        hasFreeNumberValue_ = true;
-        ++numberCount_;
+        if (hasFreeMarkValue_) return false;
+        hasFreeMarkValue_ = true;
+        ++count_;
         return true;
     }
-    if ((numberCount_ + 1) * 4 > numbers_.size() * 3) GrowNumbers();
-    const size_t mask = numbers_.size() - 1;
+    if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
+    const size_t mask = slots_.size() - 1;
     for (size_t i = MixNumber(value) & mask;; i = (i + 1) & mask) {
-        if (numbers_[i] == value) return false;
-        if (numbers_[i] == FreeNumber) {
-            numbers_[i] = value;
-            ++numberCount_;
+        if (slots_[i] == value) return false;
+        if (slots_[i] == FreeNumber) {
+            slots_[i] = value;
+            ++count_;
             return true;
         }
     }
 }
 
-void TFWUsedValues::GrowNumbers() {
+bool TFWUsedValues::TNumberSet::Contains(int64_t value) const {
+    if (value == FreeNumber) return hasFreeMarkValue_;
+    if (slots_.empty()) return false;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = MixNumber(value) & mask;; i = (i + 1) & mask) {
+        if (slots_[i] == value) return true;
+        if (slots_[i] == FreeNumber) return false;
+    }
+}
+
+void TFWUsedValues::TNumberSet::Grow() {
     std::vector<int64_t> old;
-    old.swap(numbers_);
-    numbers_.assign(old.empty() ? 16 : old.size() * 2, FreeNumber);
-    const size_t mask = numbers_.size() - 1;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 16 : old.size() * 2, FreeNumber);
+    const size_t mask = slots_.size() - 1;
     for (int64_t value : old) {
         if (value == FreeNumber) continue;
         size_t i = MixNumber(value) & mask;
-        while (numbers_[i] != FreeNumber) i = (i + 1) & mask;
-        numbers_[i] = value;
+        while (slots_[i] != FreeNumber) i = (i + 1) & mask;
+        slots_[i] = value;
     }
+}
+
+void TFWUsedValues::TNumberSet::Clear() {
+    std::vector<int64_t>().swap(slots_);
+    hasFreeMarkValue_ = false;
+    count_ = 0;
+}
+
+bool TFWUsedValues::Add(int64_t value) {
+    return numbers_.Add(value);
 }
 
 std::string_view TFWUsedValues::StoredText(uint64_t entry) const {
@@ -295,7 +343,8 @@ void TFWUsedValues::GrowTexts() {
 
 bool TFWUsedValues::Add(std::string_view text) {
     int64_t number;
-    if (PlainWholeNumber(text, number)) return Add(number);
+    if (PlainWholeNumber(text, number)) return numbers_.Add(number);
+    if (DateTimeTextKey(text, number)) return dates_.Add(number);
     folded_.assign(text);
     for (char& ch : folded_) ch = AnsiUpperChar(ch);
     if ((textCount_ + 1) * 4 > texts_.size() * 3) GrowTexts();
@@ -315,6 +364,11 @@ bool TFWUsedValues::AddValue(const TVariant& value) {
     case TVarType::String:
     case TVarType::Bytes:
         return Add(std::string_view(value.StringRef()));
+    case TVarType::DateTime: {
+        // Its text is "yyyy-mm-dd hh:nn:ss", with ".zzz" when it has milliseconds.
+        const DateTimeParts p = DecodeDateTime(value.AsDateTime());
+        return dates_.Add(DateTimeKey(p.year, p.month, p.day, p.hour, p.minute, p.second, p.msec, p.msec != 0));
+    }
     default:
         return Add(value.AsString());
     }
@@ -322,15 +376,8 @@ bool TFWUsedValues::AddValue(const TVariant& value) {
 
 bool TFWUsedValues::Contains(std::string_view text) const {
     int64_t number;
-    if (PlainWholeNumber(text, number)) {
-        if (number == FreeNumber) return hasFreeNumberValue_;
-        if (numbers_.empty()) return false;
-        const size_t mask = numbers_.size() - 1;
-        for (size_t i = MixNumber(number) & mask;; i = (i + 1) & mask) {
-            if (numbers_[i] == number) return true;
-            if (numbers_[i] == FreeNumber) return false;
-        }
-    }
+    if (PlainWholeNumber(text, number)) return numbers_.Contains(number);
+    if (DateTimeTextKey(text, number)) return dates_.Contains(number);
     if (texts_.empty()) return false;
     folded_.assign(text);
     for (char& ch : folded_) ch = AnsiUpperChar(ch);
@@ -339,17 +386,17 @@ bool TFWUsedValues::Contains(std::string_view text) const {
 }
 
 void TFWUsedValues::Clear() {
-    std::vector<int64_t>().swap(numbers_);
+    numbers_.Clear();
+    dates_.Clear();
     std::vector<uint64_t>().swap(texts_);
     chunks_.clear();
     chunks_.shrink_to_fit();
     chunkSize_ = chunkUsed_ = chunkBytes_ = 0;
-    hasFreeNumberValue_ = false;
-    numberCount_ = textCount_ = 0;
+    textCount_ = 0;
 }
 
 size_t TFWUsedValues::MemoryUsed() const {
-    return numbers_.capacity() * sizeof(int64_t) + texts_.capacity() * sizeof(uint64_t) + chunkBytes_ +
+    return numbers_.MemoryUsed() + dates_.MemoryUsed() + texts_.capacity() * sizeof(uint64_t) + chunkBytes_ +
            chunks_.capacity() * sizeof(chunks_[0]);
 }
 

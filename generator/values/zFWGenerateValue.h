@@ -18,11 +18,12 @@ namespace fw {
 
 // The values already given to a column that requires unique values, compared ignoring case.
 //
-// A run may remember millions of them, so they are kept compactly: a text that is a whole number
-// in its plain decimal form ("0", "42", "-7"; no sign "+", no leading zero) is kept as the number
-// itself, every other text folded to upper case in an arena of chunks, both found through open-addressing
-// tables of 8-byte slots. Each text thus has exactly one place, and a number and a text never
-// stand for the same value.
+// A run may remember millions of them, so they are kept compactly, each text in exactly one place:
+// a text that is a whole number in its plain decimal form ("0", "42", "-7"; no sign "+", no leading
+// zero) is kept as the number; a text of the form "yyyy-mm-dd hh:nn:ss" or "yyyy-mm-dd
+// hh:nn:ss.zzz" (digits) as a number made of its digits, so a date-time value needs no text;
+// every other text folded to upper case in an arena of chunks. All three are found through
+// open-addressing tables of 8-byte slots.
 class TFWUsedValues {
 public:
     // Adds the text; false when it was there already.
@@ -34,21 +35,35 @@ public:
     // Adds the text of the value (TVariant::AsString) without making it where it can be avoided.
     bool AddValue(const TVariant& value);
     bool Contains(std::string_view text) const;
-    size_t Count() const { return numberCount_ + textCount_; }
+    size_t Count() const { return numbers_.Count() + dates_.Count() + textCount_; }
     void Clear();
     // The bytes held (tables and arena), for tests of the cost per value.
     size_t MemoryUsed() const;
 
 private:
+    // A set of 64-bit whole numbers.
+    class TNumberSet {
+    public:
+        bool Add(int64_t value);
+        bool Contains(int64_t value) const;
+        size_t Count() const { return count_; }
+        size_t MemoryUsed() const { return slots_.capacity() * sizeof(int64_t); }
+        void Clear();
+
+    private:
+        void Grow();
+        std::vector<int64_t> slots_; // the lowest 64-bit number marks a free slot
+        bool hasFreeMarkValue_ = false; // that number itself was added
+        size_t count_ = 0;
+    };
+
     bool FindText(std::string_view folded, uint64_t hash, size_t& slot) const;
     std::string_view StoredText(uint64_t entry) const;
     uint64_t StoreText(std::string_view folded);
-    void GrowNumbers();
     void GrowTexts();
 
-    std::vector<int64_t> numbers_; // FreeNumber marks a free slot
-    bool hasFreeNumberValue_ = false; // the value FreeNumber itself was added
-    size_t numberCount_ = 0;
+    TNumberSet numbers_;
+    TNumberSet dates_;
     // The texts, folded, each as its length (7 bits a byte) and its bytes, in chunks of growing
     // size up to 1 MB (a longer text has a chunk of its own); a text's place is its chunk's number
     // times 2^20 plus its position in the chunk.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -191,6 +192,35 @@ TEST(GenerateValue, UsedValuesKeepNumbersAndTextsApart) {
     EXPECT_FALSE(used.Add("2.5"));
     EXPECT_TRUE(used.AddValue(TVariant(7.0)));
     EXPECT_FALSE(used.Add(FloatToStr(7.0)));
+
+    // A date-time is the value of its text, with milliseconds only when it has them.
+    TFWUsedValues dates;
+    const TDateTime noon = EncodeDateTime(2024, 2, 29, 12, 30, 5, 0);
+    const TDateTime later = EncodeDateTime(2024, 2, 29, 12, 30, 5, 7);
+    EXPECT_TRUE(dates.AddValue(TVariant::FromDateTime(noon)));
+    EXPECT_FALSE(dates.Add("2024-02-29 12:30:05"));
+    EXPECT_TRUE(dates.Add("2024-02-29 12:30:05.000"));
+    EXPECT_TRUE(dates.AddValue(TVariant::FromDateTime(later)));
+    EXPECT_FALSE(dates.Add(TVariant::FromDateTime(later).AsString()));
+    EXPECT_TRUE(dates.Contains("2024-02-29 12:30:05.007"));
+    EXPECT_FALSE(dates.Contains("2024-02-29 12:30:06"));
+    // Near misses of the form are texts of their own.
+    for (const char* text : {"2024-02-29T12:30:05", "2024-02-29 12:30:5", "2024-02-29 12:30:05.07", "x024-02-29 12:30:05"})
+        EXPECT_TRUE(dates.Add(text)) << text;
+    // A date-time outside the calendar is written as zeros.
+    EXPECT_TRUE(dates.AddValue(TVariant::FromDateTime(1e12)));
+    EXPECT_FALSE(dates.Add(TVariant::FromDateTime(1e12).AsString()));
+    EXPECT_EQ(8u, dates.Count());
+    // Date-times over the whole calendar, before 1899 too, with and without milliseconds.
+    TDefaultRandom random(23);
+    TFWUsedValues spread;
+    for (int i = 0; i < 2000; ++i) {
+        const double day = static_cast<double>(random.Below(2958465 + 693593)) - 693593;
+        const double time = static_cast<double>(random.Below(86400000)) / 86400000.0;
+        const TVariant value = TVariant::FromDateTime(day + (i % 2 ? time : std::floor(time * 86400) / 86400));
+        spread.AddValue(value);
+        ASSERT_TRUE(spread.Contains(value.AsString())) << value.AsString();
+    }
 
     // Many values: every one is found again, nothing else is, and each costs little.
     TFWUsedValues many;
