@@ -457,7 +457,7 @@ void TFWRowFiller::SetParam(TFWColumnState& c, const TVariant& value) {
 
 void TFWRowFiller::SetItemValue(TFWColumnState& c, int position, const std::string& text) {
     bool expression = false;
-    if (!text.empty() && LooksLikeExpression && ExpandExpression) {
+    if (LooksLikeExpression && ExpandExpression) {
         if (position >= 0) {
             if (static_cast<size_t>(position) >= c.ItemIsExpression.size())
                 c.ItemIsExpression.resize(static_cast<size_t>(position) + 1, -1);
