@@ -292,6 +292,12 @@ void TFWRowFiller::Prepare(TVOREntity* table, TDBConnection* connection, int mod
     }
     for (size_t i = 0; i < Columns.size(); ++i)
         PrepareColumn(static_cast<int>(i));
+    for (TFWColumnState& c : Columns) {
+        if (!IsDatabaseSource(c.FillType) || c.FromRecordedValues) continue;
+        c.SoleReader = true;
+        for (const TFWColumnState& o : Columns)
+            if (&o != &c && IsDatabaseSource(o.FillType) && o.SourceKey == c.SourceKey) c.SoleReader = false;
+    }
 
     // Formulas: inlined and parsed once per table.
     std::vector<std::string> names, formulas;
@@ -553,7 +559,10 @@ void TFWRowFiller::FillColumn(int index, bool retry) {
             }
         } else {
             if (!retry) ++c.RunPosition;
-            if (c.NeedsSource && !c.LastValue.IsNull() && !c.LastValue.IsEmpty())
+            // A query that only this column moves still stands on the row its number, date or
+            // other value that is no text (no date function resolved in it) came from.
+            const bool unchanged = c.SoleReader && c.TypeGroup != tgBinary && c.LastValue.Type() != TVarType::String;
+            if (c.NeedsSource && !c.LastValue.IsNull() && !c.LastValue.IsEmpty() && !unchanged)
                 ReadSourceValue(index);
             else
                 SetParam(c, c.LastValue);
