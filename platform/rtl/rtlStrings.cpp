@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -352,23 +353,46 @@ bool SpecialFloat(double v, std::string& out) {
     return false;
 }
 
+// Up to 18 significant digits, held without a heap block.
+class DigitText {
+public:
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const char* data() const { return chars_; }
+    char operator[](size_t k) const { return chars_[k]; }
+    char& back() { return chars_[size_ - 1]; }
+    void pop_back() { --size_; }
+    void push_back(char c) { chars_[size_++] = c; }
+    void resize(size_t n) { size_ = n; }
+    void clear() { size_ = 0; }
+
+private:
+    char chars_[24];
+    size_t size_ = 0;
+};
+
 // A finite float as decimal digits, the way the runtime renders floats: first converted to 18
 // significant digits, then rounded to what is shown with ties going away from zero (0.125 shows as
 // "0.13" with two decimals). The value is 0.d1d2d3... * 10^exponent; zero has no digits and no sign.
 struct DecimalDigits {
     bool negative = false;
-    std::string digits; // without trailing zeros
+    DigitText digits; // without trailing zeros
     int exponent = 0;
 
     explicit DecimalDigits(double v) {
         if (v == 0) return;
         negative = v < 0;
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%.17e", std::fabs(v)); // d.ddddddddddddddddde+x
+        // d.ddddddddddddddddde+x, correctly rounded (as printf "%.17e" writes it)
+        const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 17);
         const char* p = buf;
-        for (; *p != 'e'; ++p)
-            if (*p != '.') digits += *p;
-        exponent = std::atoi(p + 1) + 1;
+        for (; p < r.ptr && *p != 'e'; ++p)
+            if (*p != '.') digits.push_back(*p);
+        int e = 0;
+        const char* q = p + 1;
+        if (q < r.ptr && *q == '+') ++q;
+        std::from_chars(q, r.ptr, e);
+        exponent = e + 1;
         Normalize();
     }
 
@@ -389,7 +413,7 @@ struct DecimalDigits {
             while (!digits.empty() && digits.back() == '9')
                 digits.pop_back();
             if (digits.empty()) {
-                digits.assign(1, '1');
+                digits.push_back('1');
                 ++exponent;
             } else {
                 ++digits.back();
@@ -414,29 +438,43 @@ private:
     }
 };
 
-// General format with the given significant digits: fixed point unless the value needs more
-// digits before the point than the precision allows or lies below 0.0001; then scientific with
-// an exponent without leading zeros or "+".
-std::string GeneralFloat(double v, int precision) {
+// General format with the given significant digits, appended: fixed point unless the value needs
+// more digits before the point than the precision allows or lies below 0.0001; then scientific
+// with an exponent without leading zeros or "+".
+void AppendGeneralFloat(std::string& out, double v, int precision) {
     std::string special;
-    if (SpecialFloat(v, special)) return special;
+    if (SpecialFloat(v, special)) {
+        out += special;
+        return;
+    }
     if (precision < 1 || precision > 15) precision = 15;
     DecimalDigits d(v);
     d.Round(precision);
-    if (d.Zero()) return "0";
-    std::string out = d.negative ? "-" : "";
+    if (d.Zero()) {
+        out += '0';
+        return;
+    }
+    if (d.negative) out += '-';
     const int n = static_cast<int>(d.digits.size());
     if (d.exponent > precision || d.exponent < -3) {
         out += d.digits[0];
-        if (n > 1) out.append(".").append(d.digits, 1);
-        out.append("E").append(std::to_string(d.exponent - 1));
+        if (n > 1) out.append(".").append(d.digits.data() + 1, static_cast<size_t>(n - 1));
+        char buf[16];
+        const auto r = std::to_chars(buf, buf + sizeof buf, d.exponent - 1);
+        out.append("E").append(buf, r.ptr);
     } else if (d.exponent <= 0) {
-        out.append("0.").append(static_cast<size_t>(-d.exponent), '0').append(d.digits);
+        out.append("0.").append(static_cast<size_t>(-d.exponent), '0').append(d.digits.data(), d.digits.size());
     } else {
         for (int k = 0; k < d.exponent; ++k)
             out += d.At(k);
-        if (n > d.exponent) out.append(".").append(d.digits, static_cast<size_t>(d.exponent));
+        if (n > d.exponent)
+            out.append(".").append(d.digits.data() + d.exponent, static_cast<size_t>(n - d.exponent));
     }
+}
+
+std::string GeneralFloat(double v, int precision) {
+    std::string out;
+    AppendGeneralFloat(out, v, precision);
     return out;
 }
 
@@ -486,6 +524,10 @@ std::string FixedFloat(double v, int decimals, bool thousands) {
 
 std::string FloatToStr(double v) {
     return GeneralFloat(v, 15);
+}
+
+void AppendFloatToStr(std::string& out, double v) {
+    AppendGeneralFloat(out, v, 15);
 }
 
 std::string FloatToStrFixed(double v, int decimals) {

@@ -142,6 +142,35 @@ TEST(GenerationRunFile, ChildTakesParentValuesRecordedInTheRun) {
     EXPECT_LT(b, c);
 }
 
+TEST(GenerationRunFile, ARowWhoseValueCannotBeWrittenLeavesNothingInTheFile) {
+    RunProject p;
+    TVOREntity* t = p.Table("T", 3);
+    TVORAttribute* id = p.Column(t, "ID", "NUMBER", "10");
+    TVORAttribute* day = p.Column(t, "DAY", "DATE");
+    p.Link();
+    RunProject::Sequence(id, 1);
+    RunProject::List(day, "2024-01-02\nno date\n2024-01-03");
+    TDBDriverRegistration driver("oracle", [] { return std::make_unique<RecordingConnection>(); });
+    p.project->OutputFileName = MakeTempDir("bad") + "out.sql";
+    TFWGenerationRun run(*p.project);
+    ASSERT_TRUE(run.Execute(RunModeSQLFile));
+    EXPECT_EQ(1, run.Result.FailedRows);
+    EXPECT_EQ(3, run.Result.RowsDone);
+    ASSERT_FALSE(p.log.empty());
+    EXPECT_NE(std::string::npos, p.log.front().find("is not a valid date and time value")) << p.log.front();
+    // three whole statements, nothing of the failed one
+    const std::string text = ReadFile(p.project->OutputFileName);
+    int statements = 0;
+    for (size_t at = text.find(" \r\nINSERT INTO"); at != std::string::npos; at = text.find(" \r\nINSERT INTO", at + 1)) {
+        ++statements;
+        const size_t end = text.find(")\r\n/\r\n \r\n", at);
+        ASSERT_NE(std::string::npos, end);
+        EXPECT_LT(end, text.find("INSERT INTO", at + 5));
+    }
+    EXPECT_EQ(3, statements);
+    EXPECT_EQ(std::string::npos, text.find("no date"));
+}
+
 // --- value files -------------------------------------------------------------------------------------
 
 TEST(ValueFiles, RecordsOfLfAndCrLfFilesWithoutPhantomLine) {
