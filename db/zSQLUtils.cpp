@@ -278,6 +278,11 @@ void TSQLLiteralWriter::Append(const TVariant& value, bool quote, std::string& o
         AppendText(text.data(), text.size(), quote, out);
         return;
     }
+    if (type == TVarType::String && value.StringRef().find(',') == std::string::npos &&
+        IsNumberLiteral(value.StringRef())) {
+        out += value.StringRef();
+        return;
+    }
     const std::string text = value.AsString();
     const std::string number = StringReplace(text, ",", ".", rfReplaceAll);
     if (IsNumberLiteral(number))

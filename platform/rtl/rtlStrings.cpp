@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <limits>
 
 namespace fw {
 
@@ -379,6 +381,8 @@ struct DecimalDigits {
     DigitText digits; // without trailing zeros
     int exponent = 0;
 
+    DecimalDigits() = default;
+
     explicit DecimalDigits(double v) {
         if (v == 0) return;
         negative = v < 0;
@@ -394,6 +398,35 @@ struct DecimalDigits {
         std::from_chars(q, r.ptr, e);
         exponent = e + 1;
         Normalize();
+    }
+
+    // The shortest digits that read back as v, when there are at most count of them: rounded to
+    // count digits or fewer they give what the 18 digits give, for both lie within far less than
+    // half a unit of the count-th digit from these digits. False when more digits are needed.
+    bool ReadShortest(double v, int count) {
+        digits.clear();
+        exponent = 0;
+        negative = false;
+        if (v == 0) return true;
+        // below the normal range the binary steps are coarser and the shortest digits too few
+        if (std::fabs(v) < std::numeric_limits<double>::min()) return false;
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+        const char* p = buf;
+        int n = 0;
+        for (; p < r.ptr && *p != 'e'; ++p)
+            if (*p != '.') ++n;
+        if (n > count) return false;
+        for (const char* q = buf; q < p; ++q)
+            if (*q != '.') digits.push_back(*q);
+        int e = 0;
+        const char* q = p + 1;
+        if (q < r.ptr && *q == '+') ++q;
+        std::from_chars(q, r.ptr, e);
+        negative = v < 0;
+        exponent = e + 1;
+        Normalize();
+        return true;
     }
 
     bool Zero() const { return digits.empty(); }
@@ -438,6 +471,35 @@ private:
     }
 };
 
+// A value with few decimals (a price, an amount) in the general format without the digit
+// machinery. When N / 10^d gives back exactly v for a whole N of at most precision digits, N * 10^-d
+// is a decimal form of v that rounding v's 18 digits to precision digits gives too (both lie within
+// half a binary step of v); fixed point is then the general format from 0.0001 up to 10^15.
+bool AppendShortDecimal(std::string& out, double v, int precision) {
+    const double a = std::fabs(v);
+    if (!(a >= 1e-4 && a < 1e15)) return false;
+    static constexpr double Tens[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    for (int d = 0; d < static_cast<int>(std::size(Tens)); ++d) {
+        const double scaled = a * Tens[d];
+        if (scaled >= 9007199254740992.0) return false; // 2^53: beyond, N is no longer exact
+        const int64_t n = std::llround(scaled);
+        if (static_cast<double>(n) / Tens[d] != a) continue;
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, n);
+        const int len = static_cast<int>(r.ptr - buf);
+        if (len > precision) return false;
+        if (v < 0) out += '-';
+        if (len <= d) {
+            out.append("0.").append(static_cast<size_t>(d - len), '0').append(buf, r.ptr);
+        } else {
+            out.append(buf, static_cast<size_t>(len - d));
+            if (d > 0) out.append(".").append(buf + len - d, static_cast<size_t>(d));
+        }
+        return true;
+    }
+    return false;
+}
+
 // General format with the given significant digits, appended: fixed point unless the value needs
 // more digits before the point than the precision allows or lies below 0.0001; then scientific
 // with an exponent without leading zeros or "+".
@@ -448,7 +510,9 @@ void AppendGeneralFloat(std::string& out, double v, int precision) {
         return;
     }
     if (precision < 1 || precision > 15) precision = 15;
-    DecimalDigits d(v);
+    if (AppendShortDecimal(out, v, precision)) return;
+    DecimalDigits d;
+    if (!d.ReadShortest(v, precision)) d = DecimalDigits(v);
     d.Round(precision);
     if (d.Zero()) {
         out += '0';
