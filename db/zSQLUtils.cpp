@@ -227,17 +227,20 @@ void TSQLLiteralWriter::AppendDate(const TVariant& value, bool quote, std::strin
     if (!ok)
         throw EConvertError(Format("'%s' is not a valid date and time value for column \"%s\"",
                                    {value.AsString(), column_->GetName()}));
+    if (!quote) {
+        dateFormat_.AppendTo(out, dt);
+        return;
+    }
     const size_t start = out.size();
+    out += quote_;
     dateFormat_.AppendTo(out, dt);
-    if (!quote) return;
     // The format's own text may hold the quote character.
-    if (std::memchr(out.data() + start, quote_, out.size() - start)) {
-        const std::string text = out.substr(start);
+    if (std::memchr(out.data() + start + 1, quote_, out.size() - start - 1)) {
+        const std::string text = out.substr(start + 1);
         out.resize(start);
         AppendText(text.data(), text.size(), true, out);
         return;
     }
-    out.insert(out.begin() + static_cast<std::ptrdiff_t>(start), quote_);
     out += quote_;
 }
 

@@ -172,6 +172,11 @@ void SetClock(std::function<TDateTime()> clock) {
 namespace {
 
 void AppendNumber(std::string& out, int v, int width) {
+    if (width == 2 && v >= 0 && v < 100) {
+        const char two[2] = {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
+        out.append(two, 2);
+        return;
+    }
     char buf[16];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     for (int k = static_cast<int>(r.ptr - buf); k < width; ++k)
