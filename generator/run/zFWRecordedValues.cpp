@@ -1,11 +1,65 @@
 #include "generator/run/zFWRecordedValues.h"
 
+#include "core/text/zFileUtils.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <stdexcept>
 
 namespace fw {
 
 namespace {
+
+constexpr size_t DefaultMemoryLimit = 4u << 20;
+size_t memoryLimit = DefaultMemoryLimit;
+// The ends read back at a time, and the bytes.
+constexpr uint64_t EndsBlock = 4096;
+constexpr uint64_t DataBlock = 1 << 16;
+
+[[noreturn]] void FileFailure() {
+    throw std::runtime_error(std::string("Cannot keep the values recorded for later tables in a temporary file. ") +
+                             std::strerror(errno));
+}
+
+void WriteAll(int fd, const void* data, size_t size, uint64_t at) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, p, size, static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) FileFailure();
+        p += n;
+        size -= static_cast<size_t>(n);
+        at += static_cast<uint64_t>(n);
+    }
+}
+
+void ReadAll(int fd, void* data, size_t size, uint64_t at) {
+    char* p = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, p, size, static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) FileFailure();
+        p += n;
+        size -= static_cast<size_t>(n);
+        at += static_cast<uint64_t>(n);
+    }
+}
+
+// A file of the private temporary folder that is gone as soon as it is closed; -1 without one.
+int AnonymousFile() {
+    const std::string folder = GetTempFolder();
+    if (folder.empty()) return -1;
+    std::string path = folder + "recorded-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0) FileFailure();
+    ::unlink(path.c_str());
+    return fd;
+}
 
 // A run of numbers shorter than this is kept as texts when the next value does not continue it.
 constexpr int64_t ShortestRun = 4;
@@ -29,7 +83,27 @@ std::string_view NumberText(int64_t v, char (&buf)[24]) {
 
 } // namespace
 
+void TFWRecordedValues::SetMemoryLimit(size_t bytes) {
+    memoryLimit = bytes == 0 ? DefaultMemoryLimit : bytes;
+}
+
+TFWRecordedValues::~TFWRecordedValues() {
+    CloseFiles();
+}
+
+void TFWRecordedValues::CloseFiles() {
+    if (dataFile_ >= 0) ::close(dataFile_);
+    if (endsFile_ >= 0) ::close(endsFile_);
+    dataFile_ = endsFile_ = -1;
+    spilledTexts_ = spilledBytes_ = 0;
+    endsBlock_.clear();
+    endsBlockAt_ = UINT64_MAX;
+    dataBlock_.clear();
+    dataBlockAt_ = UINT64_MAX;
+}
+
 void TFWRecordedValues::Clear() {
+    CloseFiles();
     runs_.clear();
     runs_.shrink_to_fit();
     bytes_.clear();
@@ -86,13 +160,38 @@ void TFWRecordedValues::AddText(std::string_view text) {
     if (runs_.empty() || runs_.back().numbers) {
         Run run;
         run.first = count_;
-        run.slot = ends_.size();
+        run.slot = spilledTexts_ + ends_.size();
         runs_.push_back(run);
     }
-    bytes_.append(text);
-    ends_.push_back(bytes_.size());
+    PushText(text);
     ++runs_.back().count;
     ++count_;
+}
+
+void TFWRecordedValues::PushText(std::string_view text) {
+    bytes_.append(text);
+    ends_.push_back(spilledBytes_ + bytes_.size());
+    if (bytes_.size() + ends_.size() * sizeof(uint64_t) > memoryLimit) Spill();
+}
+
+// The texts in memory move on to the files (kept in memory when there is no private folder).
+void TFWRecordedValues::Spill() {
+    if (dataFile_ < 0) {
+        dataFile_ = AnonymousFile();
+        if (dataFile_ < 0) return;
+        endsFile_ = AnonymousFile();
+        if (endsFile_ < 0) {
+            ::close(dataFile_);
+            dataFile_ = -1;
+            return;
+        }
+    }
+    WriteAll(dataFile_, bytes_.data(), bytes_.size(), spilledBytes_);
+    WriteAll(endsFile_, ends_.data(), ends_.size() * sizeof(uint64_t), spilledTexts_ * sizeof(uint64_t));
+    spilledBytes_ += bytes_.size();
+    spilledTexts_ += ends_.size();
+    bytes_.clear();
+    ends_.clear();
 }
 
 // The last run, a short one of numbers, becomes texts (joining the texts before it).
@@ -106,11 +205,10 @@ void TFWRecordedValues::NumbersToTexts() {
         if (runs_.empty() || runs_.back().numbers) {
             Run run;
             run.first = count_;
-            run.slot = ends_.size();
+            run.slot = spilledTexts_ + ends_.size();
             runs_.push_back(run);
         }
-        bytes_.append(NumberText(v, buf));
-        ends_.push_back(bytes_.size());
+        PushText(NumberText(v, buf));
         ++runs_.back().count;
         ++count_;
     }
@@ -142,13 +240,54 @@ void TFWRecordedValues::Get(int64_t index, TVariant& value) const {
         value = TVariant(std::string(NumberText(run.start + run.step * k, buf)));
         return;
     }
-    const size_t slot = run.slot + static_cast<size_t>(k);
-    const size_t begin = slot == 0 ? 0 : static_cast<size_t>(ends_[slot - 1]);
-    const size_t end = static_cast<size_t>(ends_[slot]);
-    if (begin == end)
+    ReadText(run.slot + static_cast<uint64_t>(k), value);
+}
+
+uint64_t TFWRecordedValues::SpilledEnd(uint64_t slot) const {
+    const uint64_t at = slot / EndsBlock * EndsBlock;
+    if (at != endsBlockAt_) {
+        const uint64_t n = std::min(EndsBlock, spilledTexts_ - at);
+        endsBlock_.resize(n);
+        endsBlockAt_ = UINT64_MAX;
+        ReadAll(endsFile_, endsBlock_.data(), n * sizeof(uint64_t), at * sizeof(uint64_t));
+        endsBlockAt_ = at;
+    }
+    return endsBlock_[slot - at];
+}
+
+void TFWRecordedValues::ReadText(uint64_t slot, TVariant& value) const {
+    uint64_t begin = 0, end = 0;
+    if (slot >= spilledTexts_) {
+        const size_t k = static_cast<size_t>(slot - spilledTexts_);
+        begin = k == 0 ? spilledBytes_ : ends_[k - 1];
+        end = ends_[k];
+        if (begin == end)
+            value = TVariant::Null();
+        else
+            value = TVariant(bytes_.substr(static_cast<size_t>(begin - spilledBytes_), static_cast<size_t>(end - begin)));
+        return;
+    }
+    begin = slot == 0 ? 0 : SpilledEnd(slot - 1);
+    end = SpilledEnd(slot);
+    if (begin == end) {
         value = TVariant::Null();
-    else
-        value = TVariant(bytes_.substr(begin, end - begin));
+        return;
+    }
+    const size_t size = static_cast<size_t>(end - begin);
+    if (size > DataBlock) {
+        std::string text(size, '\0');
+        ReadAll(dataFile_, text.data(), size, begin);
+        value = TVariant(std::move(text));
+        return;
+    }
+    if (dataBlockAt_ == UINT64_MAX || begin < dataBlockAt_ || end > dataBlockAt_ + dataBlock_.size()) {
+        const uint64_t n = std::min<uint64_t>(DataBlock, spilledBytes_ - begin);
+        dataBlock_.resize(static_cast<size_t>(n));
+        dataBlockAt_ = UINT64_MAX;
+        ReadAll(dataFile_, dataBlock_.data(), static_cast<size_t>(n), begin);
+        dataBlockAt_ = begin;
+    }
+    value = TVariant(dataBlock_.substr(static_cast<size_t>(begin - dataBlockAt_), size));
 }
 
 } // namespace fw

@@ -33,7 +33,17 @@ std::optional<std::string> Read(const TFWRecordedValues& store, int64_t index) {
 
 } // namespace
 
+// Sets the memory limit of recorded texts for the scope of a test.
+struct MemoryLimit {
+    explicit MemoryLimit(size_t bytes) { TFWRecordedValues::SetMemoryLimit(bytes); }
+    ~MemoryLimit() { TFWRecordedValues::SetMemoryLimit(0); }
+};
+
 TEST(RecordedValues, EveryValueReadsBackAsRecordedInAnyOrder) {
+  // in memory, and moved on to the files after every few texts
+  for (size_t limit : {size_t(0), size_t(12), size_t(40)}) {
+    SCOPED_TRACE(limit);
+    MemoryLimit scope(limit);
     const Values numbers = {"1", "2", "3", "4", "5", "6"};
     const Values cases[] = {
         numbers,
@@ -61,6 +71,30 @@ TEST(RecordedValues, EveryValueReadsBackAsRecordedInAnyOrder) {
         for (size_t k = 0; k < values.size(); k += 3)
             EXPECT_EQ(expected(values.size() - 1 - k), Read(store, static_cast<int64_t>(values.size() - 1 - k)));
     }
+  }
+}
+
+TEST(RecordedValues, ManyTextsBeyondTheMemoryLimitReadBackExactly) {
+    MemoryLimit scope(1000);
+    std::vector<std::string> texts;
+    uint64_t seed = 12345;
+    for (int k = 0; k < 50000; ++k) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        std::string text = "code-" + std::to_string(seed >> 40);
+        if (k % 9000 == 0) text.append(70000, 'x'); // longer than a block read back at a time
+        texts.push_back(text);
+    }
+    TFWRecordedValues store;
+    for (const std::string& text : texts)
+        store.Add(text);
+    ASSERT_EQ(static_cast<int64_t>(texts.size()), store.Count());
+    for (size_t k = 0; k < texts.size(); ++k)
+        ASSERT_EQ(std::optional<std::string>(texts[k]), Read(store, static_cast<int64_t>(k))) << k;
+    for (size_t k = 0, at = 7; k < 5000; ++k, at = (at * 7919 + 13) % texts.size())
+        ASSERT_EQ(std::optional<std::string>(texts[at]), Read(store, static_cast<int64_t>(at))) << at;
+    store.Clear();
+    store.Add("again");
+    EXPECT_EQ(std::optional<std::string>("again"), Read(store, 0));
 }
 
 TEST(RecordedValues, OutsideTheValuesIsNullAndClearForgetsAll) {
