@@ -116,7 +116,14 @@ TEST(GenerationRunFile, PercentageOutsideOneToHundredRefused) {
 
 TEST(GenerationRunFile, ChildTakesParentValuesRecordedInTheRun) {
     // No database holds the parents: the child reads the values generated earlier in the run, whole
-    // (a "," inside a value does not cut it) and typed (a NULL stays NULL).
+    // (a "," inside a value does not cut it) and typed (a NULL stays NULL); so it does when they
+    // have moved on to the run's temporary files.
+  struct RestoreLimit {
+      ~RestoreLimit() { TFWRecordedValues::SetMemoryLimit(0); }
+  } restoreLimit;
+  for (size_t memoryLimit : {size_t(0), size_t(1)}) {
+    SCOPED_TRACE(memoryLimit);
+    TFWRecordedValues::SetMemoryLimit(memoryLimit);
     RunProject p;
     TVOREntity* parent = p.Table("P", 3);
     TVOREntity* child = p.Table("C", 3);
@@ -140,6 +147,7 @@ TEST(GenerationRunFile, ChildTakesParentValuesRecordedInTheRun) {
     ASSERT_NE(std::string::npos, c);
     EXPECT_LT(a, b);
     EXPECT_LT(b, c);
+  }
 }
 
 TEST(GenerationRunFile, ARowWhoseValueCannotBeWrittenLeavesNothingInTheFile) {
