@@ -165,7 +165,8 @@ std::string ParamToSQLLiteral(TDBQuery& query, const TVOREntity* table, const TV
 }
 
 TSQLLiteralWriter::TSQLLiteralWriter(TDBQuery& query, const TVOREntity* table, const TVORAttribute* column,
-                                     int typeGroup, const std::string& dateFormat, const std::string& timeFormat)
+                                     int typeGroup, const std::string& dateFormat,
+                                     const std::string& timeFormat)
     : column_(column), group_(typeGroup) {
     TVORDatabaseSettings* settings = SettingsOf(query, table);
     quote_ = settings && !settings->Quote.empty() ? settings->Quote[0] : '\'';

@@ -22,8 +22,9 @@ constexpr uint64_t EndsBlock = 4096;
 constexpr uint64_t DataBlock = 1 << 16;
 
 [[noreturn]] void FileFailure() {
-    throw std::runtime_error(std::string("Cannot keep the values recorded for later tables in a temporary file. ") +
-                             std::strerror(errno));
+    throw std::runtime_error(
+        std::string("Cannot keep the values recorded for later tables in a temporary file. ") +
+        std::strerror(errno));
 }
 
 void WriteAll(int fd, const void* data, size_t size, uint64_t at) {
@@ -264,7 +265,8 @@ void TFWRecordedValues::ReadText(uint64_t slot, TVariant& value) const {
         if (begin == end)
             value = TVariant::Null();
         else
-            value = TVariant(bytes_.substr(static_cast<size_t>(begin - spilledBytes_), static_cast<size_t>(end - begin)));
+            value = TVariant(
+                bytes_.substr(static_cast<size_t>(begin - spilledBytes_), static_cast<size_t>(end - begin)));
         return;
     }
     begin = slot == 0 ? 0 : SpilledEnd(slot - 1);

@@ -704,7 +704,8 @@ void TFWRowFiller::PrepareRecording() {
         const TFWColumnState& c = Columns[i];
         if (c.FillType == fillNone || !c.RecordsValues || c.ParamIndex < 0) continue;
         const TVORAttribute* column = ParamColumn(*insert_, table_, c.ParamIndex);
-        recordLiterals_[i] = TSQLLiteralWriter(*insert_, table_, column, ParamColumnTypeGroup(column), DateFormat, TimeFormat);
+        recordLiterals_[i] =
+            TSQLLiteralWriter(*insert_, table_, column, ParamColumnTypeGroup(column), DateFormat, TimeFormat);
     }
 }
 

@@ -56,7 +56,21 @@ public:
     void AppendTo(std::string& out, TDateTime dt) const;
 
 private:
-    enum Kind { Literal, Year2, Year4, Month, MonthName, Day, DayName, Hour, Minute, Second, Millisecond, AmPm, Full };
+    enum Kind {
+        Literal,
+        Year2,
+        Year4,
+        Month,
+        MonthName,
+        Day,
+        DayName,
+        Hour,
+        Minute,
+        Second,
+        Millisecond,
+        AmPm,
+        Full
+    };
     struct Token {
         Kind kind = Literal;
         int width = 0;     // digits at least; for names 1 = the long name

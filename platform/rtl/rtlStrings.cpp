@@ -527,7 +527,9 @@ void AppendGeneralFloat(std::string& out, double v, int precision) {
         const auto r = std::to_chars(buf, buf + sizeof buf, d.exponent - 1);
         out.append("E").append(buf, r.ptr);
     } else if (d.exponent <= 0) {
-        out.append("0.").append(static_cast<size_t>(-d.exponent), '0').append(d.digits.data(), d.digits.size());
+        out.append("0.")
+            .append(static_cast<size_t>(-d.exponent), '0')
+            .append(d.digits.data(), d.digits.size());
     } else {
         for (int k = 0; k < d.exponent; ++k)
             out += d.At(k);

@@ -118,36 +118,36 @@ TEST(GenerationRunFile, ChildTakesParentValuesRecordedInTheRun) {
     // No database holds the parents: the child reads the values generated earlier in the run, whole
     // (a "," inside a value does not cut it) and typed (a NULL stays NULL); so it does when they
     // have moved on to the run's temporary files.
-  struct RestoreLimit {
-      ~RestoreLimit() { TFWRecordedValues::SetMemoryLimit(0); }
-  } restoreLimit;
-  for (size_t memoryLimit : {size_t(0), size_t(1)}) {
-    SCOPED_TRACE(memoryLimit);
-    TFWRecordedValues::SetMemoryLimit(memoryLimit);
-    RunProject p;
-    TVOREntity* parent = p.Table("P", 3);
-    TVOREntity* child = p.Table("C", 3);
-    TVORAttribute* code = p.Column(parent, "CODE", "VARCHAR2", "10");
-    TVORAttribute* ref = p.Column(child, "PCODE", "VARCHAR2", "10");
-    p.ForeignKey(code, ref);
-    p.Link();
-    RunProject::List(code, "x,y\n\nz");
-    RunProject::Parent(ref, "P.CODE");
-    TDBDriverRegistration driver("oracle", [] { return std::make_unique<RecordingConnection>(); });
-    p.project->OutputFileName = MakeTempDir("rec") + "out.sql";
-    ASSERT_TRUE(p.project->Generate(RunModeSQLFile));
-    const std::string text = ReadFile(p.project->OutputFileName);
-    EXPECT_NE(std::string::npos, text.find("INSERT INTO \"P\" (\"CODE\") VALUES (NULL)"));
-    // read in order from the values recorded for the parent
-    const size_t a = text.find("INSERT INTO \"C\" (\"PCODE\") VALUES ('x,y')");
-    const size_t b = text.find("INSERT INTO \"C\" (\"PCODE\") VALUES (NULL)");
-    const size_t c = text.find("INSERT INTO \"C\" (\"PCODE\") VALUES ('z')");
-    ASSERT_NE(std::string::npos, a);
-    ASSERT_NE(std::string::npos, b);
-    ASSERT_NE(std::string::npos, c);
-    EXPECT_LT(a, b);
-    EXPECT_LT(b, c);
-  }
+    struct RestoreLimit {
+        ~RestoreLimit() { TFWRecordedValues::SetMemoryLimit(0); }
+    } restoreLimit;
+    for (size_t memoryLimit : {size_t(0), size_t(1)}) {
+        SCOPED_TRACE(memoryLimit);
+        TFWRecordedValues::SetMemoryLimit(memoryLimit);
+        RunProject p;
+        TVOREntity* parent = p.Table("P", 3);
+        TVOREntity* child = p.Table("C", 3);
+        TVORAttribute* code = p.Column(parent, "CODE", "VARCHAR2", "10");
+        TVORAttribute* ref = p.Column(child, "PCODE", "VARCHAR2", "10");
+        p.ForeignKey(code, ref);
+        p.Link();
+        RunProject::List(code, "x,y\n\nz");
+        RunProject::Parent(ref, "P.CODE");
+        TDBDriverRegistration driver("oracle", [] { return std::make_unique<RecordingConnection>(); });
+        p.project->OutputFileName = MakeTempDir("rec") + "out.sql";
+        ASSERT_TRUE(p.project->Generate(RunModeSQLFile));
+        const std::string text = ReadFile(p.project->OutputFileName);
+        EXPECT_NE(std::string::npos, text.find("INSERT INTO \"P\" (\"CODE\") VALUES (NULL)"));
+        // read in order from the values recorded for the parent
+        const size_t a = text.find("INSERT INTO \"C\" (\"PCODE\") VALUES ('x,y')");
+        const size_t b = text.find("INSERT INTO \"C\" (\"PCODE\") VALUES (NULL)");
+        const size_t c = text.find("INSERT INTO \"C\" (\"PCODE\") VALUES ('z')");
+        ASSERT_NE(std::string::npos, a);
+        ASSERT_NE(std::string::npos, b);
+        ASSERT_NE(std::string::npos, c);
+        EXPECT_LT(a, b);
+        EXPECT_LT(b, c);
+    }
 }
 
 TEST(GenerationRunFile, ARowWhoseValueCannotBeWrittenLeavesNothingInTheFile) {
@@ -169,7 +169,8 @@ TEST(GenerationRunFile, ARowWhoseValueCannotBeWrittenLeavesNothingInTheFile) {
     // three whole statements, nothing of the failed one
     const std::string text = ReadFile(p.project->OutputFileName);
     int statements = 0;
-    for (size_t at = text.find(" \r\nINSERT INTO"); at != std::string::npos; at = text.find(" \r\nINSERT INTO", at + 1)) {
+    for (size_t at = text.find(" \r\nINSERT INTO"); at != std::string::npos;
+         at = text.find(" \r\nINSERT INTO", at + 1)) {
         ++statements;
         const size_t end = text.find(")\r\n/\r\n \r\n", at);
         ASSERT_NE(std::string::npos, end);

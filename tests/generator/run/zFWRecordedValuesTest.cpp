@@ -40,38 +40,39 @@ struct MemoryLimit {
 };
 
 TEST(RecordedValues, EveryValueReadsBackAsRecordedInAnyOrder) {
-  // in memory, and moved on to the files after every few texts
-  for (size_t limit : {size_t(0), size_t(12), size_t(40)}) {
-    SCOPED_TRACE(limit);
-    MemoryLimit scope(limit);
-    const Values numbers = {"1", "2", "3", "4", "5", "6"};
-    const Values cases[] = {
-        numbers,
-        {"10", "8", "6", "4", "2", "0", "-2", "-4"},          // a falling run through zero
-        {"17", "3", "99", "-5", "42", "7", "7", "7"},          // no run, then a run of equal values
-        {"1", "2", "x,y", "3", "4", std::nullopt, "5", ""},  // runs broken by texts and NULLs
-        {"007", "+5", "-0", "1.0", "1e3", " 2", "08"},        // number-like texts stay as written
-        {"9223372036854775806", "9223372036854775807", "-9223372036854775808", "9223372036854775808"},
-        {"-9223372036854775808", "9223372036854775807", "1", "2", "3", "4", "5"},
-        {"1", "2", "3", "4", "5", "100", "101", "102", "103", "104", "x", "7"},
-        {std::nullopt, std::nullopt, "a", "a'b", "line\r\nbreak", "1", "3", "5", "7", "9", "11"},
-    };
-    for (const Values& values : cases) {
-        TFWRecordedValues store;
-        Record(store, values);
-        ASSERT_EQ(static_cast<int64_t>(values.size()), store.Count());
-        auto expected = [&](size_t k) -> std::optional<std::string> {
-            return values[k] && !values[k]->empty() ? values[k] : std::nullopt;
+    // in memory, and moved on to the files after every few texts
+    for (size_t limit : {size_t(0), size_t(12), size_t(40)}) {
+        SCOPED_TRACE(limit);
+        MemoryLimit scope(limit);
+        const Values numbers = {"1", "2", "3", "4", "5", "6"};
+        const Values cases[] = {
+            numbers,
+            {"10", "8", "6", "4", "2", "0", "-2", "-4"},        // a falling run through zero
+            {"17", "3", "99", "-5", "42", "7", "7", "7"},       // no run, then a run of equal values
+            {"1", "2", "x,y", "3", "4", std::nullopt, "5", ""}, // runs broken by texts and NULLs
+            {"007", "+5", "-0", "1.0", "1e3", " 2", "08"},      // number-like texts stay as written
+            {"9223372036854775806", "9223372036854775807", "-9223372036854775808", "9223372036854775808"},
+            {"-9223372036854775808", "9223372036854775807", "1", "2", "3", "4", "5"},
+            {"1", "2", "3", "4", "5", "100", "101", "102", "103", "104", "x", "7"},
+            {std::nullopt, std::nullopt, "a", "a'b", "line\r\nbreak", "1", "3", "5", "7", "9", "11"},
         };
-        for (size_t k = 0; k < values.size(); ++k)
-            EXPECT_EQ(expected(k), Read(store, static_cast<int64_t>(k))) << k;
-        // backwards and jumping, as random picks read them
-        for (size_t k = values.size(); k-- > 0;)
-            EXPECT_EQ(expected(k), Read(store, static_cast<int64_t>(k))) << k;
-        for (size_t k = 0; k < values.size(); k += 3)
-            EXPECT_EQ(expected(values.size() - 1 - k), Read(store, static_cast<int64_t>(values.size() - 1 - k)));
+        for (const Values& values : cases) {
+            TFWRecordedValues store;
+            Record(store, values);
+            ASSERT_EQ(static_cast<int64_t>(values.size()), store.Count());
+            auto expected = [&](size_t k) -> std::optional<std::string> {
+                return values[k] && !values[k]->empty() ? values[k] : std::nullopt;
+            };
+            for (size_t k = 0; k < values.size(); ++k)
+                EXPECT_EQ(expected(k), Read(store, static_cast<int64_t>(k))) << k;
+            // backwards and jumping, as random picks read them
+            for (size_t k = values.size(); k-- > 0;)
+                EXPECT_EQ(expected(k), Read(store, static_cast<int64_t>(k))) << k;
+            for (size_t k = 0; k < values.size(); k += 3)
+                EXPECT_EQ(expected(values.size() - 1 - k),
+                          Read(store, static_cast<int64_t>(values.size() - 1 - k)));
+        }
     }
-  }
 }
 
 TEST(RecordedValues, ManyTextsBeyondTheMemoryLimitReadBackExactly) {
