@@ -9,7 +9,8 @@
 // peak before the bare write reads the file back is printed too); the sizes are the
 // given row count and a tenth of it, to show whether memory stays flat in the row count.
 //
-// Usage: fw_bench_generation_run [rows]   (1400000 by default)
+// Usage: fw_bench_generation_run [rows [database|file]]   (1400000 rows by default; the second argument
+// runs only that one measurement, at the given row count alone)
 #include "core/definitions/zDatabaseSettings.h"
 #include "core/model/zAttribute.h"
 #include "core/model/zDataDictionary.h"
@@ -314,16 +315,18 @@ void InChild(const std::string& title, const std::function<void()>& measure) {
 
 int main(int argc, char** argv) {
     const int rows = argc > 1 ? std::atoi(argv[1]) : 1400000;
+    const std::string only = argc > 2 ? argv[2] : "";
     fw::SetDefinitionsFolder(FW_DEFINITIONS_DIR);
     namespace fs = std::filesystem;
     std::string tmpl = (fs::temp_directory_path() / "fwbench-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) return 1;
     const std::string dir = tmpl + "/";
     for (int size : {rows / 10, rows}) {
+        if (!only.empty() && size != rows) continue;
         const Counts counts(size);
         std::printf("rows: %d (customers %d, orders %d, order lines %d)\n", counts.Total(), counts.customers,
                     counts.orders, counts.lines);
-        InChild("into the emulated Oracle server:", [&] {
+        if (only.empty() || only == "database") InChild("into the emulated Oracle server:", [&] {
             const std::string a = dir + "bare/", b = dir + "run/";
             fs::create_directories(a);
             fs::create_directories(b);
@@ -334,7 +337,7 @@ int main(int argc, char** argv) {
             fs::remove_all(a);
             fs::remove_all(b);
         });
-        InChild("into a SQL file:", [&] {
+        if (only.empty() || only == "file") InChild("into a SQL file:", [&] {
             const std::string b = dir + "file/";
             fs::create_directories(b);
             const double run = RunProject(b, counts, fw::RunModeSQLFile);
