@@ -406,7 +406,9 @@ void TSQLiteQuery::Run(bool openLast) {
     for (size_t i = 0;; ++i) {
         if (i == stmts_.size() && (allPrepared_ || !PrepareNext(db))) break;
         Statement& s = stmts_[i];
-        sqlite3_reset(s.stmt);
+        // Every run, Close and Fail reset what they stepped: only a statement left part-way
+        // needs it here.
+        if (sqlite3_stmt_busy(s.stmt)) sqlite3_reset(s.stmt);
         if (openLast && IsLastStatement(i)) {
             Bind(s.stmt, true);
             cursor_ = i;
