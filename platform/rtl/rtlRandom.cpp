@@ -1,6 +1,8 @@
 #include "platform/rtl/rtlRandom.h"
 
+#include <bit>
 #include <chrono>
+#include <random>
 
 namespace fw {
 
@@ -19,16 +21,52 @@ TRandomSource*& CurrentSource() {
 
 } // namespace
 
-TDefaultRandom::TDefaultRandom() : engine_(ClockSeed()) {}
+TDefaultRandom::TDefaultRandom() {
+    Seed(ClockSeed());
+}
+
+void TDefaultRandom::Seed(uint64_t seed) {
+    // splitmix64 spreads one word over the four of the state (never all zero).
+    for (uint64_t& word : state_) {
+        seed += 0x9E3779B97F4A7C15ull;
+        uint64_t z = seed;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        word = z ^ (z >> 31);
+    }
+}
+
+uint64_t TDefaultRandom::Next() {
+    uint64_t* s = state_;
+    const uint64_t result = std::rotl(s[1] * 5, 7) * 9;
+    const uint64_t t = s[1] << 17;
+    s[2] ^= s[0];
+    s[3] ^= s[1];
+    s[1] ^= s[2];
+    s[0] ^= s[3];
+    s[2] ^= t;
+    s[3] = std::rotl(s[3], 45);
+    return result;
+}
 
 int64_t TDefaultRandom::Below(int64_t n) {
     if (n <= 0) return 0;
-    std::uniform_int_distribution<int64_t> draw(0, n - 1);
-    return draw(engine_);
+    const auto range = static_cast<uint64_t>(n);
+    unsigned __int128 product = static_cast<unsigned __int128>(Next()) * range;
+    auto low = static_cast<uint64_t>(product);
+    if (low < range) {
+        // Reject the few products that would favour the lowest results.
+        const uint64_t threshold = (0 - range) % range;
+        while (low < threshold) {
+            product = static_cast<unsigned __int128>(Next()) * range;
+            low = static_cast<uint64_t>(product);
+        }
+    }
+    return static_cast<int64_t>(product >> 64);
 }
 
 void TDefaultRandom::Randomize() {
-    engine_.seed(ClockSeed());
+    Seed(ClockSeed());
 }
 
 TRandomSource& RandomSource() {

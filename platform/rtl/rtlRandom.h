@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <random>
 
 namespace fw {
 
@@ -17,17 +16,20 @@ public:
     virtual void Randomize() {}
 };
 
-// The default source: a Mersenne twister, seeded from the clock and the system's entropy at
-// creation and by Randomize.
+// The default source: xoshiro256** (fast, 256 bits of state), seeded through splitmix64 from the
+// clock and the system's entropy at creation and by Randomize, or from a given seed. Draws below n
+// are unbiased (multiply and reject).
 class TDefaultRandom : public TRandomSource {
 public:
     TDefaultRandom();
-    explicit TDefaultRandom(uint64_t seed) : engine_(seed) {}
+    explicit TDefaultRandom(uint64_t seed) { Seed(seed); }
     int64_t Below(int64_t n) override;
     void Randomize() override;
 
 private:
-    std::mt19937_64 engine_;
+    void Seed(uint64_t seed);
+    uint64_t Next();
+    uint64_t state_[4] = {};
 };
 
 // The source of the process; SetRandomSource replaces it (nil restores the default one). The
