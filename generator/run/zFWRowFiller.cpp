@@ -243,6 +243,7 @@ void TFWRowFiller::Prepare(TVOREntity* table, TDBConnection* connection, int mod
     table_ = table;
     connection_ = connection;
     mode_ = mode;
+    dbid_ = project_.DataDictionary ? project_.DataDictionary->GetDBID() : std::string();
 
     // Source columns of the project whose values other tables read (modes 2 and 3).
     std::vector<TVORAttribute*> listA, listB;
@@ -272,9 +273,16 @@ void TFWRowFiller::Prepare(TVOREntity* table, TDBConnection* connection, int mod
         if (c.Column) {
             c.PrimaryKey = c.Column->IsPrimaryKey();
             c.NotNull = c.Column->IsNotNull();
+            c.Type = c.Column->GetDataType();
         }
         c.UniqueRequired = c.Generator && c.Generator->IsUniqueRequired();
         c.NeedsSource = NeedsSource(c.FillType);
+        if (c.Generator) {
+            c.SequentialMode = IsSequentialListMode(c.Generator->ListSelectMode);
+            c.RandomMoves = SameText(c.Generator->ListSelectMode, ListSelectModeRandom);
+        }
+        if (c.Column && c.Column->DataType && IsDatabaseSource(c.FillType))
+            c.TypeGroup = c.Column->DataType->GetTypeGroup();
         for (TVORAttribute* src : listB)
             if (src == c.Column) c.RecordsValues = true;
         if (c.RecordsValues) sources_.ClearRecorded(c.Column);
@@ -447,12 +455,27 @@ void TFWRowFiller::SetParam(TFWColumnState& c, const TVariant& value) {
     if (c.Param) insert_->SetParamValue(c.Param, value);
 }
 
-std::string TFWRowFiller::ExpandItem(TFWColumnState& c, const std::string& text) {
-    if (!LooksLikeExpression || !ExpandExpression || !LooksLikeExpression(text)) return text;
-    const int64_t row = StrToInt64Def(c.Counter, 0);
-    std::string result = ExpandExpression(text, row);
-    c.Counter = IntToStr(row + 1);
-    return result;
+void TFWRowFiller::SetItemValue(TFWColumnState& c, int position, const std::string& text) {
+    bool expression = false;
+    if (LooksLikeExpression && ExpandExpression) {
+        if (position >= 0) {
+            if (static_cast<size_t>(position) >= c.ItemIsExpression.size())
+                c.ItemIsExpression.resize(static_cast<size_t>(position) + 1, -1);
+            int8_t& known = c.ItemIsExpression[static_cast<size_t>(position)];
+            if (known < 0) known = LooksLikeExpression(text) ? 1 : 0;
+            expression = known == 1;
+        } else {
+            expression = LooksLikeExpression(text);
+        }
+    }
+    if (!expression) {
+        c.LastValue = TextOrNull(text);
+    } else {
+        const int64_t row = StrToInt64Def(c.Counter, 0);
+        c.LastValue = TextOrNull(ExpandExpression(text, row));
+        c.Counter = IntToStr(row + 1);
+    }
+    SetParam(c, c.LastValue);
 }
 
 void TFWRowFiller::FillRow(bool retry) {
@@ -517,13 +540,15 @@ void TFWRowFiller::FillColumn(int index, bool retry) {
                 AdvanceCursor(index);
                 ReadSourceValue(index);
                 if (c.UniqueRequired) {
-                    for (int tries = 0; tries < 100 && !c.UsedValues.Add(c.LastValue.AsString()); ++tries) {
+                    for (int tries = 0; tries < 100 && !c.UsedValues.AddValue(c.LastValue); ++tries) {
                         AdvanceCursor(index);
                         ReadSourceValue(index);
                     }
                 }
             } else {
-                c.LastValue = project_.GenerateValue(c.Column, c.Counter, &c.UsedValues);
+                c.LastValue = GenerateGeneratorValue(*c.Generator, c.Type, dbid_, c.Counter,
+                                                     c.UniqueRequired ? &c.UsedValues : nullptr,
+                                                     project_.ExpressionExpander, random);
                 SetParam(c, c.LastValue);
             }
         } else {
@@ -541,23 +566,23 @@ void TFWRowFiller::FillColumn(int index, bool retry) {
 void TFWRowFiller::AdvanceCursor(int index) {
     TFWColumnState& c = Columns[index];
     TRandomSource& random = project_.RandomSourceOf();
-    const std::string& mode = c.Generator->ListSelectMode;
+    const bool sequential = c.SequentialMode;
     if (c.FromRecordedValues) {
         if (c.QueryOwner == index || c.QueryOwner < 0)
-            AdvanceListCursor(c.Cursor, c.SourceCount, mode, random);
+            AdvanceListCursorInMode(c.Cursor, c.SourceCount, sequential, random);
         else
             c.Cursor = Columns[c.QueryOwner].Cursor;
     } else {
         switch (c.FillType) {
         case fillValueFromList:
-            AdvanceListCursor(c.Cursor, static_cast<int>(c.Items.size()), mode, random);
+            AdvanceListCursorInMode(c.Cursor, static_cast<int>(c.Items.size()), sequential, random);
             break;
         case fillParentField:
         case fillValueFromTable:
         case fillValueFromView:
         case fillValueFromQuery:
             if (c.SourceOwner && c.Query) {
-                const int moves = SameText(mode, ListSelectModeRandom) ? 1 + static_cast<int>(random.Below(10)) : 1;
+                const int moves = c.RandomMoves ? 1 + static_cast<int>(random.Below(10)) : 1;
                 for (int m = 0; m < moves; ++m) {
                     c.Query->Next();
                     if (c.Query->Eof()) c.Query->First();
@@ -569,7 +594,7 @@ void TFWRowFiller::AdvanceCursor(int index) {
             break;
         case fillValueFromFile:
             if (c.SourceOwner)
-                AdvanceListCursor(c.Cursor, c.SourceCount, mode, random);
+                AdvanceListCursorInMode(c.Cursor, c.SourceCount, sequential, random);
             else
                 c.Cursor = Columns[c.FollowsColumn].Cursor;
             break;
@@ -593,9 +618,10 @@ void TFWRowFiller::ReadSourceValue(int index) {
     }
     switch (c.FillType) {
     case fillValueFromList: {
-        const std::string item = c.Cursor < static_cast<int>(c.Items.size()) ? c.Items[c.Cursor] : std::string();
-        c.LastValue = TextOrNull(ExpandItem(c, item));
-        SetParam(c, c.LastValue);
+        if (c.Cursor < static_cast<int>(c.Items.size()))
+            SetItemValue(c, c.Cursor, c.Items[c.Cursor]);
+        else
+            SetItemValue(c, -1, std::string());
         break;
     }
     case fillParentField:
@@ -610,11 +636,10 @@ void TFWRowFiller::ReadSourceValue(int index) {
         TSQLiteField& field = c.Query->GetFields()->Fields(c.FieldIndex);
         TVariant v;
         c.Query->GetFieldValue(&field, v);
-        const uint8_t group = c.Column->DataType ? c.Column->DataType->GetTypeGroup() : 0;
         if (v.IsNull() || v.IsEmpty()) {
             v = TVariant::Null();
             SetParam(c, v);
-        } else if (group == tgBinary) {
+        } else if (c.TypeGroup == tgBinary) {
             CopySourceFieldToParam(c.Column, c.FieldIndex, table_, BlobFilePrefix, *insert_, *c.Query);
         } else {
             if (v.Type() == TVarType::String && StartsStr(insert_->EmptyTextMarker, v.StringRef())) {
@@ -623,7 +648,7 @@ void TFWRowFiller::ReadSourceValue(int index) {
             }
             SetParam(c, v);
         }
-        c.LastValue = v;
+        c.LastValue = std::move(v);
         break;
     }
     case fillFileFromDirectory: {
@@ -640,17 +665,17 @@ void TFWRowFiller::ReadSourceValue(int index) {
         break;
     }
     case fillValueFromFile: {
-        std::string text;
+        static const std::string empty;
+        const std::string* text = &empty;
         if (c.FileRecords && c.Cursor < static_cast<int>(c.FileRecords->size())) {
             const std::vector<std::string>& record = (*c.FileRecords)[c.Cursor];
             if (!record.empty()) {
                 if (c.FileField < 1 || c.FileField > static_cast<int>(record.size()))
                     throw std::runtime_error("List index out of bounds (" + IntToStr(c.FileField - 1) + ")");
-                text = record[c.FileField - 1];
+                text = &record[c.FileField - 1];
             }
         }
-        c.LastValue = TextOrNull(ExpandItem(c, text));
-        SetParam(c, c.LastValue);
+        SetItemValue(c, text->empty() ? -1 : c.Cursor, *text);
         break;
     }
     default:
@@ -660,12 +685,13 @@ void TFWRowFiller::ReadSourceValue(int index) {
 
 void TFWRowFiller::ResolveDateFunctions(int index) {
     TFWColumnState& c = Columns[index];
-    std::string t = c.LastValue.StringRef();
-    if (t.size() <= 4) return;
+    const std::string& value = c.LastValue.StringRef();
+    if (value.size() <= 4) return;
     size_t quotes = 0;
-    for (char ch : t)
+    for (char ch : value)
         if (ch == '"') ++quotes;
     if (quotes < 2 || quotes % 2 != 0) return;
+    std::string t = value;
     bool replaced = false;
     size_t from = 0;
     while (true) {

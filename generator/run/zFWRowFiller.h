@@ -34,6 +34,7 @@ class TFWAttributeGenerator;
 class TFWProject;
 class TSQLiteParam;
 class TVORAttribute;
+class TVORDataType;
 class TVOREntity;
 
 // The modes of a run: 1 into the database, 2 into a SQL file, 3 the preview's sources.
@@ -78,6 +79,8 @@ struct TFWColumnState {
     bool NotNull = false;
     bool UniqueRequired = false;
     bool NeedsSource = false;
+    const TVORDataType* Type = nullptr; // the column's data type and its type group, read once
+    uint8_t TypeGroup = 0;
     TSQLiteParam* Param = nullptr; // the INSERT's parameter, found once
     int ParamIndex = -1;
     TFWUsedValues UsedValues;
@@ -87,12 +90,17 @@ struct TFWColumnState {
     bool SourceOwner = false;
     bool FromRecordedValues = false;
     bool RecordsValues = false;
+    bool SequentialMode = false; // the generator's list mode is "Sequential"
+    bool RandomMoves = false;    // ... is "Random" (a database source moves 1 to 10 rows)
     int RunLength = 0;
     int RunPosition = 0;
     std::string Formula;
     TVariant LastValue;
     // pick list items (type 5) and files of a folder (type 23)
     std::vector<std::string> Items;
+    // whether the pick list item or value file record at a position is an expression: -1 not
+    // yet known, 0 no, 1 yes (asked once per position)
+    std::vector<int8_t> ItemIsExpression;
     // value file (type 28): the run's records, the field number from 1, the column it follows
     const std::vector<std::vector<std::string>>* FileRecords = nullptr;
     int FileField = 1;
@@ -150,7 +158,9 @@ private:
     void AdvanceCursor(int index);
     void ReadSourceValue(int index);
     void SetParam(TFWColumnState& c, const TVariant& value);
-    std::string ExpandItem(TFWColumnState& c, const std::string& text);
+    // The value of a pick list item or value file field at the position: NULL for the empty text,
+    // an expression expanded with the column's counter, else the text as it is.
+    void SetItemValue(TFWColumnState& c, int position, const std::string& text);
     void ResolveDateFunctions(int index);
     void RecordValues();
 
@@ -159,6 +169,7 @@ private:
     TVOREntity* table_ = nullptr;
     TDBConnection* connection_ = nullptr;
     TDBQuery* insert_ = nullptr;
+    std::string dbid_; // the project's database id, read once per table
     int mode_ = RunModeDatabase;
     std::map<std::string, std::unique_ptr<TDBQuery>> queries_;
     bool hasFormulas_ = false;

@@ -9,7 +9,13 @@
 #include "generator/values/zFWValueGenerators.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <stdexcept>
+#include <string_view>
 
 namespace fw {
 
@@ -22,6 +28,12 @@ bool IsRetriedForUniqueness(TFillType fillType) {
 
 TVariant TextOrNull(const std::string& text) {
     return text.empty() ? TVariant::Null() : TVariant(text);
+}
+
+// The seed of a date sequence as a date-time; read again only when the text changes.
+TDateTime SequenceSeed(const std::string& text) {
+    static thread_local TFWDateTextMemo seed;
+    return seed.Read(text, TextToDateTime);
 }
 
 TVariant MakeGeometry(const TVORDataType* type, const std::string& dbid, TRandomSource& random) {
@@ -58,8 +70,6 @@ TVariant MakeValue(const TFWGeneratorSettings& g, const TVORDataType* type, cons
         return TVariant(GenerateRandomBoolean(random));
     case fillRandomText:
         return TextOrNull(GenerateRandomText(type, random));
-    case fillSequentialInteger:
-        return TVariant(StrToInt64(counter));
     case fillRandomRowID:
         return TVariant(GenerateRowID(random));
     case fillRandomUniqueIdentifier:
@@ -80,14 +90,6 @@ TVariant MakeValue(const TFWGeneratorSettings& g, const TVORDataType* type, cons
         return TVariant(GenerateInterval(random));
     case fillRandomMoney:
         return TVariant(GenerateMoneyAmount(StartsStr("mssqlserver", dbid), random));
-    case fillSequentialDate: {
-        const int64_t steps = StrToInt64(counter) * static_cast<int64_t>(g.DateTimeSequenceInterval);
-        return TVariant::FromDateTime(
-            IncrementDateTime(g.DateTimeSequenceIntervalType, steps, TextToDateTime(g.DateTimeSequenceSeed)));
-    }
-    case fillSequentialNumber:
-    case fillSequentialMoney:
-        return TVariant(StrToFloat(counter));
     default:
         return TVariant::Null();
     }
@@ -102,10 +104,36 @@ std::string NoUniqueValueMessage() {
 TVariant GenerateGeneratorValue(const TFWGeneratorSettings& generator, const TVORDataType* type,
                                 const std::string& dbid, std::string& counter, TFWUsedValues* usedValues,
                                 const TFWExpressionExpander& expand, TRandomSource& random) {
+    // The sequences: the counter is read once, gives the value and moves on (they are never made
+    // again for uniqueness).
+    switch (generator.FillType) {
+    case fillSequentialInteger: {
+        const int64_t n = StrToInt64(counter);
+        counter = IntToStr(n + generator.IntIncrementBy);
+        return TVariant(n);
+    }
+    case fillSequentialDate: {
+        const int64_t n = StrToInt64(counter);
+        const int64_t steps = n * static_cast<int64_t>(generator.DateTimeSequenceInterval);
+        TVariant value = TVariant::FromDateTime(IncrementDateTime(generator.DateTimeSequenceIntervalType, steps,
+                                                                  SequenceSeed(generator.DateTimeSequenceSeed)));
+        counter = IntToStr(n + 1);
+        return value;
+    }
+    case fillSequentialNumber:
+    case fillSequentialMoney: {
+        const double n = StrToFloat(counter);
+        counter = FloatToStr(n + generator.FloatIncrementBy);
+        return TVariant(n);
+    }
+    default:
+        break;
+    }
+
     TVariant value = MakeValue(generator, type, dbid, counter, expand, random);
     if (usedValues && IsRetriedForUniqueness(generator.FillType)) {
         int attempts = 1;
-        while (!usedValues->Add(value.AsString())) {
+        while (!usedValues->AddValue(value)) {
             // Every value made was in use already: the row fails rather than receive a duplicate.
             if (attempts >= UniqueValueAttempts) throw std::runtime_error(NoUniqueValueMessage());
             value = MakeValue(generator, type, dbid, counter, expand, random);
@@ -113,21 +141,7 @@ TVariant GenerateGeneratorValue(const TFWGeneratorSettings& generator, const TVO
         }
     }
 
-    switch (generator.FillType) {
-    case fillSequentialNumber:
-    case fillSequentialMoney:
-        counter = FloatToStr(StrToFloat(counter) + generator.FloatIncrementBy);
-        break;
-    case fillSequentialInteger:
-        counter = IntToStr(StrToInt64(counter) + generator.IntIncrementBy);
-        break;
-    case fillSequentialDate:
-    case fillExpression:
-        counter = IntToStr(StrToInt64(counter) + 1);
-        break;
-    default:
-        break;
-    }
+    if (generator.FillType == fillExpression) counter = IntToStr(StrToInt64(counter) + 1);
     return value;
 }
 
@@ -150,12 +164,240 @@ std::string TFWProject::InitialCounter(const TFWGeneratorSettings& generator) {
     }
 }
 
-bool TFWUsedValues::Add(const std::string& text) {
-    return values_.insert(AnsiUpperCase(text)).second;
+// --- the used values of a column ----------------------------------------------------------------
+
+namespace {
+
+constexpr int64_t FreeNumber = std::numeric_limits<int64_t>::min();
+constexpr uint64_t OffsetBits = 40;
+constexpr uint64_t OffsetMask = (uint64_t(1) << OffsetBits) - 1;
+constexpr uint64_t ChunkBits = 20;
+constexpr size_t ChunkLimit = size_t(1) << ChunkBits;
+
+uint64_t MixNumber(int64_t value) {
+    uint64_t x = static_cast<uint64_t>(value);
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
 }
 
-bool TFWUsedValues::Contains(const std::string& text) const {
-    return values_.count(AnsiUpperCase(text)) > 0;
+// The number a text stands for when it is a whole number in its plain decimal form.
+bool PlainWholeNumber(std::string_view text, int64_t& value) {
+    if (text.empty() || text.size() > 20) return false;
+    const size_t first = text[0] == '-' ? 1 : 0;
+    if (first >= text.size() || text[first] < '0' || text[first] > '9') return false;
+    if (text[first] == '0' && (text.size() > first + 1 || first == 1)) return false;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+// The number that stands for a date-time text: its 14 digits (and 3 of milliseconds, when
+// written) and whether the milliseconds were written.
+int64_t DateTimeKey(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute, int64_t second,
+                    int64_t msec, bool withMsec) {
+    const int64_t digits = ((((year * 100 + month) * 100 + day) * 100 + hour) * 100 + minute) * 100 + second;
+    return (digits * 1000 + msec) * 2 + (withMsec ? 1 : 0);
+}
+
+// The key of a text "dddd-dd-dd dd:dd:dd" or "dddd-dd-dd dd:dd:dd.ddd".
+bool DateTimeTextKey(std::string_view text, int64_t& key) {
+    if (text.size() != 19 && text.size() != 23) return false;
+    static const char pattern[] = "dddd-dd-dd dd:dd:dd.ddd";
+    int64_t field[7] = {0, 0, 0, 0, 0, 0, 0};
+    int k = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (pattern[i] == 'd') {
+            if (ch < '0' || ch > '9') return false;
+            field[k] = field[k] * 10 + (ch - '0');
+        } else {
+            if (ch != pattern[i]) return false;
+            ++k;
+        }
+    }
+    key = DateTimeKey(field[0], field[1], field[2], field[3], field[4], field[5], field[6], text.size() == 23);
+    return true;
+}
+
+} // namespace
+
+bool TFWUsedValues::TNumberSet::Add(int64_t value) {
+    if (value == FreeNumber) {
+        if (hasFreeMarkValue_) return false;
+        hasFreeMarkValue_ = true;
+        ++count_;
+        return true;
+    }
+    if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = MixNumber(value) & mask;; i = (i + 1) & mask) {
+        if (slots_[i] == value) return false;
+        if (slots_[i] == FreeNumber) {
+            slots_[i] = value;
+            ++count_;
+            return true;
+        }
+    }
+}
+
+bool TFWUsedValues::TNumberSet::Contains(int64_t value) const {
+    if (value == FreeNumber) return hasFreeMarkValue_;
+    if (slots_.empty()) return false;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = MixNumber(value) & mask;; i = (i + 1) & mask) {
+        if (slots_[i] == value) return true;
+        if (slots_[i] == FreeNumber) return false;
+    }
+}
+
+void TFWUsedValues::TNumberSet::Grow() {
+    std::vector<int64_t> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 16 : old.size() * 2, FreeNumber);
+    const size_t mask = slots_.size() - 1;
+    for (int64_t value : old) {
+        if (value == FreeNumber) continue;
+        size_t i = MixNumber(value) & mask;
+        while (slots_[i] != FreeNumber) i = (i + 1) & mask;
+        slots_[i] = value;
+    }
+}
+
+void TFWUsedValues::TNumberSet::Clear() {
+    std::vector<int64_t>().swap(slots_);
+    hasFreeMarkValue_ = false;
+    count_ = 0;
+}
+
+bool TFWUsedValues::Add(int64_t value) {
+    return numbers_.Add(value);
+}
+
+std::string_view TFWUsedValues::StoredText(uint64_t entry) const {
+    const uint64_t place = (entry & OffsetMask) - 1;
+    const char* at = chunks_[static_cast<size_t>(place >> ChunkBits)].get() + (place & (ChunkLimit - 1));
+    size_t length = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(*at++);
+        length |= static_cast<size_t>(byte & 0x7f) << shift;
+        if (!(byte & 0x80)) break;
+    }
+    return std::string_view(at, length);
+}
+
+uint64_t TFWUsedValues::StoreText(std::string_view folded) {
+    char prefix[10];
+    size_t prefixLength = 0;
+    for (size_t rest = folded.size();; rest >>= 7) {
+        prefix[prefixLength++] = static_cast<char>((rest & 0x7f) | (rest >= 0x80 ? 0x80 : 0));
+        if (rest < 0x80) break;
+    }
+    const size_t need = prefixLength + folded.size();
+    if (chunks_.empty() || chunkUsed_ + need > chunkSize_) {
+        if (chunks_.size() >= (size_t(1) << (OffsetBits - ChunkBits)) - 1)
+            throw std::length_error("Too many values are kept for uniqueness.");
+        chunkSize_ = std::max(need, std::min<size_t>(chunkSize_ ? chunkSize_ * 2 : 4096, ChunkLimit));
+        chunks_.push_back(std::unique_ptr<char[]>(new char[chunkSize_]));
+        chunkBytes_ += chunkSize_;
+        chunkUsed_ = 0;
+    }
+    char* at = chunks_.back().get() + chunkUsed_;
+    std::memcpy(at, prefix, prefixLength);
+    std::memcpy(at + prefixLength, folded.data(), folded.size());
+    const uint64_t place = (static_cast<uint64_t>(chunks_.size() - 1) << ChunkBits) | chunkUsed_;
+    chunkUsed_ += need;
+    return place;
+}
+
+bool TFWUsedValues::FindText(std::string_view folded, uint64_t hash, size_t& slot) const {
+    const size_t mask = texts_.size() - 1;
+    const uint64_t tag = hash >> OffsetBits;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const uint64_t entry = texts_[i];
+        if (entry == 0) {
+            slot = i;
+            return false;
+        }
+        if (entry >> OffsetBits == tag && StoredText(entry) == folded) {
+            slot = i;
+            return true;
+        }
+    }
+}
+
+void TFWUsedValues::GrowTexts() {
+    std::vector<uint64_t> old;
+    old.swap(texts_);
+    texts_.assign(old.empty() ? 16 : old.size() * 2, 0);
+    const size_t mask = texts_.size() - 1;
+    for (uint64_t entry : old) {
+        if (entry == 0) continue;
+        size_t i = std::hash<std::string_view>()(StoredText(entry)) & mask;
+        while (texts_[i] != 0) i = (i + 1) & mask;
+        texts_[i] = entry;
+    }
+}
+
+bool TFWUsedValues::Add(std::string_view text) {
+    int64_t number;
+    if (PlainWholeNumber(text, number)) return numbers_.Add(number);
+    if (DateTimeTextKey(text, number)) return dates_.Add(number);
+    folded_.assign(text);
+    for (char& ch : folded_) ch = AnsiUpperChar(ch);
+    if ((textCount_ + 1) * 4 > texts_.size() * 3) GrowTexts();
+    const uint64_t hash = std::hash<std::string_view>()(folded_);
+    size_t slot;
+    if (FindText(folded_, hash, slot)) return false;
+    const uint64_t place = StoreText(folded_);
+    texts_[slot] = (hash >> OffsetBits << OffsetBits) | (place + 1);
+    ++textCount_;
+    return true;
+}
+
+bool TFWUsedValues::AddValue(const TVariant& value) {
+    switch (value.Type()) {
+    case TVarType::Integer:
+        return Add(value.AsInteger());
+    case TVarType::String:
+    case TVarType::Bytes:
+        return Add(std::string_view(value.StringRef()));
+    case TVarType::DateTime: {
+        // Its text is "yyyy-mm-dd hh:nn:ss", with ".zzz" when it has milliseconds.
+        const DateTimeParts p = DecodeDateTime(value.AsDateTime());
+        return dates_.Add(DateTimeKey(p.year, p.month, p.day, p.hour, p.minute, p.second, p.msec, p.msec != 0));
+    }
+    default:
+        return Add(value.AsString());
+    }
+}
+
+bool TFWUsedValues::Contains(std::string_view text) const {
+    int64_t number;
+    if (PlainWholeNumber(text, number)) return numbers_.Contains(number);
+    if (DateTimeTextKey(text, number)) return dates_.Contains(number);
+    if (texts_.empty()) return false;
+    folded_.assign(text);
+    for (char& ch : folded_) ch = AnsiUpperChar(ch);
+    size_t slot;
+    return FindText(folded_, std::hash<std::string_view>()(folded_), slot);
+}
+
+void TFWUsedValues::Clear() {
+    numbers_.Clear();
+    dates_.Clear();
+    std::vector<uint64_t>().swap(texts_);
+    chunks_.clear();
+    chunks_.shrink_to_fit();
+    chunkSize_ = chunkUsed_ = chunkBytes_ = 0;
+    textCount_ = 0;
+}
+
+size_t TFWUsedValues::MemoryUsed() const {
+    return numbers_.MemoryUsed() + dates_.MemoryUsed() + texts_.capacity() * sizeof(uint64_t) + chunkBytes_ +
+           chunks_.capacity() * sizeof(chunks_[0]);
 }
 
 TVariant TFWProject::GenerateValue(TVORAttribute* column, std::string& counter, TFWUsedValues* usedValues) {
@@ -170,8 +412,16 @@ TVariant TFWProject::GenerateValue(TVORAttribute* column, std::string& counter, 
 
 namespace fw {
 
+bool IsSequentialListMode(const std::string& mode) {
+    return SameText(mode, ListSelectModeSequential);
+}
+
 void AdvanceListCursor(int& cursor, int count, const std::string& mode, TRandomSource& random) {
-    if (SameText(mode, ListSelectModeSequential)) {
+    AdvanceListCursorInMode(cursor, count, IsSequentialListMode(mode), random);
+}
+
+void AdvanceListCursorInMode(int& cursor, int count, bool sequential, TRandomSource& random) {
+    if (sequential) {
         ++cursor;
         if (cursor >= count) cursor = 0;
     } else {

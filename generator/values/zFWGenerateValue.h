@@ -9,22 +9,69 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
-#include <unordered_set>
+#include <string_view>
+#include <vector>
 
 namespace fw {
 
 // The values already given to a column that requires unique values, compared ignoring case.
+//
+// A run may remember millions of them, so they are kept compactly, each text in exactly one place:
+// a text that is a whole number in its plain decimal form ("0", "42", "-7"; no sign "+", no leading
+// zero) is kept as the number; a text of the form "yyyy-mm-dd hh:nn:ss" or "yyyy-mm-dd
+// hh:nn:ss.zzz" (digits) as a number made of its digits, so a date-time value needs no text;
+// every other text folded to upper case in an arena of chunks. All three are found through
+// open-addressing tables of 8-byte slots.
 class TFWUsedValues {
 public:
     // Adds the text; false when it was there already.
-    bool Add(const std::string& text);
-    bool Contains(const std::string& text) const;
-    size_t Count() const { return values_.size(); }
-    void Clear() { values_.clear(); }
+    bool Add(std::string_view text);
+    bool Add(const std::string& text) { return Add(std::string_view(text)); }
+    bool Add(const char* text) { return Add(std::string_view(text)); }
+    // Adds the whole number as its text (the same as Add(IntToStr(value))).
+    bool Add(int64_t value);
+    // Adds the text of the value (TVariant::AsString) without making it where it can be avoided.
+    bool AddValue(const TVariant& value);
+    bool Contains(std::string_view text) const;
+    size_t Count() const { return numbers_.Count() + dates_.Count() + textCount_; }
+    void Clear();
+    // The bytes held (tables and arena), for tests of the cost per value.
+    size_t MemoryUsed() const;
 
 private:
-    std::unordered_set<std::string> values_; // folded to upper case
+    // A set of 64-bit whole numbers.
+    class TNumberSet {
+    public:
+        bool Add(int64_t value);
+        bool Contains(int64_t value) const;
+        size_t Count() const { return count_; }
+        size_t MemoryUsed() const { return slots_.capacity() * sizeof(int64_t); }
+        void Clear();
+
+    private:
+        void Grow();
+        std::vector<int64_t> slots_; // the lowest 64-bit number marks a free slot
+        bool hasFreeMarkValue_ = false; // that number itself was added
+        size_t count_ = 0;
+    };
+
+    bool FindText(std::string_view folded, uint64_t hash, size_t& slot) const;
+    std::string_view StoredText(uint64_t entry) const;
+    uint64_t StoreText(std::string_view folded);
+    void GrowTexts();
+
+    TNumberSet numbers_;
+    TNumberSet dates_;
+    // The texts, folded, each as its length (7 bits a byte) and its bytes, in chunks of growing
+    // size up to 1 MB (a longer text has a chunk of its own); a text's place is its chunk's number
+    // times 2^20 plus its position in the chunk.
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    size_t chunkSize_ = 0, chunkUsed_ = 0, chunkBytes_ = 0;
+    std::vector<uint64_t> texts_; // 0 free, else hash tag (high 24 bits) | place + 1
+    size_t textCount_ = 0;
+    mutable std::string folded_;  // reused buffer of the folded text
 };
 
 class TVORDataType;
@@ -56,5 +103,8 @@ namespace fw {
 // takes a random item. The cursor starts at -1 (before the first item) and is never below 0
 // afterwards.
 void AdvanceListCursor(int& cursor, int count, const std::string& mode, TRandomSource& random);
+// The same with the mode already read: sequential for "Sequential".
+void AdvanceListCursorInMode(int& cursor, int count, bool sequential, TRandomSource& random);
+bool IsSequentialListMode(const std::string& mode);
 
 } // namespace fw

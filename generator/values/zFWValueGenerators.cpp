@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 
 namespace fw {
@@ -16,22 +17,25 @@ const std::string kTextCharacters = "qwertyuiopasdfghjklzxcvbnmQWERTYUIOPASDFGHJ
 // Random texts use the first 61 characters: the last "9" never occurs, as in every text the
 // system has ever made.
 constexpr int64_t kTextCharacterCount = 61;
-const std::string kHexCharacters = "1234567890abcdef";
 
-std::string HexCharacters(int count, TRandomSource& random) {
-    std::string text;
+const char kHexDigits[] = "1234567890abcdef";
+
+// Appends count characters of "1234567890abcdef", each drawn below 16.
+void AppendHexCharacters(std::string& text, int count, TRandomSource& random) {
     for (int i = 0; i < count; ++i)
-        text += kHexCharacters[static_cast<size_t>(random.Below(16))];
-    return text;
+        text += kHexDigits[static_cast<size_t>(random.Below(16))];
 }
 
-// count digits, each a random number below 9 (0 to 8).
-std::string LowDigits(int count, TRandomSource& random) {
-    std::string text;
+// Appends count digits, each a random number below 9 (0 to 8).
+void AppendLowDigits(std::string& text, int count, TRandomSource& random) {
     for (int i = 0; i < count; ++i)
         text += static_cast<char>('0' + random.Below(9));
-    return text;
 }
+
+// Whole numbers of up to 15 digits and the powers of ten up to 1e22 are exact doubles.
+constexpr size_t kExactDigits = 15;
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The number of decimal digits of a non-negative whole number.
 int DigitCount(uint64_t value) {
@@ -115,20 +119,37 @@ double GenerateRandomNumber(const TVORDataType* type, double from, double to, TR
             negative = true;
         else if (from < 0)
             negative = random.Below(2) == 1;
+        // The digits drawn, leading zeros dropped; the last `decimals` of them (all of them when
+        // there are fewer) are the fraction. Up to kExactDigits of them are kept as a number; the
+        // text is written only for longer ones.
+        char first[kExactDigits];
+        size_t length = 0;
         std::string text;
+        uint64_t whole = 0;
         const int64_t count = 1 + random.Below(most);
         for (int64_t i = 0; i < count; ++i) {
             const int64_t digit = random.Below(10);
-            if (digit == 0 && text.empty()) continue;
-            text += static_cast<char>('0' + digit);
+            if (digit == 0 && length == 0) continue;
+            const char ch = static_cast<char>('0' + digit);
+            if (length < kExactDigits) {
+                first[length] = ch;
+                whole = whole * 10 + static_cast<uint64_t>(digit);
+            } else {
+                if (length == kExactDigits) text.assign(first, kExactDigits);
+                text += ch;
+            }
+            ++length;
         }
-        if (decimals > 0) {
-            if (static_cast<int>(text.size()) < decimals)
-                text.insert(0, ".");
-            else
-                text.insert(text.size() - static_cast<size_t>(decimals), ".");
+        double value;
+        const size_t fraction = std::min(length, static_cast<size_t>(std::max(decimals, 0)));
+        if (length <= kExactDigits && fraction < std::size(kPowersOfTen)) {
+            // Both numbers are exact doubles, so the division rounds as reading the text would.
+            value = static_cast<double>(whole) / kPowersOfTen[fraction];
+        } else {
+            if (length <= kExactDigits) text.assign(first, length);
+            if (decimals > 0) text.insert(text.size() - fraction, ".");
+            value = text == "." || text.empty() ? 0.0 : StrToFloatDef(text, 0.0);
         }
-        double value = text == "." || text.empty() ? 0.0 : StrToFloatDef(text, 0.0);
         if (negative) value = -value;
         if (value >= from && value <= to) return value;
     }
@@ -146,8 +167,9 @@ double GenerateRandomNumber(const TVORDataType* type, double from, double to, TR
 }
 
 TDateTime GenerateRandomDate(const std::string& from, const std::string& to, TRandomSource& random) {
-    const TDateTime first = ReadRangeDate(from);
-    const TDateTime last = ReadRangeDate(to);
+    static thread_local TFWDateTextMemo firstDate, lastDate;
+    const TDateTime first = firstDate.Read(from, ReadRangeDate);
+    const TDateTime last = lastDate.Read(to, ReadRangeDate);
     const int hour = static_cast<int>(random.Below(11));
     const int minute = static_cast<int>(random.Below(59));
     // Whole days from the first to the last date: the last date is drawn as often as any other.
@@ -177,25 +199,34 @@ TDateTime IncrementDateTime(int intervalType, int64_t n, TDateTime dt) {
 }
 
 std::string GenerateRowID(TRandomSource& random) {
-    std::string text = LowDigits(4, random);
-    text += HexCharacters(2, random);
-    text += "." + LowDigits(4, random);
-    text += "." + LowDigits(4, random);
+    std::string text;
+    text.reserve(18);
+    AppendLowDigits(text, 4, random);
+    AppendHexCharacters(text, 2, random);
+    text += '.';
+    AppendLowDigits(text, 4, random);
+    text += '.';
+    AppendLowDigits(text, 4, random);
     return text;
 }
 
 std::string GenerateGUID(TRandomSource& random) {
-    std::string text = HexCharacters(8, random);
-    for (int part : {4, 4, 4, 12})
-        text += "-" + HexCharacters(part, random);
+    std::string text;
+    text.reserve(36);
+    AppendHexCharacters(text, 8, random);
+    for (int part : {4, 4, 4, 12}) {
+        text += '-';
+        AppendHexCharacters(text, part, random);
+    }
     return text;
 }
 
 std::string GenerateMACAddress(TRandomSource& random) {
     std::string text;
+    text.reserve(17);
     for (int i = 0; i < 6; ++i) {
-        if (i > 0) text += ":";
-        text += HexCharacters(2, random);
+        if (i > 0) text += ':';
+        AppendHexCharacters(text, 2, random);
     }
     return text;
 }
@@ -210,9 +241,11 @@ std::string GenerateIPAddress(TRandomSource& random) {
 std::string GenerateMSSQLGeometry(TRandomSource& random) {
     std::string text = "LINESTRING (";
     for (int point = 0; point < 5; ++point) {
-        if (point > 0) text += ",";
-        for (int coordinate = 0; coordinate < 2; ++coordinate)
-            text += LowDigits(3, random) + " ";
+        if (point > 0) text += ',';
+        for (int coordinate = 0; coordinate < 2; ++coordinate) {
+            AppendLowDigits(text, 3, random);
+            text += ' ';
+        }
     }
     return text + ")";
 }
@@ -220,11 +253,13 @@ std::string GenerateMSSQLGeometry(TRandomSource& random) {
 std::string GenerateGeography(TRandomSource& random) {
     std::string text = "LINESTRING (";
     for (int point = 0; point < 2; ++point) {
-        if (point > 0) text += ",";
-        text += "-";
+        if (point > 0) text += ',';
+        text += '-';
         for (int coordinate = 0; coordinate < 2; ++coordinate) {
-            text += LowDigits(2, random) + ".";
-            text += LowDigits(3, random) + " ";
+            AppendLowDigits(text, 2, random);
+            text += '.';
+            AppendLowDigits(text, 3, random);
+            text += ' ';
         }
     }
     return text + ")";

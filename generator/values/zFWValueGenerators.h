@@ -27,6 +27,25 @@ std::string GenerateRandomText(const TVORDataType* type, TRandomSource& random);
 // length and precision, 8 and 2 without a type). Negative ranges are reached; after 101 draws
 // outside the range the result is `to` cut to the format.
 double GenerateRandomNumber(const TVORDataType* type, double from, double to, TRandomSource& random);
+// A date-time read from a text and kept: the text is read again only when it differs from the one
+// read last. A text that cannot be read raises every time.
+class TFWDateTextMemo {
+public:
+    TDateTime Read(const std::string& text, TDateTime (*read)(const std::string&)) {
+        if (!known_ || text != text_) {
+            value_ = read(text);
+            text_ = text;
+            known_ = true;
+        }
+        return value_;
+    }
+
+private:
+    std::string text_;
+    TDateTime value_ = 0;
+    bool known_ = false;
+};
+
 // A date-time from the first to the last day of the range, both included, at a random hour below 11
 // and minute below 59. The texts are read as year (characters 1-4), month (6-7) and day (9-10); an
 // unreadable or impossible date raises the conversion error.

@@ -220,6 +220,24 @@ std::string IntToStr(int64_t v) {
 }
 
 bool TryStrToInt64(const std::string& s, int64_t& out) {
+    // The common case first: an optional "-" and up to 18 decimal digits, which cannot overflow.
+    {
+        const size_t first = !s.empty() && s[0] == '-' ? 1 : 0;
+        const size_t n = s.size();
+        if (n > first && n - first <= 18) {
+            int64_t acc = 0;
+            size_t k = first;
+            for (; k < n; ++k) {
+                const unsigned d = static_cast<unsigned char>(s[k]) - static_cast<unsigned>('0');
+                if (d > 9) break;
+                acc = acc * 10 + static_cast<int64_t>(d);
+            }
+            if (k == n) {
+                out = first ? -acc : acc;
+                return true;
+            }
+        }
+    }
     size_t i = 0;
     while (i < s.size() && s[i] == ' ')
         ++i;
@@ -246,8 +264,9 @@ bool TryStrToInt64(const std::string& s, int64_t& out) {
             d = c - 'A' + 10;
         else
             return false;
-        if (acc > (ULLONG_MAX - static_cast<unsigned>(d)) / static_cast<unsigned>(base)) return false;
-        acc = acc * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+        if (__builtin_mul_overflow(acc, static_cast<unsigned long long>(base), &acc) ||
+            __builtin_add_overflow(acc, static_cast<unsigned long long>(d), &acc))
+            return false;
     }
     if (neg) {
         if (acc > static_cast<unsigned long long>(INT64_MAX) + 1ULL) return false;

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 
 using namespace fw;
@@ -155,6 +157,96 @@ TEST(GenerateValue, UniqueValuesAreRetriedAndExhaustionFailsTheRow) {
 
     // Without used values nothing is checked.
     EXPECT_EQ("1|1|", Values(g, 2, low));
+}
+
+TEST(GenerateValue, UsedValuesKeepNumbersAndTextsApart) {
+    TFWUsedValues used;
+    // Whole numbers in their plain form are one value with the number's own text.
+    EXPECT_TRUE(used.Add(int64_t(42)));
+    EXPECT_FALSE(used.Add("42"));
+    EXPECT_TRUE(used.Contains("42"));
+    // Other writings of the number are other texts.
+    for (const char* text : {"042", "+42", "42.0", " 42", "-0", "0x2A"}) {
+        EXPECT_FALSE(used.Contains(text)) << text;
+        EXPECT_TRUE(used.Add(text)) << text;
+        EXPECT_FALSE(used.Add(text)) << text;
+    }
+    // The ends of the 64-bit range, and numbers too large for it, which stay texts.
+    for (const char* text : {"0", "-9223372036854775808", "9223372036854775807", "9223372036854775808",
+                             "-9223372036854775809", "123456789012345678901234567890"}) {
+        EXPECT_TRUE(used.Add(text)) << text;
+        EXPECT_FALSE(used.Add(text)) << text;
+        EXPECT_TRUE(used.Contains(text)) << text;
+    }
+    EXPECT_FALSE(used.Add(std::numeric_limits<int64_t>::min()));
+    // Texts compare ignoring case, Windows-1252 letters too; the empty text is a value of its own.
+    EXPECT_TRUE(used.Add("M\xe9lange"));
+    EXPECT_FALSE(used.Add("M\xc9LANGE"));
+    EXPECT_TRUE(used.Add(""));
+    EXPECT_FALSE(used.Add(""));
+    EXPECT_EQ(15u, used.Count());
+    // Values as the generators give them: by their text.
+    EXPECT_FALSE(used.AddValue(TVariant(int64_t(42))));
+    EXPECT_FALSE(used.AddValue(TVariant(std::string("m\xe9lange"))));
+    EXPECT_TRUE(used.AddValue(TVariant(2.5)));
+    EXPECT_FALSE(used.Add("2.5"));
+    EXPECT_TRUE(used.AddValue(TVariant(7.0)));
+    EXPECT_FALSE(used.Add(FloatToStr(7.0)));
+
+    // A date-time is the value of its text, with milliseconds only when it has them.
+    TFWUsedValues dates;
+    const TDateTime noon = EncodeDateTime(2024, 2, 29, 12, 30, 5, 0);
+    const TDateTime later = EncodeDateTime(2024, 2, 29, 12, 30, 5, 7);
+    EXPECT_TRUE(dates.AddValue(TVariant::FromDateTime(noon)));
+    EXPECT_FALSE(dates.Add("2024-02-29 12:30:05"));
+    EXPECT_TRUE(dates.Add("2024-02-29 12:30:05.000"));
+    EXPECT_TRUE(dates.AddValue(TVariant::FromDateTime(later)));
+    EXPECT_FALSE(dates.Add(TVariant::FromDateTime(later).AsString()));
+    EXPECT_TRUE(dates.Contains("2024-02-29 12:30:05.007"));
+    EXPECT_FALSE(dates.Contains("2024-02-29 12:30:06"));
+    // Near misses of the form are texts of their own.
+    for (const char* text : {"2024-02-29T12:30:05", "2024-02-29 12:30:5", "2024-02-29 12:30:05.07", "x024-02-29 12:30:05"})
+        EXPECT_TRUE(dates.Add(text)) << text;
+    // A date-time outside the calendar is written as zeros.
+    EXPECT_TRUE(dates.AddValue(TVariant::FromDateTime(1e12)));
+    EXPECT_FALSE(dates.Add(TVariant::FromDateTime(1e12).AsString()));
+    EXPECT_EQ(8u, dates.Count());
+    // Date-times over the whole calendar, before 1899 too, with and without milliseconds.
+    TDefaultRandom random(23);
+    TFWUsedValues spread;
+    for (int i = 0; i < 2000; ++i) {
+        const double day = static_cast<double>(random.Below(2958465 + 693593)) - 693593;
+        const double time = static_cast<double>(random.Below(86400000)) / 86400000.0;
+        const TVariant value = TVariant::FromDateTime(day + (i % 2 ? time : std::floor(time * 86400) / 86400));
+        spread.AddValue(value);
+        ASSERT_TRUE(spread.Contains(value.AsString())) << value.AsString();
+    }
+
+    // Many values: every one is found again, nothing else is, and each costs little.
+    TFWUsedValues many;
+    const int count = 200000;
+    for (int i = 0; i < count; ++i) {
+        ASSERT_TRUE(many.Add(int64_t(i) * 7919));
+        ASSERT_TRUE(many.Add("Name " + IntToStr(i)));
+    }
+    for (int i = 0; i < count; ++i) {
+        ASSERT_FALSE(many.Add(IntToStr(int64_t(i) * 7919)));
+        ASSERT_FALSE(many.Add("NAME " + IntToStr(i)));
+        ASSERT_FALSE(many.Contains("name x" + IntToStr(i)));
+    }
+    // Texts of every length: one byte, a few hundred, and more than a chunk of the store holds.
+    for (size_t length : {size_t(1), size_t(127), size_t(128), size_t(300), size_t(3) << 20}) {
+        const std::string text(length, 'q');
+        ASSERT_TRUE(many.Add(text)) << length;
+        ASSERT_TRUE(many.Add("x" + text)) << length;
+        ASSERT_FALSE(many.Add(std::string(length, 'Q'))) << length;
+    }
+    EXPECT_FALSE(many.Add("name 0"));
+    EXPECT_EQ(size_t(2 * count + 10), many.Count());
+    EXPECT_LT(many.MemoryUsed(), size_t(2 * count) * 40 + (size_t(7) << 20));
+    many.Clear();
+    EXPECT_EQ(0u, many.Count());
+    EXPECT_TRUE(many.Add("Name 1"));
 }
 
 TEST(GenerateValue, SequentialCountersAdvanceOncePerValueNotPerRetry) {

@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <regex>
 #include <set>
+#include <utility>
+#include <vector>
 
 using namespace fw;
 using fwtest::HighestRandom;
@@ -196,4 +199,62 @@ TEST(ValueGenerators, TextFormsAtTheirLowestAndHighestDraws) {
     TDefaultRandom random(5);
     EXPECT_TRUE(std::regex_match(GenerateGUID(random), std::regex("[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}")));
     EXPECT_TRUE(std::regex_match(GenerateRowID(random), std::regex("[0-8]{4}[0-9a-f]{2}\\.[0-8]{4}\\.[0-8]{4}")));
+}
+
+namespace {
+
+// Hands out the draws of a seeded source and keeps them.
+class TRecordingRandom : public TRandomSource {
+public:
+    explicit TRecordingRandom(uint64_t seed) : inner_(seed) {}
+    int64_t Below(int64_t n) override {
+        const int64_t v = inner_.Below(n);
+        Draws.push_back({n, v});
+        return v;
+    }
+    std::vector<std::pair<int64_t, int64_t>> Draws;
+
+private:
+    TDefaultRandom inner_;
+};
+
+} // namespace
+
+TEST(ValueGenerators, RandomNumbersAreTheDigitsDrawnReadAsText) {
+    // Each draw: a sign (for ranges below 0), a count, then that many digits; leading zeros are
+    // dropped, the last `precision` digits are the decimals, and the text is read as a number.
+    struct Case {
+        const char* length;
+        int precision;
+        double from, to;
+    } cases[] = {
+        // up to 8 to 12 digits, and up to 19 to 29 digits (more than a double holds exactly)
+        {"10", 2, 0.0, 1e12}, {"8", 3, -1e6, 1e6}, {"6", 6, 0.0, 1.0},
+        {"30", 10, 0.0, 9e18}, {"20", 0, -9e18, 9e18}, {"38", 20, 0.0, 9e17},
+    };
+    for (const Case& c : cases) {
+        auto type = Type("DECIMAL", c.length, c.precision);
+        TRecordingRandom random(17);
+        for (int i = 0; i < 2000; ++i) {
+            random.Draws.clear();
+            const double value = GenerateRandomNumber(type.get(), c.from, c.to, random);
+            // Only draws inside the range are checked here: the first attempt's.
+            size_t at = 0;
+            bool negative = false;
+            if (c.from < 0) negative = random.Draws[at++].second == 1;
+            const int64_t count = 1 + random.Draws[at++].second;
+            std::string text;
+            for (int64_t k = 0; k < count; ++k) {
+                const int64_t digit = random.Draws[at++].second;
+                if (digit == 0 && text.empty()) continue;
+                text += static_cast<char>('0' + digit);
+            }
+            if (at != random.Draws.size()) continue; // a later attempt gave the value
+            const size_t fraction = std::min(text.size(), static_cast<size_t>(c.precision));
+            if (c.precision > 0) text.insert(text.size() - fraction, ".");
+            double expected = text.empty() || text == "." ? 0.0 : std::strtod(text.c_str(), nullptr);
+            if (negative) expected = -expected;
+            ASSERT_EQ(expected, value) << c.length << "," << c.precision << ": " << text;
+        }
+    }
 }
