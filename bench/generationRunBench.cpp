@@ -9,7 +9,10 @@
 // peak before the bare write reads the file back is printed too); the sizes are the
 // given row count and a tenth of it, to show whether memory stays flat in the row count.
 //
-// Usage: fw_bench_generation_run [rows]   (1400000 by default)
+// Usage: fw_bench_generation_run [rows] [db|file|profile-file]   (1400000 rows by default; both
+// measurements unless one is named; profile-file runs only the SQL-file run of that many rows, in
+// this process with a fixed random seed, for profilers that do not follow a child process and for
+// comparing the bytes of runs; it keeps its out.sql in the folder given after it)
 #include "core/definitions/zDatabaseSettings.h"
 #include "core/model/zAttribute.h"
 #include "core/model/zDataDictionary.h"
@@ -22,6 +25,7 @@
 #include "generator/run/zFWGenerationRun.h"
 #include "platform/oracle/oraCatalog.h"
 #include "platform/oracle/oraServer.h"
+#include "platform/rtl/rtlRandom.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/sqlite/sqliteConnection.h"
 
@@ -205,9 +209,19 @@ void CreateTables(fw::TFWProject& project) {
     conn->Disconnect();
 }
 
-double RunProject(const std::string& folder, const Counts& counts, int mode) {
+// A random source with a fixed seed that Randomize keeps, so that runs can be compared byte for byte.
+class SeededRandom : public fw::TRandomSource {
+public:
+    int64_t Below(int64_t n) override { return random_.Below(n); }
+
+private:
+    fw::TDefaultRandom random_{7};
+};
+
+double RunProject(const std::string& folder, const Counts& counts, int mode, fw::TRandomSource* random = nullptr) {
     PrepareServer(folder);
     auto project = MakeProject(counts);
+    project->Random = random;
     CreateTables(*project);
     project->OutputFileName = folder + "out.sql";
     const auto start = std::chrono::steady_clock::now();
@@ -314,16 +328,26 @@ void InChild(const std::string& title, const std::function<void()>& measure) {
 
 int main(int argc, char** argv) {
     const int rows = argc > 1 ? std::atoi(argv[1]) : 1400000;
+    const std::string only = argc > 2 ? argv[2] : "";
     fw::SetDefinitionsFolder(FW_DEFINITIONS_DIR);
     namespace fs = std::filesystem;
     std::string tmpl = (fs::temp_directory_path() / "fwbench-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) return 1;
     const std::string dir = tmpl + "/";
+    if (only == "profile-file") {
+        const Counts counts(rows);
+        const std::string keep = argc > 3 ? std::string(argv[3]) + "/" : dir + "file/";
+        fs::create_directories(keep);
+        SeededRandom random;
+        std::printf("SQL file run %.3f s\n", RunProject(keep, counts, fw::RunModeSQLFile, &random));
+        fs::remove_all(dir);
+        return 0;
+    }
     for (int size : {rows / 10, rows}) {
         const Counts counts(size);
         std::printf("rows: %d (customers %d, orders %d, order lines %d)\n", counts.Total(), counts.customers,
                     counts.orders, counts.lines);
-        InChild("into the emulated Oracle server:", [&] {
+        if (only != "file") InChild("into the emulated Oracle server:", [&] {
             const std::string a = dir + "bare/", b = dir + "run/";
             fs::create_directories(a);
             fs::create_directories(b);
@@ -334,7 +358,7 @@ int main(int argc, char** argv) {
             fs::remove_all(a);
             fs::remove_all(b);
         });
-        InChild("into a SQL file:", [&] {
+        if (only != "db") InChild("into a SQL file:", [&] {
             const std::string b = dir + "file/";
             fs::create_directories(b);
             const double run = RunProject(b, counts, fw::RunModeSQLFile);

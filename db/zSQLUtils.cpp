@@ -13,32 +13,22 @@
 #include "platform/rtl/rtlStringList.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <charconv>
+#include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace fw {
 
 namespace {
 
-// The text as a string literal: wrapped in the definition's quote character, that character
-// doubled inside. Nothing of the text is removed.
-std::string QuoteLiteral(const TVORDatabaseSettings* settings, const std::string& text) {
-    const char quote = settings && !settings->Quote.empty() ? settings->Quote[0] : '\'';
-    std::string out(1, quote);
-    for (char c : text) {
-        out += c;
-        if (c == quote) out += c;
-    }
-    out += quote;
-    return out;
-}
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
 // [sign] digits [. digits] [e [sign] digits], with at least one digit before the exponent.
-bool IsNumberLiteral(const std::string& s) {
+bool IsNumberLiteral(std::string_view s) {
     size_t i = 0;
     const size_t n = s.size();
     if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
@@ -169,50 +159,142 @@ std::string ParamToSQLLiteral(TDBQuery& query, const TVOREntity* table, const TV
                               int index, bool quote, const std::string& dateFormat, const std::string& timeFormat) {
     TVariant value;
     query.GetParamValueByIndex(index, value);
-    if (value.IsNull() || value.IsEmpty()) return "NULL";
-    std::string text = value.AsString();
+    std::string out;
+    TSQLLiteralWriter(query, table, column, typeGroup, dateFormat, timeFormat).Append(value, quote, out);
+    return out;
+}
 
+TSQLLiteralWriter::TSQLLiteralWriter(TDBQuery& query, const TVOREntity* table, const TVORAttribute* column,
+                                     int typeGroup, const std::string& dateFormat,
+                                     const std::string& timeFormat)
+    : column_(column), group_(typeGroup) {
     TVORDatabaseSettings* settings = SettingsOf(query, table);
-    if (!column) return quote ? QuoteLiteral(settings, text) : text;
-
-    const auto group = static_cast<TTypeGroup>(typeGroup);
-    switch (group) {
-    case tgDateAndTime: {
-        if (text.empty()) return "NULL";
-        if (dateFormat.empty()) return quote ? QuoteLiteral(settings, text) : text;
-        const std::string physName = column->DataType->PhysName;
+    quote_ = settings && !settings->Quote.empty() ? settings->Quote[0] : '\'';
+    if (column_ && group_ == tgDateAndTime && !dateFormat.empty()) {
+        const std::string physName = column_->DataType ? column_->DataType->PhysName : std::string();
         const bool postgres = settings && settings->DBID.compare(0, 10, "postgresql") == 0;
         std::string format = dateFormat + " " + timeFormat;
         if (postgres && physName == "DATE")
             format = dateFormat;
         else if (postgres && physName == "TIME")
             format = timeFormat;
-        TDateTime dt = 0;
-        bool ok = false;
-        if (value.Type() == TVarType::DateTime || value.Type() == TVarType::Float ||
-            value.Type() == TVarType::Integer) {
-            dt = value.AsDateTime();
-            ok = true;
-        } else if (value.Type() == TVarType::String) {
-            ok = TryReadDateTime(text, dt);
+        hasDateFormat_ = true;
+        dateFormat_ = TDateTimeFormat(DateTimeFormatOf(format));
+    }
+}
+
+// The text, wrapped in the quote character with that character doubled inside when quote is set.
+// Nothing of the text is removed.
+void TSQLLiteralWriter::AppendText(const char* text, size_t size, bool quote, std::string& out) const {
+    if (!quote) {
+        out.append(text, size);
+        return;
+    }
+    out += quote_;
+    const char* end = text + size;
+    while (text < end) {
+        const char* q = static_cast<const char*>(std::memchr(text, quote_, static_cast<size_t>(end - text)));
+        if (!q) {
+            out.append(text, end);
+            break;
         }
-        if (!ok)
-            throw EConvertError(Format("'%s' is not a valid date and time value for column \"%s\"",
-                                       {text, column->GetName()}));
-        text = FormatDateTime(DateTimeFormatOf(format), dt);
-        return quote ? QuoteLiteral(settings, text) : text;
+        out.append(text, q + 1);
+        out += quote_;
+        text = q + 1;
     }
-    case tgString:
-    case tgBinary:
-    case tgSet:
-        return quote ? QuoteLiteral(settings, text) : text;
-    default: {
-        const std::string number = StringReplace(text, ",", ".", rfReplaceAll);
-        if (IsNumberLiteral(number)) return number;
-        if (group == tgBoolean && (SameText(text, "TRUE") || SameText(text, "FALSE"))) return text;
-        return quote ? QuoteLiteral(settings, text) : text;
+    out += quote_;
+}
+
+void TSQLLiteralWriter::AppendDate(const TVariant& value, bool quote, std::string& out) const {
+    const TVarType type = value.Type();
+    const bool isText = type == TVarType::String || type == TVarType::Bytes;
+    if (isText && value.StringRef().empty()) {
+        out += "NULL";
+        return;
     }
+    if (!hasDateFormat_) {
+        const std::string text = value.AsString();
+        AppendText(text.data(), text.size(), quote, out);
+        return;
     }
+    TDateTime dt = 0;
+    bool ok = false;
+    if (type == TVarType::DateTime || type == TVarType::Float || type == TVarType::Integer) {
+        dt = value.AsDateTime();
+        ok = true;
+    } else if (type == TVarType::String) {
+        ok = TryReadDateTime(value.StringRef(), dt);
+    }
+    if (!ok)
+        throw EConvertError(Format("'%s' is not a valid date and time value for column \"%s\"",
+                                   {value.AsString(), column_->GetName()}));
+    if (!quote) {
+        dateFormat_.AppendTo(out, dt);
+        return;
+    }
+    const size_t start = out.size();
+    out += quote_;
+    dateFormat_.AppendTo(out, dt);
+    // The format's own text may hold the quote character.
+    if (std::memchr(out.data() + start + 1, quote_, out.size() - start - 1)) {
+        const std::string text = out.substr(start + 1);
+        out.resize(start);
+        AppendText(text.data(), text.size(), true, out);
+        return;
+    }
+    out += quote_;
+}
+
+void TSQLLiteralWriter::Append(const TVariant& value, bool quote, std::string& out) const {
+    const TVarType type = value.Type();
+    if (type == TVarType::Null || type == TVarType::Empty) {
+        out += "NULL";
+        return;
+    }
+    if (column_ && group_ == tgDateAndTime) {
+        AppendDate(value, quote, out);
+        return;
+    }
+    const bool isText = type == TVarType::String || type == TVarType::Bytes;
+    if (!column_ || group_ == tgString || group_ == tgBinary || group_ == tgSet) {
+        if (isText) {
+            const std::string& text = value.StringRef();
+            AppendText(text.data(), text.size(), quote, out);
+        } else {
+            const std::string text = value.AsString();
+            AppendText(text.data(), text.size(), quote, out);
+        }
+        return;
+    }
+    // numbers and every other group: a number literal as it is
+    if (type == TVarType::Integer) {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, value.AsInteger());
+        out.append(buf, r.ptr);
+        return;
+    }
+    if (type == TVarType::Float) {
+        const size_t start = out.size();
+        AppendFloatToStr(out, value.AsFloat());
+        if (IsNumberLiteral(std::string_view(out).substr(start))) return;
+        const std::string text = out.substr(start); // NAN, INF
+        out.resize(start);
+        AppendText(text.data(), text.size(), quote, out);
+        return;
+    }
+    if (type == TVarType::String && value.StringRef().find(',') == std::string::npos &&
+        IsNumberLiteral(value.StringRef())) {
+        out += value.StringRef();
+        return;
+    }
+    const std::string text = value.AsString();
+    const std::string number = StringReplace(text, ",", ".", rfReplaceAll);
+    if (IsNumberLiteral(number))
+        out += number;
+    else if (group_ == tgBoolean && (SameText(text, "TRUE") || SameText(text, "FALSE")))
+        out += text;
+    else
+        AppendText(text.data(), text.size(), quote, out);
 }
 
 std::string ExpandQueryParams(TDBQuery& query, const TVOREntity* table, const std::string& dateFormat,

@@ -4,6 +4,9 @@
 // generated scripts.
 #pragma once
 
+#include "platform/rtl/rtlDateTime.h"
+#include "platform/rtl/rtlVariant.h"
+
 #include <string>
 
 namespace fw {
@@ -42,6 +45,28 @@ int ParamColumnTypeGroup(const TVORAttribute* column);
 // ParamToSQLLiteral with the parameter's column and its type group already found.
 std::string ParamToSQLLiteral(TDBQuery& query, const TVOREntity* table, const TVORAttribute* column, int typeGroup,
                               int index, bool quote, const std::string& dateFormat, const std::string& timeFormat);
+
+// The literals of one parameter's values as ParamToSQLLiteral writes them, with everything that
+// depends only on the column (its type group, the quote character, the date format read once) made
+// ready once, for writing the values of many rows.
+class TSQLLiteralWriter {
+public:
+    TSQLLiteralWriter() = default;
+    TSQLLiteralWriter(TDBQuery& query, const TVOREntity* table, const TVORAttribute* column, int typeGroup,
+                      const std::string& dateFormat, const std::string& timeFormat);
+    // Appends the literal of the value (the parameter's value as the query hands it out).
+    void Append(const TVariant& value, bool quote, std::string& out) const;
+
+private:
+    void AppendText(const char* text, size_t size, bool quote, std::string& out) const;
+    void AppendDate(const TVariant& value, bool quote, std::string& out) const;
+
+    const TVORAttribute* column_ = nullptr;
+    int group_ = 0;
+    char quote_ = '\'';
+    bool hasDateFormat_ = false;
+    TDateTimeFormat dateFormat_;
+};
 
 // The query's SQL text (trimmed) with every parameter written ":name" or ":\"name\"" replaced by its
 // literal (ParamToSQLLiteral, quoted). Parameters are found in one pass from left to right, exactly

@@ -42,6 +42,9 @@ uint64_t TFWSystemClock::Milliseconds() {
 
 namespace {
 
+// Bytes of the SQL file gather in out_ and reach the file in pieces of this size.
+constexpr size_t OutputPiece = 1 << 18;
+
 int64_t RowsToGenerate(const TVOREntity* table) {
     int64_t rows = 0;
     return TryStrToInt64(Trim(table->ExtendedProperties.GetValue("ep_RowsToGenerate")), rows) ? rows : 0;
@@ -79,7 +82,11 @@ std::string PadRight(const std::string& text, size_t width) {
 TFWGenerationRun::TFWGenerationRun(TFWProject& project) : project_(project) {}
 
 TFWGenerationRun::~TFWGenerationRun() {
-    CloseOutputFile();
+    try {
+        CloseOutputFile();
+    } catch (const std::exception&) {
+        // the run has reported its result already
+    }
 }
 
 uint64_t TFWGenerationRun::Now() {
@@ -113,23 +120,41 @@ void TFWGenerationRun::OpenOutputFile() {
     // continued.
     file_ = std::fopen(ToOsPath(name).c_str(), again ? "ab" : "wb");
     if (!file_) throw std::runtime_error("Cannot create file \"" + name + "\". " + std::strerror(errno));
-    std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+    std::setvbuf(file_, nullptr, _IONBF, 0); // out_ is the buffer
+    out_.reserve(OutputPiece + (1 << 16));
     fileName_ = name;
     filesOfRun_.insert(name);
 }
 
 void TFWGenerationRun::WriteText(const std::string& text) {
     if (!file_ || project_.OutputFileName != fileName_) OpenOutputFile();
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+    out_ += text;
+    if (out_.size() >= OutputPiece) FlushOutput();
+}
+
+void TFWGenerationRun::FlushOutput() {
+    if (!file_ || out_.empty()) return;
+    const size_t size = out_.size();
+    const size_t written = std::fwrite(out_.data(), 1, size, file_);
+    out_.clear();
+    if (written != size)
         throw std::runtime_error("Cannot write to file \"" + fileName_ + "\". " + std::strerror(errno));
 }
 
 void TFWGenerationRun::CloseOutputFile() {
     if (!file_) return;
     std::FILE* f = file_;
+    std::string failure;
+    try {
+        FlushOutput();
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    out_.clear();
     file_ = nullptr;
-    if (std::fclose(f) != 0)
-        throw std::runtime_error("Cannot write to file \"" + fileName_ + "\". " + std::strerror(errno));
+    if (std::fclose(f) != 0 && failure.empty())
+        failure = "Cannot write to file \"" + fileName_ + "\". " + std::strerror(errno);
+    if (!failure.empty()) throw std::runtime_error(failure);
 }
 
 // --- scripts and transactions -------------------------------------------------------------------------
@@ -477,9 +502,10 @@ void TFWGenerationRun::PrepareFileStatement() {
             pieces_.push_back(std::move(text));
             text = Piece();
             Piece p;
-            p.param = index;
-            p.column = ParamColumn(*query_, filler_->Table(), index);
-            p.typeGroup = ParamColumnTypeGroup(p.column);
+            p.param = query_->GetParam(index);
+            const TVORAttribute* column = ParamColumn(*query_, filler_->Table(), index);
+            p.literal = TSQLLiteralWriter(*query_, filler_->Table(), column, ParamColumnTypeGroup(column),
+                                          dateFormat_, timeFormat_);
             pieces_.push_back(std::move(p));
         } else {
             text.text.append(s, piece.begin, piece.end - piece.begin);
@@ -489,17 +515,27 @@ void TFWGenerationRun::PrepareFileStatement() {
     pieces_.push_back(std::move(text));
 }
 
-std::string TFWGenerationRun::BuildFileStatement() {
-    rowText_.assign(" \r\n");
-    TVOREntity* table = filler_->Table();
-    for (const Piece& p : pieces_) {
-        if (p.param < 0)
-            rowText_ += p.text;
-        else
-            rowText_ += ParamToSQLLiteral(*query_, table, p.column, p.typeGroup, p.param, true, dateFormat_, timeFormat_);
+// Writes the row's statement from the pieces; a value that cannot be written leaves nothing of the
+// row in the file.
+void TFWGenerationRun::WriteFileStatement() {
+    if (!file_ || project_.OutputFileName != fileName_) OpenOutputFile();
+    const size_t mark = out_.size();
+    try {
+        out_ += " \r\n";
+        for (const Piece& p : pieces_) {
+            if (!p.param) {
+                out_ += p.text;
+                continue;
+            }
+            query_->GetParamValue(p.param, value_);
+            p.literal.Append(value_, true, out_);
+        }
+        out_ += "\r\n \r\n";
+    } catch (...) {
+        out_.resize(mark);
+        throw;
     }
-    rowText_ += "\r\n \r\n";
-    return rowText_;
+    if (out_.size() >= OutputPiece) FlushOutput();
 }
 
 std::string TFWGenerationRun::StatementWithValues() {
@@ -518,7 +554,7 @@ void TFWGenerationRun::OneRow(TVOREntity* table) {
         if (mode_ == RunModeDatabase)
             query_->ExecSQL();
         else
-            WriteText(BuildFileStatement());
+            WriteFileStatement();
         ++j_;
         const uint64_t now = Now();
         if ((now - tableStart_) % 200 == 0 && project_.OnEstimate)

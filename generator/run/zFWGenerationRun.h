@@ -23,6 +23,7 @@
 // that); a front end that changes the output file name from OnTableStart starts a new file.
 #pragma once
 
+#include "db/zSQLUtils.h"
 #include "generator/run/zFWRowFiller.h"
 #include "generator/values/zFWExpressions.h"
 
@@ -109,7 +110,7 @@ private:
     int64_t EstimateTimeLeft(TVOREntity* table, int64_t rowsDone);
     void Log(const std::string& text);
     std::string StatementWithValues();
-    std::string BuildFileStatement();
+    void WriteFileStatement();
     void PrepareFileStatement();
     std::string Terminator() const;
     uint64_t Now();
@@ -118,6 +119,7 @@ private:
     // SQL file
     void OpenOutputFile();
     void WriteText(const std::string& text);
+    void FlushOutput();
     void CloseOutputFile();
 
     TFWProject& project_;
@@ -151,15 +153,15 @@ private:
     // the INSERT statement of a SQL-file row, split once per table: text pieces and parameter indexes
     struct Piece {
         std::string text;
-        int param = -1;
-        const TVORAttribute* column = nullptr; // the parameter's column, found once per table
-        int typeGroup = 0;                     // and its type group
+        TSQLiteParam* param = nullptr; // the parameter, found once per table
+        TSQLLiteralWriter literal;     // its literals, by its column's type
     };
     std::vector<Piece> pieces_;
-    std::string rowText_;
+    TVariant value_; // the value of a parameter being written
 
-    // the SQL file
+    // the SQL file, and the bytes not yet handed to it
     std::FILE* file_ = nullptr;
+    std::string out_;
     std::string fileName_;
     std::set<std::string> filesOfRun_;
 };

@@ -155,7 +155,7 @@ const std::vector<std::vector<std::string>>& TFWRunSources::ValueFile(const std:
     return records;
 }
 
-const std::vector<TVariant>* TFWRunSources::FindRecorded(const TVORAttribute* column) const {
+const TFWRecordedValues* TFWRunSources::FindRecorded(const TVORAttribute* column) const {
     auto it = recorded_.find(column);
     return it == recorded_.end() ? nullptr : &it->second;
 }
@@ -431,8 +431,8 @@ void TFWRowFiller::OpenSourceQuery(int index) {
             c.FromRecordedValues = true;
     }
     if (c.FromRecordedValues) {
-        const std::vector<TVariant>* values = sources_.FindRecorded(c.SourceColumn);
-        c.SourceCount = values ? static_cast<int>(values->size()) : 0;
+        const TFWRecordedValues* values = sources_.FindRecorded(c.SourceColumn);
+        c.SourceCount = values ? static_cast<int>(values->Count()) : 0;
     }
 }
 
@@ -447,6 +447,7 @@ void TFWRowFiller::BindParams(TDBQuery& query) {
         for (int i = 0; i < count; ++i)
             if (query.GetParam(i) == c.Param) c.ParamIndex = i;
     }
+    PrepareRecording();
 }
 
 // --- filling a row ------------------------------------------------------------------------------------
@@ -609,9 +610,9 @@ void TFWRowFiller::ReadSourceValue(int index) {
     TFWColumnState& c = Columns[index];
     if (c.Cursor < 0) c.Cursor = 0;
     if (c.FromRecordedValues) {
-        const std::vector<TVariant>* values = sources_.FindRecorded(c.SourceColumn);
-        TVariant v = values && c.Cursor < static_cast<int>(values->size()) ? (*values)[c.Cursor] : TVariant::Null();
-        if (v.Type() == TVarType::String && v.StringRef().empty()) v = TVariant::Null();
+        const TFWRecordedValues* values = sources_.FindRecorded(c.SourceColumn);
+        TVariant v = TVariant::Null();
+        if (values) values->Get(c.Cursor, v);
         c.LastValue = v;
         SetParam(c, v);
         return;
@@ -722,14 +723,32 @@ void TFWRowFiller::ResolveDateFunctions(int index) {
     }
 }
 
-void TFWRowFiller::RecordValues() {
-    for (TFWColumnState& c : Columns) {
+void TFWRowFiller::PrepareRecording() {
+    recordLiterals_.assign(Columns.size(), TSQLLiteralWriter());
+    if (mode_ != RunModeSQLFile && mode_ != RunModePreview) return;
+    for (size_t i = 0; i < Columns.size(); ++i) {
+        const TFWColumnState& c = Columns[i];
         if (c.FillType == fillNone || !c.RecordsValues || c.ParamIndex < 0) continue;
-        std::vector<TVariant>& values = sources_.Recorded(c.Column);
-        if (c.Param->IsNull())
-            values.push_back(TVariant::Null());
-        else
-            values.emplace_back(ParamToSQLLiteral(*insert_, table_, c.ParamIndex, false, DateFormat, TimeFormat));
+        const TVORAttribute* column = ParamColumn(*insert_, table_, c.ParamIndex);
+        recordLiterals_[i] =
+            TSQLLiteralWriter(*insert_, table_, column, ParamColumnTypeGroup(column), DateFormat, TimeFormat);
+    }
+}
+
+// Each recorded value is the text of the column's literal, unquoted.
+void TFWRowFiller::RecordValues() {
+    for (size_t i = 0; i < Columns.size(); ++i) {
+        TFWColumnState& c = Columns[i];
+        if (c.FillType == fillNone || !c.RecordsValues || c.ParamIndex < 0) continue;
+        TFWRecordedValues& values = sources_.Recorded(c.Column);
+        if (c.Param->IsNull()) {
+            values.AddNull();
+            continue;
+        }
+        insert_->GetParamValue(c.Param, recordValue_);
+        recordText_.clear();
+        recordLiterals_[i].Append(recordValue_, false, recordText_);
+        values.Add(recordText_);
     }
 }
 

@@ -13,6 +13,8 @@
 // "," and line breaks; lines end at LF or CR LF and a final line break adds no empty record).
 #pragma once
 
+#include "db/zSQLUtils.h"
+#include "generator/run/zFWRecordedValues.h"
 #include "generator/values/zFWFormulas.h"
 #include "generator/values/zFWGenerateValue.h"
 #include "platform/rtl/rtlStringList.h"
@@ -58,15 +60,15 @@ public:
     // The records of the value file (see ResolveValueFile), read on first use and kept.
     const std::vector<std::vector<std::string>>& ValueFile(const std::string& name, const std::string& projectFolder);
     // The values recorded for a source column in this run.
-    std::vector<TVariant>& Recorded(const TVORAttribute* column) { return recorded_[column]; }
-    const std::vector<TVariant>* FindRecorded(const TVORAttribute* column) const;
-    void ClearRecorded(const TVORAttribute* column) { recorded_[column].clear(); }
+    TFWRecordedValues& Recorded(const TVORAttribute* column) { return recorded_[column]; }
+    const TFWRecordedValues* FindRecorded(const TVORAttribute* column) const;
+    void ClearRecorded(const TVORAttribute* column) { recorded_[column].Clear(); }
     // How many times value files were read from disk (once per file and run).
     int FileReads() const { return fileReads_; }
 
 private:
     std::map<std::string, std::vector<std::vector<std::string>>> files_;
-    std::unordered_map<const TVORAttribute*, std::vector<TVariant>> recorded_;
+    std::unordered_map<const TVORAttribute*, TFWRecordedValues> recorded_;
     int fileReads_ = 0;
 };
 
@@ -162,6 +164,7 @@ private:
     // an expression expanded with the column's counter, else the text as it is.
     void SetItemValue(TFWColumnState& c, int position, const std::string& text);
     void ResolveDateFunctions(int index);
+    void PrepareRecording();
     void RecordValues();
 
     TFWProject& project_;
@@ -175,6 +178,10 @@ private:
     bool hasFormulas_ = false;
     TFWTableFormulas formulas_;
     std::vector<double> results_;
+    // the literals of recorded values, per column (RecordsValues), made ready by BindParams
+    std::vector<TSQLLiteralWriter> recordLiterals_;
+    TVariant recordValue_;
+    std::string recordText_;
 };
 
 } // namespace fw

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/rtlStrings.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -57,13 +58,6 @@ bool InCalendar(TDateTime dt) {
 // 1 for Sunday to 7 for Saturday of a day number (1899-12-30, day 0, was a Saturday).
 int WeekdayOfDay(long long day) {
     return static_cast<int>(((day % 7) + 13) % 7) + 1;
-}
-
-std::string Pad(int v, int width) {
-    std::string s = std::to_string(v);
-    while (static_cast<int>(s.size()) < width)
-        s.insert(s.begin(), '0');
-    return s;
 }
 
 } // namespace
@@ -175,24 +169,26 @@ void SetClock(std::function<TDateTime()> clock) {
     ClockRef() = std::move(clock);
 }
 
-std::string FormatDateTime(const std::string& format, TDateTime dt) {
-    const DateTimeParts p = DecodeDateTime(dt);
-    // Names follow the decoded (rounded) date; a value outside the calendar has none.
-    const int weekday = p.month < 1 ? 0
-                                    : WeekdayOfDay(DaysFromCivil(p.year, static_cast<unsigned>(p.month),
-                                                                 static_cast<unsigned>(p.day)) -
-                                                   kEpochOffset);
-    auto monthName = [&](bool longName) -> std::string {
-        if (p.month < 1) return std::string();
-        return longName ? kLongMonths[p.month - 1] : kShortMonths[p.month - 1];
-    };
-    auto dayName = [&](bool longName) -> std::string {
-        if (weekday == 0) return std::string();
-        return longName ? kLongDays[weekday - 1] : kShortDays[weekday - 1];
-    };
+namespace {
+
+void AppendNumber(std::string& out, int v, int width) {
+    if (width == 2 && v >= 0 && v < 100) {
+        const char two[2] = {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
+        out.append(two, 2);
+        return;
+    }
+    char buf[16];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    for (int k = static_cast<int>(r.ptr - buf); k < width; ++k)
+        out += '0';
+    out.append(buf, r.ptr);
+}
+
+} // namespace
+
+TDateTimeFormat::TDateTimeFormat(const std::string& format) {
     const std::string lower = LowerCase(format);
     // A 12-hour clock when any am/pm marker appears outside quotes.
-    bool twelve = false;
     {
         char quote = 0;
         for (size_t i = 0; i < lower.size(); ++i) {
@@ -203,11 +199,35 @@ std::string FormatDateTime(const std::string& format, TDateTime dt) {
                 quote = c;
             } else if (lower.compare(i, 5, "am/pm") == 0 || lower.compare(i, 3, "a/p") == 0 ||
                        lower.compare(i, 4, "ampm") == 0) {
-                twelve = true;
+                twelve_ = true;
             }
         }
     }
-    std::string out;
+    auto add = [&](Kind kind, int width = 0) {
+        Token t;
+        t.kind = kind;
+        t.width = width;
+        tokens_.push_back(std::move(t));
+        if (kind == DayName) weekday_ = true;
+    };
+    auto literal = [&](const std::string& text) {
+        if (text.empty()) return;
+        if (!tokens_.empty() && tokens_.back().kind == Literal)
+            tokens_.back().text += text;
+        else {
+            Token t;
+            t.kind = Literal;
+            t.text = text;
+            tokens_.push_back(std::move(t));
+        }
+    };
+    auto marker = [&](const std::string& am, const std::string& pm) {
+        Token t;
+        t.kind = AmPm;
+        t.text = am;
+        t.other = pm;
+        tokens_.push_back(std::move(t));
+    };
     bool afterHour = false;
     size_t i = 0;
     auto run = [&](char c) {
@@ -221,24 +241,24 @@ std::string FormatDateTime(const std::string& format, TDateTime dt) {
         if (c == '\'' || c == '"') {
             size_t close = format.find(format[i], i + 1);
             if (close == std::string::npos) close = format.size();
-            out += format.substr(i + 1, close - i - 1);
+            literal(format.substr(i + 1, close - i - 1));
             i = close + 1;
             continue;
         }
         if (lower.compare(i, 5, "am/pm") == 0) {
-            out += p.hour < 12 ? format.substr(i, 2) : format.substr(i + 3, 2);
+            marker(format.substr(i, 2), format.substr(i + 3, 2));
             i += 5;
             afterHour = false;
             continue;
         }
         if (lower.compare(i, 3, "a/p") == 0) {
-            out += p.hour < 12 ? format.substr(i, 1) : format.substr(i + 2, 1);
+            marker(format.substr(i, 1), format.substr(i + 2, 1));
             i += 3;
             afterHour = false;
             continue;
         }
         if (lower.compare(i, 4, "ampm") == 0) {
-            out += p.hour < 12 ? "AM" : "PM";
+            marker("AM", "PM");
             i += 4;
             afterHour = false;
             continue;
@@ -247,78 +267,133 @@ std::string FormatDateTime(const std::string& format, TDateTime dt) {
         switch (c) {
         case 'y':
             n = run('y');
-            out += n <= 2 ? Pad(p.year % 100, 2) : Pad(p.year, 4);
+            add(n <= 2 ? Year2 : Year4);
             i += static_cast<size_t>(n);
             afterHour = false;
             break;
         case 'm':
             n = run('m');
-            if (afterHour) { // minutes, however many "m"
-                out += n == 1 ? std::to_string(p.minute) : Pad(p.minute, 2);
-            } else if (n == 1) {
-                out += std::to_string(p.month);
-            } else if (n == 2) {
-                out += Pad(p.month, 2);
-            } else {
-                out += monthName(n > 3);
-            }
+            if (afterHour) // minutes, however many "m"
+                add(Minute, n == 1 ? 1 : 2);
+            else if (n <= 2)
+                add(Month, n);
+            else
+                add(MonthName, n > 3 ? 1 : 0);
             i += static_cast<size_t>(n);
             afterHour = false;
             break;
         case 'd':
             n = run('d');
-            if (n == 1)
-                out += std::to_string(p.day);
-            else if (n == 2)
-                out += Pad(p.day, 2);
+            if (n <= 2)
+                add(Day, n);
             else
-                out += dayName(n > 3);
+                add(DayName, n > 3 ? 1 : 0);
             i += static_cast<size_t>(n);
             afterHour = false;
             break;
-        case 'h': {
+        case 'h':
             n = run('h');
-            int h = p.hour;
-            if (twelve) {
-                h %= 12;
-                if (h == 0) h = 12;
-            }
-            out += n == 1 ? std::to_string(h) : Pad(h, 2);
+            add(Hour, n == 1 ? 1 : 2);
             i += static_cast<size_t>(n);
             afterHour = true;
             break;
-        }
         case 'n':
             n = run('n');
-            out += n == 1 ? std::to_string(p.minute) : Pad(p.minute, 2);
+            add(Minute, n == 1 ? 1 : 2);
             i += static_cast<size_t>(n);
             afterHour = false;
             break;
         case 's':
             n = run('s');
-            out += n == 1 ? std::to_string(p.second) : Pad(p.second, 2);
+            add(Second, n == 1 ? 1 : 2);
             i += static_cast<size_t>(n);
             afterHour = false;
             break;
         case 'z':
             n = run('z');
-            out += n == 1 ? std::to_string(p.msec) : Pad(p.msec, 3);
+            add(Millisecond, n == 1 ? 1 : 3);
             i += static_cast<size_t>(n);
             afterHour = false;
             break;
         case 'c':
-            out += FormatDateTime("yyyy-mm-dd hh:nn:ss", dt);
+            add(Full);
             ++i;
             afterHour = false;
             break;
         default:
             // Any other letter ends an hour token's reach: "hh x mm" shows the month.
             if ((c >= 'a' && c <= 'z')) afterHour = false;
-            out += format[i];
+            literal(std::string(1, format[i]));
             ++i;
             break;
         }
     }
+}
+
+void TDateTimeFormat::AppendTo(std::string& out, TDateTime dt) const {
+    const DateTimeParts p = DecodeDateTime(dt);
+    // Names follow the decoded (rounded) date; a value outside the calendar has none.
+    const int weekday = !weekday_ || p.month < 1
+                            ? 0
+                            : WeekdayOfDay(DaysFromCivil(p.year, static_cast<unsigned>(p.month),
+                                                         static_cast<unsigned>(p.day)) -
+                                           kEpochOffset);
+    for (const Token& t : tokens_) {
+        switch (t.kind) {
+        case Literal:
+            out += t.text;
+            break;
+        case Year2:
+            AppendNumber(out, p.year % 100, 2);
+            break;
+        case Year4:
+            AppendNumber(out, p.year, 4);
+            break;
+        case Month:
+            AppendNumber(out, p.month, t.width);
+            break;
+        case MonthName:
+            if (p.month >= 1) out += t.width ? kLongMonths[p.month - 1] : kShortMonths[p.month - 1];
+            break;
+        case Day:
+            AppendNumber(out, p.day, t.width);
+            break;
+        case DayName:
+            if (weekday != 0) out += t.width ? kLongDays[weekday - 1] : kShortDays[weekday - 1];
+            break;
+        case Hour: {
+            int h = p.hour;
+            if (twelve_) {
+                h %= 12;
+                if (h == 0) h = 12;
+            }
+            AppendNumber(out, h, t.width);
+            break;
+        }
+        case Minute:
+            AppendNumber(out, p.minute, t.width);
+            break;
+        case Second:
+            AppendNumber(out, p.second, t.width);
+            break;
+        case Millisecond:
+            AppendNumber(out, p.msec, t.width);
+            break;
+        case AmPm:
+            out += p.hour < 12 ? t.text : t.other;
+            break;
+        case Full: {
+            static const TDateTimeFormat full("yyyy-mm-dd hh:nn:ss");
+            full.AppendTo(out, dt);
+            break;
+        }
+        }
+    }
+}
+
+std::string FormatDateTime(const std::string& format, TDateTime dt) {
+    std::string out;
+    TDateTimeFormat(format).AppendTo(out, dt);
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace fw {
 
@@ -46,6 +47,40 @@ void SetClock(std::function<TDateTime()> clock); // an empty function restores t
 // h, hh, n, nn, s, ss, z, zzz, am/pm, a/p, ampm (12-hour clock), "c" (yyyy-mm-dd hh:nn:ss), quoted
 // literal text; every other character stands for itself.
 std::string FormatDateTime(const std::string& format, TDateTime dt);
+
+// A FormatDateTime format read once, for writing many values in it.
+class TDateTimeFormat {
+public:
+    explicit TDateTimeFormat(const std::string& format = std::string());
+    // Appends the value in the format (as FormatDateTime writes it).
+    void AppendTo(std::string& out, TDateTime dt) const;
+
+private:
+    enum Kind {
+        Literal,
+        Year2,
+        Year4,
+        Month,
+        MonthName,
+        Day,
+        DayName,
+        Hour,
+        Minute,
+        Second,
+        Millisecond,
+        AmPm,
+        Full
+    };
+    struct Token {
+        Kind kind = Literal;
+        int width = 0;     // digits at least; for names 1 = the long name
+        std::string text;  // the literal text, or the morning mark
+        std::string other; // the afternoon mark
+    };
+    std::vector<Token> tokens_;
+    bool twelve_ = false;  // a 12-hour clock
+    bool weekday_ = false; // a day's name is written
+};
 
 } // namespace fw
 

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <limits>
 
 namespace fw {
 
@@ -371,24 +374,78 @@ bool SpecialFloat(double v, std::string& out) {
     return false;
 }
 
+// Up to 18 significant digits, held without a heap block.
+class DigitText {
+public:
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const char* data() const { return chars_; }
+    char operator[](size_t k) const { return chars_[k]; }
+    char& back() { return chars_[size_ - 1]; }
+    void pop_back() { --size_; }
+    void push_back(char c) { chars_[size_++] = c; }
+    void resize(size_t n) { size_ = n; }
+    void clear() { size_ = 0; }
+
+private:
+    char chars_[24];
+    size_t size_ = 0;
+};
+
 // A finite float as decimal digits, the way the runtime renders floats: first converted to 18
 // significant digits, then rounded to what is shown with ties going away from zero (0.125 shows as
 // "0.13" with two decimals). The value is 0.d1d2d3... * 10^exponent; zero has no digits and no sign.
 struct DecimalDigits {
     bool negative = false;
-    std::string digits; // without trailing zeros
+    DigitText digits; // without trailing zeros
     int exponent = 0;
+
+    DecimalDigits() = default;
 
     explicit DecimalDigits(double v) {
         if (v == 0) return;
         negative = v < 0;
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%.17e", std::fabs(v)); // d.ddddddddddddddddde+x
+        // d.ddddddddddddddddde+x, correctly rounded (as printf "%.17e" writes it)
+        const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 17);
         const char* p = buf;
-        for (; *p != 'e'; ++p)
-            if (*p != '.') digits += *p;
-        exponent = std::atoi(p + 1) + 1;
+        for (; p < r.ptr && *p != 'e'; ++p)
+            if (*p != '.') digits.push_back(*p);
+        int e = 0;
+        const char* q = p + 1;
+        if (q < r.ptr && *q == '+') ++q;
+        std::from_chars(q, r.ptr, e);
+        exponent = e + 1;
         Normalize();
+    }
+
+    // The shortest digits that read back as v, when there are at most count of them: rounded to
+    // count digits or fewer they give what the 18 digits give, for both lie within far less than
+    // half a unit of the count-th digit from these digits. False when more digits are needed.
+    bool ReadShortest(double v, int count) {
+        digits.clear();
+        exponent = 0;
+        negative = false;
+        if (v == 0) return true;
+        // below the normal range the binary steps are coarser and the shortest digits too few
+        if (std::fabs(v) < std::numeric_limits<double>::min()) return false;
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+        const char* p = buf;
+        int n = 0;
+        for (; p < r.ptr && *p != 'e'; ++p)
+            if (*p != '.') ++n;
+        if (n > count) return false;
+        for (const char* q = buf; q < p; ++q)
+            if (*q != '.') digits.push_back(*q);
+        int e = 0;
+        const char* q = p + 1;
+        if (q < r.ptr && *q == '+') ++q;
+        std::from_chars(q, r.ptr, e);
+        negative = v < 0;
+        exponent = e + 1;
+        Normalize();
+        return true;
     }
 
     bool Zero() const { return digits.empty(); }
@@ -408,7 +465,7 @@ struct DecimalDigits {
             while (!digits.empty() && digits.back() == '9')
                 digits.pop_back();
             if (digits.empty()) {
-                digits.assign(1, '1');
+                digits.push_back('1');
                 ++exponent;
             } else {
                 ++digits.back();
@@ -433,29 +490,76 @@ private:
     }
 };
 
-// General format with the given significant digits: fixed point unless the value needs more
-// digits before the point than the precision allows or lies below 0.0001; then scientific with
-// an exponent without leading zeros or "+".
-std::string GeneralFloat(double v, int precision) {
+// A value with few decimals (a price, an amount) in the general format without the digit
+// machinery. When N / 10^d gives back exactly v for a whole N of at most precision digits, N * 10^-d
+// is a decimal form of v that rounding v's 18 digits to precision digits gives too (both lie within
+// half a binary step of v); fixed point is then the general format from 0.0001 up to 10^15.
+bool AppendShortDecimal(std::string& out, double v, int precision) {
+    const double a = std::fabs(v);
+    if (!(a >= 1e-4 && a < 1e15)) return false;
+    static constexpr double Tens[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    for (int d = 0; d < static_cast<int>(std::size(Tens)); ++d) {
+        const double scaled = a * Tens[d];
+        if (scaled >= 9007199254740992.0) return false; // 2^53: beyond, N is no longer exact
+        const int64_t n = std::llround(scaled);
+        if (static_cast<double>(n) / Tens[d] != a) continue;
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, n);
+        const int len = static_cast<int>(r.ptr - buf);
+        if (len > precision) return false;
+        if (v < 0) out += '-';
+        if (len <= d) {
+            out.append("0.").append(static_cast<size_t>(d - len), '0').append(buf, r.ptr);
+        } else {
+            out.append(buf, static_cast<size_t>(len - d));
+            if (d > 0) out.append(".").append(buf + len - d, static_cast<size_t>(d));
+        }
+        return true;
+    }
+    return false;
+}
+
+// General format with the given significant digits, appended: fixed point unless the value needs
+// more digits before the point than the precision allows or lies below 0.0001; then scientific
+// with an exponent without leading zeros or "+".
+void AppendGeneralFloat(std::string& out, double v, int precision) {
     std::string special;
-    if (SpecialFloat(v, special)) return special;
+    if (SpecialFloat(v, special)) {
+        out += special;
+        return;
+    }
     if (precision < 1 || precision > 15) precision = 15;
-    DecimalDigits d(v);
+    if (AppendShortDecimal(out, v, precision)) return;
+    DecimalDigits d;
+    if (!d.ReadShortest(v, precision)) d = DecimalDigits(v);
     d.Round(precision);
-    if (d.Zero()) return "0";
-    std::string out = d.negative ? "-" : "";
+    if (d.Zero()) {
+        out += '0';
+        return;
+    }
+    if (d.negative) out += '-';
     const int n = static_cast<int>(d.digits.size());
     if (d.exponent > precision || d.exponent < -3) {
         out += d.digits[0];
-        if (n > 1) out.append(".").append(d.digits, 1);
-        out.append("E").append(std::to_string(d.exponent - 1));
+        if (n > 1) out.append(".").append(d.digits.data() + 1, static_cast<size_t>(n - 1));
+        char buf[16];
+        const auto r = std::to_chars(buf, buf + sizeof buf, d.exponent - 1);
+        out.append("E").append(buf, r.ptr);
     } else if (d.exponent <= 0) {
-        out.append("0.").append(static_cast<size_t>(-d.exponent), '0').append(d.digits);
+        out.append("0.")
+            .append(static_cast<size_t>(-d.exponent), '0')
+            .append(d.digits.data(), d.digits.size());
     } else {
         for (int k = 0; k < d.exponent; ++k)
             out += d.At(k);
-        if (n > d.exponent) out.append(".").append(d.digits, static_cast<size_t>(d.exponent));
+        if (n > d.exponent)
+            out.append(".").append(d.digits.data() + d.exponent, static_cast<size_t>(n - d.exponent));
     }
+}
+
+std::string GeneralFloat(double v, int precision) {
+    std::string out;
+    AppendGeneralFloat(out, v, precision);
     return out;
 }
 
@@ -505,6 +609,10 @@ std::string FixedFloat(double v, int decimals, bool thousands) {
 
 std::string FloatToStr(double v) {
     return GeneralFloat(v, 15);
+}
+
+void AppendFloatToStr(std::string& out, double v) {
+    AppendGeneralFloat(out, v, 15);
 }
 
 std::string FloatToStrFixed(double v, int decimals) {

@@ -100,6 +100,8 @@ double StrToFloatDef(const std::string& s, double def);
 // The general float text: up to 15 significant digits, no trailing zeros, "." as decimal mark;
 // scientific ("1.5E-7", "1E20") below 0.0001 or from 1E15 on.
 std::string FloatToStr(double v);
+// FloatToStr appended to the text, without a text of its own.
+void AppendFloatToStr(std::string& out, double v);
 // Fixed-point text with the given number of decimals.
 std::string FloatToStrFixed(double v, int decimals);
 

@@ -128,6 +128,8 @@ TEST(SQLLiteral, DateAndTimeFormats) {
         {"DD-MMM-YYYY", "HH:MM:SS.000", "'09-Feb-2024 13:05:09.120'"},
         {"DD MMM YYYY", "HH:MM:SS PM", "'09 Feb 2024 01:05:09 PM'"},
         {"YYYY.MM.DD", "HH:MM:SS", "'2024.02.09 13:05:09'"},
+        // a quote character that the format writes is doubled like any other
+        {"YYYY\"'\"MM", "HH:MM", "'2024''02 13:05'"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(s.Literal("C TIMESTAMP", value, true, c.date, c.time), c.literal)

@@ -196,9 +196,18 @@ TEST(RtlFloatToStr, GeneralFormatEdges) {
         {100, "100"},
         {12345.678, "12345.678"},
         {0.1, "0.1"},
+        {1.15, "1.15"},
+        {0.1 + 0.2, "0.3"},
+        {0.0001, "0.0001"},
+        {-68.43, "-68.43"},
+        {123456789.012345, "123456789.012345"},
+        // below the normal range: 15 digits of the value, not of its shortest text ("5E-324")
+        {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
+        {-std::numeric_limits<double>::min(), "-2.2250738585072E-308"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FloatToStr(c.v), c.want) << c.v;
+    EXPECT_EQ(Format("%.2g|%.3g", {1.15, 0.125}), "1.1|0.125"); // fewer digits than the shortest text
     EXPECT_EQ(FloatToStr(std::numeric_limits<double>::quiet_NaN()), "NAN");
     EXPECT_EQ(FloatToStr(-std::numeric_limits<double>::infinity()), "-INF");
     EXPECT_EQ(FloatToStrFixed(2.675, 2), "2.67");

@@ -116,30 +116,68 @@ TEST(GenerationRunFile, PercentageOutsideOneToHundredRefused) {
 
 TEST(GenerationRunFile, ChildTakesParentValuesRecordedInTheRun) {
     // No database holds the parents: the child reads the values generated earlier in the run, whole
-    // (a "," inside a value does not cut it) and typed (a NULL stays NULL).
+    // (a "," inside a value does not cut it) and typed (a NULL stays NULL); so it does when they
+    // have moved on to the run's temporary files.
+    struct RestoreLimit {
+        ~RestoreLimit() { TFWRecordedValues::SetMemoryLimit(0); }
+    } restoreLimit;
+    for (size_t memoryLimit : {size_t(0), size_t(1)}) {
+        SCOPED_TRACE(memoryLimit);
+        TFWRecordedValues::SetMemoryLimit(memoryLimit);
+        RunProject p;
+        TVOREntity* parent = p.Table("P", 3);
+        TVOREntity* child = p.Table("C", 3);
+        TVORAttribute* code = p.Column(parent, "CODE", "VARCHAR2", "10");
+        TVORAttribute* ref = p.Column(child, "PCODE", "VARCHAR2", "10");
+        p.ForeignKey(code, ref);
+        p.Link();
+        RunProject::List(code, "x,y\n\nz");
+        RunProject::Parent(ref, "P.CODE");
+        TDBDriverRegistration driver("oracle", [] { return std::make_unique<RecordingConnection>(); });
+        p.project->OutputFileName = MakeTempDir("rec") + "out.sql";
+        ASSERT_TRUE(p.project->Generate(RunModeSQLFile));
+        const std::string text = ReadFile(p.project->OutputFileName);
+        EXPECT_NE(std::string::npos, text.find("INSERT INTO \"P\" (\"CODE\") VALUES (NULL)"));
+        // read in order from the values recorded for the parent
+        const size_t a = text.find("INSERT INTO \"C\" (\"PCODE\") VALUES ('x,y')");
+        const size_t b = text.find("INSERT INTO \"C\" (\"PCODE\") VALUES (NULL)");
+        const size_t c = text.find("INSERT INTO \"C\" (\"PCODE\") VALUES ('z')");
+        ASSERT_NE(std::string::npos, a);
+        ASSERT_NE(std::string::npos, b);
+        ASSERT_NE(std::string::npos, c);
+        EXPECT_LT(a, b);
+        EXPECT_LT(b, c);
+    }
+}
+
+TEST(GenerationRunFile, ARowWhoseValueCannotBeWrittenLeavesNothingInTheFile) {
     RunProject p;
-    TVOREntity* parent = p.Table("P", 3);
-    TVOREntity* child = p.Table("C", 3);
-    TVORAttribute* code = p.Column(parent, "CODE", "VARCHAR2", "10");
-    TVORAttribute* ref = p.Column(child, "PCODE", "VARCHAR2", "10");
-    p.ForeignKey(code, ref);
+    TVOREntity* t = p.Table("T", 3);
+    TVORAttribute* id = p.Column(t, "ID", "NUMBER", "10");
+    TVORAttribute* day = p.Column(t, "DAY", "DATE");
     p.Link();
-    RunProject::List(code, "x,y\n\nz");
-    RunProject::Parent(ref, "P.CODE");
+    RunProject::Sequence(id, 1);
+    RunProject::List(day, "2024-01-02\nno date\n2024-01-03");
     TDBDriverRegistration driver("oracle", [] { return std::make_unique<RecordingConnection>(); });
-    p.project->OutputFileName = MakeTempDir("rec") + "out.sql";
-    ASSERT_TRUE(p.project->Generate(RunModeSQLFile));
+    p.project->OutputFileName = MakeTempDir("bad") + "out.sql";
+    TFWGenerationRun run(*p.project);
+    ASSERT_TRUE(run.Execute(RunModeSQLFile));
+    EXPECT_EQ(1, run.Result.FailedRows);
+    EXPECT_EQ(3, run.Result.RowsDone);
+    ASSERT_FALSE(p.log.empty());
+    EXPECT_NE(std::string::npos, p.log.front().find("is not a valid date and time value")) << p.log.front();
+    // three whole statements, nothing of the failed one
     const std::string text = ReadFile(p.project->OutputFileName);
-    EXPECT_NE(std::string::npos, text.find("INSERT INTO \"P\" (\"CODE\") VALUES (NULL)"));
-    // read in order from the values recorded for the parent
-    const size_t a = text.find("INSERT INTO \"C\" (\"PCODE\") VALUES ('x,y')");
-    const size_t b = text.find("INSERT INTO \"C\" (\"PCODE\") VALUES (NULL)");
-    const size_t c = text.find("INSERT INTO \"C\" (\"PCODE\") VALUES ('z')");
-    ASSERT_NE(std::string::npos, a);
-    ASSERT_NE(std::string::npos, b);
-    ASSERT_NE(std::string::npos, c);
-    EXPECT_LT(a, b);
-    EXPECT_LT(b, c);
+    int statements = 0;
+    for (size_t at = text.find(" \r\nINSERT INTO"); at != std::string::npos;
+         at = text.find(" \r\nINSERT INTO", at + 1)) {
+        ++statements;
+        const size_t end = text.find(")\r\n/\r\n \r\n", at);
+        ASSERT_NE(std::string::npos, end);
+        EXPECT_LT(end, text.find("INSERT INTO", at + 5));
+    }
+    EXPECT_EQ(3, statements);
+    EXPECT_EQ(std::string::npos, text.find("no date"));
 }
 
 // --- value files -------------------------------------------------------------------------------------

@@ -1,0 +1,72 @@
+// The values a run records for one column, for the later tables that read them (parent fields and
+// values from another table of the project, in a run that writes SQL).
+//
+// Each value is the text of its literal, or NULL. Whole numbers that follow one another by a fixed
+// step (keys made in sequence) are kept as runs of three numbers, so a table's keys take the same
+// little memory however many rows it has; every other value is kept as its bytes in one block with
+// the offset of its end. Once those texts pass a limit they move on to two files in the process's
+// private temporary folder (the bytes, and the end of each text), which are removed when closed;
+// reading them back keeps a block of each file, so values read in order rarely touch the disk.
+#pragma once
+
+#include "platform/rtl/rtlVariant.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fw {
+
+class TFWRecordedValues {
+public:
+    TFWRecordedValues() = default;
+    ~TFWRecordedValues();
+    TFWRecordedValues(const TFWRecordedValues&) = delete;
+    TFWRecordedValues& operator=(const TFWRecordedValues&) = delete;
+
+    // The bytes of texts (and their ends) kept in memory before they move to the files; 0 restores
+    // the default of 4 MB.
+    static void SetMemoryLimit(size_t bytes);
+
+    void Clear();
+    void AddNull();
+    void Add(std::string_view text);
+    int64_t Count() const { return count_; }
+    // The value at the 0-based index: its text, or NULL for a NULL, an empty text or an index
+    // outside the values.
+    void Get(int64_t index, TVariant& value) const;
+
+private:
+    // A run of values from first on: whole numbers from start by step, or texts from slot on.
+    struct Run {
+        int64_t first = 0;
+        int64_t count = 0;
+        bool numbers = false;
+        int64_t start = 0, step = 0; // numbers
+        uint64_t slot = 0;           // texts: the number of the first value among all texts
+    };
+    void AddText(std::string_view text);
+    void PushText(std::string_view text);
+    void NumbersToTexts();
+    size_t RunOf(int64_t index) const;
+    void Spill();
+    void CloseFiles();
+    uint64_t SpilledEnd(uint64_t slot) const;
+    void ReadText(uint64_t slot, TVariant& value) const;
+
+    std::vector<Run> runs_;
+    std::string bytes_;          // the texts after those in the files, one after the other
+    std::vector<uint64_t> ends_; // the end of each of those texts, counted over all texts
+    int64_t count_ = 0;
+    mutable size_t lastRun_ = 0; // where the last value was found: rows read in order find the next there
+    // texts moved to the files
+    int dataFile_ = -1, endsFile_ = -1;
+    uint64_t spilledTexts_ = 0, spilledBytes_ = 0;
+    mutable std::vector<uint64_t> endsBlock_;
+    mutable uint64_t endsBlockAt_ = UINT64_MAX;
+    mutable std::string dataBlock_;
+    mutable uint64_t dataBlockAt_ = UINT64_MAX;
+};
+
+} // namespace fw
