@@ -344,6 +344,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     for (int size : {rows / 10, rows}) {
+        if (!only.empty() && size != rows) continue;
         const Counts counts(size);
         std::printf("rows: %d (customers %d, orders %d, order lines %d)\n", counts.Total(), counts.customers,
                     counts.orders, counts.lines);

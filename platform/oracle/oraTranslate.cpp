@@ -549,7 +549,17 @@ TOraTokens Translator::Wrapped(const TOraColumnInfo& column, TOraTokens value) {
         }
         return TOraTokens{MakeName(fn, false), MakeGroup(std::move(args))};
     };
-    if (type == "VARCHAR2" || type == "NVARCHAR2") return call("nullif", {MakeString("")});
+    if (type == "VARCHAR2" || type == "NVARCHAR2") {
+        // A lone parameter (the value of every generated row) gets the same test as
+        // nullif(:p, '') without a function call for every row; any other expression is
+        // evaluated once, in nullif.
+        if (value.size() == 1 && value[0].Kind == TOraToken::Param) {
+            const TOraToken param = value[0];
+            return TOraTokens{MakeRaw("CASE"), MakeRaw("WHEN"), param, MakeOp("="), MakeString(""), MakeRaw("THEN"),
+                              MakeRaw("NULL"), MakeRaw("ELSE"), param, MakeRaw("END")};
+        }
+        return call("nullif", {MakeString("")});
+    }
     if (type == "CHAR" || type == "NCHAR") return call("ora_char", {MakeRaw(std::to_string(column.Length))});
     if (type == "DATE") return call("ora_date", {});
     if (StartsStr("TIMESTAMP", type)) return call("ora_timestamp", {});

@@ -13,6 +13,11 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 uint64_t gLastGeneration = 0;
 
+// The database library's memory statistics are turned off before the library starts (they can
+// only be set then): nothing here reads them, and keeping them takes a process-wide lock around
+// every allocation and release of every statement run, several times a row.
+[[maybe_unused]] const int gMemoryStatisticsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
 } // namespace
 
 TDBErrorCategory SQLiteErrorCategory(int code) {
@@ -55,7 +60,9 @@ TSQLiteConnection::~TSQLiteConnection() {
 void TSQLiteConnection::Open(const std::string& fileName, bool create) {
     Close();
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // A connection is used by one thread at a time: the database's own lock around every call
+    // (taken for every bind, step and reset of every row) is left out.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(ToOsPath(fileName).c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const std::string msg = Utf8ToWin1252(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace fw {
 
@@ -102,11 +103,11 @@ std::string TimeText(TDateTime dt) {
     return FormatDateTime(DecodeDateTime(dt).msec ? "hh:nn:ss.zzz" : "hh:nn:ss", dt);
 }
 
-void PutDigits(std::string& out, int v, int width) {
-    char buf[4];
+// Writes the last width digits of v at at; answers the place after them.
+char* PutDigits(char* at, int v, int width) {
     for (int k = width - 1; k >= 0; --k, v /= 10)
-        buf[k] = static_cast<char>('0' + v % 10);
-    out.append(buf, static_cast<size_t>(width));
+        at[k] = static_cast<char>('0' + v % 10);
+    return at + width;
 }
 
 // The ISO text a date-time is stored as, written into out (its room kept from row to row): the
@@ -115,28 +116,36 @@ void PutDigits(std::string& out, int v, int width) {
 // (a value outside the calendar has every part 0), without reading a format for every row.
 void DateTimeText(TDateTime dt, TFieldType type, std::string& out) {
     const DateTimeParts p = DecodeDateTime(dt);
-    out.clear();
+    char text[24];
+    char* at = text;
     if (type != ftTime) {
-        PutDigits(out, p.year, 4);
-        out += '-';
-        PutDigits(out, p.month, 2);
-        out += '-';
-        PutDigits(out, p.day, 2);
-        if (type == ftDate) return;
-        out += ' ';
+        at = PutDigits(at, p.year, 4);
+        *at++ = '-';
+        at = PutDigits(at, p.month, 2);
+        *at++ = '-';
+        at = PutDigits(at, p.day, 2);
     }
-    PutDigits(out, p.hour, 2);
-    out += ':';
-    PutDigits(out, p.minute, 2);
-    out += ':';
-    PutDigits(out, p.second, 2);
-    if (p.msec) {
-        out += '.';
-        PutDigits(out, p.msec, 3);
+    if (type != ftDate) {
+        if (type != ftTime) *at++ = ' ';
+        at = PutDigits(at, p.hour, 2);
+        *at++ = ':';
+        at = PutDigits(at, p.minute, 2);
+        *at++ = ':';
+        at = PutDigits(at, p.second, 2);
+        if (p.msec) {
+            *at++ = '.';
+            at = PutDigits(at, p.msec, 3);
+        }
     }
+    out.assign(text, static_cast<size_t>(at - text));
 }
 
+// A text without NUL bytes is handed over as NUL-terminated (its length found by the database):
+// the database then never copies it only to terminate it, as it does for every value that
+// length() or a function reads as text (the length check of every text column, every row).
 int BindText(sqlite3_stmt* st, int n, const std::string& s, sqlite3_destructor_type dest) {
+    if (s.size() < 0x7fffffff && std::memchr(s.data(), 0, s.size()) == nullptr)
+        return sqlite3_bind_text(st, n, s.c_str(), -1, dest);
     return sqlite3_bind_text64(st, n, s.data(), s.size(), dest, SQLITE_UTF8);
 }
 
@@ -406,7 +415,9 @@ void TSQLiteQuery::Run(bool openLast) {
     for (size_t i = 0;; ++i) {
         if (i == stmts_.size() && (allPrepared_ || !PrepareNext(db))) break;
         Statement& s = stmts_[i];
-        sqlite3_reset(s.stmt);
+        // Every run, Close and Fail reset what they stepped: only a statement left part-way
+        // needs it here.
+        if (sqlite3_stmt_busy(s.stmt)) sqlite3_reset(s.stmt);
         if (openLast && IsLastStatement(i)) {
             Bind(s.stmt, true);
             cursor_ = i;

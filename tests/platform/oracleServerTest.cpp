@@ -393,6 +393,37 @@ TEST_F(OracleServer, ValuesTakeTheFormOfTheirColumns) {
     }
 }
 
+// Values bound to parameters take the same forms as written ones: in a VARCHAR2 or NVARCHAR2
+// column an empty text is NULL (which NOT NULL refuses), a number is its text, NULL stays NULL;
+// in an UPDATE as in an INSERT.
+TEST_F(OracleServer, BoundValuesTakeTheFormOfTheirColumns) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE B (K NUMBER, S VARCHAR2(5), M NVARCHAR2(5) NOT NULL)"});
+    TUniQuery ins(c.get());
+    ins.SetSQLText("INSERT INTO B (K, S, M) VALUES (:K, :S, :M)");
+    const TVariant values[] = {TVariant(""), TVariant("ab"), TVariant(12), TVariant::Null(), TVariant(2.5),
+                               TVariant::FromBytes("cd"), TVariant()};
+    for (int k = 0; k < 7; ++k) {
+        ins.ParamByName("K").SetValue(TVariant(k));
+        ins.ParamByName("S").SetValue(values[k]);
+        ins.ParamByName("M").SetValue(TVariant("m"));
+        ins.ExecSQL();
+    }
+    EXPECT_EQ("0|~\n1|ab\n2|12\n3|~\n4|2.5\n5|cd\n6|~\n", Rows(*c, "SELECT K, S FROM B ORDER BY K"));
+    EXPECT_EQ("0|0\n1|2\n2|2\n3|0\n4|3\n5|2\n6|0\n", Rows(*c, "SELECT K, NVL(LENGTH(S), 0) FROM B ORDER BY K"));
+    ins.ParamByName("K").SetValue(TVariant(9));
+    ins.ParamByName("S").SetValue(TVariant("a"));
+    ins.ParamByName("M").SetValue(TVariant(""));
+    EXPECT_EQ("ORA-01400: cannot insert NULL into (\"SCOTT\".\"B\".\"M\")", ErrorOf([&] { ins.ExecSQL(); }));
+    TUniQuery up(c.get());
+    up.SetSQLText("UPDATE B SET S = :S WHERE K = :K");
+    up.ParamByName("S").SetValue(TVariant(""));
+    up.ParamByName("K").SetValue(TVariant(1));
+    up.ExecSQL();
+    EXPECT_EQ(1, up.RowsAffected());
+    EXPECT_EQ("~\n", Rows(*c, "SELECT S FROM B WHERE K = 1"));
+}
+
 TEST_F(OracleServer, ConstraintFailuresInOracleWords) {
     auto c = Connect();
     Exec(*c, {"CREATE TABLE P (ID NUMBER CONSTRAINT PK_P PRIMARY KEY, CODE VARCHAR2(3) CONSTRAINT UQ_CODE UNIQUE, "

@@ -125,6 +125,23 @@ TEST_F(SqliteQuery, BindsEveryKindAndReadsItBackInTheColumnsType) {
     EXPECT_EQ(x.Fields(4).DataType(), ftString);
 }
 
+// Texts are bound without a copy, as NUL-terminated when they hold no NUL byte: a NUL inside a
+// text must still reach the database with every byte after it, for a run as for a single row.
+TEST_F(SqliteQuery, TextsKeepEveryByteWhateverNulBytesTheyHold) {
+    conn.ExecuteDirect("CREATE TABLE t (k INTEGER, s TEXT)");
+    TSQLiteQuery ins(&conn);
+    ins.SetSQLText("INSERT INTO t VALUES (:k, :s)");
+    const std::string texts[] = {std::string("a\0b", 3), "", "abc", std::string("\0", 1), "caf\xE9"};
+    for (int k = 0; k < 5; ++k) {
+        ins.ParamByName("k").SetValue(TVariant(k));
+        ins.ParamByName("s").SetValue(TVariant(texts[k]));
+        ins.ExecSQL();
+    }
+    EXPECT_EQ(Scalar("SELECT group_concat(typeof(s) || ':' || hex(s) || ':' || length(CAST(s AS BLOB)), '|') FROM "
+                     "(SELECT s FROM t ORDER BY k)"),
+              "text:610062:3|text::0|text:616263:3|text:00:1|text:636166C3A9:5");
+}
+
 TEST_F(SqliteQuery, ValuesThatDoNotFitTheColumnTypeKeepTheirKind) {
     conn.ExecuteDirect("CREATE TABLE t (i INTEGER, d DATE, bo BOOLEAN, s VARCHAR(5));"
                        "INSERT INTO t VALUES ('x1', 'soon', 'maybe', 12)");

@@ -765,7 +765,9 @@ TSQLiteParams* TOracleQuery::GetParams() {
 
 void TOracleQuery::ExecSQL() {
     TDBParamsQuery::ExecSQL();
-    if (!bfileParams_.empty() && GetSQLText() == builtSQL_)
+    // The lines are compared first: the same lines are the same text, without joining them for
+    // every row.
+    if (!bfileParams_.empty() && (Component().SQL().Items() == builtLines_ || GetSQLText() == builtSQL_))
         for (const std::string& name : bfileParams_)
             if (TSQLiteParam* param = Component().Params().FindParam(name)) {
                 param->SetDataType(ftUnknown);
@@ -832,6 +834,7 @@ void TOracleQuery::NoteBFileParams(const TVORNamedObjectsList& columns, const st
     TStringList lines;
     lines.SetText(sql);
     builtSQL_ = lines.Text();
+    builtLines_ = lines.Items();
 }
 
 void TOracleQuery::BuildInsertSQL(const TVOREntity* table, const TVORNamedObjectsList& columns, std::string& sql) {
@@ -865,6 +868,7 @@ void TOracleQuery::BuildDeleteSQL(const TVOREntity* table, const TVORNamedObject
     sql = "DELETE FROM " + table->GetDMLQuotedQualifiedName() + where;
     bfileParams_.clear();
     builtSQL_.clear();
+    builtLines_.clear();
 }
 
 // --- script ------------------------------------------------------------------------------------------

@@ -141,6 +141,7 @@ private:
 
     TOracleConnection* owner_; // not owned
     std::string builtSQL_;     // the text the BFILE parameters belong to
+    std::vector<std::string> builtLines_; // and its lines
     std::vector<std::string> bfileParams_;
 };
 
