@@ -168,12 +168,18 @@ void TFWGenerationRun::RunOrWriteScript(const std::string& text) {
         WriteText(" \r\n" + script + "\r\n \r\n");
 }
 
-// Writes the definition's transaction template of that name into the SQL file.
+// Writes the definition's transaction template of that name into the SQL file; each template is
+// filled once per run (it depends on the definition alone).
 void TFWGenerationRun::WriteTransactionTemplate(const char* command) {
-    TVORTemplateFiller filler;
-    filler.Settings = project_.GetDatabaseSettings();
-    std::string sql;
-    if (filler.Settings && filler.FillScript(filler.Settings->SQLCommand(command), sql)) RunOrWriteScript(sql);
+    auto it = transactionTemplates_.find(command);
+    if (it == transactionTemplates_.end()) {
+        TVORTemplateFiller filler;
+        filler.Settings = project_.GetDatabaseSettings();
+        std::string sql;
+        if (!filler.Settings || !filler.FillScript(filler.Settings->SQLCommand(command), sql)) sql.clear();
+        it = transactionTemplates_.emplace(command, std::move(sql)).first;
+    }
+    RunOrWriteScript(it->second);
 }
 
 void TFWGenerationRun::BeginTransaction() {
@@ -286,6 +292,7 @@ bool TFWGenerationRun::Execute(int mode) {
         throw std::runtime_error("Invalid generation mode " + IntToStr(mode) + ".");
     mode_ = mode;
     Result = TFWRunResult();
+    transactionTemplates_.clear();
     TVORSettingsList& settings = *project_.Settings;
     timeout_ = StrToIntDef(Trim(settings.GetValue("TIMEOUTSECONDS")), 0);
     if (timeout_ < 1) timeout_ = 30;

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -150,6 +151,7 @@ private:
     bool preScriptDone_ = false;
     bool postScriptAttempted_ = false;
     std::string insertSQL_;
+    std::map<std::string, std::string> transactionTemplates_; // filled once per run, by name
     // the INSERT statement of a SQL-file row, split once per table: text pieces and parameter indexes
     struct Piece {
         std::string text;

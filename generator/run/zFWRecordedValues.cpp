@@ -101,6 +101,7 @@ void TFWRecordedValues::CloseFiles() {
     endsBlockAt_ = UINT64_MAX;
     dataBlock_.clear();
     dataBlockAt_ = UINT64_MAX;
+    lastSlot_ = UINT64_MAX;
 }
 
 void TFWRecordedValues::Clear() {
@@ -244,16 +245,18 @@ void TFWRecordedValues::Get(int64_t index, TVariant& value) const {
     ReadText(run.slot + static_cast<uint64_t>(k), value);
 }
 
-uint64_t TFWRecordedValues::SpilledEnd(uint64_t slot) const {
-    const uint64_t at = slot / EndsBlock * EndsBlock;
-    if (at != endsBlockAt_) {
-        const uint64_t n = std::min(EndsBlock, spilledTexts_ - at);
-        endsBlock_.resize(n);
-        endsBlockAt_ = UINT64_MAX;
-        ReadAll(endsFile_, endsBlock_.data(), n * sizeof(uint64_t), at * sizeof(uint64_t));
-        endsBlockAt_ = at;
-    }
-    return endsBlock_[slot - at];
+// Makes the ends of the texts before and at the slot readable in endsBlock_: a whole block when
+// the texts are read in order, else just those two.
+void TFWRecordedValues::LoadEnds(uint64_t slot, bool inOrder) const {
+    const uint64_t first = slot == 0 ? 0 : slot - 1;
+    if (endsBlockAt_ != UINT64_MAX && first >= endsBlockAt_ && slot < endsBlockAt_ + endsBlock_.size())
+        return;
+    const uint64_t n = inOrder ? std::min(EndsBlock, spilledTexts_ - first) : slot - first + 1;
+    endsBlock_.resize(static_cast<size_t>(n));
+    endsBlockAt_ = UINT64_MAX;
+    ReadAll(endsFile_, endsBlock_.data(), static_cast<size_t>(n) * sizeof(uint64_t),
+            first * sizeof(uint64_t));
+    endsBlockAt_ = first;
 }
 
 void TFWRecordedValues::ReadText(uint64_t slot, TVariant& value) const {
@@ -269,27 +272,34 @@ void TFWRecordedValues::ReadText(uint64_t slot, TVariant& value) const {
                 bytes_.substr(static_cast<size_t>(begin - spilledBytes_), static_cast<size_t>(end - begin)));
         return;
     }
-    begin = slot == 0 ? 0 : SpilledEnd(slot - 1);
-    end = SpilledEnd(slot);
+    // Texts read in order (or the same again) are read ahead in blocks; picks at random read only
+    // what they need.
+    const bool inOrder = lastSlot_ != UINT64_MAX && (slot == lastSlot_ || slot == lastSlot_ + 1);
+    lastSlot_ = slot;
+    LoadEnds(slot, inOrder);
+    begin = slot == 0 ? 0 : endsBlock_[static_cast<size_t>(slot - 1 - endsBlockAt_)];
+    end = endsBlock_[static_cast<size_t>(slot - endsBlockAt_)];
     if (begin == end) {
         value = TVariant::Null();
         return;
     }
     const size_t size = static_cast<size_t>(end - begin);
-    if (size > DataBlock) {
+    if (dataBlockAt_ != UINT64_MAX && begin >= dataBlockAt_ && end <= dataBlockAt_ + dataBlock_.size()) {
+        value = TVariant(dataBlock_.substr(static_cast<size_t>(begin - dataBlockAt_), size));
+        return;
+    }
+    if (!inOrder || size > DataBlock) {
         std::string text(size, '\0');
         ReadAll(dataFile_, text.data(), size, begin);
         value = TVariant(std::move(text));
         return;
     }
-    if (dataBlockAt_ == UINT64_MAX || begin < dataBlockAt_ || end > dataBlockAt_ + dataBlock_.size()) {
-        const uint64_t n = std::min<uint64_t>(DataBlock, spilledBytes_ - begin);
-        dataBlock_.resize(static_cast<size_t>(n));
-        dataBlockAt_ = UINT64_MAX;
-        ReadAll(dataFile_, dataBlock_.data(), static_cast<size_t>(n), begin);
-        dataBlockAt_ = begin;
-    }
-    value = TVariant(dataBlock_.substr(static_cast<size_t>(begin - dataBlockAt_), size));
+    const uint64_t n = std::min<uint64_t>(DataBlock, spilledBytes_ - begin);
+    dataBlock_.resize(static_cast<size_t>(n));
+    dataBlockAt_ = UINT64_MAX;
+    ReadAll(dataFile_, dataBlock_.data(), static_cast<size_t>(n), begin);
+    dataBlockAt_ = begin;
+    value = TVariant(dataBlock_.substr(0, size));
 }
 
 } // namespace fw

@@ -5,8 +5,9 @@
 // step (keys made in sequence) are kept as runs of three numbers, so a table's keys take the same
 // little memory however many rows it has; every other value is kept as its bytes in one block with
 // the offset of its end. Once those texts pass a limit they move on to two files in the process's
-// private temporary folder (the bytes, and the end of each text), which are removed when closed;
-// reading them back keeps a block of each file, so values read in order rarely touch the disk.
+// private temporary folder (the bytes, and the end of each text), which are removed when closed.
+// Values read back in order come through a block of each file read ahead, so they rarely touch the
+// disk; values picked at random read just their own bytes.
 #pragma once
 
 #include "platform/rtl/rtlVariant.h"
@@ -52,7 +53,7 @@ private:
     size_t RunOf(int64_t index) const;
     void Spill();
     void CloseFiles();
-    uint64_t SpilledEnd(uint64_t slot) const;
+    void LoadEnds(uint64_t slot, bool inOrder) const;
     void ReadText(uint64_t slot, TVariant& value) const;
 
     std::vector<Run> runs_;
@@ -67,6 +68,7 @@ private:
     mutable uint64_t endsBlockAt_ = UINT64_MAX;
     mutable std::string dataBlock_;
     mutable uint64_t dataBlockAt_ = UINT64_MAX;
+    mutable uint64_t lastSlot_ = UINT64_MAX; // the text read last
 };
 
 } // namespace fw

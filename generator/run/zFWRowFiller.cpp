@@ -206,6 +206,19 @@ TVORAttribute* FindSourceColumn(TFWProject& project, const TFWAttributeGenerator
     return nullptr;
 }
 
+// The field of an open source query that a column reads: the one of the source column's name,
+// else the first; -1 when the query has no fields.
+int SourceFieldIndex(TDBQuery& query, const std::string& name) {
+    TDBDataSet* fields = query.GetFields();
+    if (!fields || fields->FieldCount() == 0) return -1;
+    int index = 0;
+    if (TSQLiteField* f = fields->FindField(name)) {
+        for (int k = 0; k < fields->FieldCount(); ++k)
+            if (&fields->Fields(k) == f) index = k;
+    }
+    return index;
+}
+
 } // namespace
 
 std::string TFWRowFiller::SourceKeyOf(int index) const {
@@ -292,6 +305,12 @@ void TFWRowFiller::Prepare(TVOREntity* table, TDBConnection* connection, int mod
     }
     for (size_t i = 0; i < Columns.size(); ++i)
         PrepareColumn(static_cast<int>(i));
+    for (TFWColumnState& c : Columns) {
+        if (!IsDatabaseSource(c.FillType) || c.FromRecordedValues) continue;
+        c.SoleReader = true;
+        for (const TFWColumnState& o : Columns)
+            if (&o != &c && IsDatabaseSource(o.FillType) && o.SourceKey == c.SourceKey) c.SoleReader = false;
+    }
 
     // Formulas: inlined and parsed once per table.
     std::vector<std::string> names, formulas;
@@ -371,6 +390,9 @@ void TFWRowFiller::OpenSourceQuery(int index) {
             if (Columns[j].SourceKey == c.SourceKey && Columns[j].SourceOwner) {
                 c.QueryOwner = j;
                 c.FromRecordedValues = Columns[j].FromRecordedValues && c.SourceColumn;
+                // The shared query, when it opened, gives this column its own field.
+                c.Query = Columns[j].Query;
+                if (c.Query) c.FieldIndex = SourceFieldIndex(*c.Query, c.SourceColumnName);
                 break;
             }
     } else {
@@ -412,15 +434,7 @@ void TFWRowFiller::OpenSourceQuery(int index) {
             }
             c.Query = query.get();
             if (query) queries_[c.SourceKey] = std::move(query);
-            if (opened && c.Query->GetFields()) {
-                TDBDataSet* fields = c.Query->GetFields();
-                c.FieldIndex = 0;
-                if (TSQLiteField* f = fields->FindField(c.SourceColumnName)) {
-                    for (int k = 0; k < fields->FieldCount(); ++k)
-                        if (&fields->Fields(k) == f) c.FieldIndex = k;
-                }
-                if (fields->FieldCount() == 0) c.FieldIndex = -1;
-            }
+            if (opened) c.FieldIndex = SourceFieldIndex(*c.Query, c.SourceColumnName);
             if (!opened) c.Query = nullptr;
             if ((mode_ == RunModeSQLFile || mode_ == RunModePreview) && c.SourceColumn &&
                 (c.FillType == fillParentField || c.FillType == fillValueFromTable) &&
@@ -554,7 +568,10 @@ void TFWRowFiller::FillColumn(int index, bool retry) {
             }
         } else {
             if (!retry) ++c.RunPosition;
-            if (c.NeedsSource && !c.LastValue.IsNull() && !c.LastValue.IsEmpty())
+            // A query that only this column moves still stands on the row its number, date or
+            // other value that is no text (no date function resolved in it) came from.
+            const bool unchanged = c.SoleReader && c.TypeGroup != tgBinary && c.LastValue.Type() != TVarType::String;
+            if (c.NeedsSource && !c.LastValue.IsNull() && !c.LastValue.IsEmpty() && !unchanged)
                 ReadSourceValue(index);
             else
                 SetParam(c, c.LastValue);

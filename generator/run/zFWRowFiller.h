@@ -112,6 +112,7 @@ struct TFWColumnState {
     std::string SourceColumnName;
     int FieldIndex = -1;
     TDBQuery* Query = nullptr;
+    bool SoleReader = false; // no other column of the table reads the query (its cursor moves only here)
     int QueryOwner = -1; // the column that moves the shared query / recorded values
     // recorded values read (FromRecordedValues)
     const TVORAttribute* SourceColumn = nullptr;

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace fw;
 using namespace fwtest;
@@ -146,4 +148,76 @@ TEST(GenerationRunOracle, FailureInsideTheRunRestoresTriggersAndClosesTheTransac
     EXPECT_EQ("0", Scalar(*r.check, "SELECT COUNT(*) FROM ORDERS"));
     r.check->ExecuteSQL("INSERT INTO AUDITS (N) VALUES (5)");
     EXPECT_EQ("1", Scalar(*r.check, "SELECT COUNT(*) FROM AUDITS WHERE N = 99"));
+}
+
+namespace {
+
+std::vector<std::string> Rows(TDBConnection& conn, const std::string& sql) {
+    auto query = conn.CreateQuery();
+    query->SetSQLText(sql);
+    query->Open();
+    std::vector<std::string> rows;
+    for (; !query->Eof(); query->Next()) {
+        std::string row;
+        for (int k = 0; k < query->GetFields()->FieldCount(); ++k)
+            row += (k ? "," : "") + query->GetFieldText(&query->GetFields()->Fields(k));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(GenerationRunOracle, KeptParentValuesFollowTheRowTheirQueryStandsOn) {
+    EmulatedOracle db{{{"SCOTT", "tiger"}}};
+    auto check = EmulatedOracle::Connect("scott", "tiger");
+    RunSQLScript(check.get(),
+                 "CREATE TABLE CUSTOMERS (ID NUMBER(10) PRIMARY KEY);\r\n"
+                 "CREATE TABLE ORDERS (ID NUMBER(10) PRIMARY KEY);\r\n"
+                 "CREATE TABLE PAIRS (A NUMBER(10), B NUMBER(10), C NUMBER(10));\r\n");
+    RunProject p;
+    TVOREntity* customers = p.Table("CUSTOMERS", 4);
+    TVOREntity* orders = p.Table("ORDERS", 5);
+    TVOREntity* pairs = p.Table("PAIRS", 9);
+    TVORAttribute* cid = p.Column(customers, "ID", "NUMBER", "10");
+    TVORAttribute* oid = p.Column(orders, "ID", "NUMBER", "10");
+    TVORAttribute* a = p.Column(pairs, "A", "NUMBER", "10");
+    TVORAttribute* b = p.Column(pairs, "B", "NUMBER", "10");
+    TVORAttribute* c = p.Column(pairs, "C", "NUMBER", "10");
+    p.ForeignKey(cid, a);
+    p.ForeignKey(oid, c);
+    p.Link();
+    RunProject::Sequence(cid, 10, 10);
+    RunProject::Sequence(oid, 100, 100);
+    // A moves the customers' query every row; B reads the same query and keeps its value for 3
+    // rows, so it reads again where A moved it; C alone reads the orders and keeps its value.
+    RunProject::Parent(a, "CUSTOMERS.ID");
+    RunProject::Parent(b, "CUSTOMERS.ID");
+    RunProject::Parent(c, "ORDERS.ID");
+    for (TVORAttribute* kept : {b, c}) {
+        RunProject::Gen(kept)->UseSameValueFrom = 3;
+        RunProject::Gen(kept)->UseSameValueTo = 3;
+    }
+    TScriptedRandom random{{0}};
+    p.project->Random = &random;
+    TVORSettingsList& params = *p.project->DBParams;
+    params.SetValue("CONNECTIONTYPE", "Direct");
+    params.SetValue("HOST", "dbhost");
+    params.SetValue("PORT", "1521");
+    params.SetValue("DATABASENAME", "EMU");
+    params.SetValue("USERNAME", "scott");
+    params.SetValue("PASSWORD", "tiger");
+    TFWGenerationRun run(*p.project);
+    ASSERT_TRUE(run.Execute(RunModeDatabase));
+    const std::vector<std::string> customerIds = Rows(*check, "SELECT ID FROM CUSTOMERS");
+    const std::vector<std::string> orderIds = Rows(*check, "SELECT ID FROM ORDERS");
+    ASSERT_EQ(4u, customerIds.size());
+    ASSERT_EQ(5u, orderIds.size());
+    // Sequential selection takes the query's second row first.
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < 9; ++i) {
+        const std::string& customer = customerIds[(1 + i) % customerIds.size()];
+        expected.push_back(customer + "," + customer + "," + orderIds[(1 + i / 3) % orderIds.size()]);
+    }
+    EXPECT_EQ(expected, Rows(*check, "SELECT A, B, C FROM PAIRS"));
 }
