@@ -362,9 +362,10 @@ void TSQLiteQuery::Fail(sqlite3* db, int rc, size_t index, size_t start, size_t 
 void TSQLiteQuery::Bind(sqlite3_stmt* st, bool copyTexts) {
     const int count = sqlite3_bind_parameter_count(st);
     if (count == 0) return;
-    if (params_.items_.size() != parsed_.names.size()) sqlite3_clear_bindings(st);
+    const TSQLiteParams& params = paramSource_ ? paramSource_->params_ : params_;
+    if (params.items_.size() != parsed_.names.size()) sqlite3_clear_bindings(st);
     const sqlite3_destructor_type dest = copyTexts ? SQLITE_TRANSIENT : SQLITE_STATIC;
-    for (const auto& item : params_.items_) {
+    for (const auto& item : params.items_) {
         TSQLiteParam& p = *item;
         const int n = p.number_;
         if (n > count) continue;

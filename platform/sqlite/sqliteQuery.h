@@ -92,6 +92,12 @@ public:
     int ParamCount() { return Params().Count(); }
     TSQLiteParam* FindParam(const std::string& name) { return Params().FindParam(name); }
     TSQLiteParam& ParamByName(const std::string& name) { return Params().ParamByName(name); }
+    // Another form of source's text, with the same parameters in the same order: it runs with
+    // source's parameter values instead of its own (nullptr: its own again). The caller keeps
+    // source's parameters found (source.Params()) before each run.
+    void SetParamSource(TSQLiteQuery* source) { paramSource_ = source; }
+    // The parameters as last found, without looking at the text again (after Params()).
+    const TSQLiteParams& FoundParams() const { return params_; }
 
     // --- running -------------------------------------------------------------------------------
     // Prepares what is not prepared yet, up to the first statement that needs an earlier one run
@@ -166,6 +172,7 @@ private:
 
     TParsedSQL parsed_;
     TSQLiteParams params_;
+    TSQLiteQuery* paramSource_ = nullptr;
     std::vector<Statement> stmts_;
     bool allPrepared_ = false;
     uint64_t generation_ = 0; // the connection generation the statements belong to
