@@ -93,14 +93,15 @@ void TUniQuery::SetConnection(TUniConnection* connection) {
 }
 
 void TUniQuery::SetSQLText(const std::string& text) {
-    if (text == rawText_ && sql_.Items() == rawLines_) return;
+    if (text == rawText_ && sql_.SameLines(rawLines_, rawStamp_)) return;
     sql_.SetText(text);
     rawText_ = text;
     rawLines_ = sql_.Items();
+    rawStamp_ = sql_.ChangeStamp();
 }
 
 std::string TUniQuery::SQLText() const {
-    return sql_.Items() == rawLines_ ? rawText_ : sql_.Text();
+    return sql_.SameLines(rawLines_, rawStamp_) ? rawText_ : sql_.Text();
 }
 
 TOraSession& TUniQuery::CheckedSession() const {
@@ -112,12 +113,13 @@ void TUniQuery::Sync() {
     TOraSession* session = connection_ ? connection_->Session() : nullptr;
     if (!session) {
         // Not logged on: the parameters are those of the text as it stands.
-        if (translation_ || translationError_ || syncedSession_ || sql_.Items() != syncedLines_) {
+        if (translation_ || translationError_ || syncedSession_ || !sql_.SameLines(syncedLines_, syncedStamp_)) {
             Close();
             translation_.reset();
             translationError_.reset();
             syncedSession_ = nullptr;
             syncedLines_ = sql_.Items();
+            syncedStamp_ = sql_.ChangeStamp();
             rows_->SetConnection(nullptr);
             rows_->SetSQLText(SQLText());
             SyncPlainForm();
@@ -125,7 +127,7 @@ void TUniQuery::Sync() {
         return;
     }
     if ((translation_ || translationError_) && syncedSession_ == session && syncedCatalog_ == session->CatalogVersion() &&
-        sql_.Items() == syncedLines_)
+        sql_.SameLines(syncedLines_, syncedStamp_))
         return;
     Close();
     const std::string text = SQLText();
@@ -139,6 +141,7 @@ void TUniQuery::Sync() {
     syncedSession_ = session;
     syncedCatalog_ = session->CatalogVersion();
     syncedLines_ = sql_.Items();
+    syncedStamp_ = sql_.ChangeStamp();
     rows_->SetConnection(&session->Db());
     if (translationError_) rows_->SetSQLText(text);
     else if (translation_->Kind == TOraTranslation::Sql) rows_->SetSQLText(translation_->Text);

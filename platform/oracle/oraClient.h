@@ -148,8 +148,10 @@ private:
     TStringList sql_;
     std::string rawText_;
     std::vector<std::string> rawLines_;
+    mutable uint64_t rawStamp_ = sql_.ChangeStamp();
     // What the current translation was made from.
     std::vector<std::string> syncedLines_;
+    uint64_t syncedStamp_ = sql_.ChangeStamp();
     std::string syncedText_;
     TOraSession* syncedSession_ = nullptr;
     uint64_t syncedCatalog_ = 0;

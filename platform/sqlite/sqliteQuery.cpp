@@ -236,15 +236,16 @@ void TSQLiteQuery::SetConnection(TSQLiteConnection* connection) {
 }
 
 void TSQLiteQuery::SetSQLText(const std::string& text) {
-    if (text == rawText_ && sql_.Items() == rawLines_) return;
+    if (text == rawText_ && sql_.SameLines(rawLines_, rawStamp_)) return;
     sql_.SetText(text);
     rawText_ = text;
     rawLines_ = sql_.Items();
+    rawStamp_ = sql_.ChangeStamp();
     ++textVersion_;
 }
 
 std::string TSQLiteQuery::SQLText() const {
-    return sql_.Items() == rawLines_ ? rawText_ : sql_.Text();
+    return sql_.SameLines(rawLines_, rawStamp_) ? rawText_ : sql_.Text();
 }
 
 TSQLiteParams& TSQLiteQuery::Params() {
@@ -254,7 +255,7 @@ TSQLiteParams& TSQLiteQuery::Params() {
 
 void TSQLiteQuery::SyncText() {
     if (parsedValid_ && parsedVersion_ == textVersion_ && parsedParamCheck_ == paramCheck_ &&
-        sql_.Items() == parsedLines_)
+        sql_.SameLines(parsedLines_, parsedStamp_))
         return;
     Close();
     FinalizeStatements();
@@ -275,6 +276,7 @@ void TSQLiteQuery::SyncText() {
         params_.items_.push_back(std::move(p));
     }
     parsedLines_ = sql_.Items();
+    parsedStamp_ = sql_.ChangeStamp();
     parsedVersion_ = textVersion_;
     parsedParamCheck_ = paramCheck_;
     parsedValid_ = true;

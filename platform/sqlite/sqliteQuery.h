@@ -161,12 +161,14 @@ private:
     TStringList sql_;
     std::string rawText_;               // the text given by SetSQLText
     std::vector<std::string> rawLines_; // its lines, to tell whether SQL() was changed since
+    mutable uint64_t rawStamp_ = sql_.ChangeStamp();
     uint64_t textVersion_ = 0;          // changes with every SetSQLText of another text
     bool paramCheck_ = true;
 
     // What the current statements and parameters were made from.
     bool parsedValid_ = false;
     std::vector<std::string> parsedLines_;
+    uint64_t parsedStamp_ = 0;
     uint64_t parsedVersion_ = 0;
     bool parsedParamCheck_ = true;
 
