@@ -113,7 +113,8 @@ void TUniQuery::Sync() {
     TOraSession* session = connection_ ? connection_->Session() : nullptr;
     if (!session) {
         // Not logged on: the parameters are those of the text as it stands.
-        if (translation_ || translationError_ || syncedSession_ || !sql_.SameLines(syncedLines_, syncedStamp_)) {
+        if (translation_ || translationError_ || syncedSession_ ||
+            !sql_.SameLines(syncedLines_, syncedStamp_)) {
             Close();
             translation_.reset();
             translationError_.reset();
@@ -126,8 +127,8 @@ void TUniQuery::Sync() {
         }
         return;
     }
-    if ((translation_ || translationError_) && syncedSession_ == session && syncedCatalog_ == session->CatalogVersion() &&
-        sql_.SameLines(syncedLines_, syncedStamp_))
+    if ((translation_ || translationError_) && syncedSession_ == session &&
+        syncedCatalog_ == session->CatalogVersion() && sql_.SameLines(syncedLines_, syncedStamp_))
         return;
     Close();
     const std::string text = SQLText();
@@ -151,7 +152,8 @@ void TUniQuery::Sync() {
 void TUniQuery::SyncPlainForm() {
     plainForm_ = false;
     plainNumbers_.clear();
-    if (!translation_ || translation_->Kind != TOraTranslation::Sql || translation_->PlainNumbersText.empty()) {
+    if (!translation_ || translation_->Kind != TOraTranslation::Sql ||
+        translation_->PlainNumbersText.empty()) {
         plainRows_->SetConnection(nullptr);
         return;
     }

@@ -563,9 +563,18 @@ TEST_F(OracleServer, BothFormsOfAnInsertStoreTheSameRows) {
     Exec(*c, {"CREATE TABLE PL (K NUMBER(10), N NUMBER(8,2), F FLOAT, B BINARY_DOUBLE, S VARCHAR2(40))",
               "CREATE TABLE WR (K NUMBER(10), N NUMBER(8,2), F FLOAT, B BINARY_DOUBLE, S VARCHAR2(40))"});
     const double inf = std::numeric_limits<double>::infinity();
-    const TVariant values[] = {TVariant(int64_t(5)), TVariant(int64_t(-9000000000)), TVariant(2.5), TVariant(12.345),
-                               TVariant(3.0),        TVariant(-0.0),                 TVariant(1e20), TVariant(inf),
-                               TVariant(std::nan("")), TVariant(true),               TVariant(false), TVariant::Null(),
+    const TVariant values[] = {TVariant(int64_t(5)),
+                               TVariant(int64_t(-9000000000)),
+                               TVariant(2.5),
+                               TVariant(12.345),
+                               TVariant(3.0),
+                               TVariant(-0.0),
+                               TVariant(1e20),
+                               TVariant(inf),
+                               TVariant(std::nan("")),
+                               TVariant(true),
+                               TVariant(false),
+                               TVariant::Null(),
                                TVariant()};
     const std::string insert = " (K, N, F, B, S) VALUES (:K, :N, :N, :N, :N)";
     TUniQuery plain(c.get()), wrapped(c.get());
@@ -589,8 +598,9 @@ TEST_F(OracleServer, BothFormsOfAnInsertStoreTheSameRows) {
     // Compared as stored, storage classes included.
     auto stored = [&](const std::string& table) {
         TSQLiteQuery q(&c->Session()->Db());
-        q.SetSQLText("SELECT K, typeof(K), N, typeof(N), F, typeof(F), B, typeof(B), S, typeof(S) FROM \"SCOTT." + table +
-                     "\" ORDER BY K");
+        q.SetSQLText(
+            "SELECT K, typeof(K), N, typeof(N), F, typeof(F), B, typeof(B), S, typeof(S) FROM \"SCOTT." +
+            table + "\" ORDER BY K");
         std::string out;
         for (q.Open(); !q.Eof(); q.Next()) {
             for (int f = 0; f < q.FieldCount(); ++f)
