@@ -79,7 +79,10 @@ protected:
     TFieldType DeclaredFieldType(const std::string& declType) const override { return OraFieldType(declType); }
 };
 
-TUniQuery::TUniQuery(TUniConnection* connection) : connection_(connection), rows_(std::make_unique<Rows>()) {}
+TUniQuery::TUniQuery(TUniConnection* connection)
+    : connection_(connection), rows_(std::make_unique<Rows>()), plainRows_(std::make_unique<Rows>()) {
+    plainRows_->SetParamSource(rows_.get());
+}
 
 TUniQuery::~TUniQuery() = default;
 
@@ -90,14 +93,15 @@ void TUniQuery::SetConnection(TUniConnection* connection) {
 }
 
 void TUniQuery::SetSQLText(const std::string& text) {
-    if (text == rawText_ && sql_.Items() == rawLines_) return;
+    if (text == rawText_ && sql_.SameLines(rawLines_, rawStamp_)) return;
     sql_.SetText(text);
     rawText_ = text;
     rawLines_ = sql_.Items();
+    rawStamp_ = sql_.ChangeStamp();
 }
 
 std::string TUniQuery::SQLText() const {
-    return sql_.Items() == rawLines_ ? rawText_ : sql_.Text();
+    return sql_.SameLines(rawLines_, rawStamp_) ? rawText_ : sql_.Text();
 }
 
 TOraSession& TUniQuery::CheckedSession() const {
@@ -109,19 +113,22 @@ void TUniQuery::Sync() {
     TOraSession* session = connection_ ? connection_->Session() : nullptr;
     if (!session) {
         // Not logged on: the parameters are those of the text as it stands.
-        if (translation_ || translationError_ || syncedSession_ || sql_.Items() != syncedLines_) {
+        if (translation_ || translationError_ || syncedSession_ ||
+            !sql_.SameLines(syncedLines_, syncedStamp_)) {
             Close();
             translation_.reset();
             translationError_.reset();
             syncedSession_ = nullptr;
             syncedLines_ = sql_.Items();
+            syncedStamp_ = sql_.ChangeStamp();
             rows_->SetConnection(nullptr);
             rows_->SetSQLText(SQLText());
+            SyncPlainForm();
         }
         return;
     }
-    if ((translation_ || translationError_) && syncedSession_ == session && syncedCatalog_ == session->CatalogVersion() &&
-        sql_.Items() == syncedLines_)
+    if ((translation_ || translationError_) && syncedSession_ == session &&
+        syncedCatalog_ == session->CatalogVersion() && sql_.SameLines(syncedLines_, syncedStamp_))
         return;
     Close();
     const std::string text = SQLText();
@@ -135,9 +142,60 @@ void TUniQuery::Sync() {
     syncedSession_ = session;
     syncedCatalog_ = session->CatalogVersion();
     syncedLines_ = sql_.Items();
+    syncedStamp_ = sql_.ChangeStamp();
     rows_->SetConnection(&session->Db());
     if (translationError_) rows_->SetSQLText(text);
     else if (translation_->Kind == TOraTranslation::Sql) rows_->SetSQLText(translation_->Text);
+    SyncPlainForm();
+}
+
+void TUniQuery::SyncPlainForm() {
+    plainForm_ = false;
+    plainNumbers_.clear();
+    if (!translation_ || translation_->Kind != TOraTranslation::Sql ||
+        translation_->PlainNumbersText.empty()) {
+        plainRows_->SetConnection(nullptr);
+        return;
+    }
+    plainRows_->SetConnection(rows_->Connection());
+    plainRows_->SetSQLText(translation_->PlainNumbersText);
+    // The second form binds rows_'s parameters by number: both texts must have the same ones.
+    const TUniParams& params = rows_->Params();
+    const TUniParams& own = plainRows_->Params();
+    if (own.Count() != params.Count()) return;
+    for (int k = 0; k < own.Count(); ++k)
+        if (own.Items(k).Name() != params.Items(k).Name()) return;
+    for (const std::string& name : translation_->NumberParams) {
+        int index = 0;
+        while (index < params.Count() && !AnsiSameText(params.Items(index).Name(), name))
+            ++index;
+        if (index == params.Count()) return;
+        plainNumbers_.push_back(index);
+    }
+    plainParamCount_ = params.Count();
+    plainForm_ = true;
+}
+
+// Whether every number parameter holds an integer, a real, a boolean or nothing: what ora_number
+// hands back unchanged (a real that is no number is bound as NULL either way).
+bool TUniQuery::PlainFormFits() {
+    if (!plainForm_) return false;
+    // Sync has found rows_'s parameters: its text changes only there.
+    const TUniParams& params = rows_->FoundParams();
+    if (params.Count() != plainParamCount_) return false; // the parameters were cleared
+    for (int index : plainNumbers_) {
+        switch (params.Items(index).Value().Type()) {
+        case TVarType::Integer:
+        case TVarType::Float:
+        case TVarType::Boolean:
+        case TVarType::Null:
+        case TVarType::Empty:
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
 }
 
 TUniParams& TUniQuery::Params() {
@@ -171,6 +229,9 @@ void TUniQuery::Run(bool open) {
         case TOraTranslation::Sql:
             if (open && t.ReturnsRows) {
                 rows_->Open();
+            } else if (PlainFormFits()) {
+                plainRows_->ExecSQL();
+                rowsAffected_ = plainRows_->RowsAffected();
             } else {
                 rows_->ExecSQL();
                 rowsAffected_ = rows_->RowsAffected();
@@ -186,7 +247,7 @@ void TUniQuery::Run(bool open) {
 }
 
 int TUniQuery::PrepareCount() const {
-    return rows_->PrepareCount();
+    return rows_->PrepareCount() + plainRows_->PrepareCount();
 }
 
 void TUniQuery::ExecSQL() {

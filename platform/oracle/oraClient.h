@@ -140,14 +140,18 @@ private:
 
     TOraSession& CheckedSession() const;
     void Sync();
+    void SyncPlainForm();
+    bool PlainFormFits();
     void Run(bool open);
 
     TUniConnection* connection_;
     TStringList sql_;
     std::string rawText_;
     std::vector<std::string> rawLines_;
+    mutable uint64_t rawStamp_ = sql_.ChangeStamp();
     // What the current translation was made from.
     std::vector<std::string> syncedLines_;
+    uint64_t syncedStamp_ = sql_.ChangeStamp();
     std::string syncedText_;
     TOraSession* syncedSession_ = nullptr;
     uint64_t syncedCatalog_ = 0;
@@ -156,6 +160,12 @@ private:
     // raised when it is run.
     std::unique_ptr<EDatabaseError> translationError_;
     std::unique_ptr<Rows> rows_;   // the translated statement
+    // The translation's form without ora_number calls (PlainNumbersText), run with rows_'s
+    // parameters for rows whose number parameters (plainNumbers_: their indexes) hold numbers.
+    std::unique_ptr<Rows> plainRows_;
+    bool plainForm_ = false;
+    int plainParamCount_ = 0;
+    std::vector<int> plainNumbers_;
     std::unique_ptr<Rows> result_; // the rows of a statement the server answers itself
     TUniParams emptyParams_;
     int64_t rowsAffected_ = 0;

@@ -4,6 +4,7 @@
 #include "platform/oracle/oraErrors.h"
 #include "platform/oracle/oraServer.h"
 #include "platform/rtl/rtlStrings.h"
+#include "platform/sqlite/sqliteParams.h"
 
 #include <functional>
 #include <initializer_list>
@@ -149,7 +150,13 @@ TOraTokens JoinCommas(const std::vector<TOraTokens>& items) {
 
 class Translator {
 public:
-    explicit Translator(TOraSession& session) : s_(session) {}
+    // plainNumbers: a lone parameter written into a number column is left as it is (the form for
+    // values that already are numbers); such parameters are listed in NumberParams either way.
+    explicit Translator(TOraSession& session, bool plainNumbers = false)
+        : s_(session), plainNumbers_(plainNumbers) {}
+
+    // The texts (as written) of the lone parameters written into number columns.
+    std::vector<std::string> NumberParams;
 
     // A statement that reads or writes rows.
     std::string Statement(TOraTokens L, bool& returnsRows);
@@ -168,6 +175,7 @@ private:
     TOraTokens Wrapped(const TOraColumnInfo& column, TOraTokens value);
 
     TOraSession& s_;
+    bool plainNumbers_;
 };
 
 std::string Translator::DbName(const TOraToken& name, std::string* owner, std::string* object) {
@@ -564,8 +572,13 @@ TOraTokens Translator::Wrapped(const TOraColumnInfo& column, TOraTokens value) {
     if (type == "DATE") return call("ora_date", {});
     if (StartsStr("TIMESTAMP", type)) return call("ora_timestamp", {});
     if (type == "RAW" || type == "LONG RAW") return call("ora_raw", {});
-    if (type == "NUMBER" || type == "FLOAT" || type == "BINARY_FLOAT" || type == "BINARY_DOUBLE")
+    if (type == "NUMBER" || type == "FLOAT" || type == "BINARY_FLOAT" || type == "BINARY_DOUBLE") {
+        if (value.size() == 1 && value[0].Kind == TOraToken::Param) {
+            NumberParams.push_back(value[0].Text);
+            if (plainNumbers_) return value;
+        }
         return call("ora_number", {});
+    }
     return value;
 }
 
@@ -839,9 +852,26 @@ TOraTranslation OraTranslate(TOraSession& session, const std::string& text) {
         t.Kind = TOraTranslation::Nothing;
         return t;
     }
+    const bool insert = head.Is("INSERT");
+    TOraTokens again = insert ? L : TOraTokens();
     Translator tr(session);
     t.Kind = TOraTranslation::Sql;
     t.Text = tr.Statement(std::move(L), t.ReturnsRows);
+    if (insert && !tr.NumberParams.empty()) {
+        // ora_number hands an integer, a real or NULL back unchanged: for rows whose values of
+        // these parameters are such, the statement without the calls stores the same row.
+        Translator plain(session, true);
+        bool returnsRows = false;
+        t.PlainNumbersText = plain.Statement(std::move(again), returnsRows);
+        for (const std::string& param : tr.NumberParams) {
+            const TParsedSQL parsed = ParseSQLParams(param);
+            if (parsed.names.size() == 1) t.NumberParams.push_back(parsed.names[0]);
+        }
+        if (t.NumberParams.size() != tr.NumberParams.size()) {
+            t.PlainNumbersText.clear();
+            t.NumberParams.clear();
+        }
+    }
     return t;
 }
 

@@ -34,6 +34,12 @@ struct TOraTranslation {
     TKind Kind = Sql;
     std::string Source;              // the Oracle text
     std::string Text;                // the SQLite text (Sql)
+    // An INSERT whose values of number columns include lone parameters: the same statement with
+    // those parameters written as they are, not through ora_number (empty otherwise). Run with
+    // the same parameters it stores the same row as Text while every parameter of NumberParams
+    // (their names as the parameter parser gives them) holds an integer, a real or NULL.
+    std::string PlainNumbersText;
+    std::vector<std::string> NumberParams;
     bool ReturnsRows = false;        // a query
     TOraTokens Tokens;               // Definition: the statement's tokens
     std::vector<std::string> Statements; // Block: the Oracle texts of its statements

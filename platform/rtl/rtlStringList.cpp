@@ -4,6 +4,7 @@
 #include "platform/rtl/rtlStrings.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace fw {
 
@@ -15,6 +16,11 @@ EListError ListIndexError(int index) {
     return EListError("List index out of bounds (" + std::to_string(index) + ")");
 }
 
+uint64_t TStringList::NextStamp() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void TStringList::CheckIndex(int index) const {
     if (index < 0 || index >= Count()) throw ListIndexError(index);
 }
@@ -22,6 +28,7 @@ void TStringList::CheckIndex(int index) const {
 int TStringList::Add(const std::string& s) {
     if (!Sorted) {
         items_.push_back(s);
+        Changed();
         return Count() - 1;
     }
     auto it =
@@ -29,11 +36,13 @@ int TStringList::Add(const std::string& s) {
                          [this](const std::string& a, const std::string& b) { return Compare(a, b) < 0; });
     int at = static_cast<int>(it - items_.begin());
     items_.insert(it, s);
+    Changed();
     return at;
 }
 
 void TStringList::Clear() {
     items_.clear();
+    Changed();
 }
 
 const std::string& TStringList::Strings(int index) const {
@@ -44,22 +53,26 @@ const std::string& TStringList::Strings(int index) const {
 void TStringList::SetStrings(int index, const std::string& s) {
     CheckIndex(index);
     items_[static_cast<size_t>(index)] = s;
+    Changed();
 }
 
 void TStringList::Insert(int index, const std::string& s) {
     if (index < 0 || index > Count()) throw ListIndexError(index);
     items_.insert(items_.begin() + index, s);
+    Changed();
 }
 
 void TStringList::Delete(int index) {
     CheckIndex(index);
     items_.erase(items_.begin() + index);
+    Changed();
 }
 
 void TStringList::Exchange(int a, int b) {
     CheckIndex(a);
     CheckIndex(b);
     std::swap(items_[static_cast<size_t>(a)], items_[static_cast<size_t>(b)]);
+    Changed();
 }
 
 void TStringList::Append(const TStringList& other) {
@@ -105,10 +118,12 @@ void TStringList::SetValue(const std::string& name, const std::string& value) {
         if (i >= 0) Delete(i);
         return;
     }
-    if (i >= 0)
+    if (i >= 0) {
         items_[static_cast<size_t>(i)] = name + "=" + value;
-    else
+        Changed();
+    } else {
         Add(name + "=" + value);
+    }
 }
 
 std::string TStringList::Text() const {
@@ -148,6 +163,7 @@ void TStringList::SaveToFile(const std::string& fileName) const {
 void TStringList::Sort() {
     std::stable_sort(items_.begin(), items_.end(),
                      [this](const std::string& a, const std::string& b) { return Compare(a, b) < 0; });
+    Changed();
 }
 
 } // namespace fw

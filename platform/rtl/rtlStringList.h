@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,18 @@ public:
     bool Sorted = false; // when set, Add inserts in order
 
     const std::vector<std::string>& Items() const { return items_; }
+    // Changes with every change of the lines, to a number no other content of any list had: a
+    // caller that kept it knows without comparing the lines that they are unchanged (a copy of
+    // a list takes its lines and its stamp).
+    uint64_t ChangeStamp() const { return stamp_; }
+    // Whether the lines are those a caller kept (lines, taken with stamp at the same time): by the
+    // stamp when it is unchanged, else by comparing them (equal lines renew the kept stamp).
+    bool SameLines(const std::vector<std::string>& lines, uint64_t& stamp) const {
+        if (stamp == stamp_) return true;
+        if (items_ != lines) return false;
+        stamp = stamp_;
+        return true;
+    }
     std::vector<std::string>::const_iterator begin() const { return items_.begin(); }
     std::vector<std::string>::const_iterator end() const { return items_.end(); }
 
@@ -80,7 +93,11 @@ protected:
     void CheckIndex(int index) const;
 
 private:
+    static uint64_t NextStamp();
+    void Changed() { stamp_ = NextStamp(); }
+
     std::vector<std::string> items_;
+    uint64_t stamp_ = NextStamp();
 };
 
 } // namespace fw

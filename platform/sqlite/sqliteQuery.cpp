@@ -236,15 +236,16 @@ void TSQLiteQuery::SetConnection(TSQLiteConnection* connection) {
 }
 
 void TSQLiteQuery::SetSQLText(const std::string& text) {
-    if (text == rawText_ && sql_.Items() == rawLines_) return;
+    if (text == rawText_ && sql_.SameLines(rawLines_, rawStamp_)) return;
     sql_.SetText(text);
     rawText_ = text;
     rawLines_ = sql_.Items();
+    rawStamp_ = sql_.ChangeStamp();
     ++textVersion_;
 }
 
 std::string TSQLiteQuery::SQLText() const {
-    return sql_.Items() == rawLines_ ? rawText_ : sql_.Text();
+    return sql_.SameLines(rawLines_, rawStamp_) ? rawText_ : sql_.Text();
 }
 
 TSQLiteParams& TSQLiteQuery::Params() {
@@ -254,7 +255,7 @@ TSQLiteParams& TSQLiteQuery::Params() {
 
 void TSQLiteQuery::SyncText() {
     if (parsedValid_ && parsedVersion_ == textVersion_ && parsedParamCheck_ == paramCheck_ &&
-        sql_.Items() == parsedLines_)
+        sql_.SameLines(parsedLines_, parsedStamp_))
         return;
     Close();
     FinalizeStatements();
@@ -275,6 +276,7 @@ void TSQLiteQuery::SyncText() {
         params_.items_.push_back(std::move(p));
     }
     parsedLines_ = sql_.Items();
+    parsedStamp_ = sql_.ChangeStamp();
     parsedVersion_ = textVersion_;
     parsedParamCheck_ = paramCheck_;
     parsedValid_ = true;
@@ -362,9 +364,10 @@ void TSQLiteQuery::Fail(sqlite3* db, int rc, size_t index, size_t start, size_t 
 void TSQLiteQuery::Bind(sqlite3_stmt* st, bool copyTexts) {
     const int count = sqlite3_bind_parameter_count(st);
     if (count == 0) return;
-    if (params_.items_.size() != parsed_.names.size()) sqlite3_clear_bindings(st);
+    const TSQLiteParams& params = paramSource_ ? paramSource_->params_ : params_;
+    if (params.items_.size() != parsed_.names.size()) sqlite3_clear_bindings(st);
     const sqlite3_destructor_type dest = copyTexts ? SQLITE_TRANSIENT : SQLITE_STATIC;
-    for (const auto& item : params_.items_) {
+    for (const auto& item : params.items_) {
         TSQLiteParam& p = *item;
         const int n = p.number_;
         if (n > count) continue;

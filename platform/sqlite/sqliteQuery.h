@@ -92,6 +92,12 @@ public:
     int ParamCount() { return Params().Count(); }
     TSQLiteParam* FindParam(const std::string& name) { return Params().FindParam(name); }
     TSQLiteParam& ParamByName(const std::string& name) { return Params().ParamByName(name); }
+    // Another form of source's text, with the same parameters in the same order: it runs with
+    // source's parameter values instead of its own (nullptr: its own again). The caller keeps
+    // source's parameters found (source.Params()) before each run.
+    void SetParamSource(TSQLiteQuery* source) { paramSource_ = source; }
+    // The parameters as last found, without looking at the text again (after Params()).
+    const TSQLiteParams& FoundParams() const { return params_; }
 
     // --- running -------------------------------------------------------------------------------
     // Prepares what is not prepared yet, up to the first statement that needs an earlier one run
@@ -155,17 +161,20 @@ private:
     TStringList sql_;
     std::string rawText_;               // the text given by SetSQLText
     std::vector<std::string> rawLines_; // its lines, to tell whether SQL() was changed since
+    mutable uint64_t rawStamp_ = sql_.ChangeStamp();
     uint64_t textVersion_ = 0;          // changes with every SetSQLText of another text
     bool paramCheck_ = true;
 
     // What the current statements and parameters were made from.
     bool parsedValid_ = false;
     std::vector<std::string> parsedLines_;
+    uint64_t parsedStamp_ = 0;
     uint64_t parsedVersion_ = 0;
     bool parsedParamCheck_ = true;
 
     TParsedSQL parsed_;
     TSQLiteParams params_;
+    TSQLiteQuery* paramSource_ = nullptr;
     std::vector<Statement> stmts_;
     bool allPrepared_ = false;
     uint64_t generation_ = 0; // the connection generation the statements belong to

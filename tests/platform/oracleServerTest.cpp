@@ -6,6 +6,9 @@
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <cmath>
+#include <limits>
+
 using namespace fw;
 using fwtest::ErrorOf;
 
@@ -550,6 +553,80 @@ TEST_F(OracleServer, AStatementIsTranslatedAndPreparedOncePerText) {
     }
     EXPECT_EQ(1, q.PrepareCount());
     EXPECT_EQ("50|2024-01-28 10:00:00\n", Rows(*c, "SELECT COUNT(*), MAX(D) FROM T"));
+}
+
+// An INSERT has a second form for rows whose number parameters hold numbers (written without the
+// function that brings texts into number form): both forms store the same rows, and a text still
+// goes through the check of numbers.
+TEST_F(OracleServer, BothFormsOfAnInsertStoreTheSameRows) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE PL (K NUMBER(10), N NUMBER(8,2), F FLOAT, B BINARY_DOUBLE, S VARCHAR2(40))",
+              "CREATE TABLE WR (K NUMBER(10), N NUMBER(8,2), F FLOAT, B BINARY_DOUBLE, S VARCHAR2(40))"});
+    const double inf = std::numeric_limits<double>::infinity();
+    const TVariant values[] = {TVariant(int64_t(5)),
+                               TVariant(int64_t(-9000000000)),
+                               TVariant(2.5),
+                               TVariant(12.345),
+                               TVariant(3.0),
+                               TVariant(-0.0),
+                               TVariant(1e20),
+                               TVariant(inf),
+                               TVariant(std::nan("")),
+                               TVariant(true),
+                               TVariant(false),
+                               TVariant::Null(),
+                               TVariant()};
+    const std::string insert = " (K, N, F, B, S) VALUES (:K, :N, :N, :N, :N)";
+    TUniQuery plain(c.get()), wrapped(c.get());
+    plain.SetSQLText("INSERT INTO PL" + insert);
+    wrapped.SetSQLText("INSERT INTO WR" + insert);
+    int k = 0;
+    for (const TVariant& value : values) {
+        ++k;
+        plain.ParamByName("K").SetValue(TVariant(int64_t(k)));
+        plain.ParamByName("N").SetValue(value);
+        plain.ExecSQL();
+        EXPECT_EQ(1, plain.RowsAffected());
+        // A number written as a text sends the whole row through the checking form.
+        wrapped.ParamByName("K").SetValue(TVariant(std::to_string(k)));
+        wrapped.ParamByName("N").SetValue(value);
+        wrapped.ExecSQL();
+        EXPECT_EQ(1, wrapped.RowsAffected());
+    }
+    EXPECT_EQ(1, plain.PrepareCount());
+    EXPECT_EQ(1, wrapped.PrepareCount());
+    // Compared as stored, storage classes included.
+    auto stored = [&](const std::string& table) {
+        TSQLiteQuery q(&c->Session()->Db());
+        q.SetSQLText(
+            "SELECT K, typeof(K), N, typeof(N), F, typeof(F), B, typeof(B), S, typeof(S) FROM \"SCOTT." +
+            table + "\" ORDER BY K");
+        std::string out;
+        for (q.Open(); !q.Eof(); q.Next()) {
+            for (int f = 0; f < q.FieldCount(); ++f)
+                out += (q.Fields(f).IsNull() ? std::string("~") : q.Fields(f).AsString()) + "|";
+            out += "\n";
+        }
+        return out;
+    };
+    const std::string rows = stored("PL");
+    EXPECT_EQ(stored("WR"), rows);
+    EXPECT_NE(std::string::npos, rows.find("3|integer|2.5|real|2.5|real|2.5|real|2.5|text|")) << rows;
+    // Texts in number columns are still read as numbers, or refused.
+    plain.ParamByName("K").SetValue(TVariant(int64_t(20)));
+    plain.ParamByName("N").SetValue(TVariant(" 7 "));
+    plain.ExecSQL();
+    EXPECT_EQ(2, plain.PrepareCount());
+    EXPECT_EQ("7|7\n", Rows(*c, "SELECT N, F FROM PL WHERE K = 20"));
+    plain.ParamByName("N").SetValue(TVariant("7x"));
+    EXPECT_EQ("ORA-01722: invalid number", ErrorOf([&] { plain.ExecSQL(); }));
+    plain.ParamByName("K").SetValue(TVariant("21"));
+    plain.ParamByName("N").SetValue(TVariant(int64_t(8)));
+    plain.ExecSQL();
+    plain.ParamByName("K").SetValue(TVariant(int64_t(22)));
+    plain.ExecSQL();
+    EXPECT_EQ("20|7\n21|8\n22|8\n", Rows(*c, "SELECT K, N FROM PL WHERE K >= 20 ORDER BY K"));
+    EXPECT_EQ(2, plain.PrepareCount());
 }
 
 // --- scripts ----------------------------------------------------------------------------------------

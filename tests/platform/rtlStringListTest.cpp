@@ -2,8 +2,12 @@
 
 #include "support/testSupport.h"
 
+#include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <stdexcept>
+#include <vector>
 
 using namespace fw;
 
@@ -158,4 +162,45 @@ TEST(RtlStringList, SortedListsIgnoreCase) {
     joined.Append(plain);
     EXPECT_EQ(joined.Count(), 6);
     EXPECT_EQ(joined[1], "C");
+}
+
+// Every change of the lines gives the list a stamp no content had before; a copy carries its
+// lines and their stamp, so a kept stamp stands for exactly the lines kept with it.
+TEST(RtlStringList, EveryChangeOfTheLinesChangesTheStamp) {
+    const std::function<void(TStringList&)> changes[] = {
+        [](TStringList& l) { l.Add("d"); },
+        [](TStringList& l) { l.Clear(); },
+        [](TStringList& l) { l.SetStrings(0, "x"); },
+        [](TStringList& l) { l.Insert(1, "x"); },
+        [](TStringList& l) { l.Delete(0); },
+        [](TStringList& l) { l.Exchange(0, 2); },
+        [](TStringList& l) { l.Append(TStringList({"x"})); },
+        [](TStringList& l) { l.SetValue("a", "1"); },
+        [](TStringList& l) { l.SetValue("b", "2"); },
+        [](TStringList& l) { l.SetText("a\r\nb\r\nc"); },
+        [](TStringList& l) { l.Sort(); },
+        [](TStringList& l) {
+            l.Sorted = true;
+            l.Add("bb");
+        },
+    };
+    std::set<uint64_t> seen;
+    for (const auto& change : changes) {
+        TStringList list({"c", "b=1", "a"});
+        EXPECT_TRUE(seen.insert(list.ChangeStamp()).second);
+        uint64_t kept = list.ChangeStamp();
+        const std::vector<std::string> lines = list.Items();
+        change(list);
+        EXPECT_NE(kept, list.ChangeStamp());
+        EXPECT_TRUE(seen.insert(list.ChangeStamp()).second);
+        // Lines that came back to what was kept are found equal, and the kept stamp renewed.
+        EXPECT_EQ(list.Items() == lines, list.SameLines(lines, kept));
+    }
+    TStringList a({"x"});
+    TStringList b = a;
+    EXPECT_EQ(a.ChangeStamp(), b.ChangeStamp());
+    b.Add("y");
+    a = b;
+    EXPECT_EQ(b.ChangeStamp(), a.ChangeStamp());
+    EXPECT_EQ(b.Items(), a.Items());
 }
