@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 namespace fw {
 
@@ -27,10 +28,12 @@ constexpr uint64_t DataBlock = 1 << 16;
         std::strerror(errno));
 }
 
-void WriteAll(int fd, const void* data, size_t size, uint64_t at) {
-    const char* p = static_cast<const char*>(data);
+// The whole of size bytes at the offset, through pread or pwrite (interrupted calls repeated).
+template <typename Buffer, typename Transfer>
+void TransferAll(Transfer transfer, int fd, Buffer* data, size_t size, uint64_t at) {
+    auto* p = reinterpret_cast<std::conditional_t<std::is_const_v<Buffer>, const char*, char*>>(data);
     while (size > 0) {
-        const ssize_t n = ::pwrite(fd, p, size, static_cast<off_t>(at));
+        const ssize_t n = transfer(fd, p, size, static_cast<off_t>(at));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) FileFailure();
         p += n;
@@ -39,16 +42,12 @@ void WriteAll(int fd, const void* data, size_t size, uint64_t at) {
     }
 }
 
+void WriteAll(int fd, const void* data, size_t size, uint64_t at) {
+    TransferAll(::pwrite, fd, data, size, at);
+}
+
 void ReadAll(int fd, void* data, size_t size, uint64_t at) {
-    char* p = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, p, size, static_cast<off_t>(at));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) FileFailure();
-        p += n;
-        size -= static_cast<size_t>(n);
-        at += static_cast<uint64_t>(n);
-    }
+    TransferAll(::pread, fd, data, size, at);
 }
 
 // A file of the private temporary folder that is gone as soon as it is closed; -1 without one.

@@ -200,13 +200,7 @@ TEST(GenerationRunOracle, KeptParentValuesFollowTheRowTheirQueryStandsOn) {
     }
     TScriptedRandom random{{0}};
     p.project->Random = &random;
-    TVORSettingsList& params = *p.project->DBParams;
-    params.SetValue("CONNECTIONTYPE", "Direct");
-    params.SetValue("HOST", "dbhost");
-    params.SetValue("PORT", "1521");
-    params.SetValue("DATABASENAME", "EMU");
-    params.SetValue("USERNAME", "scott");
-    params.SetValue("PASSWORD", "tiger");
+    EmulatedOracle::LogOnParams(*p.project->DBParams, "scott", "tiger");
     TFWGenerationRun run(*p.project);
     ASSERT_TRUE(run.Execute(RunModeDatabase));
     const std::vector<std::string> customerIds = Rows(*check, "SELECT ID FROM CUSTOMERS");
