@@ -8,7 +8,7 @@ namespace fw {
 namespace {
 
 [[noreturn]] void BadFormat() {
-    throw EDatabaseError("Format of the initialization string does not conform to the OLE DB specification.", 0, 0,
+    throw EDatabaseError("Format of the initialization string does not conform to the OLE DB standard.", 0, 0,
                          TDBErrorCategory::Syntax);
 }
 

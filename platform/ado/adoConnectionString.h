@@ -15,7 +15,7 @@ class TConnectionProperties {
 public:
     TConnectionProperties() = default;
     // Parses the text; a pair without "=" or a quoted value with text after its closing quote
-    // raises "Format of the initialization string does not conform to the OLE DB specification.".
+    // raises "Format of the initialization string does not conform to the OLE DB standard.".
     explicit TConnectionProperties(const std::string& text);
 
     // Whether the key was given; its value ("" when absent).

@@ -376,7 +376,7 @@ void ParseConstraintBody(TOraSession& s, Cursor& c, const std::string& source, C
         d.condition = OraQuote(column) + " IS NOT NULL";
     } else {
         if (column.empty()) {
-            c.Expect("FOREIGN", 2253, "constraint specification not allowed here");
+            c.Expect("FOREIGN", 2253, "constraint definition not allowed here");
             c.Expect("KEY", 905, "missing keyword");
             d.columns = NameList(c.TakeGroup());
         } else {
@@ -595,7 +595,7 @@ ColumnDef ParseColumn(TOraSession& s, const Tokens& element, const std::string& 
         if (c.Word("NULL")) continue;
         ConstraintDef d;
         if (c.Word("CONSTRAINT")) d.name = Ident(c.TakeName());
-        if (c.AtEnd()) throw OraError(2253, "constraint specification not allowed here");
+        if (c.AtEnd()) throw OraError(2253, "constraint definition not allowed here");
         const size_t before = c.i;
         ParseConstraintBody(s, c, source, d, col.name);
         if (c.i == before) throw OraError(907, "missing right parenthesis");
@@ -1086,7 +1086,7 @@ void CreateTrigger(TOraSession& s, Cursor& c, const std::string& source, const T
             whenColumn = "?";
         }
     }
-    if (c.AtEnd()) throw OraError(4079, "invalid trigger specification");
+    if (c.AtEnd()) throw OraError(4079, "invalid trigger definition");
     const TOraToken& bodyStart = c.Peek();
     Tokens body(c.L.begin() + static_cast<std::ptrdiff_t>(c.i), c.L.end());
     std::set<std::string> names;

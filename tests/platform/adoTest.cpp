@@ -89,7 +89,7 @@ TEST(AdoConnectionString, ParsesTheOleDbForms) {
     EXPECT_EQ(p.Keys(), (std::vector<std::string>{"Provider", "Data Source", "Password", "Extended Properties", "A=B"}));
     for (const char* bad : {"Provider", "Data Source=\"open", "Data Source=\"a\"b", "=x"})
         EXPECT_EQ(ErrorOf([&] { TConnectionProperties{bad}; }),
-                  "Format of the initialization string does not conform to the OLE DB specification.")
+                  "Format of the initialization string does not conform to the OLE DB standard.")
             << bad;
 }
 
