@@ -462,10 +462,10 @@ TEST_F(ShippedDefinitions, ParameterListsGiveTheConnectionWindowsKnownKeys) {
                 // A group: the parameter that follows is the group's own; one parameter set a choice.
                 ASSERT_LT(i + 1, list->Count());
                 EXPECT_EQ("GRP" + list->GetName(i + 1), key);
-                const std::string spec = list->GetValue(key);
+                const std::string group = list->GetValue(key);
                 std::string choices, sets;
-                ASSERT_TRUE(TextBetween(spec, "((", ")", choices));
-                ASSERT_TRUE(TextBetween(spec, ")(", "))", sets));
+                ASSERT_TRUE(TextBetween(group, "((", ")", choices));
+                ASSERT_TRUE(TextBetween(group, ")(", "))", sets));
                 TStringList choiceList, setList;
                 SplitToStrings(choiceList, choices, "|");
                 SplitToStrings(setList, sets, "|");
