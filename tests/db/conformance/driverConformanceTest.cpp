@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -79,6 +80,16 @@ struct TestSchema {
     void Create(TDBConnection& conn) {
         ASSERT_TRUE(conn.Restructure->CreateDatabase(&dict, false)) << Lines(conn.Restructure->Messages);
         conn.Connect();
+    }
+
+    // A query of the connection holding the table's INSERT, its parameters typed.
+    static std::unique_ptr<TDBQuery> InsertQuery(TDBConnection& conn, TVOREntity* table) {
+        auto query = conn.CreateQuery();
+        std::string sql;
+        query->BuildInsertSQL(table, table->Attributes, sql);
+        query->SetSQLText(sql);
+        query->PrepareParamTypes();
+        return query;
     }
 
     TVORDataDictionary dict;
@@ -149,11 +160,7 @@ TEST_P(DriverConformance, ParametersOfTheInsertText) {
     auto conn = Context->Connect();
     TestSchema schema(*Context);
     schema.Create(*conn);
-    auto query = conn->CreateQuery();
-    std::string sql;
-    query->BuildInsertSQL(schema.items, schema.items->Attributes, sql);
-    query->SetSQLText(sql);
-    query->PrepareParamTypes();
+    auto query = TestSchema::InsertQuery(*conn, schema.items);
 
     for (const char* column : {"ID", "id", "ITEM NAME", "Item Name", "AMOUNT", "NOTES", "CREATED", "PICTURE"})
         EXPECT_NE(query->FindParam(column), nullptr) << column;
@@ -196,11 +203,7 @@ TEST_P(DriverConformance, InsertedRowsReadBack) {
     auto conn = Context->Connect();
     TestSchema schema(*Context);
     schema.Create(*conn);
-    auto query = conn->CreateQuery();
-    std::string sql;
-    query->BuildInsertSQL(schema.items, schema.items->Attributes, sql);
-    query->SetSQLText(sql);
-    query->PrepareParamTypes();
+    auto query = TestSchema::InsertQuery(*conn, schema.items);
     const int rows = 12;
     for (int row = 0; row < rows; ++row) {
         query->ClearParamValues();
@@ -264,11 +267,7 @@ TEST_P(DriverConformance, LargeObjectsFromFiles) {
     auto conn = Context->Connect();
     TestSchema schema(*Context);
     schema.Create(*conn);
-    auto query = conn->CreateQuery();
-    std::string sql;
-    query->BuildInsertSQL(schema.items, schema.items->Attributes, sql);
-    query->SetSQLText(sql);
-    query->PrepareParamTypes();
+    auto query = TestSchema::InsertQuery(*conn, schema.items);
     for (int row = 1; row <= 2; ++row) {
         query->ClearParamValues();
         query->SetParamValueByName("ID", TVariant(row));
@@ -307,11 +306,7 @@ TEST_P(DriverConformance, UpdateAndDeleteTexts) {
     auto conn = Context->Connect();
     TestSchema schema(*Context);
     schema.Create(*conn);
-    auto insert = conn->CreateQuery();
-    std::string sql;
-    insert->BuildInsertSQL(schema.pairs, schema.pairs->Attributes, sql);
-    insert->SetSQLText(sql);
-    insert->PrepareParamTypes();
+    auto insert = TestSchema::InsertQuery(*conn, schema.pairs);
     const std::vector<std::vector<TVariant>> rows = {
         {TVariant(1), TVariant(10), TVariant("a")},
         {TVariant(1), TVariant::Null(), TVariant("b")},
@@ -331,6 +326,7 @@ TEST_P(DriverConformance, UpdateAndDeleteTexts) {
     Fill(keys, {schema.k1, schema.k2});
     Fill(nullK2, {schema.k2});
     Fill(setColumns, {schema.value});
+    std::string sql;
     auto update = conn->CreateQuery();
     update->BuildUpdateSQL(schema.pairs, setColumns, keys, none, sql);
     update->SetSQLText(sql);
