@@ -194,6 +194,10 @@ void TDBQuery::GetParamName(int, std::string& name) {
     name.clear();
 }
 void TDBQuery::GetParamValue(TSQLiteParam*, TVariant&) {}
+
+const TVariant* TDBQuery::ParamValueRef(TSQLiteParam*) {
+    return nullptr;
+}
 void TDBQuery::SetParamValue(TSQLiteParam*, const TVariant&) {}
 
 void TDBQuery::SetParamValueByName(const std::string& columnName, const TVariant& value) {
@@ -375,6 +379,10 @@ void TDBParamsQuery::GetParamName(int index, std::string& name) {
 
 void TDBParamsQuery::GetParamValue(TSQLiteParam* param, TVariant& value) {
     if (param) value = param->Value();
+}
+
+const TVariant* TDBParamsQuery::ParamValueRef(TSQLiteParam* param) {
+    return param ? &param->Value() : nullptr;
 }
 
 void TDBParamsQuery::SetParamValue(TSQLiteParam* param, const TVariant& value) {

@@ -130,6 +130,9 @@ public:
     virtual TSQLiteParam* GetParam(int index);
     virtual void GetParamName(int index, std::string& name);
     virtual void GetParamValue(TSQLiteParam* param, TVariant& value);
+    // The value GetParamValue would give, read where the query keeps it without a copy; nullptr
+    // when the query keeps its values in a form of its own (then GetParamValue gives them).
+    virtual const TVariant* ParamValueRef(TSQLiteParam* param);
     virtual void SetParamValue(TSQLiteParam* param, const TVariant& value);
     // Sets the value of the column's parameter. A column whose parameter is not found raises
     // "Parameter '%s' not found" with the column name: a value is never silently dropped.
@@ -196,6 +199,7 @@ public:
     TSQLiteParam* GetParam(int index) override;
     void GetParamName(int index, std::string& name) override;
     void GetParamValue(TSQLiteParam* param, TVariant& value) override;
+    const TVariant* ParamValueRef(TSQLiteParam* param) override;
     void SetParamValue(TSQLiteParam* param, const TVariant& value) override;
     void LoadParamFromFile(TSQLiteParam* param, const std::string& fileName, TFieldType dataType) override;
     void ClearParams() override;

@@ -270,7 +270,7 @@ void TSQLLiteralWriter::Append(const TVariant& value, bool quote, std::string& o
     if (type == TVarType::Integer) {
         char buf[24];
         const auto r = std::to_chars(buf, buf + sizeof buf, value.AsInteger());
-        out.append(buf, r.ptr);
+        out.append(buf, static_cast<size_t>(r.ptr - buf));
         return;
     }
     if (type == TVarType::Float) {

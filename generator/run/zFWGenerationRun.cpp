@@ -534,8 +534,12 @@ void TFWGenerationRun::WriteFileStatement() {
                 out_ += p.text;
                 continue;
             }
-            query_->GetParamValue(p.param, value_);
-            p.literal.Append(value_, true, out_);
+            const TVariant* value = query_->ParamValueRef(p.param);
+            if (!value) {
+                query_->GetParamValue(p.param, value_);
+                value = &value_;
+            }
+            p.literal.Append(*value, true, out_);
         }
         out_ += "\r\n \r\n";
     } catch (...) {

@@ -488,7 +488,7 @@ void TFWRowFiller::SetItemValue(TFWColumnState& c, int position, const std::stri
     } else {
         const int64_t row = StrToInt64Def(c.Counter, 0);
         c.LastValue = TextOrNull(ExpandExpression(text, row));
-        c.Counter = IntToStr(row + 1);
+        AssignIntToStr(c.Counter, row + 1);
     }
     SetParam(c, c.LastValue);
 }
@@ -762,9 +762,13 @@ void TFWRowFiller::RecordValues() {
             values.AddNull();
             continue;
         }
-        insert_->GetParamValue(c.Param, recordValue_);
+        const TVariant* value = insert_->ParamValueRef(c.Param);
+        if (!value) {
+            insert_->GetParamValue(c.Param, recordValue_);
+            value = &recordValue_;
+        }
         recordText_.clear();
-        recordLiterals_[i].Append(recordValue_, false, recordText_);
+        recordLiterals_[i].Append(*value, false, recordText_);
         values.Add(recordText_);
     }
 }

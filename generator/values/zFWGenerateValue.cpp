@@ -109,7 +109,7 @@ TVariant GenerateGeneratorValue(const TFWGeneratorSettings& generator, const TVO
     switch (generator.FillType) {
     case fillSequentialInteger: {
         const int64_t n = StrToInt64(counter);
-        counter = IntToStr(n + generator.IntIncrementBy);
+        AssignIntToStr(counter, n + generator.IntIncrementBy);
         return TVariant(n);
     }
     case fillSequentialDate: {
@@ -117,7 +117,7 @@ TVariant GenerateGeneratorValue(const TFWGeneratorSettings& generator, const TVO
         const int64_t steps = n * static_cast<int64_t>(generator.DateTimeSequenceInterval);
         TVariant value = TVariant::FromDateTime(IncrementDateTime(generator.DateTimeSequenceIntervalType, steps,
                                                                   SequenceSeed(generator.DateTimeSequenceSeed)));
-        counter = IntToStr(n + 1);
+        AssignIntToStr(counter, n + 1);
         return value;
     }
     case fillSequentialNumber:
@@ -141,7 +141,7 @@ TVariant GenerateGeneratorValue(const TFWGeneratorSettings& generator, const TVO
         }
     }
 
-    if (generator.FillType == fillExpression) counter = IntToStr(StrToInt64(counter) + 1);
+    if (generator.FillType == fillExpression) AssignIntToStr(counter, StrToInt64(counter) + 1);
     return value;
 }
 

@@ -181,7 +181,7 @@ void AppendNumber(std::string& out, int v, int width) {
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     for (int k = static_cast<int>(r.ptr - buf); k < width; ++k)
         out += '0';
-    out.append(buf, r.ptr);
+    out.append(buf, static_cast<size_t>(r.ptr - buf));
 }
 
 } // namespace

@@ -222,6 +222,12 @@ std::string IntToStr(int64_t v) {
     return std::to_string(v);
 }
 
+void AssignIntToStr(std::string& out, int64_t v) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.assign(buf, static_cast<size_t>(r.ptr - buf));
+}
+
 bool TryStrToInt64(const std::string& s, int64_t& out) {
     // The common case first: an optional "-" and up to 18 decimal digits, which cannot overflow.
     {
@@ -509,7 +515,7 @@ bool AppendShortDecimal(std::string& out, double v, int precision) {
         if (len > precision) return false;
         if (v < 0) out += '-';
         if (len <= d) {
-            out.append("0.").append(static_cast<size_t>(d - len), '0').append(buf, r.ptr);
+            out.append("0.").append(static_cast<size_t>(d - len), '0').append(buf, static_cast<size_t>(r.ptr - buf));
         } else {
             out.append(buf, static_cast<size_t>(len - d));
             if (d > 0) out.append(".").append(buf + len - d, static_cast<size_t>(d));
@@ -544,7 +550,7 @@ void AppendGeneralFloat(std::string& out, double v, int precision) {
         if (n > 1) out.append(".").append(d.digits.data() + 1, static_cast<size_t>(n - 1));
         char buf[16];
         const auto r = std::to_chars(buf, buf + sizeof buf, d.exponent - 1);
-        out.append("E").append(buf, r.ptr);
+        out.append("E").append(buf, static_cast<size_t>(r.ptr - buf));
     } else if (d.exponent <= 0) {
         out.append("0.")
             .append(static_cast<size_t>(-d.exponent), '0')

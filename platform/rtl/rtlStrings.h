@@ -79,6 +79,8 @@ bool EndsStr(const std::string& suffix, const std::string& s);
 // --- numbers ------------------------------------------------------------------------------------
 
 std::string IntToStr(int64_t v);
+// The same text written over out, reusing its storage (for counters moved on every row).
+void AssignIntToStr(std::string& out, int64_t v);
 // Standard integer conversion: leading blanks, an optional sign, decimal digits or "$"/"0x"
 // hexadecimal, nothing after them; a value out of range (32 or 64 bits) fails.
 bool TryStrToInt(const std::string& s, int& out);

@@ -6,10 +6,9 @@
 
 namespace fw {
 
-TVariant TVariant::Null() {
-    TVariant v;
-    v.type_ = TVarType::Null;
-    return v;
+const std::string& TVariant::EmptyText() {
+    static const std::string empty;
+    return empty;
 }
 
 TVariant TVariant::FromBytes(const std::string& bytes) {
@@ -100,12 +99,6 @@ std::string TVariant::AsString() const {
     default:
         return std::string();
     }
-}
-
-const std::string& TVariant::StringRef() const {
-    static const std::string empty;
-    const std::string* s = std::get_if<std::string>(&v_);
-    return s ? *s : empty;
 }
 
 } // namespace fw

@@ -24,7 +24,11 @@ public:
     TVariant(std::string&& s) : type_(TVarType::String), v_(std::move(s)) {}
     TVariant(const char* s) : type_(TVarType::String), v_(std::string(s ? s : "")) {}
 
-    static TVariant Null();
+    static TVariant Null() {
+        TVariant v;
+        v.type_ = TVarType::Null;
+        return v;
+    }
     static TVariant FromBytes(const std::string& bytes);
     static TVariant FromDateTime(TDateTime dt);
 
@@ -32,6 +36,11 @@ public:
     bool IsNull() const { return type_ == TVarType::Null; }
     bool IsEmpty() const { return type_ == TVarType::Empty; }
     void Clear() { *this = TVariant(); }
+    // Makes this variant NULL in place.
+    void SetNull() {
+        if (v_.index() != 0) v_.emplace<0>();
+        type_ = TVarType::Null;
+    }
 
     // Conversions as the runtime makes them; a text that is no number raises the conversion
     // error, NULL and unassigned convert to 0, "" or false. Dates are written as
@@ -43,11 +52,16 @@ public:
     std::string AsString() const;
     // The text or the bytes held by a String or Bytes variant, without a copy; the empty text for
     // every other kind.
-    const std::string& StringRef() const;
+    const std::string& StringRef() const {
+        const std::string* s = std::get_if<std::string>(&v_);
+        return s ? *s : EmptyText();
+    }
 
     bool operator==(const TVariant& other) const { return type_ == other.type_ && v_ == other.v_; }
 
 private:
+    static const std::string& EmptyText();
+
     TVarType type_ = TVarType::Empty;
     std::variant<std::monostate, int64_t, double, bool, std::string> v_;
 };

@@ -73,7 +73,7 @@ public:
     void SetValue(TVariant&& value) { value_ = std::move(value); }
     // Clear leaves the parameter unassigned, SetNull sets it to NULL; both send NULL.
     void Clear() { value_ = TVariant(); }
-    void SetNull() { value_ = TVariant::Null(); }
+    void SetNull() { value_.SetNull(); }
     bool IsNull() const { return value_.IsNull() || value_.IsEmpty(); }
 
     // Loads the whole file as the value. The data type becomes blobType unless that is ftUnknown;
