@@ -95,6 +95,46 @@ TVariant MakeValue(const TFWGeneratorSettings& g, const TVORDataType* type, cons
     }
 }
 
+// A sequence's counter, read once a row and moved on by its step. The run writes it as plain
+// digits: those are read, and counted up by 1 in place, without the general conversions; any other
+// text goes through them.
+class TCounter {
+public:
+    explicit TCounter(std::string& text) : text_(text) {
+        const size_t n = text.size();
+        plain_ = n >= 1 && n <= 18 && (text[0] != '0' || n == 1);
+        for (size_t k = 0; plain_ && k < n; ++k) {
+            const unsigned d = static_cast<unsigned char>(text[k]) - static_cast<unsigned>('0');
+            if (d > 9)
+                plain_ = false;
+            else
+                value_ = value_ * 10 + static_cast<int64_t>(d);
+        }
+        if (!plain_) value_ = StrToInt64(text);
+    }
+
+    int64_t Value() const { return value_; }
+
+    void MoveBy(int64_t step) {
+        if (!plain_ || step != 1) {
+            AssignIntToStr(text_, value_ + step);
+            return;
+        }
+        size_t k = text_.size();
+        while (k > 0 && text_[k - 1] == '9')
+            text_[--k] = '0';
+        if (k > 0)
+            ++text_[k - 1];
+        else
+            text_.insert(text_.begin(), '1');
+    }
+
+private:
+    std::string& text_;
+    int64_t value_ = 0;
+    bool plain_ = false;
+};
+
 } // namespace
 
 std::string NoUniqueValueMessage() {
@@ -108,16 +148,18 @@ TVariant GenerateGeneratorValue(const TFWGeneratorSettings& generator, const TVO
     // again for uniqueness).
     switch (generator.FillType) {
     case fillSequentialInteger: {
-        const int64_t n = StrToInt64(counter);
-        AssignIntToStr(counter, n + generator.IntIncrementBy);
+        TCounter c(counter);
+        const int64_t n = c.Value();
+        c.MoveBy(generator.IntIncrementBy);
         return TVariant(n);
     }
     case fillSequentialDate: {
-        const int64_t n = StrToInt64(counter);
+        TCounter c(counter);
+        const int64_t n = c.Value();
         const int64_t steps = n * static_cast<int64_t>(generator.DateTimeSequenceInterval);
         TVariant value = TVariant::FromDateTime(IncrementDateTime(generator.DateTimeSequenceIntervalType, steps,
                                                                   SequenceSeed(generator.DateTimeSequenceSeed)));
-        AssignIntToStr(counter, n + 1);
+        c.MoveBy(1);
         return value;
     }
     case fillSequentialNumber:
@@ -141,7 +183,7 @@ TVariant GenerateGeneratorValue(const TFWGeneratorSettings& generator, const TVO
         }
     }
 
-    if (generator.FillType == fillExpression) AssignIntToStr(counter, StrToInt64(counter) + 1);
+    if (generator.FillType == fillExpression) TCounter(counter).MoveBy(1);
     return value;
 }
 

@@ -269,6 +269,39 @@ TEST(GenerateValue, SequentialCountersAdvanceOncePerValueNotPerRetry) {
     EXPECT_EQ("1", counter);
 }
 
+// A counter moves on as the whole number after the value, whatever text it started from: across
+// carries, from texts with signs, blanks or leading zeros, and for steps other than 1.
+TEST(GenerateValue, SequenceCountersMoveOnAsWholeNumbers) {
+    struct Case {
+        const char* start;
+        int step;
+        const char* values;
+        const char* counter;
+    } cases[] = {
+        {"8", 1, "8|9|10|", "11"},
+        {"998", 1, "998|999|1000|", "1001"},
+        {"0", 1, "0|1|2|", "3"},
+        {"999999999999999998", 1, "999999999999999998|999999999999999999|1000000000000000000|", "1000000000000000001"},
+        {"+7", 1, "7|8|9|", "10"},
+        {" 5", 1, "5|6|7|", "8"},
+        {"007", 1, "7|8|9|", "10"},
+        {"-2", 1, "-2|-1|0|", "1"},
+        {"19", 10, "19|29|39|", "49"},
+    };
+    for (const Case& c : cases) {
+        TFWGeneratorSettings g(nullptr);
+        g.FillType = fillSequentialInteger;
+        g.IntIncrementBy = c.step;
+        std::string counter = c.start;
+        std::string values;
+        auto low = fwtest::LowestRandom();
+        for (int i = 0; i < 3; ++i)
+            values += GenerateGeneratorValue(g, nullptr, "", counter, nullptr, nullptr, low).AsString() + "|";
+        EXPECT_EQ(c.values, values) << c.start;
+        EXPECT_EQ(c.counter, counter) << c.start;
+    }
+}
+
 TEST(GenerateValue, ListCursorsInEachSelectionMode) {
     struct Case {
         const char* mode;
