@@ -14,6 +14,7 @@
 #include "platform/rtl/rtlStrings.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -275,15 +276,15 @@ void TSQLLiteralWriter::Append(const TVariant& value, bool quote, std::string& o
     }
     if (type == TVarType::Float) {
         const size_t start = out.size();
-        AppendFloatToStr(out, value.AsFloat());
-        if (IsNumberLiteral(std::string_view(out).substr(start))) return;
+        const double v = value.AsFloat();
+        AppendFloatToStr(out, v);
+        if (std::isfinite(v)) return; // always digits, a point and an exponent then
         const std::string text = out.substr(start); // NAN, INF
         out.resize(start);
         AppendText(text.data(), text.size(), quote, out);
         return;
     }
-    if (type == TVarType::String && value.StringRef().find(',') == std::string::npos &&
-        IsNumberLiteral(value.StringRef())) {
+    if (type == TVarType::String && IsNumberLiteral(value.StringRef())) {
         out += value.StringRef();
         return;
     }

@@ -2,9 +2,11 @@
 
 #include "platform/rtl/rtlStrings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 
 namespace fw {
@@ -171,7 +173,8 @@ void SetClock(std::function<TDateTime()> clock) {
 
 namespace {
 
-void AppendNumber(std::string& out, int v, int width) {
+template <class Out>
+void AppendNumber(Out& out, int v, int width) {
     if (width == 2 && v >= 0 && v < 100) {
         const char two[2] = {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
         out.append(two, 2);
@@ -183,6 +186,34 @@ void AppendNumber(std::string& out, int v, int width) {
         out += '0';
     out.append(buf, static_cast<size_t>(r.ptr - buf));
 }
+
+// A short text built on the stack, then appended to a string at once.
+class TStackText {
+public:
+    static constexpr size_t Capacity = 128;
+    void append(const char* s, size_t n) {
+        std::memcpy(chars_ + size_, s, n);
+        size_ += n;
+    }
+    TStackText& operator+=(char c) {
+        chars_[size_++] = c;
+        return *this;
+    }
+    TStackText& operator+=(const std::string& s) {
+        append(s.data(), s.size());
+        return *this;
+    }
+    TStackText& operator+=(const char* s) {
+        append(s, std::strlen(s));
+        return *this;
+    }
+    const char* data() const { return chars_; }
+    size_t size() const { return size_; }
+
+private:
+    char chars_[Capacity];
+    size_t size_ = 0;
+};
 
 } // namespace
 
@@ -328,9 +359,36 @@ TDateTimeFormat::TDateTimeFormat(const std::string& format) {
             break;
         }
     }
+    for (const Token& t : tokens_) {
+        switch (t.kind) {
+        case Literal:
+            longest_ += t.text.size();
+            break;
+        case AmPm:
+            longest_ += std::max(t.text.size(), t.other.size());
+            break;
+        case Full:
+            longest_ += 64;
+            break;
+        default: // a number (an int with its sign) or a name
+            longest_ += 12;
+            break;
+        }
+    }
 }
 
 void TDateTimeFormat::AppendTo(std::string& out, TDateTime dt) const {
+    if (longest_ <= TStackText::Capacity) {
+        TStackText text;
+        Write(text, dt);
+        out.append(text.data(), text.size());
+        return;
+    }
+    Write(out, dt);
+}
+
+template <class Out>
+void TDateTimeFormat::Write(Out& out, TDateTime dt) const {
     const DateTimeParts p = DecodeDateTime(dt);
     // Names follow the decoded (rounded) date; a value outside the calendar has none.
     const int weekday = !weekday_ || p.month < 1
@@ -384,7 +442,7 @@ void TDateTimeFormat::AppendTo(std::string& out, TDateTime dt) const {
             break;
         case Full: {
             static const TDateTimeFormat full("yyyy-mm-dd hh:nn:ss");
-            full.AppendTo(out, dt);
+            full.Write(out, dt);
             break;
         }
         }

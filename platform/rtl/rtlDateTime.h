@@ -56,6 +56,9 @@ public:
     void AppendTo(std::string& out, TDateTime dt) const;
 
 private:
+    template <class Out>
+    void Write(Out& out, TDateTime dt) const;
+
     enum Kind {
         Literal,
         Year2,
@@ -80,6 +83,7 @@ private:
     std::vector<Token> tokens_;
     bool twelve_ = false;  // a 12-hour clock
     bool weekday_ = false; // a day's name is written
+    size_t longest_ = 0;   // the most characters a value can take
 };
 
 } // namespace fw

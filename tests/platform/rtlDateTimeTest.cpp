@@ -178,6 +178,12 @@ TEST(RtlDateTime, FormatsTokens) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatDateTime(c.format, c.dt), c.want) << c.format;
+    // Formats whose texts can run long are written the same way.
+    const std::string pad(200, 'x');
+    EXPECT_EQ(FormatDateTime("'" + pad + "' yyyy-mm-dd dddd c", dt), pad + " 2024-03-05 Tuesday 2024-03-05 14:07:09");
+    EXPECT_EQ(FormatDateTime("dddd mmmm dddd mmmm dddd mmmm dddd mmmm dddd mmmm c c", dt),
+              "Tuesday March Tuesday March Tuesday March Tuesday March Tuesday March "
+              "2024-03-05 14:07:09 2024-03-05 14:07:09");
 }
 
 TEST(RtlDateTime, ClockCanBeReplaced) {
