@@ -705,9 +705,11 @@ void TFWRowFiller::ResolveDateFunctions(int index) {
     TFWColumnState& c = Columns[index];
     const std::string& value = c.LastValue.StringRef();
     if (value.size() <= 4) return;
+    const size_t first = value.find('"');
+    if (first == std::string::npos) return;
     size_t quotes = 0;
-    for (char ch : value)
-        if (ch == '"') ++quotes;
+    for (size_t k = first; k < value.size(); ++k)
+        if (value[k] == '"') ++quotes;
     if (quotes < 2 || quotes % 2 != 0) return;
     std::string t = value;
     bool replaced = false;

@@ -507,7 +507,10 @@ bool AppendShortDecimal(std::string& out, double v, int precision) {
     for (int d = 0; d < static_cast<int>(std::size(Tens)); ++d) {
         const double scaled = a * Tens[d];
         if (scaled >= 9007199254740992.0) return false; // 2^53: beyond, N is no longer exact
-        const int64_t n = std::llround(scaled);
+        // Rounded without a library call: from 2^52 on every double is whole; below, adding a
+        // half differs from llround only next to a half, where neither whole number passes the
+        // test below.
+        const auto n = static_cast<int64_t>(scaled >= 4503599627370496.0 ? scaled : scaled + 0.5);
         if (static_cast<double>(n) / Tens[d] != a) continue;
         char buf[24];
         const auto r = std::to_chars(buf, buf + sizeof buf, n);
