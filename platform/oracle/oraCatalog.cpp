@@ -10,10 +10,13 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <set>
 
 namespace fw {
@@ -176,6 +179,56 @@ std::string Hash(const std::string& password, const std::string& salt, int itera
                           iterations, EVP_sha256(), kHashBytes, out) != 1)
         throw std::runtime_error("Cannot hash the password");
     return std::string(reinterpret_cast<const char*>(out), kHashBytes);
+}
+
+// Log-ons already checked in this process: per database file and user, the stored verifier (salt,
+// hash, iterations) and an HMAC-SHA256 of the password under a key made once per process and kept
+// only in memory. A later log-on whose verifier is unchanged and whose password gives the same HMAC
+// skips the slow hash; anything else takes the full check, and only a full check that succeeds
+// fills the cache.
+class TVerifierCache {
+public:
+    bool Matches(const std::string& key, const std::string& verifier, const std::string& password) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = entries_.find(key);
+        if (it == entries_.end() || it->second.verifier != verifier) return false;
+        const std::string mac = Mac(password);
+        return CRYPTO_memcmp(mac.data(), it->second.mac.data(), mac.size()) == 0;
+    }
+    void Remember(const std::string& key, const std::string& verifier, const std::string& password) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Entry& e = entries_[key];
+        e.verifier = verifier;
+        e.mac = Mac(password);
+    }
+
+private:
+    struct Entry {
+        std::string verifier, mac;
+    };
+    // Called with the mutex held.
+    std::string Mac(const std::string& password) {
+        if (!keyMade_) {
+            if (RAND_bytes(key_, sizeof key_) != 1) throw std::runtime_error("Cannot make a key for the log-on cache");
+            keyMade_ = true;
+        }
+        unsigned char out[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        if (!HMAC(EVP_sha256(), key_, sizeof key_, reinterpret_cast<const unsigned char*>(password.data()),
+                  password.size(), out, &size))
+            throw std::runtime_error("Cannot hash the password");
+        return std::string(reinterpret_cast<const char*>(out), size);
+    }
+
+    std::mutex mutex_;
+    unsigned char key_[32] = {};
+    bool keyMade_ = false;
+    std::map<std::string, Entry> entries_;
+};
+
+TVerifierCache& VerifierCache() {
+    static TVerifierCache cache;
+    return cache;
 }
 
 } // namespace
@@ -351,9 +404,16 @@ bool OraCheckPassword(TSQLiteConnection& db, const std::string& user, const std:
     const std::string stored = known ? find.Blob(1) : std::string();
     const int iterations = known && !find.IsNull(2) ? static_cast<int>(find.Int(2)) : kHashIterations;
     dba = known && find.Int(3) != 0;
-    const std::string hash = Hash(password, salt, iterations > 0 ? iterations : kHashIterations);
     // A user without a hash (the system owners) cannot log on.
-    return known && stored.size() == hash.size() && CRYPTO_memcmp(stored.data(), hash.data(), hash.size()) == 0;
+    const std::string key = db.FileName() + '\0' + user;
+    const std::string verifier =
+        std::to_string(salt.size()) + ':' + salt + stored + ':' + std::to_string(iterations);
+    if (known && !stored.empty() && VerifierCache().Matches(key, verifier, password)) return true;
+    const std::string hash = Hash(password, salt, iterations > 0 ? iterations : kHashIterations);
+    const bool ok =
+        known && stored.size() == hash.size() && CRYPTO_memcmp(stored.data(), hash.data(), hash.size()) == 0;
+    if (ok) VerifierCache().Remember(key, verifier, password);
+    return ok;
 }
 
 std::string OraServiceName(TSQLiteConnection& db) {

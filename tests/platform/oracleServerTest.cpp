@@ -109,6 +109,39 @@ TEST_F(OracleServer, PasswordsAreStoredAsSaltedHashes) {
     EXPECT_TRUE(StartsStr("ORA-01920", ErrorOf([&] { OraAddUser(db, "TWIN", "x", false); })));
 }
 
+TEST_F(OracleServer, RepeatedLogOnsCheckThePasswordEveryTime) {
+    // The first log-on takes the full check; the later ones may be answered from memory.
+    EXPECT_TRUE(Connect("scott", "tiger")->Connected());
+    EXPECT_TRUE(Connect("scott", "tiger")->Connected());
+    for (const char* wrong : {"TIGER", "tiger ", "tige", "lion"})
+        EXPECT_EQ("ORA-01017: invalid username/password; logon denied", ErrorOf([&] { Connect("scott", wrong); }))
+            << wrong;
+    // A failed check is not remembered: the wrong password fails again.
+    EXPECT_TRUE(StartsStr("ORA-01017", ErrorOf([&] { Connect("hr", "hr#Pass2"); })));
+    EXPECT_TRUE(StartsStr("ORA-01017", ErrorOf([&] { Connect("hr", "hr#Pass2"); })));
+    EXPECT_TRUE(Connect("hr", "hr#Pass1")->Connected());
+
+    // A new password (a new stored verifier): the old one no longer opens, the new one does.
+    {
+        TSQLiteConnection db;
+        db.Open(OraSettings().DatabaseFile, false);
+        db.ExecuteDirect("DELETE FROM \"ora$users\" WHERE username = 'SCOTT'");
+        OraAddUser(db, "SCOTT", "lion", false);
+    }
+    EXPECT_TRUE(StartsStr("ORA-01017", ErrorOf([&] { Connect("scott", "tiger"); })));
+    EXPECT_TRUE(Connect("scott", "lion")->Connected());
+    EXPECT_TRUE(Connect("scott", "lion")->Connected());
+    EXPECT_TRUE(StartsStr("ORA-01017", ErrorOf([&] { Connect("scott", "tiger"); })));
+
+    // A user that is gone cannot log on, whatever was checked before.
+    {
+        TSQLiteConnection db;
+        db.Open(OraSettings().DatabaseFile, false);
+        db.ExecuteDirect("DELETE FROM \"ora$users\" WHERE username = 'SCOTT'");
+    }
+    EXPECT_TRUE(StartsStr("ORA-01017", ErrorOf([&] { Connect("scott", "lion"); })));
+}
+
 // --- data definitions read back from the catalogue ------------------------------------------------
 
 struct CatalogueCase {
