@@ -119,6 +119,11 @@ EDatabaseError OraError(int number, const std::string& text, TDBErrorCategory ca
     return EDatabaseError(Head(number) + text, SQLITE_ERROR, SQLITE_ERROR, category);
 }
 
+std::string OraNullMessage(const std::string& owner, const std::string& table, const std::string& column, bool update) {
+    const std::string name = "(\"" + owner + "\".\"" + table + "\".\"" + column + "\")";
+    return update ? Head(1407) + "cannot update " + name + " to NULL" : Head(1400) + "cannot insert NULL into " + name;
+}
+
 EDatabaseError OraNotSupported(const std::string& construct) {
     return OraError(3001, "not supported by the emulated server: " + construct);
 }
