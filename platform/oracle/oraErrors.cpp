@@ -129,7 +129,11 @@ EDatabaseError OraNotSupported(const std::string& construct) {
 }
 
 EDatabaseError OraMapError(const EDatabaseError& error, const TOraSession* session, const std::string& statement) {
-    const std::string msg = error.what();
+    std::string msg = error.what();
+    // An insert from a query into a table with a row key reads the query's rows as "ora$rows":
+    // a count of values that does not fit reads as that of any other insert.
+    const std::string rowsPrefix = "table ora$rows has ";
+    if (StartsStr(rowsPrefix, msg) && msg.find(" values for ") != std::string::npos) msg.erase(0, rowsPrefix.size());
     const int code = error.Code();
     const int ext = error.ExtendedCode();
     if (StartsStr("ORA-", msg)) {

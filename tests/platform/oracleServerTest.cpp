@@ -504,7 +504,8 @@ std::string KeyDeclaration(TUniConnection& c, const std::string& table, const st
 TEST_F(OracleServer, AWholeNumberKeyTakesOracleValuesOnly) {
     auto c = Connect();
     Exec(*c, {"CREATE TABLE K (ID NUMBER(10) CONSTRAINT PK_K PRIMARY KEY, NAME VARCHAR2(10), N NUMBER(10))",
-              "CREATE TABLE S (X NUMBER(10,1), NAME VARCHAR2(10))", "INSERT INTO K VALUES (1, 'a', 1)",
+              "CREATE TABLE S (X NUMBER(10,1), NAME VARCHAR2(10))",
+              "CREATE TABLE L (ID NUMBER(10), NAME VARCHAR2(10), N NUMBER(10))", "INSERT INTO K VALUES (1, 'a', 1)",
               "INSERT INTO S VALUES (10.5, 's')"});
     EXPECT_EQ("INTEGER|1", KeyDeclaration(*c, "K", "ID"));
     const char* const null = "ORA-01400: cannot insert NULL into (\"SCOTT\".\"K\".\"ID\")";
@@ -536,6 +537,14 @@ TEST_F(OracleServer, AWholeNumberKeyTakesOracleValuesOnly) {
     for (const Case& k : cases)
         EXPECT_EQ(*k.error ? k.error : "(no error)", ErrorOf([&] { Exec(*c, {k.sql}); })) << k.sql;
     EXPECT_EQ("-3|c\n1|a\n3|b\n11|s\n20|d\n9999999999|e\n", Rows(*c, "SELECT ID, NAME FROM K ORDER BY ID"));
+    // An insert from a query whose values do not fit the column list fails as into any other table.
+    for (const char* sql : {"INSERT INTO # (ID, NAME) SELECT 70 FROM DUAL", "INSERT INTO # (ID) SELECT 71, 'a' FROM DUAL",
+                            "INSERT INTO # (NAME) SELECT 'a', 1 FROM DUAL"}) {
+        std::string key = sql, plain = sql;
+        key.replace(key.find('#'), 1, "K");
+        plain.replace(plain.find('#'), 1, "L");
+        EXPECT_EQ(ErrorOf([&] { Exec(*c, {plain}); }), ErrorOf([&] { Exec(*c, {key}); })) << sql;
+    }
 
     // Bound values, in both forms of the insert (numbers as they are, or through the checks).
     TUniQuery ins(c.get());
