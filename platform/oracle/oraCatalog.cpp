@@ -10,10 +10,13 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <set>
 
 namespace fw {
@@ -176,6 +179,56 @@ std::string Hash(const std::string& password, const std::string& salt, int itera
                           iterations, EVP_sha256(), kHashBytes, out) != 1)
         throw std::runtime_error("Cannot hash the password");
     return std::string(reinterpret_cast<const char*>(out), kHashBytes);
+}
+
+// Log-ons already checked in this process: per database file and user, the stored verifier (salt,
+// hash, iterations) and an HMAC-SHA256 of the password under a key made once per process and kept
+// only in memory. A later log-on whose verifier is unchanged and whose password gives the same HMAC
+// skips the slow hash; anything else takes the full check, and only a full check that succeeds
+// fills the cache.
+class TVerifierCache {
+public:
+    bool Matches(const std::string& key, const std::string& verifier, const std::string& password) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = entries_.find(key);
+        if (it == entries_.end() || it->second.verifier != verifier) return false;
+        const std::string mac = Mac(password);
+        return CRYPTO_memcmp(mac.data(), it->second.mac.data(), mac.size()) == 0;
+    }
+    void Remember(const std::string& key, const std::string& verifier, const std::string& password) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Entry& e = entries_[key];
+        e.verifier = verifier;
+        e.mac = Mac(password);
+    }
+
+private:
+    struct Entry {
+        std::string verifier, mac;
+    };
+    // Called with the mutex held.
+    std::string Mac(const std::string& password) {
+        if (!keyMade_) {
+            if (RAND_bytes(key_, sizeof key_) != 1) throw std::runtime_error("Cannot make a key for the log-on cache");
+            keyMade_ = true;
+        }
+        unsigned char out[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        if (!HMAC(EVP_sha256(), key_, sizeof key_, reinterpret_cast<const unsigned char*>(password.data()),
+                  password.size(), out, &size))
+            throw std::runtime_error("Cannot hash the password");
+        return std::string(reinterpret_cast<const char*>(out), size);
+    }
+
+    std::mutex mutex_;
+    unsigned char key_[32] = {};
+    bool keyMade_ = false;
+    std::map<std::string, Entry> entries_;
+};
+
+TVerifierCache& VerifierCache() {
+    static TVerifierCache cache;
+    return cache;
 }
 
 } // namespace
@@ -351,9 +404,16 @@ bool OraCheckPassword(TSQLiteConnection& db, const std::string& user, const std:
     const std::string stored = known ? find.Blob(1) : std::string();
     const int iterations = known && !find.IsNull(2) ? static_cast<int>(find.Int(2)) : kHashIterations;
     dba = known && find.Int(3) != 0;
-    const std::string hash = Hash(password, salt, iterations > 0 ? iterations : kHashIterations);
     // A user without a hash (the system owners) cannot log on.
-    return known && stored.size() == hash.size() && CRYPTO_memcmp(stored.data(), hash.data(), hash.size()) == 0;
+    const std::string key = db.FileName() + '\0' + user;
+    const std::string verifier =
+        std::to_string(salt.size()) + ':' + salt + stored + ':' + std::to_string(iterations);
+    if (known && !stored.empty() && VerifierCache().Matches(key, verifier, password)) return true;
+    const std::string hash = Hash(password, salt, iterations > 0 ? iterations : kHashIterations);
+    const bool ok =
+        known && stored.size() == hash.size() && CRYPTO_memcmp(stored.data(), hash.data(), hash.size()) == 0;
+    if (ok) VerifierCache().Remember(key, verifier, password);
+    return ok;
 }
 
 std::string OraServiceName(TSQLiteConnection& db) {
@@ -381,14 +441,18 @@ std::string OraResolveOwner(TOraSession& session, const std::string& name) {
 
 std::vector<TOraColumnInfo> OraTableColumns(TSQLiteConnection& db, const std::string& owner, const std::string& table) {
     std::vector<TOraColumnInfo> out;
-    TOraStmt st(db, "SELECT column_name, data_type, char_length, data_length FROM \"ora$columns\" "
-                    "WHERE owner = ? AND table_name = ? ORDER BY column_id");
-    st.Bind(1, owner).Bind(2, table);
+    // The row key shows in the database table as the one column declared INTEGER PRIMARY KEY.
+    TOraStmt st(db, "SELECT c.column_name, c.data_type, c.char_length, c.data_length, c.data_precision, "
+                    "(SELECT 1 FROM pragma_table_info(?) AS i WHERE i.name = c.column_name AND i.pk = 1 "
+                    "AND i.type = 'INTEGER') FROM \"ora$columns\" AS c "
+                    "WHERE c.owner = ? AND c.table_name = ? ORDER BY c.column_id");
+    st.Bind(1, owner + "." + table).Bind(2, owner).Bind(3, table);
     while (st.Step()) {
         TOraColumnInfo c;
         c.Name = st.Text(0);
         c.DataType = st.Text(1);
         c.Length = st.Int(2) ? st.Int(2) : st.Int(3);
+        if (!st.IsNull(5)) c.KeyPrecision = static_cast<int>(st.Int(4));
         out.push_back(std::move(c));
     }
     return out;
@@ -468,6 +532,29 @@ void OraSyncTable(TOraSession& session, const std::string& owner, const std::str
     TSQLiteConnection& db = session.Db();
     const std::string ref = OraTableRef(owner, table);
     const std::set<std::string> filled = FilledColumns(db, owner, table);
+    // An enabled primary key of one whole-number column NUMBER(p), p <= 18, that no trigger fills
+    // and that has no default becomes the database table's own row key (INTEGER PRIMARY KEY): no
+    // second index, and foreign keys to it seek rows by their key. The engine would give such a
+    // column a key of its own when it is NULL and refuse fractions: every value written into it
+    // goes through ora_key.
+    std::string rowKey;
+    int rowKeyPrecision = 0;
+    {
+        TOraStmt pk(db, "SELECT cc.column_name, c.data_type, c.data_precision, c.data_scale, c.data_default, "
+                        "(SELECT count(*) FROM \"ora$cons_columns\" AS n WHERE n.owner = k.owner "
+                        "AND n.constraint_name = k.constraint_name) "
+                        "FROM \"ora$constraints\" AS k JOIN \"ora$cons_columns\" AS cc ON cc.owner = k.owner "
+                        "AND cc.constraint_name = k.constraint_name JOIN \"ora$columns\" AS c ON c.owner = k.owner "
+                        "AND c.table_name = k.table_name AND c.column_name = cc.column_name "
+                        "WHERE k.owner = ? AND k.table_name = ? AND k.constraint_type = 'P' AND k.status = 'ENABLED'");
+        pk.Bind(1, owner).Bind(2, table);
+        if (pk.Step() && pk.Int(5) == 1 && pk.Text(1) == "NUMBER" && !pk.IsNull(2) && pk.Int(2) >= 1 &&
+            pk.Int(2) <= 18 && !pk.IsNull(3) && pk.Int(3) == 0 && Trim(pk.OptText(4).value_or("")).empty() &&
+            !filled.count(pk.Text(0))) {
+            rowKey = pk.Text(0);
+            rowKeyPrecision = static_cast<int>(pk.Int(2));
+        }
+    }
     std::string def;
     std::vector<std::string> names;
     {
@@ -480,7 +567,8 @@ void OraSyncTable(TOraSession& session, const std::string& owner, const std::str
             names.push_back(name);
             const std::optional<int64_t> dataLength = st.OptInt(2), charLength = st.OptInt(3);
             def += (def.empty() ? "" : ",\n  ") + OraQuote(name) + " " +
-                   SQLiteDecl(type, type == "RAW" ? dataLength : charLength, st.OptInt(4), st.OptInt(5));
+                   (name == rowKey ? std::string("INTEGER")
+                                   : SQLiteDecl(type, type == "RAW" ? dataLength : charLength, st.OptInt(4), st.OptInt(5)));
             if (st.Text(6) == "N" && !filled.count(name)) def += " NOT NULL";
             if (!st.IsNull(7)) {
                 const std::string dflt = Trim(st.Text(7));
@@ -540,8 +628,16 @@ void OraSyncTable(TOraSession& session, const std::string& owner, const std::str
             if (oldCols.count(UpperCase(n))) common.push_back(n);
         OraExec(db, "ALTER TABLE " + ref + " RENAME TO " + old);
         OraExec(db, "CREATE TABLE " + ref + " (\n  " + def + "\n)");
-        if (!common.empty())
-            OraExec(db, "INSERT INTO " + ref + " (" + ColumnList(common) + ") SELECT " + ColumnList(common) + " FROM " + old);
+        if (!common.empty()) {
+            std::string values;
+            for (size_t k = 0; k < common.size(); ++k) {
+                values += k ? ", " : "";
+                values += common[k] == rowKey ? "ora_key(" + OraQuote(common[k]) + ", " + std::to_string(rowKeyPrecision) +
+                                                    ", " + Message(OraNullMessage(owner, table, rowKey, false)) + ")"
+                                              : OraQuote(common[k]);
+            }
+            OraExec(db, "INSERT INTO " + ref + " (" + ColumnList(common) + ") SELECT " + values + " FROM " + old);
+        }
         OraExec(db, "DROP TABLE " + old);
     } else {
         OraExec(db, "CREATE TABLE " + ref + " (\n  " + def + "\n)");
@@ -599,10 +695,10 @@ void OraSyncTriggers(TOraSession& session, const std::string& owner, const std::
         while (nn.Step()) {
             const std::string col = nn.Text(0);
             if (nn.Text(1) != "N" || !filled.count(col)) continue;
-            const std::string msg = Message("ORA-01400: cannot insert NULL into (\"" + owner + "\".\"" + table + "\".\"" + col + "\")");
+            const std::string msg = Message(OraNullMessage(owner, table, col, false));
             checks += "  SELECT RAISE(ABORT, " + msg + ") WHERE (SELECT " + OraQuote(col) + " FROM " + ref +
                       " WHERE rowid = NEW.rowid) IS NULL;\n";
-            const std::string umsg = Message("ORA-01407: cannot update (\"" + owner + "\".\"" + table + "\".\"" + col + "\") to NULL");
+            const std::string umsg = Message(OraNullMessage(owner, table, col, true));
             updateChecks += "  SELECT RAISE(ABORT, " + umsg + ") WHERE NEW." + OraQuote(col) + " IS NULL;\n";
         }
     }

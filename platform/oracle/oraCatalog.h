@@ -44,6 +44,9 @@ struct TOraColumnInfo {
     std::string Name;
     std::string DataType; // as the catalogue shows it ("VARCHAR2", "NUMBER", "TIMESTAMP(6)")
     int64_t Length = 0;   // characters of a CHAR type, bytes of RAW
+    // A whole-number primary key NUMBER(p) that is the database table's own row key: its
+    // precision p (1..18), 0 for every other column. Written through ora_key, never as it is.
+    int KeyPrecision = 0;
 };
 // The columns of a table in column order (empty when there is no such table).
 std::vector<TOraColumnInfo> OraTableColumns(TSQLiteConnection& db, const std::string& owner,

@@ -77,6 +77,9 @@ public:
 
 protected:
     TFieldType DeclaredFieldType(const std::string& declType) const override { return OraFieldType(declType); }
+    TFieldType ColumnFieldType(sqlite3_stmt* stmt, int column, const std::string& declType) const override {
+        return OraColumnFieldType(stmt, column, declType);
+    }
 };
 
 TUniQuery::TUniQuery(TUniConnection* connection)

@@ -119,12 +119,21 @@ EDatabaseError OraError(int number, const std::string& text, TDBErrorCategory ca
     return EDatabaseError(Head(number) + text, SQLITE_ERROR, SQLITE_ERROR, category);
 }
 
+std::string OraNullMessage(const std::string& owner, const std::string& table, const std::string& column, bool update) {
+    const std::string name = "(\"" + owner + "\".\"" + table + "\".\"" + column + "\")";
+    return update ? Head(1407) + "cannot update " + name + " to NULL" : Head(1400) + "cannot insert NULL into " + name;
+}
+
 EDatabaseError OraNotSupported(const std::string& construct) {
     return OraError(3001, "not supported by the emulated server: " + construct);
 }
 
 EDatabaseError OraMapError(const EDatabaseError& error, const TOraSession* session, const std::string& statement) {
-    const std::string msg = error.what();
+    std::string msg = error.what();
+    // An insert from a query into a table with a row key reads the query's rows as "ora$rows":
+    // a count of values that does not fit reads as that of any other insert.
+    const std::string rowsPrefix = "table ora$rows has ";
+    if (StartsStr(rowsPrefix, msg) && msg.find(" values for ") != std::string::npos) msg.erase(0, rowsPrefix.size());
     const int code = error.Code();
     const int ext = error.ExtendedCode();
     if (StartsStr("ORA-", msg)) {

@@ -18,6 +18,9 @@ TDBErrorCategory OraErrorCategory(int number);
 EDatabaseError OraError(int number, const std::string& text);
 // The same with a category of its own choosing (log-on failures, for example).
 EDatabaseError OraError(int number, const std::string& text, TDBErrorCategory category);
+// "ORA-01400: cannot insert NULL into ("OWNER"."TABLE"."COLUMN")", or for an update
+// "ORA-01407: cannot update (...) to NULL".
+std::string OraNullMessage(const std::string& owner, const std::string& table, const std::string& column, bool update);
 // ORA-03001 for what the emulation does not do: "not supported by the emulated server: <construct>".
 EDatabaseError OraNotSupported(const std::string& construct);
 // The Oracle form of a database engine failure. An error that already is an Oracle one keeps its

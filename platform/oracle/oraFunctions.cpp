@@ -588,6 +588,49 @@ void FnNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
     ResultNumberOf(ctx, argv[0]);
 }
 
+// ora_key(value, precision, message): the value of a table's whole-number key NUMBER(p) (the
+// database table's own row key). NULL fails with the message (ORA-01400 or ORA-01407); a number is
+// rounded half away from zero; more than p digits fail with ORA-01438.
+void FnKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_NULL || (type == SQLITE_TEXT && Trim(Text(v)).empty())) {
+        sqlite3_result_error(ctx, reinterpret_cast<const char*>(sqlite3_value_text(argv[2])), -1);
+        return;
+    }
+    const int precision = sqlite3_value_int(argv[1]);
+    sqlite3_int64 limit = 1;
+    for (int k = 0; k < precision && k < 18; ++k)
+        limit *= 10;
+    sqlite3_int64 i = 0;
+    double d = 0;
+    bool isInt = type == SQLITE_INTEGER;
+    if (isInt) {
+        i = sqlite3_value_int64(v);
+    } else if (type == SQLITE_FLOAT) {
+        d = sqlite3_value_double(v);
+    } else if (type == SQLITE_BLOB) {
+        Fail(ctx, OraError(932, "inconsistent datatypes: expected NUMBER got BINARY"));
+        return;
+    } else if (!ParseNumber(Text(v), i, d, isInt)) {
+        Fail(ctx, OraError(1722, "invalid number", TDBErrorCategory::Constraint));
+        return;
+    }
+    if (!isInt) {
+        d = std::round(d);
+        if (!(std::fabs(d) < static_cast<double>(limit))) {
+            Fail(ctx, OraError(1438, "value larger than specified precision allowed for this column"));
+            return;
+        }
+        i = static_cast<sqlite3_int64>(d);
+    }
+    if (i <= -limit || i >= limit) {
+        Fail(ctx, OraError(1438, "value larger than specified precision allowed for this column"));
+        return;
+    }
+    sqlite3_result_int64(ctx, i);
+}
+
 void FnDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
     DateValue(ctx, argv[0], false);
 }
@@ -772,6 +815,7 @@ void OraRegisterFunctions(sqlite3* db, TOraSession* session) {
         {"ora_hextoraw", 1, pure, FnHexToRaw},
         {"ora_raw", 1, pure, FnRaw},
         {"ora_number", 1, pure, FnNumber},
+        {"ora_key", 3, pure, FnKey},
         {"ora_date", 1, pure, FnDate},
         {"ora_timestamp", 1, pure, FnTimestamp},
         {"ora_char", 2, pure, FnChar},

@@ -6,6 +6,7 @@
 #include "platform/rtl/rtlStrings.h"
 #include "platform/sqlite/sqliteParams.h"
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -173,9 +174,13 @@ private:
     std::string Update(TOraTokens& L);
     std::string Delete(TOraTokens& L);
     TOraTokens Wrapped(const TOraColumnInfo& column, TOraTokens value);
+    TOraTokens KeyValue(const TOraColumnInfo& column, TOraTokens value);
 
     TOraSession& s_;
     bool plainNumbers_;
+    // The table written into, and whether by an UPDATE (for the messages of the row key).
+    std::string owner_, table_;
+    bool update_ = false;
 };
 
 std::string Translator::DbName(const TOraToken& name, std::string* owner, std::string* object) {
@@ -547,7 +552,17 @@ void Translator::OuterJoins(TOraTokens& L, size_t fromBegin, size_t fromEnd, siz
     L = std::move(out);
 }
 
+// The value of the table's row key: ora_key(value, precision, message), whatever the value is.
+TOraTokens Translator::KeyValue(const TOraColumnInfo& column, TOraTokens value) {
+    value.push_back(MakeOp(","));
+    value.push_back(MakeRaw(std::to_string(column.KeyPrecision)));
+    value.push_back(MakeOp(","));
+    value.push_back(MakeString(OraNullMessage(owner_, table_, column.Name, update_)));
+    return TOraTokens{MakeName("ora_key", false), MakeGroup(std::move(value))};
+}
+
 TOraTokens Translator::Wrapped(const TOraColumnInfo& column, TOraTokens value) {
+    if (column.KeyPrecision) return KeyValue(column, std::move(value));
     const std::string& type = column.DataType;
     auto call = [&](const char* fn, TOraTokens extra) {
         TOraTokens args = std::move(value);
@@ -627,6 +642,9 @@ std::string Translator::Insert(TOraTokens& L) {
     std::string owner, table;
     const std::string db = DbName(L[2], &owner, &table);
     const std::vector<TOraColumnInfo> columns = OraTableColumns(s_.Db(), owner, table);
+    owner_ = owner;
+    table_ = table;
+    update_ = false;
     if (columns.empty()) {
         if (!OraObjectExists(s_.Db(), owner, table)) throw OraError(942, "table or view does not exist");
         throw OraNotSupported("INSERT into a view");
@@ -653,6 +671,16 @@ std::string Translator::Insert(TOraTokens& L) {
             names.push_back(col.Name);
         }
     }
+    // The row key left out of the list: NULL goes into it (and fails, as the key has no default).
+    const TOraColumnInfo* key = nullptr;
+    for (const TOraColumnInfo& col : columns)
+        if (col.KeyPrecision) key = &col;
+    const bool keyLeftOut = key && std::find(targets.begin(), targets.end(), key) == targets.end();
+    const size_t given = names.size();
+    if (keyLeftOut) {
+        targets.push_back(key);
+        names.push_back(key->Name);
+    }
     std::string head = "INSERT INTO " + OraQuote(db);
     if (!names.empty()) {
         head += " (";
@@ -667,8 +695,9 @@ std::string Translator::Insert(TOraTokens& L) {
             throw OraError(933, "SQL command not properly ended");
         std::map<std::string, TOraToken> returning = ReturningClause(L, ret);
         std::vector<TOraTokens> values = SplitCommas(L[i + 1].Kids);
-        if (values.size() != names.size())
-            throw values.size() > names.size() ? OraError(913, "too many values") : OraError(947, "not enough values");
+        if (values.size() != given)
+            throw values.size() > given ? OraError(913, "too many values") : OraError(947, "not enough values");
+        if (keyLeftOut) values.push_back(TOraTokens{MakeRaw("NULL")});
         for (size_t k = 0; k < values.size(); ++k) {
             auto r = returning.find(names[k]);
             if (r != returning.end()) {
@@ -689,7 +718,17 @@ std::string Translator::Insert(TOraTokens& L) {
     TOraTokens rest(L.begin() + static_cast<std::ptrdiff_t>(i), L.end());
     if (rest.empty() || !IsOneOf(rest[0], {"SELECT", "WITH"})) throw OraError(926, "missing VALUES keyword");
     Level(rest);
-    return head + " " + OraJoin(rest);
+    if (!key) return head + " " + OraJoin(rest);
+    // The query's rows, named by position, with the row key's value brought into its form.
+    std::string cols, select;
+    for (size_t k = 0; k < names.size(); ++k) {
+        const std::string name = OraQuote("c" + std::to_string(k + 1));
+        if (k < given) cols += (k ? "," : "") + name;
+        TOraTokens value{k < given ? MakeName("c" + std::to_string(k + 1), true) : MakeRaw("NULL")};
+        if (targets[k] == key) value = KeyValue(*key, std::move(value));
+        select += (k ? ", " : "") + OraJoin(value);
+    }
+    return head + " WITH \"ora$rows\"(" + cols + ") AS (" + OraJoin(rest) + ") SELECT " + select + " FROM \"ora$rows\"";
 }
 
 std::string Translator::Update(TOraTokens& L) {
@@ -697,6 +736,9 @@ std::string Translator::Update(TOraTokens& L) {
     std::string owner, table;
     const std::string db = DbName(L[1], &owner, &table);
     const std::vector<TOraColumnInfo> columns = OraTableColumns(s_.Db(), owner, table);
+    owner_ = owner;
+    table_ = table;
+    update_ = true;
     size_t i = 2;
     std::string alias;
     if (L[i].Kind == TOraToken::Name && !L[i].Is("SET")) alias = OraTokenText(L[i++]);

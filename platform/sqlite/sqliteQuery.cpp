@@ -489,7 +489,7 @@ void TSQLiteQuery::BuildFields() {
         const char* decl = sqlite3_column_decltype(st, c);
         f->name_ = Utf8ToWin1252(name ? name : "");
         f->declType_ = Utf8ToWin1252(decl ? decl : "");
-        f->dataType_ = DeclaredFieldType(f->declType_);
+        f->dataType_ = ColumnFieldType(st, c, f->declType_);
         if (f->dataType_ == ftUnknown)
             f->dataType_ = FieldTypeFromStorageClass(onRow_ ? sqlite3_column_type(st, c) : SQLITE_NULL);
         fields_.push_back(std::move(f));
@@ -498,6 +498,10 @@ void TSQLiteQuery::BuildFields() {
 
 TFieldType TSQLiteQuery::DeclaredFieldType(const std::string& declType) const {
     return FieldTypeFromDeclType(declType);
+}
+
+TFieldType TSQLiteQuery::ColumnFieldType(sqlite3_stmt*, int, const std::string& declType) const {
+    return DeclaredFieldType(declType);
 }
 
 void TSQLiteQuery::CheckActive() const {

@@ -134,6 +134,8 @@ public:
 protected:
     // The field type of a column from its declared type; a later dialect may map its own names.
     virtual TFieldType DeclaredFieldType(const std::string& declType) const;
+    // The field type of a result column of the statement; by default that of its declared type.
+    virtual TFieldType ColumnFieldType(sqlite3_stmt* stmt, int column, const std::string& declType) const;
 
 private:
     friend class TSQLiteField;

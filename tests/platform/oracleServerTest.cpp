@@ -109,6 +109,39 @@ TEST_F(OracleServer, PasswordsAreStoredAsSaltedHashes) {
     EXPECT_TRUE(StartsStr("ORA-01920", ErrorOf([&] { OraAddUser(db, "TWIN", "x", false); })));
 }
 
+TEST_F(OracleServer, RepeatedLogOnsCheckThePasswordEveryTime) {
+    // The first log-on takes the full check; the later ones may be answered from memory.
+    EXPECT_TRUE(Connect("scott", "tiger")->Connected());
+    EXPECT_TRUE(Connect("scott", "tiger")->Connected());
+    for (const char* wrong : {"TIGER", "tiger ", "tige", "lion"})
+        EXPECT_EQ("ORA-01017: invalid username/password; logon denied", ErrorOf([&] { Connect("scott", wrong); }))
+            << wrong;
+    // A failed check is not remembered: the wrong password fails again.
+    EXPECT_TRUE(StartsStr("ORA-01017", ErrorOf([&] { Connect("hr", "hr#Pass2"); })));
+    EXPECT_TRUE(StartsStr("ORA-01017", ErrorOf([&] { Connect("hr", "hr#Pass2"); })));
+    EXPECT_TRUE(Connect("hr", "hr#Pass1")->Connected());
+
+    // A new password (a new stored verifier): the old one no longer opens, the new one does.
+    {
+        TSQLiteConnection db;
+        db.Open(OraSettings().DatabaseFile, false);
+        db.ExecuteDirect("DELETE FROM \"ora$users\" WHERE username = 'SCOTT'");
+        OraAddUser(db, "SCOTT", "lion", false);
+    }
+    EXPECT_TRUE(StartsStr("ORA-01017", ErrorOf([&] { Connect("scott", "tiger"); })));
+    EXPECT_TRUE(Connect("scott", "lion")->Connected());
+    EXPECT_TRUE(Connect("scott", "lion")->Connected());
+    EXPECT_TRUE(StartsStr("ORA-01017", ErrorOf([&] { Connect("scott", "tiger"); })));
+
+    // A user that is gone cannot log on, whatever was checked before.
+    {
+        TSQLiteConnection db;
+        db.Open(OraSettings().DatabaseFile, false);
+        db.ExecuteDirect("DELETE FROM \"ora$users\" WHERE username = 'SCOTT'");
+    }
+    EXPECT_TRUE(StartsStr("ORA-01017", ErrorOf([&] { Connect("scott", "lion"); })));
+}
+
 // --- data definitions read back from the catalogue ------------------------------------------------
 
 struct CatalogueCase {
@@ -455,6 +488,138 @@ TEST_F(OracleServer, ConstraintFailuresInOracleWords) {
     // With its references dropped the table goes.
     Exec(*c, {"DROP TABLE P CASCADE CONSTRAINTS", "INSERT INTO CH VALUES (3, 99)"});
     EXPECT_EQ("", Rows(*c, "SELECT constraint_name FROM all_constraints WHERE table_name = 'CH'"));
+}
+
+// --- whole-number keys ----------------------------------------------------------------------------
+
+// The database table is keyed by a whole-number primary key NUMBER(p) (no second index); the
+// column still follows Oracle's rules for what is written into it.
+std::string KeyDeclaration(TUniConnection& c, const std::string& table, const std::string& column) {
+    TSQLiteQuery q(&c.Session()->Db());
+    q.SetSQLText("SELECT type || '|' || pk FROM pragma_table_info('SCOTT." + table + "') WHERE name = '" + column + "'");
+    q.Open();
+    return q.Eof() ? std::string() : q.Fields(0).AsString();
+}
+
+TEST_F(OracleServer, AWholeNumberKeyTakesOracleValuesOnly) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE K (ID NUMBER(10) CONSTRAINT PK_K PRIMARY KEY, NAME VARCHAR2(10), N NUMBER(10))",
+              "CREATE TABLE S (X NUMBER(10,1), NAME VARCHAR2(10))",
+              "CREATE TABLE L (ID NUMBER(10), NAME VARCHAR2(10), N NUMBER(10))", "INSERT INTO K VALUES (1, 'a', 1)",
+              "INSERT INTO S VALUES (10.5, 's')"});
+    EXPECT_EQ("INTEGER|1", KeyDeclaration(*c, "K", "ID"));
+    const char* const null = "ORA-01400: cannot insert NULL into (\"SCOTT\".\"K\".\"ID\")";
+    const char* const tooLarge = "ORA-01438: value larger than specified precision allowed for this column";
+    struct Case {
+        const char* sql;
+        const char* error; // "" when it succeeds
+    } cases[] = {
+        {"INSERT INTO K VALUES (NULL, 'b', 2)", null},
+        {"INSERT INTO K VALUES ('', 'b', 2)", null},
+        {"INSERT INTO K (NAME) VALUES ('b')", null},
+        {"INSERT INTO K (ID, NAME) SELECT NULL, 'b' FROM DUAL", null},
+        {"INSERT INTO K (NAME, N) SELECT NAME, 3 FROM S", null},
+        {"UPDATE K SET ID = NULL", "ORA-01407: cannot update (\"SCOTT\".\"K\".\"ID\") to NULL"},
+        {"INSERT INTO K VALUES (1, 'b', 2)", "ORA-00001: unique constraint (SCOTT.PK_K) violated"},
+        {"INSERT INTO K VALUES (0.6, 'b', 2)", "ORA-00001: unique constraint (SCOTT.PK_K) violated"},
+        {"INSERT INTO K VALUES (12345678901, 'b', 2)", tooLarge},
+        {"INSERT INTO K VALUES (9999999999.5, 'b', 2)", tooLarge},
+        {"INSERT INTO K VALUES (-1e12, 'b', 2)", tooLarge},
+        {"INSERT INTO K VALUES ('x', 'b', 2)", "ORA-01722: invalid number"},
+        {"INSERT INTO K VALUES (2.5, 'b', 2)", ""},
+        {"INSERT INTO K VALUES (-2.5, 'c', 2)", ""},
+        {"INSERT INTO K VALUES ('4.4', 'd', 2)", ""},
+        {"INSERT INTO K VALUES (9999999999.4, 'e', 2)", ""},
+        {"INSERT INTO K (ID, NAME) SELECT X, NAME FROM S", ""},
+        {"UPDATE K SET ID = 20.4 WHERE NAME = 'd'", ""},
+        {"UPDATE K SET ID = 3 WHERE NAME = 'd'", "ORA-00001: unique constraint (SCOTT.PK_K) violated"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(*k.error ? k.error : "(no error)", ErrorOf([&] { Exec(*c, {k.sql}); })) << k.sql;
+    EXPECT_EQ("-3|c\n1|a\n3|b\n11|s\n20|d\n9999999999|e\n", Rows(*c, "SELECT ID, NAME FROM K ORDER BY ID"));
+    // An insert from a query whose values do not fit the column list fails as into any other table.
+    for (const char* sql : {"INSERT INTO # (ID, NAME) SELECT 70 FROM DUAL", "INSERT INTO # (ID) SELECT 71, 'a' FROM DUAL",
+                            "INSERT INTO # (NAME) SELECT 'a', 1 FROM DUAL"}) {
+        std::string key = sql, plain = sql;
+        key.replace(key.find('#'), 1, "K");
+        plain.replace(plain.find('#'), 1, "L");
+        EXPECT_EQ(ErrorOf([&] { Exec(*c, {plain}); }), ErrorOf([&] { Exec(*c, {key}); })) << sql;
+    }
+
+    // Bound values, in both forms of the insert (numbers as they are, or through the checks).
+    TUniQuery ins(c.get());
+    ins.SetSQLText("INSERT INTO K (ID, NAME, N) VALUES (:ID, :NAME, :N)");
+    struct Bound {
+        TVariant id;
+        const char* error;
+    } bound[] = {
+        {TVariant::Null(), null},   {TVariant(), null},           {TVariant(std::string()), null},
+        {TVariant(int64_t(30)), ""}, {TVariant(31.5), ""},         {TVariant(std::string("33")), ""},
+        {TVariant(1e10), tooLarge}, {TVariant(int64_t(30)), "ORA-00001: unique constraint (SCOTT.PK_K) violated"},
+    };
+    for (const Bound& b : bound) {
+        ins.ParamByName("ID").SetValue(b.id);
+        ins.ParamByName("NAME").SetValue(TVariant(std::string("p")));
+        ins.ParamByName("N").SetValue(TVariant(int64_t(5)));
+        EXPECT_EQ(*b.error ? b.error : "(no error)", ErrorOf([&] { ins.ExecSQL(); })) << b.id.AsString();
+    }
+    EXPECT_EQ("30\n32\n33\n", Rows(*c, "SELECT ID FROM K WHERE NAME = 'p' ORDER BY ID"));
+
+    // The key reads back as any NUMBER(10) does.
+    TUniQuery q(c.get());
+    q.SetSQLText("SELECT ID, N FROM K WHERE ID = 1");
+    q.Open();
+    EXPECT_EQ(ftLargeint, q.Fields(0).DataType());
+    EXPECT_EQ(q.Fields(1).DataType(), q.Fields(0).DataType());
+    EXPECT_EQ(q.Fields(1).Value().Type(), q.Fields(0).Value().Type());
+    EXPECT_EQ("1|1\n", Rows(*c, "SELECT ID, N FROM K WHERE ID = 1"));
+    EXPECT_EQ("ID|NUMBER|10|0|N\n", Rows(*c, "SELECT column_name, data_type, data_precision, data_scale, nullable "
+                                             "FROM all_tab_columns WHERE table_name = 'K' AND column_name = 'ID'"));
+}
+
+TEST_F(OracleServer, AWholeNumberKeyUnderForeignKeysAndRebuilds) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE P (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(10))",
+              "CREATE TABLE C1 (ID NUMBER(5) PRIMARY KEY, P_ID NUMBER(10) REFERENCES P ON DELETE CASCADE)",
+              "CREATE TABLE C2 (ID NUMBER(5), P_ID NUMBER(10) REFERENCES P ON DELETE SET NULL)",
+              "CREATE TABLE C3 (P_ID NUMBER(10) CONSTRAINT FK_C3 REFERENCES P)",
+              "INSERT INTO P VALUES (1, 'a')", "INSERT INTO P VALUES (2, 'b')", "INSERT INTO P VALUES (3, 'c')",
+              "INSERT INTO C1 VALUES (10, 1)", "INSERT INTO C1 VALUES (11, 2)", "INSERT INTO C2 VALUES (20, 1)",
+              "INSERT INTO C3 VALUES (3)"});
+    EXPECT_EQ("INTEGER|1", KeyDeclaration(*c, "P", "ID"));
+    EXPECT_EQ("ORA-02291: integrity constraint violated - parent key not found",
+              ErrorOf([&] { Exec(*c, {"INSERT INTO C1 VALUES (12, 9)"}); }));
+    EXPECT_EQ("ORA-02292: integrity constraint violated - child record found",
+              ErrorOf([&] { Exec(*c, {"DELETE FROM P WHERE ID = 3"}); }));
+    Exec(*c, {"DELETE FROM P WHERE ID = 1"});
+    EXPECT_EQ("11|2\n", Rows(*c, "SELECT ID, P_ID FROM C1 ORDER BY ID"));
+    EXPECT_EQ("20|~\n", Rows(*c, "SELECT ID, P_ID FROM C2"));
+
+    // Rebuilds of the table (a column added, changed, dropped; the key disabled and enabled) keep
+    // its rows and its references.
+    Exec(*c, {"ALTER TABLE P ADD (EXTRA VARCHAR2(5))", "ALTER TABLE P MODIFY (NAME VARCHAR2(20))"});
+    EXPECT_EQ("INTEGER|1", KeyDeclaration(*c, "P", "ID"));
+    Exec(*c, {"ALTER TABLE P DROP COLUMN EXTRA"});
+    EXPECT_EQ("2|b\n3|c\n", Rows(*c, "SELECT ID, NAME FROM P ORDER BY ID"));
+    EXPECT_EQ("ORA-02291: integrity constraint violated - parent key not found",
+              ErrorOf([&] { Exec(*c, {"INSERT INTO C3 VALUES (9)"}); }));
+    Exec(*c, {"CREATE TABLE R (ID NUMBER(6) CONSTRAINT PK_R PRIMARY KEY, V VARCHAR2(5))",
+              "INSERT INTO R VALUES (5, 'x')", "INSERT INTO R VALUES (-7, 'y')", "ALTER TABLE R DISABLE CONSTRAINT PK_R"});
+    EXPECT_EQ("NUMBER(6,0)|0", KeyDeclaration(*c, "R", "ID"));
+    Exec(*c, {"ALTER TABLE R ENABLE CONSTRAINT PK_R"});
+    EXPECT_EQ("INTEGER|1", KeyDeclaration(*c, "R", "ID"));
+    EXPECT_EQ("-7|y\n5|x\n", Rows(*c, "SELECT ID, V FROM R ORDER BY ID"));
+
+    // A key that a trigger fills, or with a default, keeps the general form.
+    Exec(*c, {"CREATE TABLE T (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(10))", "CREATE SEQUENCE T_SEQ START WITH 10",
+              "CREATE TABLE D (ID NUMBER(10) DEFAULT 7 PRIMARY KEY, NAME VARCHAR2(10))",
+              "CREATE TRIGGER T_BI BEFORE INSERT ON T FOR EACH ROW\nBEGIN\n"
+              "  SELECT T_SEQ.NEXTVAL INTO :NEW.ID FROM DUAL;\nEND;",
+              "INSERT INTO T (NAME) VALUES ('a')", "INSERT INTO D (NAME) VALUES ('a')"});
+    EXPECT_EQ("NUMBER(10,0)|1", KeyDeclaration(*c, "T", "ID"));
+    EXPECT_EQ("NUMBER(10,0)|1", KeyDeclaration(*c, "D", "ID"));
+    EXPECT_EQ("10|a\n", Rows(*c, "SELECT ID, NAME FROM T"));
+    EXPECT_EQ("7|a\n", Rows(*c, "SELECT ID, NAME FROM D"));
 }
 
 // --- triggers -------------------------------------------------------------------------------------
