@@ -244,6 +244,14 @@ void TFWRecordedValues::Get(int64_t index, TVariant& value) const {
     ReadText(run.slot + static_cast<uint64_t>(k), value);
 }
 
+bool TFWRecordedValues::GetWholeNumber(int64_t index, int64_t& value) const {
+    if (index < 0 || index >= count_) return false;
+    const Run& run = runs_[RunOf(index)];
+    if (!run.numbers) return false;
+    value = run.start + run.step * (index - run.first);
+    return true;
+}
+
 // Makes the ends of the texts before and at the slot readable in endsBlock_: a whole block when
 // the texts are read in order, else just those two.
 void TFWRecordedValues::LoadEnds(uint64_t slot, bool inOrder) const {

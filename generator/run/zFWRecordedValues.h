@@ -37,6 +37,9 @@ public:
     // The value at the 0-based index: its text, or NULL for a NULL, an empty text or an index
     // outside the values.
     void Get(int64_t index, TVariant& value) const;
+    // Whether the value at the index is kept as a whole number (its text is that number's digits);
+    // then value is that number.
+    bool GetWholeNumber(int64_t index, int64_t& value) const;
 
 private:
     // A run of values from first on: whole numbers from start by step, or texts from slot on.

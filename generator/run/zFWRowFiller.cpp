@@ -320,6 +320,11 @@ void TFWRowFiller::Prepare(TVOREntity* table, TDBConnection* connection, int mod
     }
     formulas_.Prepare(names, formulas);
     hasFormulas_ = formulas_.HasFormulas();
+    // A whole number written into the SQL file gives the same literal as its digits as a text,
+    // except in a date column; formulas and uniqueness keep reading the texts.
+    for (TFWColumnState& c : Columns)
+        c.RecordedNumbers = c.FromRecordedValues && mode_ == RunModeSQLFile && !hasFormulas_ && !c.UniqueRequired &&
+                            c.TypeGroup != tgDateAndTime && c.TypeGroup != tgUnknown;
 }
 
 void TFWRowFiller::PrepareColumn(int index) {
@@ -628,6 +633,12 @@ void TFWRowFiller::ReadSourceValue(int index) {
     if (c.Cursor < 0) c.Cursor = 0;
     if (c.FromRecordedValues) {
         const TFWRecordedValues* values = sources_.FindRecorded(c.SourceColumn);
+        int64_t number = 0;
+        if (c.RecordedNumbers && values && values->GetWholeNumber(c.Cursor, number)) {
+            c.LastValue = TVariant(number);
+            SetParam(c, c.LastValue);
+            return;
+        }
         TVariant v = TVariant::Null();
         if (values) values->Get(c.Cursor, v);
         c.LastValue = v;

@@ -116,6 +116,8 @@ struct TFWColumnState {
     int QueryOwner = -1; // the column that moves the shared query / recorded values
     // recorded values read (FromRecordedValues)
     const TVORAttribute* SourceColumn = nullptr;
+    // recorded whole numbers are given to the SQL file as numbers: their literal is the same text
+    bool RecordedNumbers = false;
 };
 
 class TFWRowFiller {

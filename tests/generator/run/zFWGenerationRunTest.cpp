@@ -150,6 +150,29 @@ TEST(GenerationRunFile, ChildTakesParentValuesRecordedInTheRun) {
     }
 }
 
+TEST(GenerationRunFile, RecordedWholeNumbersWriteTheirDigitsInEveryKindOfColumn) {
+    // Parent keys recorded as whole numbers reach number, text and fixed-text columns of the child
+    // as the literal their text gives.
+    RunProject p;
+    TVOREntity* parent = p.Table("P", 3);
+    TVOREntity* child = p.Table("C", 3);
+    TVORAttribute* id = p.Column(parent, "ID", "NUMBER", "10");
+    TVORAttribute* number = p.Column(child, "PID", "NUMBER", "10");
+    TVORAttribute* text = p.Column(child, "PTEXT", "VARCHAR2", "10");
+    TVORAttribute* fixed = p.Column(child, "PCHAR", "CHAR", "4");
+    p.ForeignKey(id, number);
+    p.Link();
+    RunProject::Sequence(id, 8);
+    for (TVORAttribute* c : {number, text, fixed})
+        RunProject::Parent(c, "P.ID");
+    TDBDriverRegistration driver("oracle", [] { return std::make_unique<RecordingConnection>(); });
+    p.project->OutputFileName = MakeTempDir("recnum") + "out.sql";
+    ASSERT_TRUE(p.project->Generate(RunModeSQLFile));
+    const std::string file = ReadFile(p.project->OutputFileName);
+    for (const char* row : {"VALUES (8,'8','8')", "VALUES (9,'9','9')", "VALUES (10,'10','10')"})
+        EXPECT_NE(std::string::npos, file.find(row)) << row << "\n" << file;
+}
+
 TEST(GenerationRunFile, ARowWhoseValueCannotBeWrittenLeavesNothingInTheFile) {
     RunProject p;
     TVOREntity* t = p.Table("T", 3);

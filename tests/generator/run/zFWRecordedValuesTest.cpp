@@ -1,4 +1,5 @@
 #include "generator/run/zFWRecordedValues.h"
+#include "platform/rtl/rtlStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,17 @@ TEST(RecordedValues, EveryValueReadsBackAsRecordedInAnyOrder) {
             };
             for (size_t k = 0; k < values.size(); ++k)
                 EXPECT_EQ(expected(k), Read(store, static_cast<int64_t>(k))) << k;
+            // a value kept as a whole number is the number its text shows
+            for (size_t k = 0; k < values.size(); ++k) {
+                int64_t number = 0;
+                const bool whole = store.GetWholeNumber(static_cast<int64_t>(k), number);
+                if (whole) {
+                    EXPECT_EQ(expected(k), IntToStr(number)) << k;
+                }
+                if (&values == &cases[0]) {
+                    EXPECT_TRUE(whole) << k;
+                }
+            }
             // backwards and jumping, as random picks read them
             for (size_t k = values.size(); k-- > 0;)
                 EXPECT_EQ(expected(k), Read(store, static_cast<int64_t>(k))) << k;
