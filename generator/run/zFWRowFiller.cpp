@@ -489,7 +489,10 @@ void TFWRowFiller::SetItemValue(TFWColumnState& c, int position, const std::stri
         }
     }
     if (!expression) {
-        c.LastValue = TextOrNull(text);
+        if (text.empty())
+            c.LastValue.SetNull();
+        else
+            c.LastValue.SetText(text);
     } else {
         const int64_t row = StrToInt64Def(c.Counter, 0);
         c.LastValue = TextOrNull(ExpandExpression(text, row));

@@ -95,23 +95,45 @@ std::string GenerateRandomText(const TVORDataType* type, TRandomSource& random) 
 }
 
 double GenerateRandomNumber(const TVORDataType* type, double from, double to, TRandomSource& random) {
-    int digits = 8, decimals = 2;
-    if (type) {
-        digits = StrToIntDef(type->Length, 0);
-        decimals = type->Precision;
-        if (decimals > digits || (digits == 0 && decimals == 0)) {
-            digits = 8;
-            decimals = 2;
+    // The shape of the draws, worked out again only when the type or the range changes (a column
+    // asks with the same ones on every row).
+    struct Shape {
+        bool known = false;
+        const TVORDataType* type = nullptr;
+        std::string length;
+        int precision = 0;
+        double from = 0, to = 0;
+        int digits = 0, decimals = 0, most = 0;
+    };
+    static thread_local Shape shape;
+    if (!shape.known || shape.type != type || shape.from != from || shape.to != to ||
+        (type && (shape.precision != type->Precision || shape.length != type->Length))) {
+        int digits = 8, decimals = 2;
+        if (type) {
+            digits = StrToIntDef(type->Length, 0);
+            decimals = type->Precision;
+            if (decimals > digits || (digits == 0 && decimals == 0)) {
+                digits = 8;
+                decimals = 2;
+            }
+            if (digits == 0) digits = 8;
         }
-        if (digits == 0) digits = 8;
+        // Up to as many digits as the larger bound has in its whole part, plus the decimals, so
+        // that the draws cover the whole range (and its negative part when the range reaches below 0).
+        int most = 6;
+        const double largest = std::max(std::fabs(from), std::fabs(to));
+        if (std::isfinite(largest) && largest < 9.2e18) most = DigitCount(static_cast<uint64_t>(largest)) + decimals;
+        shape.known = true;
+        shape.type = type;
+        shape.length = type ? type->Length : std::string();
+        shape.precision = type ? type->Precision : 0;
+        shape.from = from;
+        shape.to = to;
+        shape.digits = digits;
+        shape.decimals = decimals;
+        shape.most = std::min(most, digits);
     }
-
-    // Up to as many digits as the larger bound has in its whole part, plus the decimals, so that the
-    // draws cover the whole range (and its negative part when the range reaches below 0).
-    int most = 6;
-    const double largest = std::max(std::fabs(from), std::fabs(to));
-    if (std::isfinite(largest) && largest < 9.2e18) most = DigitCount(static_cast<uint64_t>(largest)) + decimals;
-    most = std::min(most, digits);
+    const int digits = shape.digits, decimals = shape.decimals, most = shape.most;
 
     for (int attempt = 0; attempt < 101; ++attempt) {
         bool negative = false;

@@ -36,6 +36,14 @@ public:
     bool IsNull() const { return type_ == TVarType::Null; }
     bool IsEmpty() const { return type_ == TVarType::Empty; }
     void Clear() { *this = TVariant(); }
+    // Makes this variant the text, reusing the storage of a text it holds.
+    void SetText(const std::string& s) {
+        if (std::string* held = std::get_if<std::string>(&v_))
+            *held = s;
+        else
+            v_ = s;
+        type_ = TVarType::String;
+    }
     // Makes this variant NULL in place.
     void SetNull() {
         if (v_.index() != 0) v_.emplace<0>();
