@@ -117,8 +117,10 @@ double RunDriver(const std::string& folder, int rows) {
 double RunBare(const std::string& folder, int rows) {
     sqlite3* db = nullptr;
     Check(sqlite3_open((folder + "bare.db").c_str(), &db), db);
-    // The emulated database's file settings: a write-ahead log and the same page cache.
-    Check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA cache_size=-16384", nullptr, nullptr, nullptr), db);
+    // The emulated database's file settings: 8 KiB pages, a write-ahead log and the same page cache.
+    Check(sqlite3_exec(db, "PRAGMA page_size=8192; PRAGMA journal_mode=WAL; PRAGMA cache_size=-16384", nullptr,
+                       nullptr, nullptr),
+          db);
     Check(sqlite3_exec(db,
                        "CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME TEXT, AMOUNT REAL, CREATED TEXT, FLAG "
                        "INTEGER, NOTE TEXT)",

@@ -352,7 +352,8 @@ void OraCreateDatabase(const std::string& fileName, const std::string& service, 
     {
         TSQLiteConnection db;
         db.Open(fileName, true);
-        OraExec(db, "PRAGMA journal_mode=WAL");
+        // Pages of 8 KiB, Oracle's usual block size: half the writes of the default for the same rows.
+        OraExec(db, "PRAGMA page_size=8192; PRAGMA journal_mode=WAL");
         OraExec(db, std::string("BEGIN;") + kDictionary);
         TOraStmt info(db, "INSERT INTO \"ora$info\"(name, value) VALUES ('service', ?), ('format', 1)");
         info.Bind(1, UpperCase(service)).Run();
