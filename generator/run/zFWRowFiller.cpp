@@ -450,8 +450,8 @@ void TFWRowFiller::OpenSourceQuery(int index) {
             c.FromRecordedValues = true;
     }
     if (c.FromRecordedValues) {
-        const TFWRecordedValues* values = sources_.FindRecorded(c.SourceColumn);
-        c.SourceCount = values ? static_cast<int>(values->Count()) : 0;
+        c.RecordedSource = sources_.FindRecorded(c.SourceColumn);
+        c.SourceCount = c.RecordedSource ? static_cast<int>(c.RecordedSource->Count()) : 0;
     }
 }
 
@@ -635,7 +635,7 @@ void TFWRowFiller::ReadSourceValue(int index) {
     TFWColumnState& c = Columns[index];
     if (c.Cursor < 0) c.Cursor = 0;
     if (c.FromRecordedValues) {
-        const TFWRecordedValues* values = sources_.FindRecorded(c.SourceColumn);
+        const TFWRecordedValues* values = c.RecordedSource;
         int64_t number = 0;
         if (c.RecordedNumbers && values && values->GetWholeNumber(c.Cursor, number)) {
             c.LastValue = TVariant(number);
@@ -758,22 +758,24 @@ void TFWRowFiller::ResolveDateFunctions(int index) {
 
 void TFWRowFiller::PrepareRecording() {
     recordLiterals_.assign(Columns.size(), TSQLLiteralWriter());
+    recording_.clear();
     if (mode_ != RunModeSQLFile && mode_ != RunModePreview) return;
     for (size_t i = 0; i < Columns.size(); ++i) {
-        const TFWColumnState& c = Columns[i];
+        TFWColumnState& c = Columns[i];
         if (c.FillType == fillNone || !c.RecordsValues || c.ParamIndex < 0) continue;
         const TVORAttribute* column = ParamColumn(*insert_, table_, c.ParamIndex);
         recordLiterals_[i] =
             TSQLLiteralWriter(*insert_, table_, column, ParamColumnTypeGroup(column), DateFormat, TimeFormat);
+        c.RecordInto = &sources_.Recorded(c.Column);
+        recording_.push_back(i);
     }
 }
 
 // Each recorded value is the text of the column's literal, unquoted.
 void TFWRowFiller::RecordValues() {
-    for (size_t i = 0; i < Columns.size(); ++i) {
+    for (const size_t i : recording_) {
         TFWColumnState& c = Columns[i];
-        if (c.FillType == fillNone || !c.RecordsValues || c.ParamIndex < 0) continue;
-        TFWRecordedValues& values = sources_.Recorded(c.Column);
+        TFWRecordedValues& values = *c.RecordInto;
         if (c.Param->IsNull()) {
             values.AddNull();
             continue;

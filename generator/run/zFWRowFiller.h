@@ -118,6 +118,8 @@ struct TFWColumnState {
     const TVORAttribute* SourceColumn = nullptr;
     // recorded whole numbers are given to the SQL file as numbers: their literal is the same text
     bool RecordedNumbers = false;
+    const TFWRecordedValues* RecordedSource = nullptr; // the values it reads, found once
+    TFWRecordedValues* RecordInto = nullptr;           // where its own values are recorded (RecordsValues)
 };
 
 class TFWRowFiller {
@@ -183,6 +185,7 @@ private:
     std::vector<double> results_;
     // the literals of recorded values, per column (RecordsValues), made ready by BindParams
     std::vector<TSQLLiteralWriter> recordLiterals_;
+    std::vector<size_t> recording_; // the columns whose values are recorded
     TVariant recordValue_;
     std::string recordText_;
 };

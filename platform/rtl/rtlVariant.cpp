@@ -23,7 +23,7 @@ TVariant TVariant::FromDateTime(TDateTime dt) {
     return v;
 }
 
-int64_t TVariant::AsInteger() const {
+int64_t TVariant::ConvertedInteger() const {
     switch (type_) {
     case TVarType::Integer:
         return std::get<int64_t>(v_);
@@ -40,7 +40,7 @@ int64_t TVariant::AsInteger() const {
     }
 }
 
-double TVariant::AsFloat() const {
+double TVariant::ConvertedFloat() const {
     switch (type_) {
     case TVarType::Integer:
         return static_cast<double>(std::get<int64_t>(v_));

@@ -53,8 +53,14 @@ public:
     // Conversions as the runtime makes them; a text that is no number raises the conversion
     // error, NULL and unassigned convert to 0, "" or false. Dates are written as
     // "yyyy-mm-dd hh:nn:ss" (with ".zzz" when the value has milliseconds).
-    int64_t AsInteger() const;
-    double AsFloat() const;
+    int64_t AsInteger() const {
+        if (type_ == TVarType::Integer) return *std::get_if<int64_t>(&v_);
+        return ConvertedInteger();
+    }
+    double AsFloat() const {
+        if (type_ == TVarType::Float) return *std::get_if<double>(&v_);
+        return ConvertedFloat();
+    }
     bool AsBoolean() const;
     TDateTime AsDateTime() const;
     std::string AsString() const;
@@ -69,6 +75,8 @@ public:
 
 private:
     static const std::string& EmptyText();
+    int64_t ConvertedInteger() const;
+    double ConvertedFloat() const;
 
     TVarType type_ = TVarType::Empty;
     std::variant<std::monostate, int64_t, double, bool, std::string> v_;
