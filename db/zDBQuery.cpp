@@ -326,6 +326,12 @@ int TDBQuery::ParamCount() {
     return params ? params->Count() : 0;
 }
 
+const TVariant& TDBQuery::ParamValueOf(TSQLiteParam* param, TVariant& copy) {
+    if (const TVariant* value = ParamValueRef(param)) return *value;
+    GetParamValue(param, copy);
+    return copy;
+}
+
 void TDBQuery::GetParamValueByIndex(int index, TVariant& value) {
     GetParamValue(GetParam(index), value);
 }

@@ -169,6 +169,9 @@ public:
     std::string GetFieldTextByName(const std::string& alias);
     int ParamCount();
     void GetParamValueByIndex(int index, TVariant& value);
+    // The parameter's value: read in place where the query keeps it so (ParamValueRef), else
+    // copied into copy by GetParamValue.
+    const TVariant& ParamValueOf(TSQLiteParam* param, TVariant& copy);
     // Raises "Parameter '%s' not found" with the column name when the column has no parameter.
     void LoadParamFromFileByName(const std::string& columnName, const std::string& fileName,
                                  TFieldType dataType);

@@ -126,8 +126,13 @@ void TFWGenerationRun::OpenOutputFile() {
     filesOfRun_.insert(name);
 }
 
-void TFWGenerationRun::WriteText(const std::string& text) {
+// Opens the output file when none is open or the front end has named another one.
+void TFWGenerationRun::EnsureOutputFile() {
     if (!file_ || project_.OutputFileName != fileName_) OpenOutputFile();
+}
+
+void TFWGenerationRun::WriteText(const std::string& text) {
+    EnsureOutputFile();
     out_ += text;
     if (out_.size() >= OutputPiece) FlushOutput();
 }
@@ -525,7 +530,7 @@ void TFWGenerationRun::PrepareFileStatement() {
 // Writes the row's statement from the pieces; a value that cannot be written leaves nothing of the
 // row in the file.
 void TFWGenerationRun::WriteFileStatement() {
-    if (!file_ || project_.OutputFileName != fileName_) OpenOutputFile();
+    EnsureOutputFile();
     const size_t mark = out_.size();
     try {
         out_ += " \r\n";
@@ -534,12 +539,7 @@ void TFWGenerationRun::WriteFileStatement() {
                 out_ += p.text;
                 continue;
             }
-            const TVariant* value = query_->ParamValueRef(p.param);
-            if (!value) {
-                query_->GetParamValue(p.param, value_);
-                value = &value_;
-            }
-            p.literal.Append(*value, true, out_);
+            p.literal.Append(query_->ParamValueOf(p.param, value_), true, out_);
         }
         out_ += "\r\n \r\n";
     } catch (...) {

@@ -119,6 +119,7 @@ private:
 
     // SQL file
     void OpenOutputFile();
+    void EnsureOutputFile();
     void WriteText(const std::string& text);
     void FlushOutput();
     void CloseOutputFile();

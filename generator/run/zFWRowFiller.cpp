@@ -780,13 +780,8 @@ void TFWRowFiller::RecordValues() {
             values.AddNull();
             continue;
         }
-        const TVariant* value = insert_->ParamValueRef(c.Param);
-        if (!value) {
-            insert_->GetParamValue(c.Param, recordValue_);
-            value = &recordValue_;
-        }
         recordText_.clear();
-        recordLiterals_[i].Append(*value, false, recordText_);
+        recordLiterals_[i].Append(insert_->ParamValueOf(c.Param, recordValue_), false, recordText_);
         values.Add(recordText_);
     }
 }

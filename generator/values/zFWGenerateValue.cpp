@@ -383,12 +383,17 @@ void TFWUsedValues::GrowTexts() {
     }
 }
 
+// Texts are kept folded to upper case: they are the same value whatever their case.
+void TFWUsedValues::Fold(std::string_view text) const {
+    folded_.assign(text);
+    for (char& ch : folded_) ch = AnsiUpperChar(ch);
+}
+
 bool TFWUsedValues::Add(std::string_view text) {
     int64_t number;
     if (PlainWholeNumber(text, number)) return numbers_.Add(number);
     if (DateTimeTextKey(text, number)) return dates_.Add(number);
-    folded_.assign(text);
-    for (char& ch : folded_) ch = AnsiUpperChar(ch);
+    Fold(text);
     if ((textCount_ + 1) * 4 > texts_.size() * 3) GrowTexts();
     const uint64_t hash = std::hash<std::string_view>()(folded_);
     size_t slot;
@@ -421,8 +426,7 @@ bool TFWUsedValues::Contains(std::string_view text) const {
     if (PlainWholeNumber(text, number)) return numbers_.Contains(number);
     if (DateTimeTextKey(text, number)) return dates_.Contains(number);
     if (texts_.empty()) return false;
-    folded_.assign(text);
-    for (char& ch : folded_) ch = AnsiUpperChar(ch);
+    Fold(text);
     size_t slot;
     return FindText(folded_, std::hash<std::string_view>()(folded_), slot);
 }

@@ -57,6 +57,8 @@ private:
         size_t count_ = 0;
     };
 
+    // Writes the text, folded, into folded_.
+    void Fold(std::string_view text) const;
     bool FindText(std::string_view folded, uint64_t hash, size_t& slot) const;
     std::string_view StoredText(uint64_t entry) const;
     uint64_t StoreText(std::string_view folded);
