@@ -9,10 +9,11 @@
 // peak before the bare write reads the file back is printed too); the sizes are the
 // given row count and a tenth of it, to show whether memory stays flat in the row count.
 //
-// Usage: fw_bench_generation_run [rows] [db|file|profile-file]   (1400000 rows by default; both
-// measurements unless one is named; profile-file runs only the SQL-file run of that many rows, in
-// this process with a fixed random seed, for profilers that do not follow a child process and for
-// comparing the bytes of runs; it keeps its out.sql in the folder given after it)
+// Usage: fw_bench_generation_run [rows] [db|file|profile-file|profile-db]   (1400000 rows by
+// default; both measurements unless one is named; profile-file and profile-db run only the SQL-file
+// run or the database run of that many rows, in this process with a fixed random seed, for
+// profilers that do not follow a child process and for comparing the results of runs; they keep
+// their out.sql or emulated.db in the folder given after them)
 #include "core/definitions/zDatabaseSettings.h"
 #include "core/model/zAttribute.h"
 #include "core/model/zDataDictionary.h"
@@ -334,12 +335,14 @@ int main(int argc, char** argv) {
     std::string tmpl = (fs::temp_directory_path() / "fwbench-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) return 1;
     const std::string dir = tmpl + "/";
-    if (only == "profile-file") {
+    if (only == "profile-file" || only == "profile-db") {
         const Counts counts(rows);
         const std::string keep = argc > 3 ? std::string(argv[3]) + "/" : dir + "file/";
         fs::create_directories(keep);
         SeededRandom random;
-        std::printf("SQL file run %.3f s\n", RunProject(keep, counts, fw::RunModeSQLFile, &random));
+        const bool file = only == "profile-file";
+        std::printf("%s run %.3f s\n", file ? "SQL file" : "database",
+                    RunProject(keep, counts, file ? fw::RunModeSQLFile : fw::RunModeDatabase, &random));
         fs::remove_all(dir);
         return 0;
     }
