@@ -1,9 +1,11 @@
 #include "platform/oracle/oraClient.h"
 
 #include "platform/oracle/oraErrors.h"
+#include "platform/oracle/oraFunctions.h"
 #include "platform/oracle/oraServer.h"
 #include "platform/oracle/oraTranslate.h"
 #include "platform/oracle/oraTypes.h"
+#include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlStrings.h"
 
 namespace fw {
@@ -154,51 +156,91 @@ void TUniQuery::Sync() {
 
 void TUniQuery::SyncPlainForm() {
     plainForm_ = false;
-    plainNumbers_.clear();
-    if (!translation_ || translation_->Kind != TOraTranslation::Sql ||
-        translation_->PlainNumbersText.empty()) {
+    plainChecks_.clear();
+    if (!translation_ || translation_->Kind != TOraTranslation::Sql || translation_->PlainText.empty()) {
         plainRows_->SetConnection(nullptr);
         return;
     }
     plainRows_->SetConnection(rows_->Connection());
-    plainRows_->SetSQLText(translation_->PlainNumbersText);
+    plainRows_->SetSQLText(translation_->PlainText);
     // The second form binds rows_'s parameters by number: both texts must have the same ones.
     const TUniParams& params = rows_->Params();
     const TUniParams& own = plainRows_->Params();
     if (own.Count() != params.Count()) return;
     for (int k = 0; k < own.Count(); ++k)
         if (own.Items(k).Name() != params.Items(k).Name()) return;
-    for (const std::string& name : translation_->NumberParams) {
+    for (const TOraPlainParam& param : translation_->PlainParams) {
         int index = 0;
-        while (index < params.Count() && !AnsiSameText(params.Items(index).Name(), name))
+        while (index < params.Count() && !AnsiSameText(params.Items(index).Name(), param.Name))
             ++index;
         if (index == params.Count()) return;
-        plainNumbers_.push_back(index);
+        plainChecks_.push_back({index, param.Kind, param.Kind == TOraPlainParam::Key ? OraKeyLimit(param.Precision) : 0});
     }
     plainParamCount_ = params.Count();
     plainForm_ = true;
 }
 
-// Whether every number parameter holds an integer, a real, a boolean or nothing: what ora_number
-// hands back unchanged (a real that is no number is bound as NULL either way).
+// Whether every parameter of the plain form holds a value that its column takes as it is, bound
+// as TSQLiteQuery::Bind binds it:
+// - a number: an integer, a real, a boolean or nothing (what ora_number hands back unchanged; a
+//   real that is no number is bound as NULL either way);
+// - the row key: an integer within the key's precision (ora_key refuses nothing and more digits,
+//   and rounds reals);
+// - VARCHAR2: nothing, a number, a date-time or a non-empty text bound as a text (the test for ''
+//   turns only an empty text into NULL);
+// - DATE, TIMESTAMP: nothing, or a text that already is the stored form (OraDateStoredAsIs).
 bool TUniQuery::PlainFormFits() {
     if (!plainForm_) return false;
     // Sync has found rows_'s parameters: its text changes only there.
     const TUniParams& params = rows_->FoundParams();
     if (params.Count() != plainParamCount_) return false; // the parameters were cleared
-    for (int index : plainNumbers_) {
-        switch (params.Items(index).Value().Type()) {
-        case TVarType::Integer:
-        case TVarType::Float:
-        case TVarType::Boolean:
-        case TVarType::Null:
-        case TVarType::Empty:
+    const auto items = params.begin();
+    for (const PlainCheck& check : plainChecks_) {
+        const TUniParam& p = *items[check.index];
+        const TVariant& v = p.Value();
+        const TVarType type = v.Type();
+        if (type == TVarType::Null || type == TVarType::Empty) {
+            if (check.kind == TOraPlainParam::Key) return false; // refused by ora_key
+            continue;
+        }
+        switch (check.kind) {
+        case TOraPlainParam::Number:
+            if (type != TVarType::Integer && type != TVarType::Float && type != TVarType::Boolean) return false;
             break;
-        default:
-            return false;
+        case TOraPlainParam::Key:
+            if (type != TVarType::Integer || !OraKeyFits(v.AsInteger(), check.keyLimit)) return false;
+            break;
+        case TOraPlainParam::Text:
+            if (type == TVarType::Bytes ||
+                (type == TVarType::String && (v.StringRef().empty() || IsBinaryFieldType(p.DataType()))))
+                return false;
+            break;
+        case TOraPlainParam::Date:
+        case TOraPlainParam::Timestamp:
+            if (!PlainDate(p, check.kind == TOraPlainParam::Timestamp)) return false;
+            break;
         }
     }
     return true;
+}
+
+// Whether a DATE (TIMESTAMP) parameter's value, not NULL, is bound as a text in the stored form.
+// A date-time is bound as DateTimeText writes it: "YYYY-MM-DD HH:MM:SS" for a parameter of neither
+// ftDate nor ftTime, with ".zzz" for milliseconds; that is the stored form within the calendar
+// (but for its last day, whose time may round up into a year of five digits) when there are no
+// milliseconds, or for a TIMESTAMP when their last digit is not 0.
+bool TUniQuery::PlainDate(const TUniParam& p, bool timestamp) {
+    const TVariant& v = p.Value();
+    if (v.Type() == TVarType::String) {
+        if (IsBinaryFieldType(p.DataType())) return false; // bound as bytes
+        const std::string& s = v.StringRef();
+        return OraDateStoredAsIs(s.data(), s.size(), timestamp);
+    }
+    if (v.Type() != TVarType::DateTime || p.DataType() == ftDate || p.DataType() == ftTime) return false;
+    const TDateTime dt = v.AsDateTime();
+    if (!InCalendar(dt) || dt >= 2958465.0) return false;
+    const int msec = MilliSecondOf(dt);
+    return msec == 0 || (timestamp && msec % 10 != 0);
 }
 
 TUniParams& TUniQuery::Params() {

@@ -12,6 +12,7 @@
 // with an Oracle message ("ORA-nnnnn: ...") and its category.
 #pragma once
 
+#include "platform/oracle/oraTranslate.h"
 #include "platform/rtl/rtlStringList.h"
 #include "platform/sqlite/sqliteConnection.h"
 #include "platform/sqlite/sqliteParams.h"
@@ -142,6 +143,7 @@ private:
     void Sync();
     void SyncPlainForm();
     bool PlainFormFits();
+    static bool PlainDate(const TUniParam& param, bool timestamp);
     void Run(bool open);
 
     TUniConnection* connection_;
@@ -160,12 +162,17 @@ private:
     // raised when it is run.
     std::unique_ptr<EDatabaseError> translationError_;
     std::unique_ptr<Rows> rows_;   // the translated statement
-    // The translation's form without ora_number calls (PlainNumbersText), run with rows_'s
-    // parameters for rows whose number parameters (plainNumbers_: their indexes) hold numbers.
+    // The translation's plain form (PlainText), run with rows_'s parameters for rows whose
+    // parameters of PlainParams hold values their columns take as they are.
+    struct PlainCheck {
+        int index; // of the parameter in rows_
+        TOraPlainParam::TKind kind;
+        int64_t keyLimit; // Key: OraKeyLimit of its precision
+    };
     std::unique_ptr<Rows> plainRows_;
     bool plainForm_ = false;
     int plainParamCount_ = 0;
-    std::vector<int> plainNumbers_;
+    std::vector<PlainCheck> plainChecks_;
     std::unique_ptr<Rows> result_; // the rows of a statement the server answers itself
     TUniParams emptyParams_;
     int64_t rowsAffected_ = 0;

@@ -177,6 +177,12 @@ bool CanonicalDate(const char* p, size_t n, bool fraction, size_t& end) {
     return true;
 }
 
+// Whether a text CanonicalDate took, keeping end of its n bytes, is the stored form itself (a date
+// alone is not: its time follows).
+bool StoredAsIs(size_t n, size_t end) {
+    return end == n && n != 10;
+}
+
 std::string IsoOf(const DateParts& p, bool fraction) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute, p.second);
@@ -191,6 +197,18 @@ std::string IsoOf(const DateParts& p, bool fraction) {
 }
 
 } // namespace
+
+bool OraDateStoredAsIs(const char* text, size_t length, bool timestamp) {
+    size_t end = 0;
+    return CanonicalDate(text, length, timestamp, end) && StoredAsIs(length, end);
+}
+
+int64_t OraKeyLimit(int precision) {
+    int64_t limit = 1;
+    for (int k = 0; k < precision && k < 18; ++k)
+        limit *= 10;
+    return limit;
+}
 
 std::string OraParseDate(const std::string& text, const std::string& format, bool fraction) {
     DateParts p;
@@ -373,7 +391,7 @@ void DateValue(sqlite3_context* ctx, sqlite3_value* v, bool timestamp) {
     const size_t n = static_cast<size_t>(sqlite3_value_bytes(v));
     size_t end = 0;
     if (CanonicalDate(text, n, timestamp, end)) {
-        if (end == n && n != 10) {
+        if (StoredAsIs(n, end)) {
             // Already the stored form (the way every row's value comes): passed on as it is.
             sqlite3_result_value(ctx, v);
         } else if (end == 10) {
@@ -598,10 +616,7 @@ void FnKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_error(ctx, reinterpret_cast<const char*>(sqlite3_value_text(argv[2])), -1);
         return;
     }
-    const int precision = sqlite3_value_int(argv[1]);
-    sqlite3_int64 limit = 1;
-    for (int k = 0; k < precision && k < 18; ++k)
-        limit *= 10;
+    const sqlite3_int64 limit = OraKeyLimit(sqlite3_value_int(argv[1]));
     sqlite3_int64 i = 0;
     double d = 0;
     bool isInt = type == SQLITE_INTEGER;
@@ -624,7 +639,7 @@ void FnKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
         }
         i = static_cast<sqlite3_int64>(d);
     }
-    if (i <= -limit || i >= limit) {
+    if (!OraKeyFits(i, limit)) {
         Fail(ctx, OraError(1438, "value larger than specified precision allowed for this column"));
         return;
     }

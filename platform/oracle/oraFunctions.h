@@ -3,6 +3,8 @@
 // and the sequences.
 #pragma once
 
+#include <cstdint>
+#include <cstddef>
 #include <string>
 
 struct sqlite3;
@@ -18,6 +20,16 @@ void OraRegisterFunctions(sqlite3* db, TOraSession* session);
 // text may end before the format does) into "YYYY-MM-DD HH:MM:SS", with ".fraction" when
 // fraction is set and the fraction is not zero. Raises the matching ORA- error.
 std::string OraParseDate(const std::string& text, const std::string& format, bool fraction);
+// Whether a text written into a DATE column (a TIMESTAMP column: timestamp set) already is the
+// form the column stores, so that ora_date (ora_timestamp) hands it on unchanged.
+bool OraDateStoredAsIs(const char* text, size_t length, bool timestamp);
+// The bound of a key NUMBER(precision) (at most 10^18).
+int64_t OraKeyLimit(int precision);
+// Whether a whole number is a value of a key whose bound is limit (OraKeyLimit) as it stands:
+// what ora_key hands back unchanged.
+inline bool OraKeyFits(int64_t value, int64_t limit) {
+    return value > -limit && value < limit;
+}
 // Writes a date text ("YYYY-MM-DD[ HH:MM:SS[.f]]") by an Oracle format.
 std::string OraFormatDate(const std::string& isoText, const std::string& format);
 

@@ -151,13 +151,13 @@ TOraTokens JoinCommas(const std::vector<TOraTokens>& items) {
 
 class Translator {
 public:
-    // plainNumbers: a lone parameter written into a number column is left as it is (the form for
-    // values that already are numbers); such parameters are listed in NumberParams either way.
-    explicit Translator(TOraSession& session, bool plainNumbers = false)
-        : s_(session), plainNumbers_(plainNumbers) {}
+    // plain: a lone parameter written into a column of a kind of TOraPlainParam is left as it is
+    // (the form for values that already are in the column's form); such parameters are listed in
+    // PlainParams either way.
+    explicit Translator(TOraSession& session, bool plain = false) : s_(session), plain_(plain) {}
 
-    // The texts (as written) of the lone parameters written into number columns.
-    std::vector<std::string> NumberParams;
+    // The lone parameters written into such columns, their names the texts as written.
+    std::vector<TOraPlainParam> PlainParams;
 
     // A statement that reads or writes rows.
     std::string Statement(TOraTokens L, bool& returnsRows);
@@ -176,8 +176,11 @@ private:
     TOraTokens Wrapped(const TOraColumnInfo& column, TOraTokens value);
     TOraTokens KeyValue(const TOraColumnInfo& column, TOraTokens value);
 
+    // Notes a lone parameter value of a column of the kind; true when it is to be left as it is.
+    bool Plain(const TOraTokens& value, TOraPlainParam::TKind kind, int precision = 0);
+
     TOraSession& s_;
-    bool plainNumbers_;
+    bool plain_;
     // The table written into, and whether by an UPDATE (for the messages of the row key).
     std::string owner_, table_;
     bool update_ = false;
@@ -561,8 +564,17 @@ TOraTokens Translator::KeyValue(const TOraColumnInfo& column, TOraTokens value) 
     return TOraTokens{MakeName("ora_key", false), MakeGroup(std::move(value))};
 }
 
+bool Translator::Plain(const TOraTokens& value, TOraPlainParam::TKind kind, int precision) {
+    if (value.size() != 1 || value[0].Kind != TOraToken::Param) return false;
+    PlainParams.push_back({value[0].Text, kind, precision});
+    return plain_;
+}
+
 TOraTokens Translator::Wrapped(const TOraColumnInfo& column, TOraTokens value) {
-    if (column.KeyPrecision) return KeyValue(column, std::move(value));
+    if (column.KeyPrecision) {
+        if (Plain(value, TOraPlainParam::Key, column.KeyPrecision)) return value;
+        return KeyValue(column, std::move(value));
+    }
     const std::string& type = column.DataType;
     auto call = [&](const char* fn, TOraTokens extra) {
         TOraTokens args = std::move(value);
@@ -577,6 +589,7 @@ TOraTokens Translator::Wrapped(const TOraColumnInfo& column, TOraTokens value) {
         // nullif(:p, '') without a function call for every row; any other expression is
         // evaluated once, in nullif.
         if (value.size() == 1 && value[0].Kind == TOraToken::Param) {
+            if (Plain(value, TOraPlainParam::Text)) return value;
             const TOraToken param = value[0];
             return TOraTokens{MakeRaw("CASE"), MakeRaw("WHEN"), param, MakeOp("="), MakeString(""), MakeRaw("THEN"),
                               MakeRaw("NULL"), MakeRaw("ELSE"), param, MakeRaw("END")};
@@ -584,14 +597,17 @@ TOraTokens Translator::Wrapped(const TOraColumnInfo& column, TOraTokens value) {
         return call("nullif", {MakeString("")});
     }
     if (type == "CHAR" || type == "NCHAR") return call("ora_char", {MakeRaw(std::to_string(column.Length))});
-    if (type == "DATE") return call("ora_date", {});
-    if (StartsStr("TIMESTAMP", type)) return call("ora_timestamp", {});
+    if (type == "DATE") {
+        if (Plain(value, TOraPlainParam::Date)) return value;
+        return call("ora_date", {});
+    }
+    if (StartsStr("TIMESTAMP", type)) {
+        if (Plain(value, TOraPlainParam::Timestamp)) return value;
+        return call("ora_timestamp", {});
+    }
     if (type == "RAW" || type == "LONG RAW") return call("ora_raw", {});
     if (type == "NUMBER" || type == "FLOAT" || type == "BINARY_FLOAT" || type == "BINARY_DOUBLE") {
-        if (value.size() == 1 && value[0].Kind == TOraToken::Param) {
-            NumberParams.push_back(value[0].Text);
-            if (plainNumbers_) return value;
-        }
+        if (Plain(value, TOraPlainParam::Number)) return value;
         return call("ora_number", {});
     }
     return value;
@@ -899,19 +915,21 @@ TOraTranslation OraTranslate(TOraSession& session, const std::string& text) {
     Translator tr(session);
     t.Kind = TOraTranslation::Sql;
     t.Text = tr.Statement(std::move(L), t.ReturnsRows);
-    if (insert && !tr.NumberParams.empty()) {
-        // ora_number hands an integer, a real or NULL back unchanged: for rows whose values of
-        // these parameters are such, the statement without the calls stores the same row.
+    if (insert && !tr.PlainParams.empty()) {
+        // For rows whose values of these parameters already are in their columns' forms, the
+        // statement without the calls and tests stores the same row.
         Translator plain(session, true);
         bool returnsRows = false;
-        t.PlainNumbersText = plain.Statement(std::move(again), returnsRows);
-        for (const std::string& param : tr.NumberParams) {
-            const TParsedSQL parsed = ParseSQLParams(param);
-            if (parsed.names.size() == 1) t.NumberParams.push_back(parsed.names[0]);
-        }
-        if (t.NumberParams.size() != tr.NumberParams.size()) {
-            t.PlainNumbersText.clear();
-            t.NumberParams.clear();
+        t.PlainText = plain.Statement(std::move(again), returnsRows);
+        for (TOraPlainParam& param : tr.PlainParams) {
+            const TParsedSQL parsed = ParseSQLParams(param.Name);
+            if (parsed.names.size() != 1) {
+                t.PlainText.clear();
+                t.PlainParams.clear();
+                break;
+            }
+            param.Name = parsed.names[0];
+            t.PlainParams.push_back(std::move(param));
         }
     }
     return t;

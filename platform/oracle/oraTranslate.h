@@ -22,6 +22,21 @@ namespace fw {
 
 class TOraSession;
 
+// A lone parameter of an INSERT's values that the plain form (TOraTranslation::PlainText) writes
+// as it is.
+struct TOraPlainParam {
+    enum TKind {
+        Number,    // a number column (ora_number)
+        Key,       // the table's whole-number row key (ora_key), Precision its digits
+        Text,      // VARCHAR2 or NVARCHAR2 (an empty text is NULL)
+        Date,      // DATE (ora_date)
+        Timestamp, // TIMESTAMP (ora_timestamp)
+    };
+    std::string Name; // as the parameter parser gives it
+    TKind Kind = Number;
+    int Precision = 0;
+};
+
 struct TOraTranslation {
     enum TKind {
         Sql,        // run Text on the session's database
@@ -34,12 +49,13 @@ struct TOraTranslation {
     TKind Kind = Sql;
     std::string Source;              // the Oracle text
     std::string Text;                // the SQLite text (Sql)
-    // An INSERT whose values of number columns include lone parameters: the same statement with
-    // those parameters written as they are, not through ora_number (empty otherwise). Run with
-    // the same parameters it stores the same row as Text while every parameter of NumberParams
-    // (their names as the parameter parser gives them) holds an integer, a real or NULL.
-    std::string PlainNumbersText;
-    std::vector<std::string> NumberParams;
+    // An INSERT whose values include lone parameters written into number, key, VARCHAR2,
+    // NVARCHAR2, DATE or TIMESTAMP columns: the same statement with those parameters written as
+    // they are, without the call or test that brings a value into its column's form (empty
+    // otherwise). Run with the same parameters it stores the same row as Text while every
+    // parameter of PlainParams holds a value that its column takes as it is (see TOraPlainParam).
+    std::string PlainText;
+    std::vector<TOraPlainParam> PlainParams;
     bool ReturnsRows = false;        // a query
     TOraTokens Tokens;               // Definition: the statement's tokens
     std::vector<std::string> Statements; // Block: the Oracle texts of its statements

@@ -52,9 +52,10 @@ const char* const kLongDays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                   "Thursday", "Friday", "Saturday"};
 const char* const kShortDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
-// The calendar the runtime covers: 0001-01-01 (day -693593) to 9999-12-31 (day 2958465).
-bool InCalendar(TDateTime dt) {
-    return std::isfinite(dt) && std::trunc(dt) >= -693593.0 && std::trunc(dt) <= 2958465.0;
+// The rounded milliseconds of a date-time's time of day (the fraction's absolute value); a whole
+// day when the time rounds up to midnight.
+long long DayMilliseconds(TDateTime dt) {
+    return std::llround(std::fabs(dt - std::trunc(dt)) * MSecsPerDay);
 }
 
 // 1 for Sunday to 7 for Saturday of a day number (1899-12-30, day 0, was a Saturday).
@@ -109,12 +110,22 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int
     return d >= 0 ? d + t : d - t;
 }
 
+// The calendar the runtime covers: 0001-01-01 (day -693593) to 9999-12-31 (day 2958465).
+bool InCalendar(TDateTime dt) {
+    return std::isfinite(dt) && std::trunc(dt) >= -693593.0 && std::trunc(dt) <= 2958465.0;
+}
+
+int MilliSecondOf(TDateTime dt) {
+    // A time rounded up to midnight leaves 0, as in DecodeDateTime.
+    return InCalendar(dt) ? static_cast<int>(DayMilliseconds(dt) % 1000) : 0;
+}
+
 DateTimeParts DecodeDateTime(TDateTime dt) {
     DateTimeParts p;
     if (!InCalendar(dt)) return p;
     double whole = std::trunc(dt);
     long long days = static_cast<long long>(whole);
-    long long ms = std::llround(std::fabs(dt - whole) * MSecsPerDay);
+    long long ms = DayMilliseconds(dt);
     if (ms >= static_cast<long long>(MSecsPerDay)) {
         // Rounded up to midnight: the next day, which is one day later before the epoch too
         // (there the time runs forwards from the day's integer part as well).

@@ -36,6 +36,10 @@ void DecodeDate(TDateTime dt, int& year, int& month, int& day);
 void DecodeTime(TDateTime dt, int& hour, int& minute, int& second, int& msec);
 // 1 for Sunday to 7 for Saturday (0 outside the calendar).
 int DayOfWeek(TDateTime dt);
+// Whether the date-time lies within 0001-01-01 to 9999-12-31 (a number).
+bool InCalendar(TDateTime dt);
+// The milliseconds of the time, as DecodeDateTime gives them, without splitting the date.
+int MilliSecondOf(TDateTime dt);
 
 // The current date-time from the process clock; tests can replace the clock.
 TDateTime Now();

@@ -794,6 +794,127 @@ TEST_F(OracleServer, BothFormsOfAnInsertStoreTheSameRows) {
     EXPECT_EQ(2, plain.PrepareCount());
 }
 
+// The plain form leaves out, for each lone parameter, the call or test of its column when the
+// row's value makes it unnecessary: a row through it stores the same value (and storage class) as
+// the checking form, and a value it would store otherwise goes through the checking form.
+struct PlainFormCase {
+    const char* column; // the declaration of column X
+    TVariant value;
+    TFieldType dataType; // of the parameter
+    bool plain;          // whether the row takes the plain form
+    const char* stored;  // "typeof|value" of X, or the error
+};
+
+TEST_F(OracleServer, ThePlainFormOfAnInsertTakesOnlyValuesAlreadyInTheColumnsForm) {
+    auto c = Connect();
+    const TDateTime day = EncodeDateTime(2024, 3, 4, 5, 6, 7, 0);
+    const PlainFormCase cases[] = {
+        // The row key NUMBER(3).
+        {"NUMBER(3) PRIMARY KEY", TVariant(int64_t(999)), ftUnknown, true, "integer|999"},
+        {"NUMBER(3) PRIMARY KEY", TVariant(int64_t(-999)), ftUnknown, true, "integer|-999"},
+        {"NUMBER(3) PRIMARY KEY", TVariant(int64_t(1000)), ftUnknown, false,
+         "ORA-01438: value larger than specified precision allowed for this column"},
+        {"NUMBER(3) PRIMARY KEY", TVariant::Null(), ftUnknown, false,
+         "ORA-01400: cannot insert NULL into (\"SCOTT\".\"T\".\"X\")"},
+        {"NUMBER(3) PRIMARY KEY", TVariant(), ftUnknown, false,
+         "ORA-01400: cannot insert NULL into (\"SCOTT\".\"T\".\"X\")"},
+        {"NUMBER(3) PRIMARY KEY", TVariant(2.5), ftUnknown, false, "integer|3"},
+        {"NUMBER(3) PRIMARY KEY", TVariant(7.0), ftUnknown, false, "integer|7"},
+        {"NUMBER(3) PRIMARY KEY", TVariant("7"), ftUnknown, false, "integer|7"},
+        {"NUMBER(3) PRIMARY KEY", TVariant(true), ftUnknown, false, "integer|1"},
+        {"NUMBER(18) PRIMARY KEY", TVariant(int64_t(-999999999999999999)), ftUnknown, true,
+         "integer|-999999999999999999"},
+        {"NUMBER(18) PRIMARY KEY", TVariant(int64_t(1000000000000000000)), ftUnknown, false,
+         "ORA-01438: value larger than specified precision allowed for this column"},
+        // VARCHAR2 and NVARCHAR2: an empty text is NULL.
+        {"VARCHAR2(20)", TVariant("ab"), ftUnknown, true, "text|'ab'"},
+        {"NVARCHAR2(20)", TVariant("\xE9t\xE9"), ftUnknown, true, "text|'\xE9t\xE9'"},
+        {"VARCHAR2(20)", TVariant(""), ftUnknown, false, "null|NULL"},
+        {"NVARCHAR2(20)", TVariant(""), ftUnknown, false, "null|NULL"},
+        {"VARCHAR2(20)", TVariant::Null(), ftUnknown, true, "null|NULL"},
+        {"VARCHAR2(20)", TVariant(int64_t(12)), ftUnknown, true, "text|'12'"},
+        {"VARCHAR2(20)", TVariant(2.5), ftUnknown, true, "text|'2.5'"},
+        {"VARCHAR2(20)", TVariant::FromDateTime(day), ftUnknown, true, "text|'2024-03-04 05:06:07'"},
+        {"VARCHAR2(20)", TVariant::FromBytes("cd"), ftUnknown, false, "blob|X'6364'"},
+        {"VARCHAR2(20)", TVariant::FromBytes(""), ftUnknown, false, "blob|X''"},
+        {"VARCHAR2(20)", TVariant("ab"), ftBlob, false, "blob|X'6162'"},
+        {"VARCHAR2(20)", TVariant(""), ftBlob, false, "blob|X''"},
+        // DATE and TIMESTAMP: texts in the stored form pass as they are.
+        {"DATE", TVariant("2024-03-04 05:06:07"), ftUnknown, true, "text|'2024-03-04 05:06:07'"},
+        {"DATE", TVariant::Null(), ftUnknown, true, "null|NULL"},
+        {"DATE", TVariant("2024-03-04"), ftUnknown, false, "text|'2024-03-04 00:00:00'"},
+        {"DATE", TVariant("2024-03-04 05:06:07.5"), ftUnknown, false, "text|'2024-03-04 05:06:07'"},
+        {"DATE", TVariant("2024-3-4 5:06:07"), ftUnknown, false, "text|'2024-03-04 05:06:07'"},
+        {"DATE", TVariant("2023-02-29 05:06:07"), ftUnknown, false, "ORA-01847: day of month must be between 1 and last day of month"},
+        {"DATE", TVariant(""), ftUnknown, false, "null|NULL"},
+        {"DATE", TVariant(int64_t(5)), ftUnknown, false, "ORA-00932: inconsistent datatypes: expected DATE got NUMBER"},
+        {"DATE", TVariant("2024-03-04 05:06:07"), ftBlob, false,
+         "ORA-00932: inconsistent datatypes: expected DATE got BINARY"},
+        {"DATE", TVariant::FromBytes("2024-03-04 05:06:07"), ftUnknown, false,
+         "ORA-00932: inconsistent datatypes: expected DATE got BINARY"},
+        {"DATE", TVariant::FromDateTime(day), ftUnknown, true, "text|'2024-03-04 05:06:07'"},
+        {"DATE", TVariant::FromDateTime(day), ftDateTime, true, "text|'2024-03-04 05:06:07'"},
+        {"DATE", TVariant::FromDateTime(day), ftDate, false, "text|'2024-03-04 00:00:00'"},
+        {"DATE", TVariant::FromDateTime(day), ftTime, false, "text|'0005-06-07 00:00:00'"},
+        {"DATE", TVariant::FromDateTime(EncodeDateTime(2024, 3, 4, 5, 6, 7, 123)), ftUnknown, false,
+         "text|'2024-03-04 05:06:07'"},
+        {"DATE", TVariant::FromDateTime(EncodeDate(1, 1, 1)), ftUnknown, true, "text|'0001-01-01 00:00:00'"},
+        {"DATE", TVariant::FromDateTime(EncodeDate(9999, 12, 31)), ftUnknown, false, "text|'9999-12-31 00:00:00'"},
+        {"DATE", TVariant::FromDateTime(EncodeDate(9999, 12, 31) + 0.9999999999), ftUnknown, false,
+         "ORA-01843: not a valid month"},
+        {"DATE", TVariant::FromDateTime(std::nan("")), ftUnknown, false,
+         "ORA-01843: not a valid month"},
+        {"TIMESTAMP", TVariant("2024-03-04 05:06:07.25"), ftUnknown, true, "text|'2024-03-04 05:06:07.25'"},
+        {"TIMESTAMP", TVariant("2024-03-04 05:06:07.250"), ftUnknown, false, "text|'2024-03-04 05:06:07.25'"},
+        {"TIMESTAMP", TVariant::FromDateTime(EncodeDateTime(2024, 3, 4, 5, 6, 7, 123)), ftUnknown, true,
+         "text|'2024-03-04 05:06:07.123'"},
+        {"TIMESTAMP", TVariant::FromDateTime(EncodeDateTime(2024, 3, 4, 5, 6, 7, 120)), ftUnknown, false,
+         "text|'2024-03-04 05:06:07.12'"},
+        {"TIMESTAMP", TVariant::FromDateTime(day), ftUnknown, true, "text|'2024-03-04 05:06:07'"},
+    };
+    // X as stored, its storage class first.
+    auto stored = [&](const std::string& table) {
+        TSQLiteQuery q(&c->Session()->Db());
+        q.SetSQLText("SELECT typeof(X) || '|' || quote(X) FROM \"SCOTT." + table + "\"");
+        std::string out;
+        for (q.Open(); !q.Eof(); q.Next())
+            out += q.Fields(0).AsString() + "\n";
+        return out;
+    };
+    int k = 0;
+    for (const PlainFormCase& t : cases) {
+        ++k;
+        const std::string what = "case " + std::to_string(k) + ": " + t.column;
+        // The same table written by a query whose number N is given as a text (so that every row
+        // takes the checking form) and by one whose N is given as a number.
+        if (k > 1) Exec(*c, {"DROP TABLE T", "DROP TABLE W"});
+        Exec(*c, {std::string("CREATE TABLE T (N NUMBER, X ") + t.column + ")",
+                  std::string("CREATE TABLE W (N NUMBER, X ") + t.column + ")"});
+        TUniQuery plain(c.get()), checked(c.get());
+        plain.SetSQLText("INSERT INTO T (N, X) VALUES (:N, :X)");
+        checked.SetSQLText("INSERT INTO W (N, X) VALUES (:N, :X)");
+        for (TUniQuery* q : {&plain, &checked}) {
+            q->ParamByName("X").SetDataType(t.dataType);
+            q->ParamByName("X").SetValue(t.value);
+        }
+        plain.ParamByName("N").SetValue(TVariant(int64_t(1)));
+        checked.ParamByName("N").SetValue(TVariant("1"));
+        const std::string error = ErrorOf([&] { plain.ExecSQL(); });
+        EXPECT_EQ(ErrorOf([&] { checked.ExecSQL(); }), StringReplace(error, "\"T\"", "\"W\"")) << what;
+        const bool failed = error != "(no error)";
+        const std::string row = !failed ? stored("T") : error + "\n";
+        EXPECT_EQ(std::string(t.stored) + "\n", row) << what;
+        if (!failed) {
+            EXPECT_EQ(row, stored("W")) << what;
+        }
+        // Which form the row took: a row sent through the checking form afterwards prepares it
+        // only when it was not prepared yet.
+        plain.ParamByName("N").SetValue(TVariant("2"));
+        ErrorOf([&] { plain.ExecSQL(); });
+        EXPECT_EQ(t.plain ? 2 : 1, plain.PrepareCount()) << what;
+    }
+}
+
 // --- scripts ----------------------------------------------------------------------------------------
 
 struct SplitCase {
