@@ -149,11 +149,17 @@ TParsedSQL ParseSQLParams(const std::string& s, bool paramCheck) {
     return out;
 }
 
+void TSQLiteParam::SetDataType(TFieldType type) {
+    dataType_ = type;
+    textAsBlob_ = IsBinaryFieldType(type);
+    bytesAsBlob_ = !IsTextFieldType(type);
+}
+
 void TSQLiteParam::LoadFromFile(const std::string& fileName, TFieldType blobType) {
     std::string bytes;
     if (!ReadFileBytes(fileName, bytes)) throw std::runtime_error("Cannot open file \"" + fileName + "\"");
-    if (blobType != ftUnknown) dataType_ = blobType;
-    if (dataType_ == ftUnknown) dataType_ = ftBlob;
+    if (blobType != ftUnknown) SetDataType(blobType);
+    if (dataType_ == ftUnknown) SetDataType(ftBlob);
     value_ = IsTextFieldType(dataType_) ? TVariant(std::move(bytes)) : TVariant::FromBytes(bytes);
 }
 

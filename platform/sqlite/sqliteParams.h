@@ -63,7 +63,7 @@ public:
     // untouched as a BLOB, a text type sends bytes as text, ftDate and ftTime send a date-time as
     // its date or its time only. With ftUnknown the value's kind decides alone.
     TFieldType DataType() const { return dataType_; }
-    void SetDataType(TFieldType type) { dataType_ = type; }
+    void SetDataType(TFieldType type);
 
     TParamType ParamType() const { return paramType_; }
     void SetParamType(TParamType type) { paramType_ = type; }
@@ -88,6 +88,9 @@ private:
     std::string name_;
     int number_;
     TFieldType dataType_ = ftUnknown;
+    // What the data type makes of a text and of bytes (kept with it, as a value is bound every row).
+    bool textAsBlob_ = false; // a text goes as a BLOB: a binary type
+    bool bytesAsBlob_ = true; // bytes go as a BLOB: any but a text type
     TParamType paramType_ = ptUnknown;
     TVariant value_;
     std::string bindBuffer_; // the UTF-8 form of a text while it is bound

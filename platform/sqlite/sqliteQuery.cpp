@@ -19,6 +19,24 @@ bool IsAscii(const std::string& s) {
     return true;
 }
 
+// ASCII without a NUL byte: a text whose UTF-8 form is itself and that may go as NUL-terminated.
+// Read eight bytes at a time: a byte of 0x80 or more has its top bit set, and so has a NUL byte
+// less one (no byte below the first NUL borrows).
+bool IsPlainText(const std::string& s) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kTops = 0x8080808080808080ULL;
+    const char* at = s.data();
+    size_t left = s.size();
+    for (; left >= 8; at += 8, left -= 8) {
+        uint64_t w;
+        std::memcpy(&w, at, 8);
+        if ((w | (w - kOnes)) & kTops) return false;
+    }
+    for (; left > 0; ++at, --left)
+        if (static_cast<unsigned char>(*at - 1) >= 0x7F) return false;
+    return true;
+}
+
 // Nothing but blanks, ";" and comments from pos on.
 bool IsBlankSQL(const std::string& s, size_t pos) {
     while (pos < s.size()) {
@@ -103,6 +121,19 @@ std::string TimeText(TDateTime dt) {
     return FormatDateTime(DecodeDateTime(dt).msec ? "hh:nn:ss.zzz" : "hh:nn:ss", dt);
 }
 
+// The numbers 0 to 99 in two digits each.
+constexpr char kTwoDigits[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                              "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                              "8081828384858687888990919293949596979899";
+
+// Writes the last two digits of v (0 or more) at at; answers the place after them.
+char* PutTwoDigits(char* at, int v) {
+    const char* d = kTwoDigits + 2 * (v % 100);
+    at[0] = d[0];
+    at[1] = d[1];
+    return at + 2;
+}
+
 // Writes the last width digits of v at at; answers the place after them.
 char* PutDigits(char* at, int v, int width) {
     for (int k = width - 1; k >= 0; --k, v /= 10)
@@ -119,19 +150,20 @@ void DateTimeText(TDateTime dt, TFieldType type, std::string& out) {
     char text[24];
     char* at = text;
     if (type != ftTime) {
-        at = PutDigits(at, p.year, 4);
+        at = PutTwoDigits(at, p.year / 100);
+        at = PutTwoDigits(at, p.year);
         *at++ = '-';
-        at = PutDigits(at, p.month, 2);
+        at = PutTwoDigits(at, p.month);
         *at++ = '-';
-        at = PutDigits(at, p.day, 2);
+        at = PutTwoDigits(at, p.day);
     }
     if (type != ftDate) {
         if (type != ftTime) *at++ = ' ';
-        at = PutDigits(at, p.hour, 2);
+        at = PutTwoDigits(at, p.hour);
         *at++ = ':';
-        at = PutDigits(at, p.minute, 2);
+        at = PutTwoDigits(at, p.minute);
         *at++ = ':';
-        at = PutDigits(at, p.second, 2);
+        at = PutTwoDigits(at, p.second);
         if (p.msec) {
             *at++ = '.';
             at = PutDigits(at, p.msec, 3);
@@ -266,7 +298,7 @@ void TSQLiteQuery::SyncText() {
         auto p = std::make_unique<TSQLiteParam>(parsed_.names[k], static_cast<int>(k) + 1);
         for (auto& o : old) {
             if (o && AnsiSameText(o->name_, p->name_)) {
-                p->dataType_ = o->dataType_;
+                p->SetDataType(o->dataType_);
                 p->paramType_ = o->paramType_;
                 p->value_ = std::move(o->value_);
                 o.reset();
@@ -372,7 +404,7 @@ void TSQLiteQuery::Bind(sqlite3_stmt* st, bool copyTexts) {
         const int n = p.number_;
         if (n > count) continue;
         const TVariant& v = p.value_;
-        int rc = SQLITE_OK;
+        int rc;
         switch (v.Type()) {
         case TVarType::Integer:
             rc = sqlite3_bind_int64(st, n, v.AsInteger());
@@ -384,16 +416,17 @@ void TSQLiteQuery::Bind(sqlite3_stmt* st, bool copyTexts) {
             rc = sqlite3_bind_int(st, n, v.AsBoolean() ? 1 : 0);
             break;
         case TVarType::DateTime:
+            // The text holds digits and separators only: it goes as NUL-terminated.
             DateTimeText(v.AsDateTime(), p.dataType_, p.bindBuffer_);
-            rc = BindText(st, n, p.bindBuffer_, dest);
+            rc = sqlite3_bind_text(st, n, p.bindBuffer_.c_str(), -1, dest);
             break;
         case TVarType::String:
         case TVarType::Bytes: {
             const std::string& s = v.StringRef();
-            const bool asBlob =
-                v.Type() == TVarType::Bytes ? !IsTextFieldType(p.dataType_) : IsBinaryFieldType(p.dataType_);
-            if (asBlob) {
+            if (v.Type() == TVarType::Bytes ? p.bytesAsBlob_ : p.textAsBlob_) {
                 rc = BindBlob(st, n, s, dest);
+            } else if (IsPlainText(s)) {
+                rc = sqlite3_bind_text(st, n, s.c_str(), -1, dest);
             } else if (IsAscii(s)) {
                 rc = BindText(st, n, s, dest);
             } else {

@@ -142,6 +142,92 @@ TEST_F(SqliteQuery, TextsKeepEveryByteWhateverNulBytesTheyHold) {
               "text:610062:3|text::0|text:616263:3|text:00:1|text:636166C3A9:5");
 }
 
+// Texts are read eight bytes at a time to tell whether they go as they stand: a byte of 0x80 or
+// more (converted to UTF-8) or a NUL byte (sent with its length) anywhere, in a whole word or in
+// the bytes after the last one, must still reach the database as it does alone.
+TEST_F(SqliteQuery, EveryByteOfATextIsSeenWhereverItStands) {
+    conn.ExecuteDirect("CREATE TABLE t (k INTEGER, s TEXT)");
+    TSQLiteQuery ins(&conn);
+    ins.SetSQLText("INSERT INTO t VALUES (:k, :s)");
+    struct Mark {
+        char byte;
+        const char* hex; // as stored
+    };
+    const Mark marks[] = {{'\x00', "00"}, {'\x7F', "7F"}, {'\x80', "E282AC"}, {'\xFF', "C3BF"}, {'\x01', "01"}};
+    std::string expected;
+    int k = 0;
+    for (const Mark& mark : marks) {
+        for (size_t length = 1; length <= 17; ++length) {
+            for (size_t at = 0; at < length; ++at) {
+                std::string text(length, 'a');
+                text[at] = mark.byte;
+                ins.ParamByName("k").SetValue(TVariant(k++));
+                ins.ParamByName("s").SetValue(TVariant(text));
+                ins.ExecSQL();
+                expected += (expected.empty() ? "" : "|");
+                for (size_t i = 0; i < length; ++i)
+                    expected += i == at ? mark.hex : "61";
+            }
+        }
+    }
+    EXPECT_EQ(Scalar("SELECT group_concat(hex(s), '|') FROM (SELECT s FROM t ORDER BY k)"), expected);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM t WHERE typeof(s) <> 'text'"), "0");
+}
+
+// How a value goes depends on the parameter's data type, which may change between two runs of the
+// same prepared statement: texts as a BLOB for a binary type, bytes as a text for a text type,
+// date-times as the date or the time alone; NULL or an unassigned value after a value sends NULL.
+TEST_F(SqliteQuery, TheDataTypeDecidesHowEachRunSendsItsValue) {
+    conn.ExecuteDirect("CREATE TABLE t (k INTEGER, v)");
+    TSQLiteQuery ins(&conn);
+    ins.SetSQLText("INSERT INTO t VALUES (:k, :v)");
+    const TDateTime when = EncodeDateTime(2024, 2, 29, 13, 45, 30, 250);
+    const TDateTime noon = EncodeDateTime(1999, 12, 31, 12, 0, 0, 0);
+    struct Case {
+        TFieldType type;
+        TVariant value;
+        const char* kind;   // typeof(v)
+        std::string stored; // its bytes
+    };
+    const Case cases[] = {
+        {ftUnknown, TVariant("caf\xE9"), "text", "caf\xC3\xA9"},
+        {ftBlob, TVariant("caf\xE9"), "blob", "caf\xE9"},
+        {ftOraBlob, TVariant("ab"), "blob", "ab"},
+        {ftMemo, TVariant::FromBytes("caf\xE9"), "text", "caf\xC3\xA9"},
+        {ftString, TVariant::FromBytes(std::string("a\0b", 3)), "text", std::string("a\0b", 3)},
+        {ftUnknown, TVariant::FromBytes("ab"), "blob", "ab"},
+        {ftBlob, TVariant::FromBytes("ab"), "blob", "ab"},
+        {ftBlob, TVariant::Null(), "null", ""},
+        {ftString, TVariant("x"), "text", "x"},
+        {ftString, TVariant(), "null", ""},
+        {ftDate, TVariant::FromDateTime(when), "text", "2024-02-29"},
+        {ftTime, TVariant::FromDateTime(when), "text", "13:45:30.250"},
+        {ftDateTime, TVariant::FromDateTime(when), "text", "2024-02-29 13:45:30.250"},
+        {ftUnknown, TVariant::FromDateTime(noon), "text", "1999-12-31 12:00:00"},
+        {ftTime, TVariant::FromDateTime(noon), "text", "12:00:00"},
+        {ftDate, TVariant::FromDateTime(EncodeDate(1, 1, 1)), "text", "0001-01-01"},
+        {ftDate, TVariant::FromDateTime(EncodeDate(9999, 12, 31)), "text", "9999-12-31"},
+        {ftUnknown, TVariant(int64_t(-7)), "integer", "-7"},
+        {ftUnknown, TVariant::Null(), "null", ""},
+    };
+    std::string expected;
+    int k = 0;
+    for (const Case& c : cases) {
+        ins.ParamByName("k").SetValue(TVariant(k++));
+        ins.ParamByName("v").SetDataType(c.type);
+        ins.ParamByName("v").SetValue(c.value);
+        ins.ExecSQL();
+        expected += (expected.empty() ? "" : "|") + std::string(c.kind) + ":";
+        for (unsigned char b : c.stored) {
+            expected += "0123456789ABCDEF"[b >> 4];
+            expected += "0123456789ABCDEF"[b & 15];
+        }
+    }
+    EXPECT_EQ(ins.PrepareCount(), 1);
+    EXPECT_EQ(Scalar("SELECT group_concat(typeof(v) || ':' || hex(v), '|') FROM (SELECT v FROM t ORDER BY k)"),
+              expected);
+}
+
 TEST_F(SqliteQuery, ValuesThatDoNotFitTheColumnTypeKeepTheirKind) {
     conn.ExecuteDirect("CREATE TABLE t (i INTEGER, d DATE, bo BOOLEAN, s VARCHAR(5));"
                        "INSERT INTO t VALUES ('x1', 'soon', 'maybe', 12)");
