@@ -16,6 +16,7 @@
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace fw {
@@ -23,6 +24,12 @@ namespace fw {
 namespace {
 
 const char* const NullMarker = "`~~`";
+
+// The columns whose values FillColumn draws itself (TFWColumnState::DirectDraw).
+constexpr uint8_t DrawGeneral = 0;
+constexpr uint8_t DrawRandomNumber = 1;
+constexpr uint8_t DrawRandomInteger = 2;
+constexpr uint8_t DrawSequentialInteger = 3;
 const char* const SynchronizedSelection = "Synchronized selection";
 
 bool IsDatabaseSource(uint8_t fillType) {
@@ -331,6 +338,19 @@ void TFWRowFiller::PrepareColumn(int index) {
     TFWColumnState& c = Columns[index];
     const TFWAttributeGenerator* g = c.Generator;
     if (!g) return;
+    c.RunLengthDrawn = !c.UniqueRequired && g->UseSameValueFrom != g->UseSameValueTo;
+    c.FixedRunLength = c.UniqueRequired ? 1 : g->UseSameValueFrom;
+    c.NullFactor = c.NotNull ? 0 : std::max(g->NullFillFactor, 0);
+    if (c.FillType == fillRandomNumber && !c.UniqueRequired) {
+        c.DirectDraw = DrawRandomNumber;
+        c.NumberShape = RandomNumberShape(c.Type, g->FloatRangeFrom, g->FloatRangeTo);
+    } else if (c.FillType == fillRandomInteger && !c.UniqueRequired) {
+        c.DirectDraw = DrawRandomInteger;
+    } else if (c.FillType == fillSequentialInteger) {
+        // (a sequence's values are never made again for uniqueness)
+        c.DirectDraw = DrawSequentialInteger;
+        c.SequenceValue = g->IntSeed;
+    }
     switch (c.FillType) {
     case fillExpression:
     case fillSequentialInteger:
@@ -537,27 +557,23 @@ void TFWRowFiller::FillColumn(int index, bool retry) {
         if (!keep) {
             const TFWAttributeGenerator* g = c.Generator;
             TRandomSource& random = project_.RandomSourceOf();
-            if (c.UniqueRequired || g->UseSameValueFrom == g->UseSameValueTo)
-                c.RunLength = c.UniqueRequired ? 1 : g->UseSameValueFrom;
-            else
+            if (c.RunLengthDrawn)
                 c.RunLength = g->UseSameValueFrom +
                               static_cast<int>(random.Below(static_cast<int64_t>(g->UseSameValueTo) - g->UseSameValueFrom + 1));
+            else
+                c.RunLength = c.FixedRunLength;
             c.RunPosition = 1;
 
             bool isNull = false;
-            if (!c.NotNull) {
-                const int factor = g->NullFillFactor;
-                if (factor >= 100)
-                    isNull = true;
-                else if (factor > 0)
-                    isNull = factor >= 1 + static_cast<int>(random.Below(99));
+            if (c.NullFactor > 0) {
+                isNull = c.NullFactor >= 100 || c.NullFactor >= 1 + static_cast<int>(random.Below(99));
                 if (isNull && c.PrimaryKey)
                     isNull = false;
                 else if (isNull && c.UniqueRequired)
                     isNull = c.UsedValues.Add(NullMarker);
             }
             if (isNull) {
-                c.LastValue = TVariant::Null();
+                c.LastValue.SetNull();
                 SetParam(c, c.LastValue);
             } else if (c.NeedsSource) {
                 AdvanceCursor(index);
@@ -569,9 +585,22 @@ void TFWRowFiller::FillColumn(int index, bool retry) {
                     }
                 }
             } else {
-                c.LastValue = GenerateGeneratorValue(*c.Generator, c.Type, dbid_, c.Counter,
-                                                     c.UniqueRequired ? &c.UsedValues : nullptr,
-                                                     project_.ExpressionExpander, random);
+                switch (c.DirectDraw) {
+                case DrawRandomNumber:
+                    c.LastValue.SetFloat(GenerateRandomNumber(c.NumberShape, g->FloatRangeFrom, g->FloatRangeTo, random));
+                    break;
+                case DrawRandomInteger:
+                    c.LastValue.SetInteger(GenerateRandomInteger(g->IntRangeFrom, g->IntRangeTo, random));
+                    break;
+                case DrawSequentialInteger:
+                    c.LastValue.SetInteger(c.SequenceValue);
+                    c.SequenceValue += g->IntIncrementBy;
+                    break;
+                default:
+                    GenerateGeneratorValue(*g, c.Type, dbid_, c.Counter, c.UniqueRequired ? &c.UsedValues : nullptr,
+                                           project_.ExpressionExpander, random, c.LastValue);
+                    break;
+                }
                 SetParam(c, c.LastValue);
             }
         } else {

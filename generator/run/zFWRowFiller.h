@@ -17,6 +17,7 @@
 #include "generator/run/zFWRecordedValues.h"
 #include "generator/values/zFWFormulas.h"
 #include "generator/values/zFWGenerateValue.h"
+#include "generator/values/zFWValueGenerators.h"
 #include "platform/rtl/rtlStringList.h"
 #include "platform/rtl/rtlVariant.h"
 
@@ -96,6 +97,17 @@ struct TFWColumnState {
     bool RandomMoves = false;    // ... is "Random" (a database source moves 1 to 10 rows)
     int RunLength = 0;
     int RunPosition = 0;
+    // Read once per table: the length of a run of equal values when it is not drawn, and the
+    // NULL fill factor (0 for a column that takes no NULL).
+    bool RunLengthDrawn = false;
+    int FixedRunLength = 1;
+    int NullFactor = 0;
+    // A random number or whole number without uniqueness is drawn straight from the generator's
+    // range (the shape of a number's draws worked out once), and a sequence of whole numbers
+    // counts on in SequenceValue; any other value goes through GenerateGeneratorValue.
+    uint8_t DirectDraw = 0;
+    TFWRandomNumberShape NumberShape;
+    int64_t SequenceValue = 0;
     std::string Formula;
     TVariant LastValue;
     // pick list items (type 5) and files of a folder (type 23)

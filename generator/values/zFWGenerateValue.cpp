@@ -26,10 +26,6 @@ bool IsRetriedForUniqueness(TFillType fillType) {
            fillType == fillRandomInteger || fillType == fillRandomText;
 }
 
-TVariant TextOrNull(const std::string& text) {
-    return text.empty() ? TVariant::Null() : TVariant(text);
-}
-
 // The seed of a date sequence as a date-time; read again only when the text changes.
 TDateTime SequenceSeed(const std::string& text) {
     static thread_local TFWDateTextMemo seed;
@@ -53,45 +49,71 @@ TVariant MakeGeometry(const TVORDataType* type, const std::string& dbid, TRandom
     return TVariant::Null();
 }
 
-TVariant MakeValue(const TFWGeneratorSettings& g, const TVORDataType* type, const std::string& dbid,
-                   const std::string& counter, const TFWExpressionExpander& expand, TRandomSource& random) {
+void SetTextOrNull(TVariant& value, std::string&& text) {
+    if (text.empty())
+        value.SetNull();
+    else
+        value.SetText(std::move(text));
+}
+
+// Makes the value in place: a number or a date needs no new variant, a text reuses the storage.
+void MakeValue(const TFWGeneratorSettings& g, const TVORDataType* type, const std::string& dbid,
+               const std::string& counter, const TFWExpressionExpander& expand, TRandomSource& random,
+               TVariant& value) {
     switch (g.FillType) {
     case fillRandomDate:
-        return TVariant::FromDateTime(GenerateRandomDate(g.DateRangeFrom, g.DateRangeTo, random));
+        value.SetDateTime(GenerateRandomDate(g.DateRangeFrom, g.DateRangeTo, random));
+        break;
     case fillExpression: {
         if (!expand) throw std::runtime_error("Expressions cannot be expanded here.");
-        return TextOrNull(expand(g.Expression, StrToInt64(counter)));
+        SetTextOrNull(value, expand(g.Expression, StrToInt64(counter)));
+        break;
     }
     case fillRandomNumber:
-        return TVariant(GenerateRandomNumber(type, g.FloatRangeFrom, g.FloatRangeTo, random));
+        value.SetFloat(GenerateRandomNumber(type, g.FloatRangeFrom, g.FloatRangeTo, random));
+        break;
     case fillRandomInteger:
-        return TVariant(GenerateRandomInteger(g.IntRangeFrom, g.IntRangeTo, random));
+        value.SetInteger(GenerateRandomInteger(g.IntRangeFrom, g.IntRangeTo, random));
+        break;
     case fillRandomBoolean:
-        return TVariant(GenerateRandomBoolean(random));
+        value.SetBoolean(GenerateRandomBoolean(random));
+        break;
     case fillRandomText:
-        return TextOrNull(GenerateRandomText(type, random));
+        SetTextOrNull(value, GenerateRandomText(type, random));
+        break;
     case fillRandomRowID:
-        return TVariant(GenerateRowID(random));
+        value.SetText(GenerateRowID(random));
+        break;
     case fillRandomUniqueIdentifier:
-        return TVariant(GenerateGUID(random));
+        value.SetText(GenerateGUID(random));
+        break;
     case fillRandomGeometry:
-        return MakeGeometry(type, dbid, random);
+        value = MakeGeometry(type, dbid, random);
+        break;
     case fillRandomGeography:
-        return TVariant(GenerateGeography(random));
+        value.SetText(GenerateGeography(random));
+        break;
     case fillRandomHierarchyID:
-        return TVariant(GenerateHierarchyID(random));
+        value.SetText(GenerateHierarchyID(random));
+        break;
     case fillRandomBit:
-        return TVariant(GenerateBits(type, random));
+        value.SetText(GenerateBits(type, random));
+        break;
     case fillRandomIPAddress:
-        return TVariant(GenerateIPAddress(random));
+        value.SetText(GenerateIPAddress(random));
+        break;
     case fillRandomMACAddress:
-        return TVariant(GenerateMACAddress(random));
+        value.SetText(GenerateMACAddress(random));
+        break;
     case fillRandomInterval:
-        return TVariant(GenerateInterval(random));
+        value.SetText(GenerateInterval(random));
+        break;
     case fillRandomMoney:
-        return TVariant(GenerateMoneyAmount(StartsStr("mssqlserver", dbid), random));
+        value.SetText(GenerateMoneyAmount(StartsStr("mssqlserver", dbid), random));
+        break;
     default:
-        return TVariant::Null();
+        value.SetNull();
+        break;
     }
 }
 
@@ -141,49 +163,56 @@ std::string NoUniqueValueMessage() {
     return "No unused value found in " + IntToStr(UniqueValueAttempts) + " attempts: the column requires unique values.";
 }
 
-TVariant GenerateGeneratorValue(const TFWGeneratorSettings& generator, const TVORDataType* type,
-                                const std::string& dbid, std::string& counter, TFWUsedValues* usedValues,
-                                const TFWExpressionExpander& expand, TRandomSource& random) {
+void GenerateGeneratorValue(const TFWGeneratorSettings& generator, const TVORDataType* type,
+                            const std::string& dbid, std::string& counter, TFWUsedValues* usedValues,
+                            const TFWExpressionExpander& expand, TRandomSource& random, TVariant& value) {
     // The sequences: the counter is read once, gives the value and moves on (they are never made
     // again for uniqueness).
     switch (generator.FillType) {
     case fillSequentialInteger: {
         TCounter c(counter);
-        const int64_t n = c.Value();
+        value.SetInteger(c.Value());
         c.MoveBy(generator.IntIncrementBy);
-        return TVariant(n);
+        return;
     }
     case fillSequentialDate: {
         TCounter c(counter);
-        const int64_t n = c.Value();
-        const int64_t steps = n * static_cast<int64_t>(generator.DateTimeSequenceInterval);
-        TVariant value = TVariant::FromDateTime(IncrementDateTime(generator.DateTimeSequenceIntervalType, steps,
-                                                                  SequenceSeed(generator.DateTimeSequenceSeed)));
+        const int64_t steps = c.Value() * static_cast<int64_t>(generator.DateTimeSequenceInterval);
+        value.SetDateTime(IncrementDateTime(generator.DateTimeSequenceIntervalType, steps,
+                                            SequenceSeed(generator.DateTimeSequenceSeed)));
         c.MoveBy(1);
-        return value;
+        return;
     }
     case fillSequentialNumber:
     case fillSequentialMoney: {
         const double n = StrToFloat(counter);
         counter = FloatToStr(n + generator.FloatIncrementBy);
-        return TVariant(n);
+        value.SetFloat(n);
+        return;
     }
     default:
         break;
     }
 
-    TVariant value = MakeValue(generator, type, dbid, counter, expand, random);
+    MakeValue(generator, type, dbid, counter, expand, random, value);
     if (usedValues && IsRetriedForUniqueness(generator.FillType)) {
         int attempts = 1;
         while (!usedValues->AddValue(value)) {
             // Every value made was in use already: the row fails rather than receive a duplicate.
             if (attempts >= UniqueValueAttempts) throw std::runtime_error(NoUniqueValueMessage());
-            value = MakeValue(generator, type, dbid, counter, expand, random);
+            MakeValue(generator, type, dbid, counter, expand, random, value);
             ++attempts;
         }
     }
 
     if (generator.FillType == fillExpression) TCounter(counter).MoveBy(1);
+}
+
+TVariant GenerateGeneratorValue(const TFWGeneratorSettings& generator, const TVORDataType* type,
+                                const std::string& dbid, std::string& counter, TFWUsedValues* usedValues,
+                                const TFWExpressionExpander& expand, TRandomSource& random) {
+    TVariant value;
+    GenerateGeneratorValue(generator, type, dbid, counter, usedValues, expand, random, value);
     return value;
 }
 
@@ -464,16 +493,6 @@ bool IsSequentialListMode(const std::string& mode) {
 
 void AdvanceListCursor(int& cursor, int count, const std::string& mode, TRandomSource& random) {
     AdvanceListCursorInMode(cursor, count, IsSequentialListMode(mode), random);
-}
-
-void AdvanceListCursorInMode(int& cursor, int count, bool sequential, TRandomSource& random) {
-    if (sequential) {
-        ++cursor;
-        if (cursor >= count) cursor = 0;
-    } else {
-        cursor = static_cast<int>(random.Below(count));
-    }
-    if (cursor < 0) cursor = 0;
 }
 
 } // namespace fw

@@ -95,6 +95,10 @@ std::string NoUniqueValueMessage();
 TVariant GenerateGeneratorValue(const TFWGeneratorSettings& generator, const TVORDataType* type,
                                 const std::string& dbid, std::string& counter, TFWUsedValues* usedValues,
                                 const TFWExpressionExpander& expand, TRandomSource& random);
+// The same, made in place in value (whose text storage is reused).
+void GenerateGeneratorValue(const TFWGeneratorSettings& generator, const TVORDataType* type,
+                            const std::string& dbid, std::string& counter, TFWUsedValues* usedValues,
+                            const TFWExpressionExpander& expand, TRandomSource& random, TVariant& value);
 
 } // namespace fw
 
@@ -106,7 +110,16 @@ namespace fw {
 // afterwards.
 void AdvanceListCursor(int& cursor, int count, const std::string& mode, TRandomSource& random);
 // The same with the mode already read: sequential for "Sequential".
-void AdvanceListCursorInMode(int& cursor, int count, bool sequential, TRandomSource& random);
+inline void AdvanceListCursorInMode(int& cursor, int count, bool sequential, TRandomSource& random) {
+    if (sequential) {
+        ++cursor;
+        if (cursor >= count) cursor = 0;
+    } else {
+        TDefaultRandom* source = random.AsDefault();
+        cursor = static_cast<int>(source ? source->Below(count) : random.Below(count));
+    }
+    if (cursor < 0) cursor = 0;
+}
 bool IsSequentialListMode(const std::string& mode);
 
 } // namespace fw

@@ -63,7 +63,11 @@ int64_t GenerateRandomInteger(int64_t from, int64_t to, TRandomSource& random) {
     // The span of two 64-bit bounds may not fit in 64 signed bits; it is drawn in two parts then.
     const uint64_t span = static_cast<uint64_t>(to) - static_cast<uint64_t>(from);
     constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
-    if (span < static_cast<uint64_t>(kMax)) return from + random.Below(static_cast<int64_t>(span) + 1);
+    if (span < static_cast<uint64_t>(kMax)) {
+        const int64_t n = static_cast<int64_t>(span) + 1;
+        if (TDefaultRandom* source = random.AsDefault()) return from + source->Below(n);
+        return from + random.Below(n);
+    }
     uint64_t value = (static_cast<uint64_t>(random.Below(kMax)) << 1) ^ static_cast<uint64_t>(random.Below(2));
     if (span != std::numeric_limits<uint64_t>::max()) value %= span + 1;
     return static_cast<int64_t>(static_cast<uint64_t>(from) + value);
@@ -94,47 +98,37 @@ std::string GenerateRandomText(const TVORDataType* type, TRandomSource& random) 
     return text;
 }
 
-double GenerateRandomNumber(const TVORDataType* type, double from, double to, TRandomSource& random) {
-    // The shape of the draws, worked out again only when the type or the range changes (a column
-    // asks with the same ones on every row).
-    struct Shape {
-        bool known = false;
-        const TVORDataType* type = nullptr;
-        std::string length;
-        int precision = 0;
-        double from = 0, to = 0;
-        int digits = 0, decimals = 0, most = 0;
-    };
-    static thread_local Shape shape;
-    if (!shape.known || shape.type != type || shape.from != from || shape.to != to ||
-        (type && (shape.precision != type->Precision || shape.length != type->Length))) {
-        int digits = 8, decimals = 2;
-        if (type) {
-            digits = StrToIntDef(type->Length, 0);
-            decimals = type->Precision;
-            if (decimals > digits || (digits == 0 && decimals == 0)) {
-                digits = 8;
-                decimals = 2;
-            }
-            if (digits == 0) digits = 8;
+TFWRandomNumberShape RandomNumberShape(const TVORDataType* type, double from, double to) {
+    int digits = 8, decimals = 2;
+    if (type) {
+        digits = StrToIntDef(type->Length, 0);
+        decimals = type->Precision;
+        if (decimals > digits || (digits == 0 && decimals == 0)) {
+            digits = 8;
+            decimals = 2;
         }
-        // Up to as many digits as the larger bound has in its whole part, plus the decimals, so
-        // that the draws cover the whole range (and its negative part when the range reaches below 0).
-        int most = 6;
-        const double largest = std::max(std::fabs(from), std::fabs(to));
-        if (std::isfinite(largest) && largest < 9.2e18) most = DigitCount(static_cast<uint64_t>(largest)) + decimals;
-        shape.known = true;
-        shape.type = type;
-        shape.length = type ? type->Length : std::string();
-        shape.precision = type ? type->Precision : 0;
-        shape.from = from;
-        shape.to = to;
-        shape.digits = digits;
-        shape.decimals = decimals;
-        shape.most = std::min(most, digits);
+        if (digits == 0) digits = 8;
     }
-    const int digits = shape.digits, decimals = shape.decimals, most = shape.most;
+    // Up to as many digits as the larger bound has in its whole part, plus the decimals, so that
+    // the draws cover the whole range (and its negative part when the range reaches below 0).
+    int most = 6;
+    const double largest = std::max(std::fabs(from), std::fabs(to));
+    if (std::isfinite(largest) && largest < 9.2e18) most = DigitCount(static_cast<uint64_t>(largest)) + decimals;
+    TFWRandomNumberShape shape;
+    shape.Digits = digits;
+    shape.Decimals = decimals;
+    shape.Most = std::min(most, digits);
+    return shape;
+}
 
+namespace {
+
+// The draws of GenerateRandomNumber from any source: R is TRandomSource, or the default source
+// itself so that its draws are made inline.
+template <class R>
+double DrawRandomNumber(const TFWRandomNumberShape& shape, double from, double to, R& random) {
+    const int digits = shape.Digits, decimals = shape.Decimals, most = shape.Most;
+    const size_t decimalCount = static_cast<size_t>(std::max(decimals, 0));
     for (int attempt = 0; attempt < 101; ++attempt) {
         bool negative = false;
         if (to < 0)
@@ -144,33 +138,30 @@ double GenerateRandomNumber(const TVORDataType* type, double from, double to, TR
         // The digits drawn, leading zeros dropped; the last `decimals` of them (all of them when
         // there are fewer) are the fraction. Up to kExactDigits of them are kept as a number; the
         // text is written only for longer ones.
-        char first[kExactDigits];
         size_t length = 0;
         std::string text;
         uint64_t whole = 0;
         const int64_t count = 1 + random.Below(most);
         for (int64_t i = 0; i < count; ++i) {
             const int64_t digit = random.Below(10);
-            if (digit == 0 && length == 0) continue;
-            const char ch = static_cast<char>('0' + digit);
             if (length < kExactDigits) {
-                first[length] = ch;
                 whole = whole * 10 + static_cast<uint64_t>(digit);
+                // a leading zero is dropped
+                if (whole != 0) ++length;
             } else {
-                if (length == kExactDigits) text.assign(first, kExactDigits);
-                text += ch;
+                if (length == kExactDigits) text = std::to_string(whole);
+                text += static_cast<char>('0' + digit);
+                ++length;
             }
-            ++length;
         }
         double value;
-        const size_t fraction = std::min(length, static_cast<size_t>(std::max(decimals, 0)));
-        if (length <= kExactDigits && fraction < std::size(kPowersOfTen)) {
+        const size_t fraction = std::min(length, decimalCount);
+        if (length <= kExactDigits) {
             // Both numbers are exact doubles, so the division rounds as reading the text would.
             value = static_cast<double>(whole) / kPowersOfTen[fraction];
         } else {
-            if (length <= kExactDigits) text.assign(first, length);
             if (decimals > 0) text.insert(text.size() - fraction, ".");
-            value = text == "." || text.empty() ? 0.0 : StrToFloatDef(text, 0.0);
+            value = StrToFloatDef(text, 0.0);
         }
         if (negative) value = -value;
         if (value >= from && value <= to) return value;
@@ -183,9 +174,41 @@ double GenerateRandomNumber(const TVORDataType* type, double from, double to, TR
     std::string whole = bound.substr(0, mark), fraction;
     if (mark != std::string::npos) fraction = bound.substr(mark + 1);
     whole = whole.substr(0, static_cast<size_t>(wholeDigits));
-    fraction = fraction.substr(0, static_cast<size_t>(std::max(decimals, 0)));
+    fraction = fraction.substr(0, decimalCount);
     const std::string cut = fraction.empty() ? whole : whole + "." + fraction;
     return StrToFloatDef(cut, 0.0);
+}
+
+} // namespace
+
+double GenerateRandomNumber(const TFWRandomNumberShape& shape, double from, double to, TRandomSource& random) {
+    if (TDefaultRandom* source = random.AsDefault()) return DrawRandomNumber(shape, from, to, *source);
+    return DrawRandomNumber(shape, from, to, random);
+}
+
+double GenerateRandomNumber(const TVORDataType* type, double from, double to, TRandomSource& random) {
+    // The shape of the draws, worked out again only when the type or the range changes (a column
+    // asks with the same ones on every row).
+    struct Memo {
+        bool known = false;
+        const TVORDataType* type = nullptr;
+        std::string length;
+        int precision = 0;
+        double from = 0, to = 0;
+        TFWRandomNumberShape shape;
+    };
+    static thread_local Memo memo;
+    if (!memo.known || memo.type != type || memo.from != from || memo.to != to ||
+        (type && (memo.precision != type->Precision || memo.length != type->Length))) {
+        memo.known = true;
+        memo.type = type;
+        memo.length = type ? type->Length : std::string();
+        memo.precision = type ? type->Precision : 0;
+        memo.from = from;
+        memo.to = to;
+        memo.shape = RandomNumberShape(type, from, to);
+    }
+    return GenerateRandomNumber(memo.shape, from, to, random);
 }
 
 TDateTime GenerateRandomDate(const std::string& from, const std::string& to, TRandomSource& random) {

@@ -27,6 +27,15 @@ std::string GenerateRandomText(const TVORDataType* type, TRandomSource& random);
 // length and precision, 8 and 2 without a type). Negative ranges are reached; after 101 draws
 // outside the range the result is `to` cut to the format.
 double GenerateRandomNumber(const TVORDataType* type, double from, double to, TRandomSource& random);
+// The same with the shape of the draws worked out once (RandomNumberShape) for a type and range:
+// at most Digits digits of which Decimals decimals, up to Most of them drawn.
+struct TFWRandomNumberShape {
+    int Digits = 8;
+    int Decimals = 2;
+    int Most = 6;
+};
+TFWRandomNumberShape RandomNumberShape(const TVORDataType* type, double from, double to);
+double GenerateRandomNumber(const TFWRandomNumberShape& shape, double from, double to, TRandomSource& random);
 // A date-time read from a text and kept: the text is read again only when it differs from the one
 // read last. A text that cannot be read raises every time.
 class TFWDateTextMemo {

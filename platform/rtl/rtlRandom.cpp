@@ -1,6 +1,5 @@
 #include "platform/rtl/rtlRandom.h"
 
-#include <bit>
 #include <chrono>
 #include <random>
 
@@ -21,7 +20,7 @@ TRandomSource*& CurrentSource() {
 
 } // namespace
 
-TDefaultRandom::TDefaultRandom() {
+TDefaultRandom::TDefaultRandom() : TRandomSource(true) {
     Seed(ClockSeed());
 }
 
@@ -36,31 +35,12 @@ void TDefaultRandom::Seed(uint64_t seed) {
     }
 }
 
-uint64_t TDefaultRandom::Next() {
-    uint64_t* s = state_;
-    const uint64_t result = std::rotl(s[1] * 5, 7) * 9;
-    const uint64_t t = s[1] << 17;
-    s[2] ^= s[0];
-    s[3] ^= s[1];
-    s[1] ^= s[2];
-    s[0] ^= s[3];
-    s[2] ^= t;
-    s[3] = std::rotl(s[3], 45);
-    return result;
-}
-
-int64_t TDefaultRandom::Below(int64_t n) {
-    if (n <= 0) return 0;
-    const auto range = static_cast<uint64_t>(n);
-    unsigned __int128 product = static_cast<unsigned __int128>(Next()) * range;
+int64_t TDefaultRandom::BelowRejecting(uint64_t range, unsigned __int128 product) {
+    const uint64_t threshold = (0 - range) % range;
     auto low = static_cast<uint64_t>(product);
-    if (low < range) {
-        // Reject the few products that would favour the lowest results.
-        const uint64_t threshold = (0 - range) % range;
-        while (low < threshold) {
-            product = static_cast<unsigned __int128>(Next()) * range;
-            low = static_cast<uint64_t>(product);
-        }
+    while (low < threshold) {
+        product = static_cast<unsigned __int128>(Next()) * range;
+        low = static_cast<uint64_t>(product);
     }
     return static_cast<int64_t>(product >> 64);
 }

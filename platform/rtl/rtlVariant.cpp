@@ -23,18 +23,36 @@ TVariant TVariant::FromDateTime(TDateTime dt) {
     return v;
 }
 
+bool TVariant::operator==(const TVariant& other) const {
+    if (type_ != other.type_) return false;
+    switch (type_) {
+    case TVarType::Integer:
+        return n_.i == other.n_.i;
+    case TVarType::Float:
+    case TVarType::DateTime:
+        return n_.d == other.n_.d;
+    case TVarType::Boolean:
+        return n_.b == other.n_.b;
+    case TVarType::String:
+    case TVarType::Bytes:
+        return s_ == other.s_;
+    default:
+        return true;
+    }
+}
+
 int64_t TVariant::ConvertedInteger() const {
     switch (type_) {
     case TVarType::Integer:
-        return std::get<int64_t>(v_);
+        return n_.i;
     case TVarType::Float:
     case TVarType::DateTime:
-        return static_cast<int64_t>(std::llround(std::get<double>(v_)));
+        return static_cast<int64_t>(std::llround(n_.d));
     case TVarType::Boolean:
-        return std::get<bool>(v_) ? -1 : 0;
+        return n_.b ? -1 : 0;
     case TVarType::String:
     case TVarType::Bytes:
-        return StrToInt64(std::get<std::string>(v_));
+        return StrToInt64(s_);
     default:
         return 0;
     }
@@ -43,15 +61,15 @@ int64_t TVariant::ConvertedInteger() const {
 double TVariant::ConvertedFloat() const {
     switch (type_) {
     case TVarType::Integer:
-        return static_cast<double>(std::get<int64_t>(v_));
+        return static_cast<double>(n_.i);
     case TVarType::Float:
     case TVarType::DateTime:
-        return std::get<double>(v_);
+        return n_.d;
     case TVarType::Boolean:
-        return std::get<bool>(v_) ? -1.0 : 0.0;
+        return n_.b ? -1.0 : 0.0;
     case TVarType::String:
     case TVarType::Bytes:
-        return StrToFloat(std::get<std::string>(v_));
+        return StrToFloat(s_);
     default:
         return 0.0;
     }
@@ -60,10 +78,10 @@ double TVariant::ConvertedFloat() const {
 bool TVariant::AsBoolean() const {
     switch (type_) {
     case TVarType::Boolean:
-        return std::get<bool>(v_);
+        return n_.b;
     case TVarType::String:
     case TVarType::Bytes: {
-        const std::string& s = std::get<std::string>(v_);
+        const std::string& s = s_;
         if (SameText(s, "True")) return true;
         if (SameText(s, "False")) return false;
         return AsFloat() != 0.0;
@@ -83,19 +101,19 @@ TDateTime TVariant::AsDateTime() const {
 std::string TVariant::AsString() const {
     switch (type_) {
     case TVarType::Integer:
-        return IntToStr(std::get<int64_t>(v_));
+        return IntToStr(n_.i);
     case TVarType::Float:
-        return FloatToStr(std::get<double>(v_));
+        return FloatToStr(n_.d);
     case TVarType::DateTime: {
-        const double dt = std::get<double>(v_);
+        const double dt = n_.d;
         return FormatDateTime(DecodeDateTime(dt).msec ? "yyyy-mm-dd hh:nn:ss.zzz" : "yyyy-mm-dd hh:nn:ss",
                               dt);
     }
     case TVarType::Boolean:
-        return std::get<bool>(v_) ? "True" : "False";
+        return n_.b ? "True" : "False";
     case TVarType::String:
     case TVarType::Bytes:
-        return std::get<std::string>(v_);
+        return s_;
     default:
         return std::string();
     }

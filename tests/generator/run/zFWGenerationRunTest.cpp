@@ -518,3 +518,106 @@ TEST(GenerationRunDatabase, MalformedFormulaFailsTheRowWithItsMessage) {
     EXPECT_TRUE(StartsStr("Invalid formula: ", p.log.front())) << p.log.front();
     EXPECT_NE(std::string::npos, p.log.front().find(" SQL: INSERT INTO \"T\" (\"A\",\"F\") VALUES (1,NULL)"));
 }
+
+namespace {
+
+// A seeded default source behind another source, whose Randomize keeps the seed.
+class TKeptSeedRandom : public TRandomSource {
+public:
+    explicit TKeptSeedRandom(uint64_t seed) : inner_(seed) {}
+    int64_t Below(int64_t n) override { return inner_.Below(n); }
+
+private:
+    TDefaultRandom inner_;
+};
+
+} // namespace
+
+// Random numbers and whole numbers without uniqueness, and sequences of whole numbers, are made by
+// the row itself, all other values through GenerateGeneratorValue: either way a column's values,
+// its runs of equal values and its NULLs come in the same order (run length, NULL, value) and are
+// the values the generator makes.
+TEST(GenerationRunDatabase, NumbersOfEveryColumnKindAreTheGeneratorsValues) {
+    struct Case {
+        const char* name;
+        uint8_t fillType;
+        const char* type;
+        const char* length;
+        int precision;
+        double from, to;
+        bool unique, notNull;
+        int nullFactor, runFrom, runTo;
+    } cases[] = {
+        {"number", fillRandomNumber, "NUMBER", "10", 2, 1, 500, false, false, 0, 1, 1},
+        {"unique number", fillRandomNumber, "NUMBER", "10", 2, 1, 500, true, false, 0, 1, 1},
+        {"number below 0 with NULLs", fillRandomNumber, "NUMBER", "5", 0, -90, -10, false, false, 30, 1, 1},
+        {"number without length, in runs", fillRandomNumber, "FLOAT", "0", 0, -1e6, 1e6, false, false, 0, 2, 4},
+        {"number of no NULL column", fillRandomNumber, "NUMBER", "8", 3, 0, 99, false, true, 50, 1, 1},
+        {"whole number in runs", fillRandomInteger, "NUMBER", "10", 0, 1, 20, false, false, 0, 2, 4},
+        {"unique whole number", fillRandomInteger, "NUMBER", "10", 0, 1, 1000, true, false, 0, 1, 1},
+        {"whole number, all NULL", fillRandomInteger, "NUMBER", "10", 0, 1, 20, false, false, 100, 1, 1},
+        {"whole number with NULLs in runs", fillRandomInteger, "NUMBER", "10", 0, -5, 5, false, false, 40, 1, 3},
+        // sequences: from is the seed, to the step
+        {"sequence", fillSequentialInteger, "NUMBER", "10", 0, 1, 1, false, false, 0, 1, 1},
+        {"sequence past a power of ten", fillSequentialInteger, "NUMBER", "10", 0, 95, 1, false, false, 0, 1, 1},
+        {"sequence below 0 in steps of 3", fillSequentialInteger, "NUMBER", "10", 0, -50, 3, false, false, 0, 1, 1},
+        {"unique sequence counting down", fillSequentialInteger, "NUMBER", "10", 0, 7, -2, true, false, 0, 1, 1},
+        {"sequence with NULLs in runs", fillSequentialInteger, "NUMBER", "10", 0, 2147483600, 1000, false, false, 25, 2, 3},
+    };
+    for (const Case& c : cases) {
+        RunProject p;
+        TVOREntity* t = p.Table("T", 40);
+        TVORAttribute* column = p.Column(t, "V", c.type, c.length, c.precision);
+        column->SetNotNull(c.notNull);
+        p.Link();
+        TFWAttributeGenerator* g = RunProject::Gen(column);
+        g->FillType = c.fillType;
+        g->FloatRangeFrom = c.from;
+        g->FloatRangeTo = c.to;
+        g->IntRangeFrom = static_cast<int64_t>(c.from);
+        g->IntRangeTo = static_cast<int64_t>(c.to);
+        g->IntSeed = static_cast<int32_t>(c.from);
+        g->IntIncrementBy = static_cast<int32_t>(c.to);
+        g->UniqueValuesOnly = c.unique;
+        g->NullFillFactor = c.nullFactor;
+        g->UseSameValueFrom = c.runFrom;
+        g->UseSameValueTo = c.runTo;
+        TKeptSeedRandom random(99);
+        p.project->Random = &random;
+        FailingConnection::Record record;
+        TDBDriverRegistration driver("oracle", [&] { return std::make_unique<FailingConnection>(&record); });
+        ASSERT_TRUE(p.project->Generate(RunModeDatabase)) << c.name;
+
+        // The same draws made by hand.
+        TDefaultRandom expected(99);
+        TFWUsedValues used;
+        std::string counter = TFWProject::InitialCounter(*g);
+        TVariant value;
+        int runLength = 0, position = 0;
+        size_t rows = 0;
+        for (const auto& s : record.Statements) {
+            if (!StartsStr("INSERT", s.SQL)) continue;
+            if (position >= runLength) {
+                runLength = c.runFrom == c.runTo || c.unique ? (c.unique ? 1 : c.runFrom)
+                                                            : c.runFrom + static_cast<int>(expected.Below(c.runTo - c.runFrom + 1));
+                position = 0;
+                bool isNull = false;
+                if (!c.notNull && c.nullFactor >= 100)
+                    isNull = true;
+                else if (!c.notNull && c.nullFactor > 0)
+                    isNull = c.nullFactor >= 1 + expected.Below(99);
+                if (isNull)
+                    value.SetNull();
+                else
+                    value = GenerateGeneratorValue(*g, column->GetDataType(), "oracle9", counter, c.unique ? &used : nullptr,
+                                                   nullptr, expected);
+            }
+            ++position;
+            ASSERT_TRUE(s.Param("V") == value) << c.name << " row " << rows << ": " << s.Param("V").AsString() << " "
+                                               << value.AsString();
+            ++rows;
+        }
+        EXPECT_EQ(40u, rows) << c.name;
+        EXPECT_EQ(random.Below(1000000), expected.Below(1000000)) << c.name << ": the same number of draws";
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "core/model/zDatatype.h"
 #include "core/text/zDateUtils.h"
+#include "generator/values/zFWGenerateValue.h"
 #include "platform/rtl/rtlStrings.h"
 #include "support/fixedRandom.h"
 #include "support/testSupport.h"
@@ -257,5 +258,51 @@ TEST(ValueGenerators, RandomNumbersAreTheDigitsDrawnReadAsText) {
             if (negative) expected = -expected;
             ASSERT_EQ(expected, value) << c.length << "," << c.precision << ": " << text;
         }
+    }
+}
+
+// The default source is drawn from directly (without a virtual call) by the generators that draw
+// many numbers: the values, and the draws they use up, are those of the same source reached as
+// any other source.
+TEST(ValueGenerators, TheDefaultSourceDrawnDirectlyGivesTheSameValues) {
+    struct NumberCase {
+        const char* length;
+        int precision;
+        double from, to;
+    } numbers[] = {
+        {"10", 2, 1.0, 500.0},      // the usual money column
+        {"8", 3, -1e6, 1e6},        // a sign drawn first
+        {"5", 0, -90.0, -10.0},     // a range below 0: always negative
+        {"30", 10, 0.0, 9e18},      // more digits than a double holds: read as text
+        {"4", 2, 200.0, 300.0},     // no draw falls into the range: the bound cut to the format
+    };
+    for (const NumberCase& c : numbers) {
+        auto type = Type("NUMBER", c.length, c.precision);
+        TDefaultRandom direct(31);
+        TRecordingRandom wrapped(31);
+        for (int i = 0; i < 300; ++i)
+            ASSERT_EQ(GenerateRandomNumber(type.get(), c.from, c.to, wrapped),
+                      GenerateRandomNumber(type.get(), c.from, c.to, direct))
+                << c.length << "," << c.precision << " #" << i;
+        EXPECT_EQ(wrapped.Below(1000000), direct.Below(1000000)) << c.length << "," << c.precision;
+    }
+    const std::pair<int64_t, int64_t> ranges[] = {{1, 20}, {0, 1}, {-5, 5}, {INT64_MIN, INT64_MAX}, {INT64_MIN + 1, INT64_MAX}};
+    for (const auto& [from, to] : ranges) {
+        TDefaultRandom direct(37);
+        TRecordingRandom wrapped(37);
+        for (int i = 0; i < 300; ++i)
+            ASSERT_EQ(GenerateRandomInteger(from, to, wrapped), GenerateRandomInteger(from, to, direct)) << from << ".." << to;
+        EXPECT_EQ(wrapped.Below(1000000), direct.Below(1000000)) << from << ".." << to;
+    }
+    for (int count : {0, 1, 4, 1000}) {
+        TDefaultRandom direct(41);
+        TRecordingRandom wrapped(41);
+        int a = -1, b = -1;
+        for (int i = 0; i < 300; ++i) {
+            AdvanceListCursorInMode(a, count, false, wrapped);
+            AdvanceListCursorInMode(b, count, false, direct);
+            ASSERT_EQ(a, b) << count;
+        }
+        EXPECT_EQ(wrapped.Below(1000000), direct.Below(1000000)) << count;
     }
 }
