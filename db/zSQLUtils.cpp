@@ -233,6 +233,17 @@ void TSQLLiteralWriter::AppendDate(const TVariant& value, bool quote, std::strin
         dateFormat_.AppendTo(out, dt);
         return;
     }
+    if (dateFormat_.Longest() <= TDateTimeFormat::ShortText) {
+        // written with its quotes on the stack, appended at once
+        char text[TDateTimeFormat::ShortText + 2];
+        text[0] = quote_;
+        char* end = dateFormat_.WriteTo(text + 1, dt);
+        if (!std::memchr(text + 1, quote_, static_cast<size_t>(end - text - 1))) {
+            *end++ = quote_;
+            out.append(text, static_cast<size_t>(end - text));
+            return;
+        }
+    }
     const size_t start = out.size();
     out += quote_;
     dateFormat_.AppendTo(out, dt);
