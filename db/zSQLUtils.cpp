@@ -286,13 +286,13 @@ void TSQLLiteralWriter::Append(const TVariant& value, bool quote, std::string& o
         return;
     }
     if (type == TVarType::Float) {
-        const size_t start = out.size();
         const double v = value.AsFloat();
-        AppendFloatToStr(out, v);
-        if (std::isfinite(v)) return; // always digits, a point and an exponent then
-        const std::string text = out.substr(start); // NAN, INF
-        out.resize(start);
-        AppendText(text.data(), text.size(), quote, out);
+        char text[FloatTextSize];
+        const size_t size = static_cast<size_t>(WriteFloatToStr(text, v) - text);
+        if (std::isfinite(v)) // always digits, a point and an exponent then
+            out.append(text, size);
+        else // NAN, INF
+            AppendText(text, size, quote, out);
         return;
     }
     if (type == TVarType::String && IsNumberLiteral(value.StringRef())) {
