@@ -169,6 +169,12 @@ TSQLLiteralWriter::TSQLLiteralWriter(TDBQuery& query, const TVOREntity* table, c
                                      int typeGroup, const std::string& dateFormat,
                                      const std::string& timeFormat)
     : column_(column), group_(typeGroup) {
+    if (column_ && group_ == tgDateAndTime)
+        kind_ = KindDate;
+    else if (!column_ || group_ == tgString || group_ == tgBinary || group_ == tgSet)
+        kind_ = KindText;
+    else
+        kind_ = KindNumber;
     TVORDatabaseSettings* settings = SettingsOf(query, table);
     quote_ = settings && !settings->Quote.empty() ? settings->Quote[0] : '\'';
     if (column_ && group_ == tgDateAndTime && !dateFormat.empty()) {
@@ -189,6 +195,16 @@ TSQLLiteralWriter::TSQLLiteralWriter(TDBQuery& query, const TVOREntity* table, c
 void TSQLLiteralWriter::AppendText(const char* text, size_t size, bool quote, std::string& out) const {
     if (!quote) {
         out.append(text, size);
+        return;
+    }
+    constexpr size_t ShortText = 62;
+    if (size <= ShortText && !std::memchr(text, quote_, size)) {
+        // with its quotes on the stack, appended at once
+        char quoted[ShortText + 2];
+        quoted[0] = quote_;
+        std::memcpy(quoted + 1, text, size);
+        quoted[size + 1] = quote_;
+        out.append(quoted, size + 2);
         return;
     }
     out += quote_;
@@ -233,6 +249,17 @@ void TSQLLiteralWriter::AppendDate(const TVariant& value, bool quote, std::strin
         dateFormat_.AppendTo(out, dt);
         return;
     }
+    if (dateFormat_.Longest() <= TDateTimeFormat::ShortText) {
+        // written with its quotes on the stack, appended at once
+        char text[TDateTimeFormat::ShortText + 2];
+        text[0] = quote_;
+        char* end = dateFormat_.WriteTo(text + 1, dt);
+        if (!std::memchr(text + 1, quote_, static_cast<size_t>(end - text - 1))) {
+            *end++ = quote_;
+            out.append(text, static_cast<size_t>(end - text));
+            return;
+        }
+    }
     const size_t start = out.size();
     out += quote_;
     dateFormat_.AppendTo(out, dt);
@@ -252,13 +279,12 @@ void TSQLLiteralWriter::Append(const TVariant& value, bool quote, std::string& o
         out += "NULL";
         return;
     }
-    if (column_ && group_ == tgDateAndTime) {
+    if (kind_ == KindDate) {
         AppendDate(value, quote, out);
         return;
     }
-    const bool isText = type == TVarType::String || type == TVarType::Bytes;
-    if (!column_ || group_ == tgString || group_ == tgBinary || group_ == tgSet) {
-        if (isText) {
+    if (kind_ == KindText) {
+        if (type == TVarType::String || type == TVarType::Bytes) {
             const std::string& text = value.StringRef();
             AppendText(text.data(), text.size(), quote, out);
         } else {
@@ -275,13 +301,13 @@ void TSQLLiteralWriter::Append(const TVariant& value, bool quote, std::string& o
         return;
     }
     if (type == TVarType::Float) {
-        const size_t start = out.size();
         const double v = value.AsFloat();
-        AppendFloatToStr(out, v);
-        if (std::isfinite(v)) return; // always digits, a point and an exponent then
-        const std::string text = out.substr(start); // NAN, INF
-        out.resize(start);
-        AppendText(text.data(), text.size(), quote, out);
+        char text[FloatTextSize];
+        const size_t size = static_cast<size_t>(WriteFloatToStr(text, v) - text);
+        if (std::isfinite(v)) // always digits, a point and an exponent then
+            out.append(text, size);
+        else // NAN, INF
+            AppendText(text, size, quote, out);
         return;
     }
     if (type == TVarType::String && IsNumberLiteral(value.StringRef())) {

@@ -7,6 +7,7 @@
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlVariant.h"
 
+#include <cstdint>
 #include <string>
 
 namespace fw {
@@ -61,8 +62,12 @@ private:
     void AppendText(const char* text, size_t size, bool quote, std::string& out) const;
     void AppendDate(const TVariant& value, bool quote, std::string& out) const;
 
+    // how the column's values are written, found once from its type group
+    enum Kind : uint8_t { KindText, KindDate, KindNumber };
+
     const TVORAttribute* column_ = nullptr;
     int group_ = 0;
+    Kind kind_ = KindText;
     char quote_ = '\'';
     bool hasDateFormat_ = false;
     TDateTimeFormat dateFormat_;

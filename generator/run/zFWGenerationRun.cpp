@@ -525,6 +525,9 @@ void TFWGenerationRun::PrepareFileStatement() {
     });
     text.text += Terminator();
     pieces_.push_back(std::move(text));
+    // the line before the statement and the lines after it are part of its first and last texts
+    pieces_.front().text.insert(0, " \r\n");
+    pieces_.back().text += "\r\n \r\n";
 }
 
 // Writes the row's statement from the pieces; a value that cannot be written leaves nothing of the
@@ -533,15 +536,14 @@ void TFWGenerationRun::WriteFileStatement() {
     EnsureOutputFile();
     const size_t mark = out_.size();
     try {
-        out_ += " \r\n";
         for (const Piece& p : pieces_) {
-            if (!p.param) {
+            if (p.param)
+                p.literal.Append(query_->ParamValueOf(p.param, value_), true, out_);
+            else if (p.text.size() == 1)
+                out_ += p.text[0];
+            else
                 out_ += p.text;
-                continue;
-            }
-            p.literal.Append(query_->ParamValueOf(p.param, value_), true, out_);
         }
-        out_ += "\r\n \r\n";
     } catch (...) {
         out_.resize(mark);
         throw;

@@ -191,6 +191,12 @@ void AppendNumber(Out& out, int v, int width) {
         out.append(two, 2);
         return;
     }
+    if (width == 4 && v >= 0 && v < 10000) {
+        const char four[4] = {static_cast<char>('0' + v / 1000), static_cast<char>('0' + v / 100 % 10),
+                              static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
+        out.append(four, 4);
+        return;
+    }
     char buf[16];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     for (int k = static_cast<int>(r.ptr - buf); k < width; ++k)
@@ -198,32 +204,38 @@ void AppendNumber(Out& out, int v, int width) {
     out.append(buf, static_cast<size_t>(r.ptr - buf));
 }
 
-// A short text built on the stack, then appended to a string at once.
-class TStackText {
+// The two digits of 0 to 99.
+void WriteTwoDigits(char* p, int v) {
+    static constexpr char Digits[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
+    std::memcpy(p, Digits + 2 * v, 2);
+}
+
+// Writes at a pointer into room the caller has made (the format's longest text).
+class TCharCursor {
 public:
-    static constexpr size_t Capacity = 128;
+    explicit TCharCursor(char* p) : p_(p) {}
     void append(const char* s, size_t n) {
-        std::memcpy(chars_ + size_, s, n);
-        size_ += n;
+        std::memcpy(p_, s, n);
+        p_ += n;
     }
-    TStackText& operator+=(char c) {
-        chars_[size_++] = c;
+    TCharCursor& operator+=(char c) {
+        *p_++ = c;
         return *this;
     }
-    TStackText& operator+=(const std::string& s) {
+    TCharCursor& operator+=(const std::string& s) {
         append(s.data(), s.size());
         return *this;
     }
-    TStackText& operator+=(const char* s) {
+    TCharCursor& operator+=(const char* s) {
         append(s, std::strlen(s));
         return *this;
     }
-    const char* data() const { return chars_; }
-    size_t size() const { return size_; }
+    char* end() const { return p_; }
 
 private:
-    char chars_[Capacity];
-    size_t size_ = 0;
+    char* p_;
 };
 
 } // namespace
@@ -386,16 +398,104 @@ TDateTimeFormat::TDateTimeFormat(const std::string& format) {
             break;
         }
     }
+    // Every part of a fixed width: the text is a pattern with the numbers' digits put in.
+    fixed_ = longest_ <= ShortText;
+    for (const Token& t : tokens_) {
+        const auto at = static_cast<uint8_t>(pattern_.size());
+        switch (t.kind) {
+        case Literal:
+            pattern_ += t.text;
+            continue;
+        case Year2:
+            fields_.push_back({at, FieldYear2});
+            pattern_ += "00";
+            continue;
+        case Year4:
+            fields_.push_back({at, FieldYear4});
+            pattern_ += "0000";
+            continue;
+        case Month:
+        case Day:
+        case Minute:
+        case Second:
+            if (t.width != 2) break;
+            fields_.push_back({at, t.kind == Month ? FieldMonth
+                                   : t.kind == Day ? FieldDay
+                                   : t.kind == Minute ? FieldMinute
+                                                      : FieldSecond});
+            pattern_ += "00";
+            continue;
+        case Hour:
+            if (t.width != 2 || twelve_) break;
+            fields_.push_back({at, FieldHour});
+            pattern_ += "00";
+            continue;
+        case Millisecond:
+            if (t.width != 3) break;
+            fields_.push_back({at, FieldMillisecond});
+            pattern_ += "000";
+            continue;
+        default:
+            break;
+        }
+        fixed_ = false;
+    }
+    if (!fixed_) {
+        pattern_.clear();
+        fields_.clear();
+    }
 }
 
 void TDateTimeFormat::AppendTo(std::string& out, TDateTime dt) const {
-    if (longest_ <= TStackText::Capacity) {
-        TStackText text;
-        Write(text, dt);
-        out.append(text.data(), text.size());
+    if (longest_ <= ShortText) {
+        char text[ShortText];
+        out.append(text, static_cast<size_t>(WriteTo(text, dt) - text));
         return;
     }
     Write(out, dt);
+}
+
+char* TDateTimeFormat::WriteTo(char* p, TDateTime dt) const {
+    const DateTimeParts parts = fixed_ ? DecodeDateTime(dt) : DateTimeParts();
+    // (the last instant of 9999-12-31 rounds up into a fifth year digit)
+    if (fixed_ && parts.year <= 9999) {
+        std::memcpy(p, pattern_.data(), pattern_.size());
+        for (const Field& f : fields_) {
+            char* d = p + f.at;
+            switch (f.kind) {
+            case FieldYear2:
+                WriteTwoDigits(d, parts.year % 100);
+                break;
+            case FieldYear4:
+                WriteTwoDigits(d, parts.year / 100);
+                WriteTwoDigits(d + 2, parts.year % 100);
+                break;
+            case FieldMonth:
+                WriteTwoDigits(d, parts.month);
+                break;
+            case FieldDay:
+                WriteTwoDigits(d, parts.day);
+                break;
+            case FieldHour:
+                WriteTwoDigits(d, parts.hour);
+                break;
+            case FieldMinute:
+                WriteTwoDigits(d, parts.minute);
+                break;
+            case FieldSecond:
+                WriteTwoDigits(d, parts.second);
+                break;
+            case FieldMillisecond:
+                d[0] = static_cast<char>('0' + parts.msec / 100);
+                WriteTwoDigits(d + 1, parts.msec % 100);
+                break;
+            }
+        }
+        return p + pattern_.size();
+    }
+    TCharCursor cursor(p);
+    Write(cursor, dt);
+    return cursor.end();
 }
 
 template <class Out>
@@ -410,7 +510,10 @@ void TDateTimeFormat::Write(Out& out, TDateTime dt) const {
     for (const Token& t : tokens_) {
         switch (t.kind) {
         case Literal:
-            out += t.text;
+            if (t.text.size() == 1)
+                out += t.text[0];
+            else
+                out += t.text;
             break;
         case Year2:
             AppendNumber(out, p.year % 100, 2);

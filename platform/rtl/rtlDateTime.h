@@ -58,6 +58,13 @@ public:
     explicit TDateTimeFormat(const std::string& format = std::string());
     // Appends the value in the format (as FormatDateTime writes it).
     void AppendTo(std::string& out, TDateTime dt) const;
+    // The most characters a value can take in the format.
+    size_t Longest() const { return longest_; }
+    // Writes the value in the format at p, which has room for Longest() characters; the end of the
+    // text.
+    char* WriteTo(char* p, TDateTime dt) const;
+    // Formats up to this long are written on the stack first.
+    static constexpr size_t ShortText = 128;
 
 private:
     template <class Out>
@@ -85,6 +92,25 @@ private:
         std::string other; // the afternoon mark
     };
     std::vector<Token> tokens_;
+    // A format whose every part has a fixed width (numbers with all their digits, no names, a
+    // 24-hour clock) is written as its pattern with the numbers put in at their places.
+    enum FieldKind : uint8_t {
+        FieldYear2,
+        FieldYear4,
+        FieldMonth,
+        FieldDay,
+        FieldHour,
+        FieldMinute,
+        FieldSecond,
+        FieldMillisecond
+    };
+    struct Field {
+        uint8_t at; // where its digits go in the pattern
+        FieldKind kind;
+    };
+    bool fixed_ = false;
+    std::string pattern_;
+    std::vector<Field> fields_;
     bool twelve_ = false;  // a 12-hour clock
     bool weekday_ = false; // a day's name is written
     size_t longest_ = 0;   // the most characters a value can take

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -500,13 +501,14 @@ private:
 // machinery. When N / 10^d gives back exactly v for a whole N of at most precision digits, N * 10^-d
 // is a decimal form of v that rounding v's 18 digits to precision digits gives too (both lie within
 // half a binary step of v); fixed point is then the general format from 0.0001 up to 10^15.
-bool AppendShortDecimal(std::string& out, double v, int precision) {
+// Written at p; nil when the value is not such a one.
+char* WriteShortDecimal(char* p, double v, int precision) {
     const double a = std::fabs(v);
-    if (!(a >= 1e-4 && a < 1e15)) return false;
+    if (!(a >= 1e-4 && a < 1e15)) return nullptr;
     static constexpr double Tens[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
     for (int d = 0; d < static_cast<int>(std::size(Tens)); ++d) {
         const double scaled = a * Tens[d];
-        if (scaled >= 9007199254740992.0) return false; // 2^53: beyond, N is no longer exact
+        if (scaled >= 9007199254740992.0) return nullptr; // 2^53: beyond, N is no longer exact
         // Rounded without a library call: from 2^52 on every double is whole; below, adding a
         // half differs from llround only next to a half, where neither whole number passes the
         // test below.
@@ -515,55 +517,80 @@ bool AppendShortDecimal(std::string& out, double v, int precision) {
         char buf[24];
         const auto r = std::to_chars(buf, buf + sizeof buf, n);
         const int len = static_cast<int>(r.ptr - buf);
-        if (len > precision) return false;
-        if (v < 0) out += '-';
+        if (len > precision) return nullptr;
+        if (v < 0) *p++ = '-';
         if (len <= d) {
-            out.append("0.").append(static_cast<size_t>(d - len), '0').append(buf, static_cast<size_t>(r.ptr - buf));
-        } else {
-            out.append(buf, static_cast<size_t>(len - d));
-            if (d > 0) out.append(".").append(buf + len - d, static_cast<size_t>(d));
+            *p++ = '0';
+            *p++ = '.';
+            for (int k = len; k < d; ++k)
+                *p++ = '0';
+            std::memcpy(p, buf, static_cast<size_t>(len));
+            return p + len;
         }
-        return true;
+        std::memcpy(p, buf, static_cast<size_t>(len - d));
+        p += len - d;
+        if (d > 0) {
+            *p++ = '.';
+            std::memcpy(p, buf + len - d, static_cast<size_t>(d));
+            p += d;
+        }
+        return p;
     }
-    return false;
+    return nullptr;
 }
 
-// General format with the given significant digits, appended: fixed point unless the value needs
-// more digits before the point than the precision allows or lies below 0.0001; then scientific
-// with an exponent without leading zeros or "+".
-void AppendGeneralFloat(std::string& out, double v, int precision) {
-    std::string special;
-    if (SpecialFloat(v, special)) {
-        out += special;
-        return;
+// General format with the given significant digits, written at p (FloatTextSize characters of
+// room): fixed point unless the value needs more digits before the point than the precision
+// allows or lies below 0.0001; then scientific with an exponent without leading zeros or "+".
+char* WriteGeneralFloat(char* p, double v, int precision) {
+    if (!std::isfinite(v)) {
+        std::string special;
+        SpecialFloat(v, special);
+        std::memcpy(p, special.data(), special.size());
+        return p + special.size();
     }
     if (precision < 1 || precision > 15) precision = 15;
-    if (AppendShortDecimal(out, v, precision)) return;
+    if (char* end = WriteShortDecimal(p, v, precision)) return end;
     DecimalDigits d;
     if (!d.ReadShortest(v, precision)) d = DecimalDigits(v);
     d.Round(precision);
     if (d.Zero()) {
-        out += '0';
-        return;
+        *p++ = '0';
+        return p;
     }
-    if (d.negative) out += '-';
+    if (d.negative) *p++ = '-';
     const int n = static_cast<int>(d.digits.size());
     if (d.exponent > precision || d.exponent < -3) {
-        out += d.digits[0];
-        if (n > 1) out.append(".").append(d.digits.data() + 1, static_cast<size_t>(n - 1));
-        char buf[16];
-        const auto r = std::to_chars(buf, buf + sizeof buf, d.exponent - 1);
-        out.append("E").append(buf, static_cast<size_t>(r.ptr - buf));
-    } else if (d.exponent <= 0) {
-        out.append("0.")
-            .append(static_cast<size_t>(-d.exponent), '0')
-            .append(d.digits.data(), d.digits.size());
-    } else {
-        for (int k = 0; k < d.exponent; ++k)
-            out += d.At(k);
-        if (n > d.exponent)
-            out.append(".").append(d.digits.data() + d.exponent, static_cast<size_t>(n - d.exponent));
+        *p++ = d.digits[0];
+        if (n > 1) {
+            *p++ = '.';
+            std::memcpy(p, d.digits.data() + 1, static_cast<size_t>(n - 1));
+            p += n - 1;
+        }
+        *p++ = 'E';
+        return std::to_chars(p, p + 8, d.exponent - 1).ptr;
     }
+    if (d.exponent <= 0) {
+        *p++ = '0';
+        *p++ = '.';
+        for (int k = d.exponent; k < 0; ++k)
+            *p++ = '0';
+        std::memcpy(p, d.digits.data(), d.digits.size());
+        return p + d.digits.size();
+    }
+    for (int k = 0; k < d.exponent; ++k)
+        *p++ = d.At(k);
+    if (n > d.exponent) {
+        *p++ = '.';
+        std::memcpy(p, d.digits.data() + d.exponent, static_cast<size_t>(n - d.exponent));
+        p += n - d.exponent;
+    }
+    return p;
+}
+
+void AppendGeneralFloat(std::string& out, double v, int precision) {
+    char text[FloatTextSize];
+    out.append(text, static_cast<size_t>(WriteGeneralFloat(text, v, precision) - text));
 }
 
 std::string GeneralFloat(double v, int precision) {
@@ -622,6 +649,10 @@ std::string FloatToStr(double v) {
 
 void AppendFloatToStr(std::string& out, double v) {
     AppendGeneralFloat(out, v, 15);
+}
+
+char* WriteFloatToStr(char* p, double v) {
+    return WriteGeneralFloat(p, v, 15);
 }
 
 std::string FloatToStrFixed(double v, int decimals) {

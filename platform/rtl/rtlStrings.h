@@ -104,6 +104,10 @@ double StrToFloatDef(const std::string& s, double def);
 std::string FloatToStr(double v);
 // FloatToStr appended to the text, without a text of its own.
 void AppendFloatToStr(std::string& out, double v);
+// The most characters FloatToStr writes.
+constexpr size_t FloatTextSize = 32;
+// FloatToStr written at p, which has room for FloatTextSize characters; the end of the text.
+char* WriteFloatToStr(char* p, double v);
 // Fixed-point text with the given number of decimals.
 std::string FloatToStrFixed(double v, int decimals);
 

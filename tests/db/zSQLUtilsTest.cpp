@@ -175,6 +175,29 @@ TEST(SQLLiteral, ColumnNotFoundOrNoTableIsQuoted) {
     EXPECT_EQ(ParamToSQLLiteral(*s.query, s.table, 0, true, "YYYY-MM-DD", "HH:MM:SS"), "5");
 }
 
+// Short texts are quoted on the stack, long ones piece by piece: both quote alike.
+TEST(SQLLiteral, ShortAndLongTextsAreQuotedAlike) {
+    RowSchema s;
+    for (size_t size : {0, 1, 61, 62, 63, 64, 200}) {
+        for (size_t quoteAt : {size_t(0), size / 2, size - 1, std::string::npos}) {
+            std::string text(size, 'a');
+            if (quoteAt < size) text[quoteAt] = '\'';
+            std::string want = "'";
+            for (char c : text)
+                want += c == '\'' ? std::string("''") : std::string(1, c);
+            want += "'";
+            EXPECT_EQ(s.Literal("C VARCHAR", text), want) << size << " " << quoteAt;
+        }
+    }
+    // A date format long enough to be written piece by piece, with and without the quote character.
+    const std::string pad(150, 'x');
+    const TVariant value = TVariant::FromDateTime(kLeapDay);
+    EXPECT_EQ(s.Literal("C TIMESTAMP", value, true, "YYYY-MM-DD '" + pad + "'", "HH:MM"),
+              "'2024-02-29 " + pad + " 13:05'");
+    EXPECT_EQ(s.Literal("C TIMESTAMP", value, true, "YYYY\"'\"MM '" + pad + "'", "HH:MM"),
+              "'2024''02 " + pad + " 13:05'");
+}
+
 TEST(SQLLiteral, TheDefinitionsQuoteCharacter) {
     RowSchema s;
     s.dict.Settings.Quote = "\"";

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
+#include <vector>
 
 using namespace fw;
 
@@ -184,6 +186,49 @@ TEST(RtlDateTime, FormatsTokens) {
     EXPECT_EQ(FormatDateTime("dddd mmmm dddd mmmm dddd mmmm dddd mmmm dddd mmmm c c", dt),
               "Tuesday March Tuesday March Tuesday March Tuesday March Tuesday March "
               "2024-03-05 14:07:09 2024-03-05 14:07:09");
+}
+
+// Formats made only of numbers with all their digits and literal text are written from a pattern;
+// the same format with a literal too long for that, and the decoded parts, must agree with it.
+TEST(RtlDateTime, FixedWidthFormatsAgreeWithTheGeneralWriting) {
+    const std::string fixed = "yyyy-mm-dd hh:nn:ss.zzz|yy|yymmddhhnnss";
+    const std::string tail(TDateTimeFormat::ShortText, 'x');
+    const TDateTimeFormat general(fixed + "'" + tail + "'");
+    ASSERT_GT(general.Longest(), TDateTimeFormat::ShortText);
+    const double almostDay = (MSecsPerDay - 0.4) / MSecsPerDay;
+    std::vector<TDateTime> values = {0,
+                                     -0.5,
+                                     -1.25,
+                                     -1 - almostDay,
+                                     EncodeDate(1, 1, 1),
+                                     EncodeDate(9999, 12, 31) + almostDay - 0.5,
+                                     EncodeDate(999, 2, 3) + EncodeTime(4, 5, 6, 7),
+                                     EncodeDate(2023, 12, 31) + almostDay,
+                                     std::numeric_limits<double>::quiet_NaN(),
+                                     2958466.0};
+    for (double v = -693593.0; v < 2958466.0; v += 7919.123456789)
+        values.push_back(v);
+    for (TDateTime v : values) {
+        const std::string p = Parts(v);
+        const std::string want = p + "|" + p.substr(2, 2) + "|" + p.substr(2, 2) + p.substr(5, 2) + p.substr(8, 2) +
+                                 p.substr(11, 2) + p.substr(14, 2) + p.substr(17, 2);
+        EXPECT_EQ(FormatDateTime(fixed, v), want) << v;
+        EXPECT_EQ(FormatDateTime(fixed + "'" + tail + "'", v), want + tail) << v;
+        std::string out = "head ";
+        general.AppendTo(out, v);
+        EXPECT_EQ(out, "head " + want + tail) << v;
+    }
+    // The last instant of 9999-12-31 rounds up into a fifth digit of the year.
+    const TDateTime last = EncodeDate(9999, 12, 31) + almostDay;
+    EXPECT_EQ(FormatDateTime(fixed, last), "10000-01-01 00:00:00.000|00|000101000000");
+    std::string out = "head ";
+    general.AppendTo(out, last);
+    EXPECT_EQ(out, "head 10000-01-01 00:00:00.000|00|000101000000" + tail);
+    // Not of a fixed width: a 12-hour clock, one-digit numbers, names.
+    const TDateTime dt = EncodeDateTime(2024, 3, 5, 14, 7, 9, 45);
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn am/pm", dt), "2024-03-05 02:07 pm");
+    EXPECT_EQ(FormatDateTime("yyyy-m-d h:n:s.z", dt), "2024-3-5 14:7:9.45");
+    EXPECT_EQ(FormatDateTime("yyyy-mmm-dd", dt), "2024-Mar-05");
 }
 
 TEST(RtlDateTime, ClockCanBeReplaced) {

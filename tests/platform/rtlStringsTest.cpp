@@ -205,8 +205,22 @@ TEST(RtlFloatToStr, GeneralFormatEdges) {
         {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
         {-std::numeric_limits<double>::min(), "-2.2250738585072E-308"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(FloatToStr(c.v), c.want) << c.v;
+        std::string appended = "x";
+        AppendFloatToStr(appended, c.v);
+        EXPECT_EQ(appended, std::string("x") + c.want) << c.v;
+    }
+    // Written in place: the longest texts fit the room the writers reserve.
+    for (double v : {-1.23456789012345e-308, -0.000123456789012345, -123456789012345.0, -0.00012345678901234,
+                     -9.87654321098765e-100, -12.34, 0.0, -std::numeric_limits<double>::infinity()}) {
+        char text[FloatTextSize + 1];
+        text[FloatTextSize] = '#';
+        const char* end = WriteFloatToStr(text, v);
+        EXPECT_EQ(std::string(text, static_cast<size_t>(end - text)), FloatToStr(v)) << v;
+        EXPECT_EQ(text[FloatTextSize], '#');
+    }
+    EXPECT_EQ(FloatToStr(-1.23456789012345e-308), "-1.23456789012345E-308");
     EXPECT_EQ(Format("%.2g|%.3g", {1.15, 0.125}), "1.1|0.125"); // fewer digits than the shortest text
     EXPECT_EQ(FloatToStr(std::numeric_limits<double>::quiet_NaN()), "NAN");
     EXPECT_EQ(FloatToStr(-std::numeric_limits<double>::infinity()), "-INF");
