@@ -114,7 +114,21 @@ TOraSession& TUniQuery::CheckedSession() const {
     return *connection_->Session();
 }
 
+// Whether the translation is that of the text as it stands, made for the session logged on now
+// and its catalogue as it is: pointers and counters only, without comparing lines (the row of
+// every run comes this way).
+bool TUniQuery::Synced() const {
+    const TOraSession* session = syncedSession_;
+    return session && connection_ && connection_->Session() == session && (translation_ || translationError_) &&
+           syncedCatalog_ == session->CatalogVersion() && sql_.ChangeStamp() == syncedStamp_;
+}
+
 void TUniQuery::Sync() {
+    if (!Synced()) Resync();
+}
+
+void TUniQuery::Resync() {
+    params_ = nullptr;
     TOraSession* session = connection_ ? connection_->Session() : nullptr;
     if (!session) {
         // Not logged on: the parameters are those of the text as it stands.
@@ -174,10 +188,45 @@ void TUniQuery::SyncPlainForm() {
         while (index < params.Count() && !AnsiSameText(params.Items(index).Name(), param.Name))
             ++index;
         if (index == params.Count()) return;
-        plainChecks_.push_back({index, param.Kind, param.Kind == TOraPlainParam::Key ? OraKeyLimit(param.Precision) : 0});
+        plainChecks_.push_back(PlainCheckOf(index, param));
     }
     plainParamCount_ = params.Count();
     plainForm_ = true;
+}
+
+namespace {
+
+constexpr unsigned TypeBit(TVarType type) {
+    return 1u << static_cast<unsigned>(type);
+}
+
+} // namespace
+
+// The types of values that fit a parameter of the plain form, and those that may (see
+// PlainFormFits).
+TUniQuery::PlainCheck TUniQuery::PlainCheckOf(int index, const TOraPlainParam& param) {
+    PlainCheck check{index, param.Kind, 0, 0, 0};
+    const unsigned none = TypeBit(TVarType::Null) | TypeBit(TVarType::Empty);
+    const unsigned numbers = TypeBit(TVarType::Integer) | TypeBit(TVarType::Float) | TypeBit(TVarType::Boolean);
+    switch (param.Kind) {
+    case TOraPlainParam::Number:
+        check.fit = none | numbers;
+        break;
+    case TOraPlainParam::Key:
+        check.maybe = TypeBit(TVarType::Integer);
+        check.keyLimit = OraKeyLimit(param.Precision);
+        break;
+    case TOraPlainParam::Text:
+        check.fit = none | numbers | TypeBit(TVarType::DateTime);
+        check.maybe = TypeBit(TVarType::String);
+        break;
+    case TOraPlainParam::Date:
+    case TOraPlainParam::Timestamp:
+        check.fit = none;
+        check.maybe = TypeBit(TVarType::String) | TypeBit(TVarType::DateTime);
+        break;
+    }
+    return check;
 }
 
 // Whether every parameter of the plain form holds a value that its column takes as it is, bound
@@ -198,22 +247,17 @@ bool TUniQuery::PlainFormFits() {
     for (const PlainCheck& check : plainChecks_) {
         const TUniParam& p = *items[check.index];
         const TVariant& v = p.Value();
-        const TVarType type = v.Type();
-        if (type == TVarType::Null || type == TVarType::Empty) {
-            if (check.kind == TOraPlainParam::Key) return false; // refused by ora_key
-            continue;
-        }
+        const unsigned type = 1u << static_cast<unsigned>(v.Type());
+        if (check.fit & type) continue;
+        if (!(check.maybe & type)) return false;
         switch (check.kind) {
         case TOraPlainParam::Number:
-            if (type != TVarType::Integer && type != TVarType::Float && type != TVarType::Boolean) return false;
-            break;
+            return false;
         case TOraPlainParam::Key:
-            if (type != TVarType::Integer || !OraKeyFits(v.AsInteger(), check.keyLimit)) return false;
+            if (!OraKeyFits(v.AsInteger(), check.keyLimit)) return false;
             break;
         case TOraPlainParam::Text:
-            if (type == TVarType::Bytes ||
-                (type == TVarType::String && (v.StringRef().empty() || IsBinaryFieldType(p.DataType()))))
-                return false;
+            if (v.StringRef().empty() || IsBinaryFieldType(p.DataType())) return false;
             break;
         case TOraPlainParam::Date:
         case TOraPlainParam::Timestamp:
@@ -244,9 +288,10 @@ bool TUniQuery::PlainDate(const TUniParam& p, bool timestamp) {
 }
 
 TUniParams& TUniQuery::Params() {
-    Sync();
-    if (translation_ && translation_->Kind != TOraTranslation::Sql) return emptyParams_;
-    return rows_->Params();
+    if (params_ && Synced()) return *params_;
+    Resync();
+    params_ = translation_ && translation_->Kind != TOraTranslation::Sql ? &emptyParams_ : &rows_->Params();
+    return *params_;
 }
 
 void TUniQuery::Prepare() {
@@ -265,7 +310,7 @@ void TUniQuery::Prepare() {
 void TUniQuery::Run(bool open) {
     TOraSession& session = CheckedSession();
     Sync();
-    Close();
+    if (Active()) Close(); // a closed query is in the closed state already
     rowsAffected_ = 0;
     if (translationError_) throw *translationError_;
     const TOraTranslation& t = *translation_;

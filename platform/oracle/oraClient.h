@@ -140,7 +140,11 @@ private:
     class Rows;
 
     TOraSession& CheckedSession() const;
+    bool Synced() const;
+    // Translates the text again unless Synced.
     void Sync();
+    // Translates the text again unless it is the same text for the same session and catalogue.
+    void Resync();
     void SyncPlainForm();
     bool PlainFormFits();
     static bool PlainDate(const TUniParam& param, bool timestamp);
@@ -167,13 +171,19 @@ private:
     struct PlainCheck {
         int index; // of the parameter in rows_
         TOraPlainParam::TKind kind;
+        unsigned fit;     // bits (1 << TVarType) of the value types that fit as they are
+        unsigned maybe;   // of those whose value decides
         int64_t keyLimit; // Key: OraKeyLimit of its precision
     };
+    static PlainCheck PlainCheckOf(int index, const TOraPlainParam& param);
     std::unique_ptr<Rows> plainRows_;
     bool plainForm_ = false;
     int plainParamCount_ = 0;
     std::vector<PlainCheck> plainChecks_;
     std::unique_ptr<Rows> result_; // the rows of a statement the server answers itself
+    // What Params hands back while Synced (nullptr: found again after each Resync); rows_'s
+    // parameters change only when Resync gives it another text.
+    TUniParams* params_ = nullptr;
     TUniParams emptyParams_;
     int64_t rowsAffected_ = 0;
 };

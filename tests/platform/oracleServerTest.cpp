@@ -720,6 +720,48 @@ TEST_F(OracleServer, AStatementIsTranslatedAndPreparedOncePerText) {
     EXPECT_EQ("50|2024-01-28 10:00:00\n", Rows(*c, "SELECT COUNT(*), MAX(D) FROM T"));
 }
 
+// A query kept from row to row translates its text again when the text, the catalogue or the
+// session has changed, and its parameters are then those of the new translation.
+TEST_F(OracleServer, AKeptQueryFollowsItsTextTheCatalogueAndTheSession) {
+    auto scott = Connect();
+    auto hr = Connect("hr", "hr#Pass1");
+    Exec(*scott, {"CREATE TABLE T (A DATE, B VARCHAR2(20))"});
+    Exec(*hr, {"CREATE TABLE T (A VARCHAR2(20), B NUMBER)"});
+    TUniQuery q(scott.get());
+    q.SetSQLText("INSERT INTO T (A) VALUES (:A)");
+    TUniParam* a = &q.ParamByName("A");
+    a->SetValue(TVariant("2024-03-04"));
+    q.ExecSQL();
+    EXPECT_EQ(a, &q.ParamByName("A"));
+    // The text changed through its lines.
+    q.SQL().SetText("INSERT INTO T (B) VALUES (:B)");
+    EXPECT_EQ(nullptr, q.FindParam("A"));
+    q.ParamByName("B").SetValue(TVariant(""));
+    q.ExecSQL();
+    q.SQL().SetText("INSERT INTO T (A) VALUES (:A)");
+    q.ParamByName("A").SetValue(TVariant("2024-03-05"));
+    q.ExecSQL();
+    EXPECT_EQ("2024-03-04 00:00:00|~\n2024-03-05 00:00:00|~\n~|~\n",
+              Rows(*scott, "SELECT TO_CHAR(A, 'YYYY-MM-DD HH24:MI:SS'), B FROM T ORDER BY A"));
+    // The catalogue changed: the same text now writes a VARCHAR2 column.
+    Exec(*scott, {"DROP TABLE T", "CREATE TABLE T (A VARCHAR2(20), C NUMBER)"});
+    q.ParamByName("A").SetValue(TVariant("2024-03-06"));
+    q.ExecSQL();
+    EXPECT_EQ("2024-03-06\n", Rows(*scott, "SELECT A FROM T"));
+    Exec(*scott, {"DROP TABLE T"});
+    EXPECT_EQ("ORA-00942: table or view does not exist", ErrorOf([&] { q.ExecSQL(); }));
+    EXPECT_NE(nullptr, q.FindParam("A"));
+    // Logged off, the parameters are still those of the text; another session's user has a
+    // table of its own.
+    scott->Disconnect();
+    EXPECT_EQ("ORA-03114: not connected to ORACLE", ErrorOf([&] { q.ExecSQL(); }));
+    EXPECT_NE(nullptr, q.FindParam("A"));
+    q.SetConnection(hr.get());
+    q.ParamByName("A").SetValue(TVariant("x"));
+    q.ExecSQL();
+    EXPECT_EQ("x|~\n", Rows(*hr, "SELECT A, B FROM T"));
+}
+
 // An INSERT has a second form for rows whose number parameters hold numbers (written without the
 // function that brings texts into number form): both forms store the same rows, and a text still
 // goes through the check of numbers.
