@@ -524,8 +524,11 @@ void TFWRowFiller::SetItemValue(TFWColumnState& c, int position, const std::stri
 
 void TFWRowFiller::FillRow(bool retry) {
     random_ = &project_.RandomSourceOf();
-    for (size_t i = 0; i < Columns.size(); ++i)
-        if (Columns[i].FillType != fillFormula) FillColumn(static_cast<int>(i), retry);
+    // (no column is added or removed while a row is filled)
+    const size_t count = Columns.size();
+    TFWColumnState* const columns = Columns.data();
+    for (size_t i = 0; i < count; ++i)
+        if (columns[i].FillType != fillFormula) FillColumn(static_cast<int>(i), retry);
     if (hasFormulas_) {
         formulas_.Evaluate([this](int column) -> const TVariant& { return Columns[column].LastValue; }, results_);
         for (int k : formulas_.FormulaColumns()) {
@@ -534,8 +537,8 @@ void TFWRowFiller::FillRow(bool retry) {
             SetParam(c, c.LastValue);
         }
     }
-    for (size_t i = 0; i < Columns.size(); ++i) {
-        TFWColumnState& c = Columns[i];
+    for (size_t i = 0; i < count; ++i) {
+        const TFWColumnState& c = columns[i];
         if (c.FillType == fillNone) continue;
         // Only a text longer than 4 characters can hold a date function between double quotes.
         if (c.LastValue.Type() != TVarType::String) continue;
