@@ -17,6 +17,7 @@
 #include "platform/rtl/rtlStrings.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace fw {
@@ -522,8 +523,12 @@ void TFWRowFiller::SetItemValue(TFWColumnState& c, int position, const std::stri
 }
 
 void TFWRowFiller::FillRow(bool retry) {
-    for (size_t i = 0; i < Columns.size(); ++i)
-        if (Columns[i].FillType != fillFormula) FillColumn(static_cast<int>(i), retry);
+    random_ = &project_.RandomSourceOf();
+    // (no column is added or removed while a row is filled)
+    const size_t count = Columns.size();
+    TFWColumnState* const columns = Columns.data();
+    for (size_t i = 0; i < count; ++i)
+        if (columns[i].FillType != fillFormula) FillColumn(static_cast<int>(i), retry);
     if (hasFormulas_) {
         formulas_.Evaluate([this](int column) -> const TVariant& { return Columns[column].LastValue; }, results_);
         for (int k : formulas_.FormulaColumns()) {
@@ -532,11 +537,13 @@ void TFWRowFiller::FillRow(bool retry) {
             SetParam(c, c.LastValue);
         }
     }
-    for (size_t i = 0; i < Columns.size(); ++i) {
-        TFWColumnState& c = Columns[i];
+    for (size_t i = 0; i < count; ++i) {
+        const TFWColumnState& c = columns[i];
         if (c.FillType == fillNone) continue;
-        // Only a text can hold a date function between double quotes.
-        if (c.LastValue.Type() == TVarType::String) ResolveDateFunctions(static_cast<int>(i));
+        // Only a text longer than 4 characters can hold a date function between double quotes.
+        if (c.LastValue.Type() != TVarType::String) continue;
+        const std::string& text = c.LastValue.StringRef();
+        if (text.size() > 4 && std::memchr(text.data(), '"', text.size())) ResolveDateFunctions(static_cast<int>(i));
     }
     if (mode_ == RunModeSQLFile || mode_ == RunModePreview) RecordValues();
 }
@@ -556,7 +563,7 @@ void TFWRowFiller::FillColumn(int index, bool retry) {
 
         if (!keep) {
             const TFWAttributeGenerator* g = c.Generator;
-            TRandomSource& random = project_.RandomSourceOf();
+            TRandomSource& random = *random_;
             if (c.RunLengthDrawn)
                 c.RunLength = g->UseSameValueFrom +
                               static_cast<int>(random.Below(static_cast<int64_t>(g->UseSameValueTo) - g->UseSameValueFrom + 1));
@@ -606,8 +613,11 @@ void TFWRowFiller::FillColumn(int index, bool retry) {
         } else {
             if (!retry) ++c.RunPosition;
             // A query that only this column moves still stands on the row its number, date or
-            // other value that is no text (no date function resolved in it) came from.
-            const bool unchanged = c.SoleReader && c.TypeGroup != tgBinary && c.LastValue.Type() != TVarType::String;
+            // other value that is no text (no date function resolved in it) came from; a recorded
+            // whole number is read at the same place again.
+            const bool unchanged =
+                (c.SoleReader && c.TypeGroup != tgBinary && c.LastValue.Type() != TVarType::String) ||
+                (c.RecordedNumbers && c.LastValue.Type() == TVarType::Integer);
             if (c.NeedsSource && !c.LastValue.IsNull() && !c.LastValue.IsEmpty() && !unchanged)
                 ReadSourceValue(index);
             else
@@ -620,7 +630,7 @@ void TFWRowFiller::FillColumn(int index, bool retry) {
 
 void TFWRowFiller::AdvanceCursor(int index) {
     TFWColumnState& c = Columns[index];
-    TRandomSource& random = project_.RandomSourceOf();
+    TRandomSource& random = *random_;
     const bool sequential = c.SequentialMode;
     if (c.FromRecordedValues) {
         if (c.QueryOwner == index || c.QueryOwner < 0)
@@ -667,14 +677,15 @@ void TFWRowFiller::ReadSourceValue(int index) {
         const TFWRecordedValues* values = c.RecordedSource;
         int64_t number = 0;
         if (c.RecordedNumbers && values && values->GetWholeNumber(c.Cursor, number)) {
-            c.LastValue = TVariant(number);
+            c.LastValue.SetInteger(number);
             SetParam(c, c.LastValue);
             return;
         }
-        TVariant v = TVariant::Null();
-        if (values) values->Get(c.Cursor, v);
-        c.LastValue = v;
-        SetParam(c, v);
+        if (values)
+            values->Get(c.Cursor, c.LastValue);
+        else
+            c.LastValue.SetNull();
+        SetParam(c, c.LastValue);
         return;
     }
     switch (c.FillType) {

@@ -191,6 +191,7 @@ private:
     TDBQuery* insert_ = nullptr;
     std::string dbid_; // the project's database id, read once per table
     int mode_ = RunModeDatabase;
+    TRandomSource* random_ = nullptr; // the project's random source, found once a row
     std::map<std::string, std::unique_ptr<TDBQuery>> queries_;
     bool hasFormulas_ = false;
     TFWTableFormulas formulas_;

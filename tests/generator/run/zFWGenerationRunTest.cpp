@@ -173,6 +173,38 @@ TEST(GenerationRunFile, RecordedWholeNumbersWriteTheirDigitsInEveryKindOfColumn)
         EXPECT_NE(std::string::npos, file.find(row)) << row << "\n" << file;
 }
 
+TEST(GenerationRunFile, RecordedValuesRepeatedInRunsAreTheValuesRead) {
+    // A repeated recorded whole number is sent again as it was read; a recorded text (here a
+    // NULL between two texts) is read again at the same place.
+    RunProject p;
+    TVOREntity* parent = p.Table("P", 3);
+    TVOREntity* child = p.Table("C", 7);
+    TVORAttribute* id = p.Column(parent, "ID", "NUMBER", "10");
+    TVORAttribute* code = p.Column(parent, "CODE", "VARCHAR2", "10");
+    TVORAttribute* pid = p.Column(child, "PID", "NUMBER", "10");
+    TVORAttribute* pcode = p.Column(child, "PCODE", "VARCHAR2", "10");
+    p.ForeignKey(id, pid);
+    p.Link();
+    RunProject::Sequence(id, 8);
+    RunProject::List(code, "a\n\nc");
+    RunProject::Parent(pid, "P.ID");
+    RunProject::Parent(pcode, "P.CODE");
+    for (TVORAttribute* c : {pid, pcode}) {
+        RunProject::Gen(c)->UseSameValueFrom = 2;
+        RunProject::Gen(c)->UseSameValueTo = 2;
+    }
+    TDBDriverRegistration driver("oracle", [] { return std::make_unique<RecordingConnection>(); });
+    p.project->OutputFileName = MakeTempDir("recruns") + "out.sql";
+    ASSERT_TRUE(p.project->Generate(RunModeSQLFile));
+    const std::string file = ReadFile(p.project->OutputFileName);
+    std::vector<std::string> rows;
+    for (size_t at = file.find("INSERT INTO \"C\""); at != std::string::npos; at = file.find("INSERT INTO \"C\"", at + 1))
+        rows.push_back(file.substr(file.find("VALUES", at), file.find("\r\n", at) - file.find("VALUES", at)));
+    const std::vector<std::string> expected = {"VALUES (8,'a')", "VALUES (8,'a')", "VALUES (9,NULL)", "VALUES (9,NULL)",
+                                               "VALUES (10,'c')", "VALUES (10,'c')", "VALUES (8,'a')"};
+    EXPECT_EQ(expected, rows) << file;
+}
+
 TEST(GenerationRunFile, ARowWhoseValueCannotBeWrittenLeavesNothingInTheFile) {
     RunProject p;
     TVOREntity* t = p.Table("T", 3);
