@@ -153,7 +153,9 @@ TEST(RecordedValues, WholeNumbersAddedAsNumbersOrAsTheirDigitsAlike) {
         int64_t a = 0, b = 0;
         const bool wholeA = byText.GetWholeNumber(i, a);
         EXPECT_EQ(wholeA, byNumber.GetWholeNumber(i, b)) << i;
-        if (wholeA) EXPECT_EQ(a, b) << i;
+        if (wholeA) {
+            EXPECT_EQ(a, b) << i;
+        }
     }
     // (the indexes count the texts and NULLs between the numbers)
     int64_t v = 0;
