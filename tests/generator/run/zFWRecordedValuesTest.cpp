@@ -157,10 +157,20 @@ TEST(RecordedValues, WholeNumbersAddedAsNumbersOrAsTheirDigitsAlike) {
             EXPECT_EQ(a, b) << i;
         }
     }
-    // (the indexes count the texts and NULLs between the numbers)
+    // The smallest number of nineteen characters still takes part in a run of numbers; below it
+    // every value is a text.
+    TFWRecordedValues low;
+    for (int64_t k = 0; k < 5; ++k)
+        low.AddWholeNumber(-999999999999999999 + k);
+    low.AddWholeNumber(-1000000000000000000);
+    low.AddWholeNumber(INT64_MIN);
     int64_t v = 0;
-    EXPECT_FALSE(byNumber.GetWholeNumber(15, v)); // INT64_MIN
-    EXPECT_TRUE(byNumber.GetWholeNumber(16, v));
+    EXPECT_TRUE(low.GetWholeNumber(0, v));
     EXPECT_EQ(-999999999999999999, v);
-    EXPECT_FALSE(byNumber.GetWholeNumber(17, v)); // -10^18
+    EXPECT_TRUE(low.GetWholeNumber(4, v));
+    EXPECT_EQ(-999999999999999995, v);
+    EXPECT_FALSE(low.GetWholeNumber(5, v));
+    EXPECT_FALSE(low.GetWholeNumber(6, v));
+    EXPECT_EQ(std::optional<std::string>("-1000000000000000000"), Read(low, 5));
+    EXPECT_EQ(std::optional<std::string>(std::to_string(INT64_MIN)), Read(low, 6));
 }
