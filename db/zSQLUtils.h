@@ -57,6 +57,8 @@ public:
                       const std::string& dateFormat, const std::string& timeFormat);
     // Appends the literal of the value (the parameter's value as the query hands it out).
     void Append(const TVariant& value, bool quote, std::string& out) const;
+    // Whether a whole-number value is written as its digits (an integer's decimal text).
+    bool WritesWholeNumbersAsDigits() const { return kind_ == KindNumber; }
 
 private:
     void AppendText(const char* text, size_t size, bool quote, std::string& out) const;

@@ -126,6 +126,15 @@ void TFWRecordedValues::Add(std::string_view text) {
         AddText(text);
         return;
     }
+    AddWholeNumber(v);
+}
+
+void TFWRecordedValues::AddWholeNumber(int64_t v) {
+    if (v < -999999999999999999) { // twenty characters: kept as a text, as Add keeps them
+        char buf[24];
+        AddText(NumberText(v, buf));
+        return;
+    }
     if (!runs_.empty() && runs_.back().numbers) {
         Run& run = runs_.back();
         if (run.count == 1) {

@@ -33,6 +33,8 @@ public:
     void Clear();
     void AddNull();
     void Add(std::string_view text);
+    // The same as Add with the number's digits.
+    void AddWholeNumber(int64_t value);
     int64_t Count() const { return count_; }
     // The value at the 0-based index: its text, or NULL for a NULL, an empty text or an index
     // outside the values.

@@ -820,8 +820,14 @@ void TFWRowFiller::RecordValues() {
             values.AddNull();
             continue;
         }
+        const TVariant& value = insert_->ParamValueOf(c.Param, recordValue_);
+        const TSQLLiteralWriter& literal = recordLiterals_[i];
+        if (value.Type() == TVarType::Integer && literal.WritesWholeNumbersAsDigits()) {
+            values.AddWholeNumber(value.AsInteger());
+            continue;
+        }
         recordText_.clear();
-        recordLiterals_[i].Append(insert_->ParamValueOf(c.Param, recordValue_), false, recordText_);
+        literal.Append(value, false, recordText_);
         values.Add(recordText_);
     }
 }

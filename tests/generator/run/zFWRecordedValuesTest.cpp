@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -128,4 +129,48 @@ TEST(RecordedValues, ManyKeysInSequenceReadBackExactly) {
         store.Add(std::to_string(k));
     for (int64_t k = 0; k < 300000; k += 7919)
         EXPECT_EQ(std::optional<std::string>(std::to_string(k + 1)), Read(store, k));
+}
+
+TEST(RecordedValues, WholeNumbersAddedAsNumbersOrAsTheirDigitsAlike) {
+    // Mixed with texts and NULLs, in runs and alone, up to the edges of 64 bits (twenty characters
+    // are kept as a text).
+    const std::vector<int64_t> numbers = {1, 2, 3, 4, 5, 0, -5, 7, 9, 11, INT64_MAX, INT64_MIN,
+                                          -999999999999999999, -1000000000000000000, 12, 12, 12, 100, 99};
+    TFWRecordedValues byNumber, byText;
+    for (size_t k = 0; k < numbers.size(); ++k) {
+        byNumber.AddWholeNumber(numbers[k]);
+        byText.Add(std::to_string(numbers[k]));
+        if (k % 5 == 4) {
+            byNumber.Add("x");
+            byText.Add("x");
+            byNumber.AddNull();
+            byText.AddNull();
+        }
+    }
+    ASSERT_EQ(byText.Count(), byNumber.Count());
+    for (int64_t i = 0; i < byText.Count(); ++i) {
+        EXPECT_EQ(Read(byText, i), Read(byNumber, i)) << i;
+        int64_t a = 0, b = 0;
+        const bool wholeA = byText.GetWholeNumber(i, a);
+        EXPECT_EQ(wholeA, byNumber.GetWholeNumber(i, b)) << i;
+        if (wholeA) {
+            EXPECT_EQ(a, b) << i;
+        }
+    }
+    // The smallest number of nineteen characters still takes part in a run of numbers; below it
+    // every value is a text.
+    TFWRecordedValues low;
+    for (int64_t k = 0; k < 5; ++k)
+        low.AddWholeNumber(-999999999999999999 + k);
+    low.AddWholeNumber(-1000000000000000000);
+    low.AddWholeNumber(INT64_MIN);
+    int64_t v = 0;
+    EXPECT_TRUE(low.GetWholeNumber(0, v));
+    EXPECT_EQ(-999999999999999999, v);
+    EXPECT_TRUE(low.GetWholeNumber(4, v));
+    EXPECT_EQ(-999999999999999995, v);
+    EXPECT_FALSE(low.GetWholeNumber(5, v));
+    EXPECT_FALSE(low.GetWholeNumber(6, v));
+    EXPECT_EQ(std::optional<std::string>("-1000000000000000000"), Read(low, 5));
+    EXPECT_EQ(std::optional<std::string>(std::to_string(INT64_MIN)), Read(low, 6));
 }
