@@ -285,10 +285,7 @@ TSQLiteParams& TSQLiteQuery::Params() {
     return params_;
 }
 
-void TSQLiteQuery::SyncText() {
-    if (parsedValid_ && parsedVersion_ == textVersion_ && parsedParamCheck_ == paramCheck_ &&
-        sql_.SameLines(parsedLines_, parsedStamp_))
-        return;
+void TSQLiteQuery::ParseText() {
     Close();
     FinalizeStatements();
     parsed_ = ParseSQLParams(SQLText(), paramCheck_);
@@ -324,7 +321,7 @@ void TSQLiteQuery::FinalizeStatements() {
     allPrepared_ = false;
 }
 
-sqlite3* TSQLiteQuery::ReadyHandle() {
+sqlite3* TSQLiteQuery::RenewHandle() {
     if (!connection_) throw EDatabaseError("Not connected to a database");
     sqlite3* db = connection_->CheckedHandle();
     if (generation_ != connection_->Generation()) {
@@ -476,7 +473,7 @@ void TSQLiteQuery::Bind(Statement& statement, bool copyTexts) {
 void TSQLiteQuery::Run(bool openLast) {
     SyncText();
     sqlite3* db = ReadyHandle();
-    Close();
+    if (active_) Close(); // a closed query has nothing to let go
     rowsAffected_ = 0;
     for (size_t i = 0;; ++i) {
         if (i == stmts_.size() && (allPrepared_ || !PrepareNext(db))) break;

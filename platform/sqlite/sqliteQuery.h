@@ -155,9 +155,21 @@ private:
         std::vector<Bound> bound; // by placeholder number - 1
     };
 
-    void SyncText();
+    // Finds the statements and parameters again when the text has changed since.
+    void SyncText() {
+        if (!parsedValid_ || parsedVersion_ != textVersion_ || parsedParamCheck_ != paramCheck_ ||
+            !sql_.SameLines(parsedLines_, parsedStamp_))
+            ParseText();
+    }
+    void ParseText();
     void FinalizeStatements();
-    sqlite3* ReadyHandle();
+    // The connection's handle, the statements of an earlier one let go.
+    sqlite3* ReadyHandle() {
+        sqlite3* db = connection_ ? connection_->Handle() : nullptr;
+        if (db && generation_ == connection_->Generation()) return db;
+        return RenewHandle();
+    }
+    sqlite3* RenewHandle();
     bool PrepareNext(sqlite3* db);
     void Bind(Statement& statement, bool copyTexts);
     void Run(bool openLast);
