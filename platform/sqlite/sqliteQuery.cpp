@@ -285,10 +285,7 @@ TSQLiteParams& TSQLiteQuery::Params() {
     return params_;
 }
 
-void TSQLiteQuery::SyncText() {
-    if (parsedValid_ && parsedVersion_ == textVersion_ && parsedParamCheck_ == paramCheck_ &&
-        sql_.SameLines(parsedLines_, parsedStamp_))
-        return;
+void TSQLiteQuery::ParseText() {
     Close();
     FinalizeStatements();
     parsed_ = ParseSQLParams(SQLText(), paramCheck_);
@@ -301,6 +298,7 @@ void TSQLiteQuery::SyncText() {
                 p->SetDataType(o->dataType_);
                 p->paramType_ = o->paramType_;
                 p->value_ = std::move(o->value_);
+                p->null_ = o->null_;
                 o.reset();
                 break;
             }
@@ -323,7 +321,7 @@ void TSQLiteQuery::FinalizeStatements() {
     allPrepared_ = false;
 }
 
-sqlite3* TSQLiteQuery::ReadyHandle() {
+sqlite3* TSQLiteQuery::RenewHandle() {
     if (!connection_) throw EDatabaseError("Not connected to a database");
     sqlite3* db = connection_->CheckedHandle();
     if (generation_ != connection_->Generation()) {
@@ -350,7 +348,11 @@ bool TSQLiteQuery::PrepareNext(sqlite3* db) {
         const size_t next = tail ? static_cast<size_t>(tail - text.c_str()) : text.size();
         if (st) {
             ++prepareCount_;
-            stmts_.push_back({st, pos, next});
+            Statement made;
+            made.stmt = st;
+            made.start = pos;
+            made.end = next;
+            stmts_.push_back(std::move(made));
             return true;
         }
         if (next <= pos) break;
@@ -393,60 +395,85 @@ void TSQLiteQuery::Fail(sqlite3* db, int rc, size_t index, size_t start, size_t 
     throw EDatabaseError(message, rc & 0xFF, extended, SQLiteErrorCategory(extended));
 }
 
-void TSQLiteQuery::Bind(sqlite3_stmt* st, bool copyTexts) {
-    const int count = sqlite3_bind_parameter_count(st);
+void TSQLiteQuery::Bind(Statement& statement, bool copyTexts) {
+    sqlite3_stmt* st = statement.stmt;
+    if (statement.paramCount < 0) {
+        statement.paramCount = sqlite3_bind_parameter_count(st);
+        statement.bound.assign(static_cast<size_t>(statement.paramCount), Bound());
+    }
+    const int count = statement.paramCount;
     if (count == 0) return;
     const TSQLiteParams& params = paramSource_ ? paramSource_->params_ : params_;
-    if (params.items_.size() != parsed_.names.size()) sqlite3_clear_bindings(st);
+    if (params.items_.size() != parsed_.names.size()) {
+        sqlite3_clear_bindings(st);
+        statement.bound.assign(statement.bound.size(), Bound());
+    }
     const sqlite3_destructor_type dest = copyTexts ? SQLITE_TRANSIENT : SQLITE_STATIC;
+    // A failed bind leaves the placeholder's value unknown.
+    auto check = [st](int rc, Bound& was) {
+        if (rc == SQLITE_OK) return;
+        was = Bound();
+        RaiseSQLiteError(sqlite3_db_handle(st), rc);
+    };
     for (const auto& item : params.items_) {
         TSQLiteParam& p = *item;
         const int n = p.number_;
         if (n > count) continue;
         const TVariant& v = p.value_;
-        int rc;
-        switch (v.Type()) {
+        Bound& was = statement.bound[static_cast<size_t>(n - 1)];
+        switch (p.null_ ? TVarType::Null : v.Type()) {
         case TVarType::Integer:
-            rc = sqlite3_bind_int64(st, n, v.AsInteger());
+        case TVarType::Boolean: {
+            const int64_t i = v.Type() == TVarType::Integer ? v.AsInteger() : v.AsBoolean() ? 1 : 0;
+            if (was.kind == Bound::Integer && was.bits == static_cast<uint64_t>(i)) break;
+            check(sqlite3_bind_int64(st, n, i), was);
+            was = {Bound::Integer, static_cast<uint64_t>(i)};
             break;
-        case TVarType::Float:
-            rc = sqlite3_bind_double(st, n, v.AsFloat());
+        }
+        case TVarType::Float: {
+            const double d = v.AsFloat();
+            uint64_t bits;
+            std::memcpy(&bits, &d, sizeof d);
+            if (was.kind == Bound::Float && was.bits == bits) break;
+            check(sqlite3_bind_double(st, n, d), was);
+            was = {Bound::Float, bits};
             break;
-        case TVarType::Boolean:
-            rc = sqlite3_bind_int(st, n, v.AsBoolean() ? 1 : 0);
-            break;
+        }
         case TVarType::DateTime:
             // The text holds digits and separators only: it goes as NUL-terminated.
             DateTimeText(v.AsDateTime(), p.dataType_, p.bindBuffer_);
-            rc = sqlite3_bind_text(st, n, p.bindBuffer_.c_str(), -1, dest);
+            was.kind = Bound::None;
+            check(sqlite3_bind_text(st, n, p.bindBuffer_.c_str(), -1, dest), was);
             break;
         case TVarType::String:
         case TVarType::Bytes: {
             const std::string& s = v.StringRef();
+            was.kind = Bound::None;
             if (v.Type() == TVarType::Bytes ? p.bytesAsBlob_ : p.textAsBlob_) {
-                rc = BindBlob(st, n, s, dest);
+                check(BindBlob(st, n, s, dest), was);
             } else if (IsPlainText(s)) {
-                rc = sqlite3_bind_text(st, n, s.c_str(), -1, dest);
+                check(sqlite3_bind_text(st, n, s.c_str(), -1, dest), was);
             } else if (IsAscii(s)) {
-                rc = BindText(st, n, s, dest);
+                check(BindText(st, n, s, dest), was);
             } else {
                 p.bindBuffer_ = Win1252ToUtf8(s);
-                rc = BindText(st, n, p.bindBuffer_, dest);
+                check(BindText(st, n, p.bindBuffer_, dest), was);
             }
             break;
         }
         default:
-            rc = sqlite3_bind_null(st, n);
+            if (was.kind == Bound::Null) break;
+            check(sqlite3_bind_null(st, n), was);
+            was.kind = Bound::Null;
             break;
         }
-        if (rc != SQLITE_OK) RaiseSQLiteError(sqlite3_db_handle(st), rc);
     }
 }
 
 void TSQLiteQuery::Run(bool openLast) {
     SyncText();
     sqlite3* db = ReadyHandle();
-    Close();
+    if (active_) Close(); // a closed query has nothing to let go
     rowsAffected_ = 0;
     for (size_t i = 0;; ++i) {
         if (i == stmts_.size() && (allPrepared_ || !PrepareNext(db))) break;
@@ -455,7 +482,7 @@ void TSQLiteQuery::Run(bool openLast) {
         // needs it here.
         if (sqlite3_stmt_busy(s.stmt)) sqlite3_reset(s.stmt);
         if (openLast && IsLastStatement(i)) {
-            Bind(s.stmt, true);
+            Bind(s, true);
             cursor_ = i;
             active_ = true;
             rowNo_ = 0;
@@ -465,7 +492,7 @@ void TSQLiteQuery::Run(bool openLast) {
         }
         // Texts are bound without a copy: the statement is stepped to its end and reset before
         // the parameters can change.
-        Bind(s.stmt, false);
+        Bind(s, false);
         const int64_t before = sqlite3_total_changes64(db);
         int rc;
         while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {

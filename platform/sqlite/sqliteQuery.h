@@ -140,17 +140,38 @@ protected:
 private:
     friend class TSQLiteField;
 
+    // A number or NULL a placeholder was last bound to: the database keeps it from run to run, so
+    // the same value is not bound again.
+    struct Bound {
+        enum Kind : uint8_t { None, Integer, Float, Null } kind = None;
+        uint64_t bits = 0; // the whole number, or the float's bits
+    };
+
     struct Statement {
         sqlite3_stmt* stmt = nullptr;
         size_t start = 0; // byte offsets in parsed_.text
         size_t end = 0;
+        int paramCount = -1;      // its placeholders, counted when first bound
+        std::vector<Bound> bound; // by placeholder number - 1
     };
 
-    void SyncText();
+    // Finds the statements and parameters again when the text has changed since.
+    void SyncText() {
+        if (!parsedValid_ || parsedVersion_ != textVersion_ || parsedParamCheck_ != paramCheck_ ||
+            !sql_.SameLines(parsedLines_, parsedStamp_))
+            ParseText();
+    }
+    void ParseText();
     void FinalizeStatements();
-    sqlite3* ReadyHandle();
+    // The connection's handle, the statements of an earlier one let go.
+    sqlite3* ReadyHandle() {
+        sqlite3* db = connection_ ? connection_->Handle() : nullptr;
+        if (db && generation_ == connection_->Generation()) return db;
+        return RenewHandle();
+    }
+    sqlite3* RenewHandle();
     bool PrepareNext(sqlite3* db);
-    void Bind(sqlite3_stmt* stmt, bool copyTexts);
+    void Bind(Statement& statement, bool copyTexts);
     void Run(bool openLast);
     bool IsLastStatement(size_t index) const;
     [[noreturn]] void Fail(sqlite3* db, int rc, size_t index, size_t start, size_t end);

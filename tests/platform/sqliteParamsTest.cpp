@@ -107,6 +107,21 @@ TEST(SqliteParams, ClearSetNullAndIsNull) {
     p.SetNull();
     EXPECT_TRUE(p.Value().IsNull());
     p.SetValue(TVariant(1));
+    // NULL hides the value before it, whatever comes next.
+    p.SetValue(TVariant(std::string(40, 'x')));
+    p.SetNull();
+    EXPECT_TRUE(p.IsNull());
+    EXPECT_EQ(p.Value(), TVariant::Null());
+    EXPECT_EQ(p.Value().StringRef(), "");
+    p.SetValue(TVariant("short"));
+    EXPECT_EQ(p.Value(), TVariant("short"));
+    p.SetNull();
+    p.SetValue(TVariant::FromBytes("ab"));
+    EXPECT_EQ(p.Value(), TVariant::FromBytes("ab"));
+    p.SetNull();
+    p.Clear();
+    EXPECT_TRUE(p.Value().IsEmpty());
+    p.SetValue(TVariant(1));
     p.Clear();
     EXPECT_TRUE(p.Value().IsEmpty());
     EXPECT_TRUE(p.IsNull());

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace fw;
 
 namespace {
@@ -225,6 +227,58 @@ TEST_F(SqliteQuery, TheDataTypeDecidesHowEachRunSendsItsValue) {
     }
     EXPECT_EQ(ins.PrepareCount(), 1);
     EXPECT_EQ(Scalar("SELECT group_concat(typeof(v) || ':' || hex(v), '|') FROM (SELECT v FROM t ORDER BY k)"),
+              expected);
+}
+
+// A prepared statement keeps its bound values from run to run, and a number or NULL equal to the
+// one bound before is not bound again: the same bits of another kind, a value after a text, and a
+// placeholder the database has cleared in between must still be sent.
+TEST_F(SqliteQuery, ANumberEqualToTheOneBeforeIsStillSentAsItsKind) {
+    conn.ExecuteDirect("CREATE TABLE t (k INTEGER, v)");
+    TSQLiteQuery ins(&conn);
+    ins.SetSQLText("INSERT INTO t VALUES (:k, :v)");
+    TSQLiteQuery first(&conn); // the same text with only its first parameter
+    first.SetSQLText("INSERT INTO t VALUES (:k, :w)");
+    first.Params().Clear();
+    first.Params();
+    double one = 1.0;
+    int64_t oneBits = 0;
+    std::memcpy(&oneBits, &one, sizeof one);
+    struct Case {
+        TVariant value;
+        const char* stored; // typeof(v) ':' quote(v)
+        bool onlyFirst = false; // run with a parameter source that sends NULL for v
+    };
+    const Case cases[] = {
+        {TVariant(5), "integer:5"},
+        {TVariant(5), "integer:5"},
+        {TVariant(true), "integer:1"},
+        {TVariant(1), "integer:1"},
+        {TVariant(1.0), "real:1.0"},
+        {TVariant(1.0), "real:1.0"},
+        {TVariant(oneBits), "integer:4607182418800017408"},
+        {TVariant(0), "integer:0"},
+        {TVariant(0.0), "real:0.0"},
+        {TVariant(0), "integer:0"},
+        {TVariant::Null(), "null:NULL"},
+        {TVariant(), "null:NULL"},
+        {TVariant(false), "integer:0"},
+        {TVariant("5"), "text:'5'"},
+        {TVariant(5), "integer:5"},
+        {TVariant(5), "null:NULL", true},
+        {TVariant(5), "integer:5"},
+    };
+    std::string expected;
+    int k = 0;
+    for (const Case& c : cases) {
+        ins.ParamByName("k").SetValue(TVariant(k++));
+        ins.ParamByName("v").SetValue(c.value);
+        ins.SetParamSource(c.onlyFirst ? &first : nullptr);
+        ins.ExecSQL();
+        expected += (expected.empty() ? "" : "|") + std::string(c.stored);
+    }
+    EXPECT_EQ(ins.PrepareCount(), 1);
+    EXPECT_EQ(Scalar("SELECT group_concat(typeof(v) || ':' || quote(v), '|') FROM (SELECT v FROM t ORDER BY rowid)"),
               expected);
 }
 
@@ -545,10 +599,16 @@ TEST_F(SqliteQuery, ParameterCollection) {
     EXPECT_TRUE(q.ParamByName("other").Value().IsNull());
     q.ParamByName("unit price").SetValue(TVariant("r"));
     q.ExecSQL();
+    // A changed text keeps a NULL set before as NULL.
+    q.SetSQLText("INSERT INTO t VALUES (:Other, :\"Unit Price\")");
+    ASSERT_EQ(q.ParamCount(), 2);
+    EXPECT_TRUE(q.ParamByName("other").Value().IsNull());
+    EXPECT_EQ(q.ParamByName("unit price").Value(), TVariant("r"));
+    q.ExecSQL();
     q.ParamByName("other").SetValue(TVariant("s"));
     q.Params().Clear(); // no parameters: every placeholder receives NULL
     EXPECT_EQ(q.ParamCount(), 0);
     q.ExecSQL();
     EXPECT_EQ(Scalar("SELECT group_concat(quote(a) || quote(b), ',') FROM t"), "'p''pq',"
-                                                                               "'r'NULL,NULLNULL");
+                                                                               "'r'NULL,NULL'r',NULLNULL");
 }
