@@ -186,15 +186,11 @@ namespace {
 
 template <class Out>
 void AppendNumber(Out& out, int v, int width) {
-    if (width == 2 && v >= 0 && v < 100) {
-        const char two[2] = {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
-        out.append(two, 2);
-        return;
-    }
-    if (width == 4 && v >= 0 && v < 10000) {
-        const char four[4] = {static_cast<char>('0' + v / 1000), static_cast<char>('0' + v / 100 % 10),
-                              static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
-        out.append(four, 4);
+    if ((width == 2 && v >= 0 && v < 100) || (width == 4 && v >= 0 && v < 10000)) {
+        char digits[4];
+        if (width == 4) PutTwoDigits(digits, v / 100);
+        PutTwoDigits(digits + width - 2, v);
+        out.append(digits, static_cast<size_t>(width));
         return;
     }
     char buf[16];
@@ -202,14 +198,6 @@ void AppendNumber(Out& out, int v, int width) {
     for (int k = static_cast<int>(r.ptr - buf); k < width; ++k)
         out += '0';
     out.append(buf, static_cast<size_t>(r.ptr - buf));
-}
-
-// The two digits of 0 to 99.
-void WriteTwoDigits(char* p, int v) {
-    static constexpr char Digits[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                     "8081828384858687888990919293949596979899";
-    std::memcpy(p, Digits + 2 * v, 2);
 }
 
 // Writes at a pointer into room the caller has made (the format's longest text).
@@ -464,30 +452,30 @@ char* TDateTimeFormat::WriteTo(char* p, TDateTime dt) const {
             char* d = p + f.at;
             switch (f.kind) {
             case FieldYear2:
-                WriteTwoDigits(d, parts.year % 100);
+                PutTwoDigits(d, parts.year % 100);
                 break;
             case FieldYear4:
-                WriteTwoDigits(d, parts.year / 100);
-                WriteTwoDigits(d + 2, parts.year % 100);
+                PutTwoDigits(d, parts.year / 100);
+                PutTwoDigits(d + 2, parts.year % 100);
                 break;
             case FieldMonth:
-                WriteTwoDigits(d, parts.month);
+                PutTwoDigits(d, parts.month);
                 break;
             case FieldDay:
-                WriteTwoDigits(d, parts.day);
+                PutTwoDigits(d, parts.day);
                 break;
             case FieldHour:
-                WriteTwoDigits(d, parts.hour);
+                PutTwoDigits(d, parts.hour);
                 break;
             case FieldMinute:
-                WriteTwoDigits(d, parts.minute);
+                PutTwoDigits(d, parts.minute);
                 break;
             case FieldSecond:
-                WriteTwoDigits(d, parts.second);
+                PutTwoDigits(d, parts.second);
                 break;
             case FieldMillisecond:
                 d[0] = static_cast<char>('0' + parts.msec / 100);
-                WriteTwoDigits(d + 1, parts.msec % 100);
+                PutTwoDigits(d + 1, parts.msec % 100);
                 break;
             }
         }

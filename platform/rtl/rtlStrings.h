@@ -111,6 +111,18 @@ char* WriteFloatToStr(char* p, double v);
 // Fixed-point text with the given number of decimals.
 std::string FloatToStrFixed(double v, int decimals);
 
+// The numbers 0 to 99 in two digits each.
+inline constexpr char TwoDigits[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
+// Writes the last two digits of v (0 or more) at p; the place after them.
+inline char* PutTwoDigits(char* p, int v) {
+    const char* d = TwoDigits + 2 * (v % 100);
+    p[0] = d[0];
+    p[1] = d[1];
+    return p + 2;
+}
+
 // --- Format ------------------------------------------------------------------------------------
 
 // An argument of Format: a text, a whole number or a float.

@@ -121,19 +121,6 @@ std::string TimeText(TDateTime dt) {
     return FormatDateTime(DecodeDateTime(dt).msec ? "hh:nn:ss.zzz" : "hh:nn:ss", dt);
 }
 
-// The numbers 0 to 99 in two digits each.
-constexpr char kTwoDigits[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                              "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                              "8081828384858687888990919293949596979899";
-
-// Writes the last two digits of v (0 or more) at at; answers the place after them.
-char* PutTwoDigits(char* at, int v) {
-    const char* d = kTwoDigits + 2 * (v % 100);
-    at[0] = d[0];
-    at[1] = d[1];
-    return at + 2;
-}
-
 // Writes the last width digits of v at at; answers the place after them.
 char* PutDigits(char* at, int v, int width) {
     for (int k = width - 1; k >= 0; --k, v /= 10)
