@@ -149,11 +149,6 @@ TParsedSQL ParseSQLParams(const std::string& s, bool paramCheck) {
     return out;
 }
 
-const TVariant& TSQLiteParam::NullValue() {
-    static const TVariant null = TVariant::Null();
-    return null;
-}
-
 void TSQLiteParam::SetDataType(TFieldType type) {
     dataType_ = type;
     textAsBlob_ = IsBinaryFieldType(type);
@@ -166,7 +161,6 @@ void TSQLiteParam::LoadFromFile(const std::string& fileName, TFieldType blobType
     if (blobType != ftUnknown) SetDataType(blobType);
     if (dataType_ == ftUnknown) SetDataType(ftBlob);
     value_ = IsTextFieldType(dataType_) ? TVariant(std::move(bytes)) : TVariant::FromBytes(bytes);
-    null_ = false;
 }
 
 TSQLiteParam& TSQLiteParams::Items(int index) const {

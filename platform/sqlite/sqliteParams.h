@@ -68,24 +68,15 @@ public:
     TParamType ParamType() const { return paramType_; }
     void SetParamType(TParamType type) { paramType_ = type; }
 
-    const TVariant& Value() const { return null_ ? NullValue() : value_; }
-    void SetValue(const TVariant& value) {
-        value_ = value;
-        null_ = false;
-    }
-    void SetValue(TVariant&& value) {
-        value_ = std::move(value);
-        null_ = false;
-    }
-    // Clear leaves the parameter unassigned, SetNull sets it to NULL; both send NULL.
-    void Clear() {
-        value_ = TVariant();
-        null_ = false;
-    }
-    // The value held before stays stored, unseen: the next value of the same kind takes its place
-    // without building it anew (a text keeps its room), as every row sets every parameter again.
-    void SetNull() { null_ = true; }
-    bool IsNull() const { return null_ || value_.IsNull() || value_.IsEmpty(); }
+    const TVariant& Value() const { return value_; }
+    void SetValue(const TVariant& value) { value_ = value; }
+    void SetValue(TVariant&& value) { value_ = std::move(value); }
+    // Clear leaves the parameter unassigned, SetNull sets it to NULL; both send NULL. The value
+    // keeps the room of a text it held, so the next row's text takes its place without building it
+    // anew.
+    void Clear() { value_.Clear(); }
+    void SetNull() { value_.SetNull(); }
+    bool IsNull() const { return value_.IsNull() || value_.IsEmpty(); }
 
     // Loads the whole file as the value. The data type becomes blobType unless that is ftUnknown;
     // a parameter whose type is still unknown becomes ftBlob. A text type holds the file's bytes
@@ -103,9 +94,7 @@ private:
     bool textAsBlob_ = false; // a text goes as a BLOB: a binary type
     bool bytesAsBlob_ = true; // bytes go as a BLOB: any but a text type
     TParamType paramType_ = ptUnknown;
-    static const TVariant& NullValue();
-    TVariant value_;   // the value unless null_
-    bool null_ = false; // set to NULL (value_ is then only room kept)
+    TVariant value_;
     std::string bindBuffer_; // the UTF-8 form of a text while it is bound
 };
 

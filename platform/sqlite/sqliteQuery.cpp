@@ -285,7 +285,6 @@ void TSQLiteQuery::ParseText() {
                 p->SetDataType(o->dataType_);
                 p->paramType_ = o->paramType_;
                 p->value_ = std::move(o->value_);
-                p->null_ = o->null_;
                 o.reset();
                 break;
             }
@@ -408,7 +407,7 @@ void TSQLiteQuery::Bind(Statement& statement, bool copyTexts) {
         if (n > count) continue;
         const TVariant& v = p.value_;
         Bound& was = statement.bound[static_cast<size_t>(n - 1)];
-        switch (p.null_ ? TVarType::Null : v.Type()) {
+        switch (v.Type()) {
         case TVarType::Integer:
         case TVarType::Boolean: {
             const int64_t i = v.Type() == TVarType::Integer ? v.AsInteger() : v.AsBoolean() ? 1 : 0;
