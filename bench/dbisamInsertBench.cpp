@@ -7,6 +7,9 @@
 // The bare side writes the same rows into a table file of the same layout with one prepared
 // statement, each row likewise committed on its own. Prints the rows per second of both and their
 // ratio (driver / bare); the driver should reach at least 0.5.
+//
+// Usage: fw_bench_dbisam_insert [rows]   (50,000 rows by default: every row commits on its own, so
+// a run of both sides, twice each, stays under a minute)
 #include "bench/benchSupport.h"
 #include "core/definitions/zDatabaseSettings.h"
 #include "db/drivers/dbisam4/zDBIsam4Driver.h"
@@ -105,7 +108,7 @@ double RunBare(const std::string& folder, int rows) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 50000;
     fw::SetDefinitionsFolder(FW_DEFINITIONS_DIR);
     return fwbench::CompareInserts(
         rows, 2, "DBISAM 4 driver", [rows](const std::string& folder, int) { return RunBare(folder, rows); },

@@ -8,7 +8,10 @@
 // rows in one transaction committed at the end. The bare side writes the same rows into a table of
 // the same layout in a plain SQLite file with one prepared statement, likewise in one transaction;
 // that file has the emulated database's settings (write-ahead log, page cache size), so that both
-// sides pay the same for the log and its checkpoint at the commit.
+// sides pay the same for the log and its checkpoint at the commit. The bare side only binds and
+// steps: its texts (the names and the dates in the form the emulation stores) are made before its
+// clock starts. The driver is given the names made beforehand too, and its dates as date-times: the
+// conversion to the stored text is the driver's own work.
 // Prints the rows per second of both and their ratio (driver / bare); the target is at least 0.5.
 #include "bench/benchSupport.h"
 #include "core/definitions/zDatabaseSettings.h"
@@ -47,6 +50,14 @@ const fw::TDateTime kBase = fw::EncodeDateTime(2024, 1, 1, 8, 0, 0, 0);
 
 std::string NameOf(int i) {
     return "name " + std::to_string(i);
+}
+
+std::vector<std::string> Names(int rows) {
+    std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        names.push_back(NameOf(i));
+    return names;
 }
 
 double RunDriver(const std::string& folder, int rows) {
@@ -91,13 +102,14 @@ double RunDriver(const std::string& folder, int rows) {
     std::vector<fw::TSQLiteParam*> params;
     for (const char* name : {"ID", "NAME", "AMOUNT", "CREATED", "FLAG", "NOTE"})
         params.push_back(query->FindParam(name));
+    const std::vector<std::string> names = Names(rows);
 
     const auto start = std::chrono::steady_clock::now();
     conn.StartTransaction();
     for (int i = 0; i < rows; ++i) {
         query->ClearParamValues();
         query->SetParamValue(params[0], fw::TVariant(int64_t(i)));
-        query->SetParamValue(params[1], fw::TVariant(NameOf(i)));
+        query->SetParamValue(params[1], fw::TVariant(names[static_cast<size_t>(i)]));
         query->SetParamValue(params[2], fw::TVariant(i * 0.25));
         query->SetParamValue(params[3], fw::TVariant::FromDateTime(kBase + i / 1440.0));
         query->SetParamValue(params[4], fw::TVariant(int64_t(i & 1)));
@@ -131,11 +143,16 @@ double RunBare(const std::string& folder, int rows) {
                              "INSERT INTO T (ID, NAME, AMOUNT, CREATED, FLAG, NOTE) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
                              -1, &st, nullptr),
           db);
+    const std::vector<std::string> names = Names(rows);
+    std::vector<std::string> dates;
+    dates.reserve(static_cast<size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        dates.push_back(fw::FormatDateTime("yyyy-mm-dd hh:nn:ss", kBase + i / 1440.0));
     const auto start = std::chrono::steady_clock::now();
     Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
     for (int i = 0; i < rows; ++i) {
-        const std::string name = NameOf(i);
-        const std::string created = fw::FormatDateTime("yyyy-mm-dd hh:nn:ss", kBase + i / 1440.0);
+        const std::string& name = names[static_cast<size_t>(i)];
+        const std::string& created = dates[static_cast<size_t>(i)];
         sqlite3_bind_int64(st, 1, i);
         sqlite3_bind_text(st, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
         sqlite3_bind_double(st, 3, i * 0.25);

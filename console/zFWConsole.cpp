@@ -8,6 +8,7 @@
 #include "generator/zFWGlobals.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
+#include "platform/sqlite/sqliteConnection.h"
 
 #include <atomic>
 #include <csignal>
@@ -65,9 +66,12 @@ bool IsSetUpFailure(const std::string& text) {
 
 void RequestConsoleStop(int signalNumber) {
     stopRequest.store(signalNumber);
+    // A statement waiting for another session's lock gives up now rather than at the wait's end.
+    InterruptLockWaits();
 }
 
 int TakeConsoleStopRequest() {
+    ClearLockWaitInterrupt();
     return stopRequest.exchange(0);
 }
 
@@ -174,7 +178,14 @@ void TVORFWConsole::RunGeneration() {
     }
     if (mode == 2) project.OutputFileName = output;
 
-    Generate(project, mode);
+    // A stop request cuts a wait for a lock short: the run then ends with that failure, stopped.
+    std::string stoppedBy;
+    try {
+        Generate(project, mode);
+    } catch (const std::exception& e) {
+        if (stopRequest.load() == 0) throw;
+        stoppedBy = e.what();
+    }
     const int stopSignal = TakeConsoleStopRequest();
 
     if (!SetUpFailures.empty()) {
@@ -187,9 +198,10 @@ void TVORFWConsole::RunGeneration() {
         WriteLines(" ");
         throw std::runtime_error(TimeOutText.empty() ? "Timing out due to no successful generation." : TimeOutText);
     }
-    if (stopSignal != 0 && !project.Running) {
+    if (stopSignal != 0 && (!project.Running || !stoppedBy.empty())) {
         ExitCode = 128 + stopSignal;
         WriteLines(" ");
+        if (!stoppedBy.empty()) WriteLines(stoppedBy);
         throw std::runtime_error("Data generation stopped.");
     }
     if (!SetUpFailures.empty()) ExitCode = 1;

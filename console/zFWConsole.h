@@ -7,6 +7,9 @@
 // A run that could not disable or re-enable a trigger, or could not empty a table, prints each such
 // failure and ends with 1. An interrupt or a termination request during the run stops it like a
 // Cancel: the run's closing steps (triggers re-enabled, post-generation script, commit) still run.
+// A statement that waits for another session's lock at that moment stops waiting at once: the run
+// ends with that failure (printed before "Data generation stopped."), and a closing step that would
+// have to wait for the lock fails rather than waits.
 #pragma once
 
 #include "console/zConsole.h"

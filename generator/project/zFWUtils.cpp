@@ -31,17 +31,26 @@ std::string MarkedText(const std::string& tail) {
 
 void CopySourceFieldToParam(const TVORAttribute* column, int fieldIndex, const TVOREntity* table,
                             const std::string& tempFilePrefix, TDBQuery& insertQuery, TDBQuery& sourceQuery) {
-    const std::string name = column->GetName();
     TSQLiteField* field = &sourceQuery.GetFields()->Fields(fieldIndex);
-    if (sourceQuery.IsFieldNull(field)) {
+    TVariant value;
+    sourceQuery.GetFieldValue(field, value);
+    CopySourceValueToParam(column, value, field->IsBlob(), table, tempFilePrefix, insertQuery);
+}
+
+void CopySourceValueToParam(const TVORAttribute* column, const TVariant& value, bool blobField,
+                            const TVOREntity* table, const std::string& tempFilePrefix, TDBQuery& insertQuery) {
+    const std::string name = column->GetName();
+    if (value.IsNull()) {
         insertQuery.SetParamValueByName(name, TVariant::Null());
         return;
     }
+    // The value as a text ("" for an empty value), as the source query gives it.
+    auto text = [&]() { return value.IsEmpty() ? std::string() : value.AsString(); };
     const std::string marker = DefaultEmptyTextMarker;
     try {
-        const std::string text = sourceQuery.GetFieldText(field);
-        if (text.compare(0, marker.size(), marker) == 0) {
-            insertQuery.SetParamValueByName(name, TVariant(MarkedText(text.substr(marker.size()))));
+        const std::string t = text();
+        if (t.compare(0, marker.size(), marker) == 0) {
+            insertQuery.SetParamValueByName(name, TVariant(MarkedText(t.substr(marker.size()))));
             return;
         }
     } catch (const std::exception&) {
@@ -49,16 +58,15 @@ void CopySourceFieldToParam(const TVORAttribute* column, int fieldIndex, const T
     }
     if (column->DataType->GetTypeGroup() == tgBinary) {
         if (SameText(column->DataType->ListName, "XML")) {
-            insertQuery.SetParamValueByName(name, TVariant(sourceQuery.GetFieldText(field)));
+            insertQuery.SetParamValueByName(name, TVariant(text()));
         } else {
             const std::string fileName = tempFilePrefix + SafeFileName(name + "_" + table->GetName());
-            sourceQuery.SaveFieldToFileByIndex(fieldIndex, fileName);
+            if (FileExists(fileName)) DeleteFile(fileName);
+            WriteFileAtomic(fileName, blobField ? value.StringRef() : value.AsString());
             insertQuery.LoadParamFromFileByName(name, fileName, insertQuery.GetBlobFieldType(column));
         }
         return;
     }
-    TVariant value;
-    sourceQuery.GetFieldValue(field, value);
     insertQuery.SetParamValueByName(name, value);
 }
 

@@ -7,6 +7,7 @@
 namespace fw {
 
 class TDBQuery;
+class TVariant;
 class TVORAttribute;
 class TVOREntity;
 
@@ -21,6 +22,9 @@ class TVOREntity;
 // - any other value is copied as it is.
 void CopySourceFieldToParam(const TVORAttribute* column, int fieldIndex, const TVOREntity* table,
                             const std::string& tempFilePrefix, TDBQuery& insertQuery, TDBQuery& sourceQuery);
+// The same for a value read from such a field before (blobField: the field is a binary one).
+void CopySourceValueToParam(const TVORAttribute* column, const TVariant& value, bool blobField,
+                            const TVOREntity* table, const std::string& tempFilePrefix, TDBQuery& insertQuery);
 
 // The file prefix of the large-object values of a window's run: the folder, "vfwtempfileforblobs",
 // the process id, "_", the window number and "_", so that two windows or programs sharing the folder

@@ -163,6 +163,50 @@ const std::vector<std::vector<std::string>>& TFWRunSources::ValueFile(const std:
     return records;
 }
 
+// --- rows of source queries ---------------------------------------------------------------------------
+
+void TFWSourceRows::Read(TDBQuery& query, const std::vector<int>& fields) {
+    fields_.assign(fields.size(), Field());
+    count_ = 0;
+    position_ = 0;
+    TDBDataSet* set = query.GetFields();
+    if (!set) return;
+    std::vector<TSQLiteField*> source;
+    for (size_t k = 0; k < fields.size(); ++k) {
+        source.push_back(&set->Fields(fields[k]));
+        fields_[k].blob = source.back()->IsBlob();
+    }
+    for (; !query.Eof(); query.Next()) {
+        for (size_t k = 0; k < fields_.size(); ++k) {
+            Field& f = fields_[k];
+            TVariant value;
+            query.GetFieldValue(source[k], value);
+            if (f.wholeNumbers && value.Type() == TVarType::Integer) {
+                f.numbers.push_back(value.AsInteger());
+                continue;
+            }
+            if (f.wholeNumbers) {
+                f.wholeNumbers = false;
+                f.values.reserve(f.numbers.size() + 1);
+                for (const int64_t n : f.numbers) f.values.emplace_back(n);
+                std::vector<int64_t>().swap(f.numbers);
+            }
+            f.values.push_back(std::move(value));
+        }
+        ++count_;
+    }
+}
+
+void TFWSourceRows::Get(int slot, TVariant& value) const {
+    const Field& f = fields_[static_cast<size_t>(slot)];
+    if (count_ == 0)
+        value.SetNull();
+    else if (f.wholeNumbers)
+        value.SetInteger(f.numbers[static_cast<size_t>(position_)]);
+    else
+        value = f.values[static_cast<size_t>(position_)];
+}
+
 const TFWRecordedValues* TFWRunSources::FindRecorded(const TVORAttribute* column) const {
     auto it = recorded_.find(column);
     return it == recorded_.end() ? nullptr : &it->second;
@@ -179,6 +223,7 @@ TFWRowFiller::~TFWRowFiller() {
 void TFWRowFiller::Free() {
     Columns.clear();
     queries_.clear();
+    sourceRows_.clear();
     table_ = nullptr;
     insert_ = nullptr;
     hasFormulas_ = false;
@@ -313,6 +358,7 @@ void TFWRowFiller::Prepare(TVOREntity* table, TDBConnection* connection, int mod
     }
     for (size_t i = 0; i < Columns.size(); ++i)
         PrepareColumn(static_cast<int>(i));
+    ReadSourceRows();
     for (TFWColumnState& c : Columns) {
         if (!IsDatabaseSource(c.FillType) || c.FromRecordedValues) continue;
         c.SoleReader = true;
@@ -474,6 +520,34 @@ void TFWRowFiller::OpenSourceQuery(int index) {
         c.RecordedSource = sources_.FindRecorded(c.SourceColumn);
         c.SourceCount = c.RecordedSource ? static_cast<int>(c.RecordedSource->Count()) : 0;
     }
+}
+
+void TFWRowFiller::ReadSourceRows() {
+    for (auto& [key, query] : queries_) {
+        // The fields that the columns reading this query take, each kept once.
+        std::vector<int> fields;
+        for (TFWColumnState& c : Columns) {
+            if (c.Query != query.get() || c.FromRecordedValues || c.FieldIndex < 0) continue;
+            const auto at = std::find(fields.begin(), fields.end(), c.FieldIndex);
+            c.RowsSlot = static_cast<int>(at - fields.begin());
+            if (at == fields.end()) fields.push_back(c.FieldIndex);
+        }
+        if (!fields.empty()) {
+            auto rows = std::make_unique<TFWSourceRows>();
+            try {
+                rows->Read(*query, fields);
+            } catch (const std::exception&) {
+                // A source that cannot be read has no rows, as one that cannot be opened.
+                rows.reset();
+            }
+            for (TFWColumnState& c : Columns)
+                if (c.Query == query.get()) c.Rows = rows.get();
+            if (rows) sourceRows_[key] = std::move(rows);
+        }
+        query->Close();
+    }
+    queries_.clear();
+    for (TFWColumnState& c : Columns) c.Query = nullptr;
 }
 
 void TFWRowFiller::BindParams(TDBQuery& query) {
@@ -646,13 +720,7 @@ void TFWRowFiller::AdvanceCursor(int index) {
         case fillValueFromTable:
         case fillValueFromView:
         case fillValueFromQuery:
-            if (c.SourceOwner && c.Query) {
-                const int moves = c.RandomMoves ? 1 + static_cast<int>(random.Below(10)) : 1;
-                for (int m = 0; m < moves; ++m) {
-                    c.Query->Next();
-                    if (c.Query->Eof()) c.Query->First();
-                }
-            }
+            if (c.SourceOwner && c.Rows) c.Rows->Move(c.RandomMoves ? 1 + random.Below(10) : 1);
             break;
         case fillFileFromDirectory:
             c.Cursor = static_cast<int>(random.Below(static_cast<int64_t>(c.Items.size())));
@@ -700,19 +768,18 @@ void TFWRowFiller::ReadSourceValue(int index) {
     case fillValueFromTable:
     case fillValueFromView:
     case fillValueFromQuery: {
-        if (!c.Query || c.FieldIndex < 0 || c.Query->Eof()) {
+        if (!c.Rows || c.RowsSlot < 0 || c.Rows->Count() == 0) {
             c.LastValue = TVariant::Null();
             SetParam(c, c.LastValue);
             break;
         }
-        TSQLiteField& field = c.Query->GetFields()->Fields(c.FieldIndex);
         TVariant v;
-        c.Query->GetFieldValue(&field, v);
+        c.Rows->Get(c.RowsSlot, v);
         if (v.IsNull() || v.IsEmpty()) {
             v = TVariant::Null();
             SetParam(c, v);
         } else if (c.TypeGroup == tgBinary) {
-            CopySourceFieldToParam(c.Column, c.FieldIndex, table_, BlobFilePrefix, *insert_, *c.Query);
+            CopySourceValueToParam(c.Column, v, c.Rows->IsBlob(c.RowsSlot), table_, BlobFilePrefix, *insert_);
         } else {
             if (v.Type() == TVarType::String && StartsStr(insert_->EmptyTextMarker, v.StringRef())) {
                 const std::string rest = v.StringRef().substr(insert_->EmptyTextMarker.size());

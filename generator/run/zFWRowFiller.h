@@ -6,6 +6,11 @@
 // in the run) and keeps a state per column; BindParams finds each column's parameter of the INSERT
 // statement once; FillRow then only moves cursors, draws values and sets parameters.
 //
+// The rows of a query on another table, a view or a query are read into memory when the table is
+// prepared, and the query is closed at once: no statement stays open over the table's rows, so the
+// database never keeps a reading snapshot across the run's commits (its log can be checkpointed
+// and reused), and a value is taken from memory rather than by stepping through the query.
+//
 // Values that later tables read from a table's columns (a parent field or a "Value from table" whose
 // source is in the project, in a run that writes SQL) are recorded in memory per run
 // (TFWRunSources), with their types: a NULL stays a NULL and a value holding "," or a line break
@@ -54,6 +59,37 @@ void SplitCSVRecords(const std::string& text, std::vector<std::vector<std::strin
 // that is absolute or holds a ".." part is refused with "Value file \"%s\" is not inside the data
 // directory or the project's folder."; so is a name found in neither folder.
 std::string ResolveValueFile(const std::string& name, const std::string& projectFolder);
+
+// The rows of a source query (a table, a view or a query), read once: the fields that columns
+// take, each as a column of values, and the row that the query's cursor stands on. Moving past the
+// last row goes back to the first.
+class TFWSourceRows {
+public:
+    // Reads every row of the open query; fields are the query's field indexes that are kept, in
+    // the order Get names them (slot 0, 1, ...). The query is left past its last row.
+    void Read(TDBQuery& query, const std::vector<int>& fields);
+    int64_t Count() const { return count_; }
+    // The value of the slot's field in the current row (NULL when there are no rows).
+    void Get(int slot, TVariant& value) const;
+    // Whether the slot's field is a binary (large object) field.
+    bool IsBlob(int slot) const { return fields_[static_cast<size_t>(slot)].blob; }
+    // Moves the cursor on by that many rows, back to the first row after the last.
+    void Move(int64_t rows) {
+        if (count_ > 0) position_ = (position_ + rows) % count_;
+    }
+
+private:
+    // The values of one field: whole numbers as numbers while every value read is one.
+    struct Field {
+        bool blob = false;
+        bool wholeNumbers = true;
+        std::vector<int64_t> numbers;
+        std::vector<TVariant> values;
+    };
+    std::vector<Field> fields_;
+    int64_t count_ = 0;
+    int64_t position_ = 0;
+};
 
 // What a run keeps for all its tables.
 class TFWRunSources {
@@ -119,11 +155,15 @@ struct TFWColumnState {
     const std::vector<std::vector<std::string>>* FileRecords = nullptr;
     int FileField = 1;
     int FollowsColumn = -1;
-    // database source (8, 10, 21, 22): the key of its query and the field it reads
+    // database source (8, 10, 21, 22): the key of its query, the field it reads (its index in the
+    // query while the table is prepared) and the rows read from the query (nullptr when it did not
+    // open), with the field's slot among them
     std::string SourceKey;
     std::string SourceColumnName;
     int FieldIndex = -1;
     TDBQuery* Query = nullptr;
+    TFWSourceRows* Rows = nullptr;
+    int RowsSlot = -1;
     bool SoleReader = false; // no other column of the table reads the query (its cursor moves only here)
     int QueryOwner = -1; // the column that moves the shared query / recorded values
     // recorded values read (FromRecordedValues)
@@ -172,6 +212,8 @@ public:
 private:
     void PrepareColumn(int index);
     void OpenSourceQuery(int index);
+    // Reads the rows of every opened source query into memory and closes the queries.
+    void ReadSourceRows();
     std::string SourceKeyOf(int index) const;
     void FillColumn(int index, bool retry);
     void AdvanceCursor(int index);
@@ -192,7 +234,8 @@ private:
     std::string dbid_; // the project's database id, read once per table
     int mode_ = RunModeDatabase;
     TRandomSource* random_ = nullptr; // the project's random source, found once a row
-    std::map<std::string, std::unique_ptr<TDBQuery>> queries_;
+    std::map<std::string, std::unique_ptr<TDBQuery>> queries_; // open only while the table is prepared
+    std::map<std::string, std::unique_ptr<TFWSourceRows>> sourceRows_;
     bool hasFormulas_ = false;
     TFWTableFormulas formulas_;
     std::vector<double> results_;

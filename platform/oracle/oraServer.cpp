@@ -121,7 +121,7 @@ void TOraSession::Attach(const std::string& databaseFile) {
     if (!FileExists(databaseFile)) throw OraError(12541, "TNS:no listener", TDBErrorCategory::IO);
     db_.Open(databaseFile, false);
     sqlite3* h = db_.Handle();
-    sqlite3_busy_timeout(h, OraSettings().LockWaitMs);
+    SetLockWait(h, OraSettings().LockWaitMs);
     // Double quotes are names only, never texts.
     sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -180,15 +180,27 @@ std::unique_ptr<TOraSession> TOraSession::OpenAs(const std::string& databaseFile
 
 void TOraSession::StartTransaction() {
     // The write lock is taken at once, so that two sessions never deadlock halfway.
-    OraExec(db_, "BEGIN IMMEDIATE");
+    try {
+        OraExec(db_, "BEGIN IMMEDIATE");
+    } catch (const EDatabaseError& e) {
+        throw OraMapError(e, this);
+    }
 }
 
 void TOraSession::Commit() {
-    db_.Commit();
+    try {
+        db_.Commit();
+    } catch (const EDatabaseError& e) {
+        throw OraMapError(e, this);
+    }
 }
 
 void TOraSession::Rollback() {
-    db_.Rollback();
+    try {
+        db_.Rollback();
+    } catch (const EDatabaseError& e) {
+        throw OraMapError(e, this);
+    }
 }
 
 void TOraSession::CatalogChanged() {

@@ -6,12 +6,30 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
 namespace fw {
 
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 uint64_t gLastGeneration = 0;
+
+// Set by a stop request of the user (from a signal handler, so a lock-free atomic).
+std::atomic<bool> gLockWaitsInterrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "lock waits are interrupted from a signal handler");
+
+// The busy handler: limit is the wait's milliseconds; attempt counts the tries of this wait.
+constexpr int kLockWaitStepMs = 5;
+int WaitForLock(void* limit, int attempt) {
+    if (gLockWaitsInterrupted.load() || int64_t{attempt} * kLockWaitStepMs >= reinterpret_cast<intptr_t>(limit))
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kLockWaitStepMs));
+    return gLockWaitsInterrupted.load() ? 0 : 1;
+}
 
 // The database library's memory statistics are turned off before the library starts (they can
 // only be set then): nothing here reads them, and keeping them takes a process-wide lock around
@@ -49,8 +67,30 @@ TDBErrorCategory SQLiteErrorCategory(int code) {
 void RaiseSQLiteError(sqlite3* db, int rc, const std::string& suffix) {
     const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
-    throw EDatabaseError(Utf8ToWin1252(msg ? msg : "") + suffix, rc & 0xFF, extended,
-                         SQLiteErrorCategory(extended));
+    throw SQLiteError(Utf8ToWin1252(msg ? msg : "") + suffix, rc, extended);
+}
+
+EDatabaseError SQLiteError(const std::string& message, int rc, int extendedCode) {
+    if ((rc & 0xFF) == SQLITE_BUSY && gLockWaitsInterrupted.load())
+        return EDatabaseError(sqlite3_errstr(SQLITE_INTERRUPT), SQLITE_INTERRUPT, SQLITE_INTERRUPT,
+                              TDBErrorCategory::Interrupted);
+    return EDatabaseError(message, rc & 0xFF, extendedCode, SQLiteErrorCategory(extendedCode));
+}
+
+void SetLockWait(sqlite3* db, int milliseconds) {
+    sqlite3_busy_handler(db, WaitForLock, reinterpret_cast<void*>(static_cast<intptr_t>(milliseconds)));
+}
+
+void InterruptLockWaits() {
+    gLockWaitsInterrupted.store(true);
+}
+
+void ClearLockWaitInterrupt() {
+    gLockWaitsInterrupted.store(false);
+}
+
+bool LockWaitsInterrupted() {
+    return gLockWaitsInterrupted.load();
 }
 
 TSQLiteConnection::~TSQLiteConnection() {
@@ -70,7 +110,7 @@ void TSQLiteConnection::Open(const std::string& fileName, bool create) {
         throw EDatabaseError("Cannot open database \"" + fileName + "\": " + msg, rc & 0xFF, rc,
                              SQLiteErrorCategory(rc));
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    SetLockWait(db, kBusyTimeoutMs);
     db_ = db;
     fileName_ = fileName;
     generation_ = ++gLastGeneration;

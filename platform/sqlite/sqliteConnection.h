@@ -53,7 +53,7 @@ public:
 
     // Opens the database file (a path in Windows-1252), creating it when create is set and it is
     // missing; an open connection is closed first. Waits up to a few seconds for a database that
-    // another connection has locked. A failure raises
+    // another connection has locked (see SetLockWait). A failure raises
     // "Cannot open database \"%s\": <the database's message>".
     void Open(const std::string& fileName, bool create = true);
     // Closes the connection; an open transaction is rolled back. Queries keep their prepared
@@ -90,5 +90,17 @@ private:
 
 // Raises EDatabaseError with the database's current message and result code.
 [[noreturn]] void RaiseSQLiteError(sqlite3* db, int rc, const std::string& suffix = std::string());
+// The error of a failed call: the database's message and codes, except that a lock that was not
+// got while InterruptLockWaits stands fails as interrupted (SQLITE_INTERRUPT, "interrupted").
+EDatabaseError SQLiteError(const std::string& message, int rc, int extendedCode);
+
+// Waiting for locks. A statement that finds the database locked by another connection waits, in
+// short steps, up to the connection's limit in milliseconds (TSQLiteConnection::Open sets a few
+// seconds). InterruptLockWaits, safe to call from a signal handler, ends every wait of the process
+// at once and keeps new ones from starting until ClearLockWaitInterrupt.
+void SetLockWait(sqlite3* db, int milliseconds);
+void InterruptLockWaits();
+void ClearLockWaitInterrupt();
+bool LockWaitsInterrupted();
 
 } // namespace fw

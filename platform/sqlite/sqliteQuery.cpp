@@ -378,7 +378,7 @@ void TSQLiteQuery::Fail(sqlite3* db, int rc, size_t index, size_t start, size_t 
         message +=
             " (statement " + std::to_string(index + 1) + ": " + Trim(source.substr(from, to - from)) + ")";
     }
-    throw EDatabaseError(message, rc & 0xFF, extended, SQLiteErrorCategory(extended));
+    throw SQLiteError(message, rc, extended);
 }
 
 void TSQLiteQuery::Bind(Statement& statement, bool copyTexts) {

@@ -256,3 +256,25 @@ TEST_F(FwProgram, InterruptStopsTheRunAfterItsClosingSteps) {
         db.RunScript("DELETE FROM ITEMS;\nCOMMIT;\n");
     }
 }
+
+TEST_F(FwProgram, InterruptWhileWaitingForALockStopsAtOnce) {
+    fwtest::ToolDatabase db;
+    db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY);\n");
+    std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(10);
+    fwtest::GeneratorOf(*project, "ITEMS", "ID").FillType = fillSequentialInteger;
+    project->Settings->SetValue("RECORDSPERTRANSACTION", "5");
+    const std::string file = fwtest::SaveProject(*project, dir_ + "locked.fwp");
+    // Another session holds the write lock for as long as fw runs: fw waits for it when it starts
+    // its first transaction, and the interrupt comes while it waits.
+    TSQLiteConnection holder;
+    holder.Open(db.Folder() + "emulated.db", false);
+    holder.ExecuteDirect("BEGIN IMMEDIATE");
+    const fwtest::ProgramResult r = RunFw({"-file", file}, [](const std::string& output) {
+        return output.find("Data will be inserted in the database directly.") != std::string::npos;
+    });
+    holder.Rollback();
+    EXPECT_EQ(130, r.status) << r.output;
+    EXPECT_NE(std::string::npos, r.output.find("ORA-01013: user requested cancel of current operation")) << r.output;
+    EXPECT_NE(std::string::npos, r.output.find("Data generation stopped.")) << r.output;
+    EXPECT_EQ("0", QueryValue("SELECT COUNT(*) AS V FROM ITEMS"));
+}

@@ -701,6 +701,57 @@ TEST_F(OracleServer, SessionsSeeCommittedRowsAndWaitForLocksABoundedTime) {
     EXPECT_FALSE(b->InTransaction());
 }
 
+// Whatever meets another session's lock fails in Oracle's words once the wait is over, and at once,
+// as cancelled, when the user has asked to stop.
+TEST_F(OracleServer, ALockHeldByAnotherSessionEndsTheWaitInOraclesWords) {
+    OraSettings().LockWaitMs = 300;
+    auto holder = Connect();
+    auto waiter = Connect();
+    Exec(*holder, {"CREATE TABLE T (ID NUMBER)"});
+    holder->StartTransaction();
+    Exec(*holder, {"INSERT INTO T VALUES (1)"});
+    struct Case {
+        const char* What;
+        std::function<void()> Run;
+    };
+    const Case cases[] = {
+        {"start of a transaction", [&] { waiter->StartTransaction(); }},
+        {"insert", [&] { Exec(*waiter, {"INSERT INTO T VALUES (2)"}); }},
+        {"data definition", [&] { Exec(*waiter, {"CREATE TABLE U (ID NUMBER)"}); }},
+    };
+    struct Interrupt {
+        Interrupt() { InterruptLockWaits(); }
+        ~Interrupt() { ClearLockWaitInterrupt(); }
+    };
+    using Failure = std::pair<std::string, TDBErrorCategory>;
+    auto failure = [](const std::function<void()>& run) {
+        try {
+            run();
+        } catch (const EDatabaseError& e) {
+            return Failure(e.what(), e.Category());
+        }
+        return Failure();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(Failure("ORA-30006: resource busy; acquire with WAIT timeout expired", TDBErrorCategory::Busy),
+                  failure(c.Run));
+        EXPECT_FALSE(waiter->InTransaction());
+        Interrupt interrupt;
+        EXPECT_EQ(Failure("ORA-01013: user requested cancel of current operation", TDBErrorCategory::Interrupted),
+                  failure(c.Run));
+        EXPECT_FALSE(waiter->InTransaction());
+    }
+    // The lock let go, the waiting session goes on; a stop request makes no statement fail that
+    // has nothing to wait for.
+    holder->Commit();
+    Interrupt interrupt;
+    waiter->StartTransaction();
+    Exec(*waiter, {"INSERT INTO T VALUES (2)"});
+    waiter->Commit();
+    EXPECT_EQ("1\n2\n", Rows(*holder, "SELECT ID FROM T ORDER BY ID"));
+}
+
 TEST_F(OracleServer, AStatementIsTranslatedAndPreparedOncePerText) {
     auto c = Connect();
     Exec(*c, {"CREATE TABLE T (ID NUMBER, NAME VARCHAR2(10), D DATE)"});

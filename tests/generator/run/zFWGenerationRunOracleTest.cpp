@@ -6,6 +6,7 @@
 #include "db/zDBScript.h"
 #include "generator/run/runTestSupport.h"
 #include "platform/rtl/rtlStrings.h"
+#include "platform/sqlite/sqliteQuery.h"
 #include "support/fixedRandom.h"
 #include "support/testSupport.h"
 
@@ -214,4 +215,127 @@ TEST(GenerationRunOracle, KeptParentValuesFollowTheRowTheirQueryStandsOn) {
         expected.push_back(customer + "," + customer + "," + orderIds[(1 + i / 3) % orderIds.size()]);
     }
     EXPECT_EQ(expected, Rows(*check, "SELECT A, B, C FROM PAIRS"));
+}
+
+namespace {
+
+// How far the database's write-ahead log can be checkpointed from a connection of its own: the
+// frames in the log and those copied back into the database file.
+struct LogCheckpoint {
+    int64_t frames = 0;
+    int64_t copied = 0;
+};
+
+LogCheckpoint CheckpointFromOutside() {
+    TSQLiteConnection other;
+    other.Open(OraSettings().DatabaseFile, false);
+    TSQLiteQuery pragma(&other);
+    pragma.SetSQLText("PRAGMA wal_checkpoint(PASSIVE)");
+    pragma.Open();
+    return {pragma.Fields(1).Value().AsInteger(), pragma.Fields(2).Value().AsInteger()};
+}
+
+} // namespace
+
+// The children's parent keys come from a query on the parents. Between the children's
+// transactions no statement of the run may keep reading: a reader's snapshot keeps every later
+// frame of the log from being copied back, so the log would grow with every row of the table.
+TEST(GenerationRunOracle, ParentKeysHoldNoSnapshotAcrossTheTransactions) {
+    struct Case {
+        const char* Mode;
+        std::vector<int64_t> Draws;
+    };
+    const Case cases[] = {{fw::ListSelectModeSequential, {0}}, {fw::ListSelectModeRandom, {3, 7, 0, 9, 5, 2}}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Mode);
+        EmulatedOracle db{{{"SCOTT", "tiger"}}};
+        auto check = EmulatedOracle::Connect("scott", "tiger");
+        RunSQLScript(check.get(), "CREATE TABLE PARENTS (ID NUMBER(10) PRIMARY KEY);\r\n"
+                                  "CREATE TABLE CHILDREN (ID NUMBER(10) PRIMARY KEY, PARENT_ID NUMBER(10) NOT NULL "
+                                  "REFERENCES PARENTS (ID));\r\n");
+        RunProject p;
+        TVOREntity* parents = p.Table("PARENTS", 7);
+        TVOREntity* children = p.Table("CHILDREN", 60);
+        TVORAttribute* pid = p.Column(parents, "ID", "NUMBER", "10");
+        TVORAttribute* cid = p.Column(children, "ID", "NUMBER", "10");
+        TVORAttribute* parent = p.Column(children, "PARENT_ID", "NUMBER", "10");
+        pid->SetPrimaryKey(true);
+        cid->SetPrimaryKey(true);
+        p.ForeignKey(pid, parent);
+        p.Link();
+        RunProject::Sequence(pid, 10, 10);
+        RunProject::Sequence(cid, 1);
+        RunProject::Parent(parent, "PARENTS.ID");
+        RunProject::Gen(parent)->ListSelectMode = k.Mode;
+        TScriptedRandom random{k.Draws};
+        p.project->Random = &random;
+        p.project->Settings->SetValue("RECORDSPERTRANSACTION", "10");
+        EmulatedOracle::LogOnParams(*p.project->DBParams, "scott", "tiger");
+        std::string table;
+        p.project->OnTableStart = [&](TFWProject*, const std::string& name, int, int) { table = name; };
+        // After each commit of the children (before the next row, and after the table's last row),
+        // the log is checkpointed from outside.
+        std::vector<LogCheckpoint> checkpoints;
+        p.project->OnTableProgress = [&](TFWProject*, int, int64_t rows, int64_t) {
+            if (table == "CHILDREN" && rows > 0 && rows % 10 == 0) checkpoints.push_back(CheckpointFromOutside());
+        };
+        TFWGenerationRun run(*p.project);
+        ASSERT_TRUE(run.Execute(RunModeDatabase));
+
+        ASSERT_EQ(6u, checkpoints.size());
+        for (size_t i = 0; i < checkpoints.size(); ++i) {
+            EXPECT_GT(checkpoints[i].frames, 0) << "after transaction " << i + 1;
+            EXPECT_EQ(checkpoints[i].frames, checkpoints[i].copied) << "after transaction " << i + 1;
+            // once copied back, the log starts again from its beginning: it does not grow with the rows
+            EXPECT_LE(checkpoints[i].frames, checkpoints[0].frames) << "after transaction " << i + 1;
+        }
+        // The values are the parents' keys, taken as the list mode says: a sequential selection
+        // moves one row on from the first, a random one 1 to 10 rows, wrapping after the last.
+        const std::vector<std::string> keys = Rows(*check, "SELECT ID FROM PARENTS ORDER BY ID");
+        ASSERT_EQ(7u, keys.size());
+        std::vector<std::string> expected;
+        size_t at = 0;
+        for (size_t i = 0; i < 60; ++i) {
+            const bool random = std::string(k.Mode) == fw::ListSelectModeRandom;
+            at = (at + 1 + (random ? static_cast<size_t>(k.Draws[i % k.Draws.size()]) : 0)) % keys.size();
+            expected.push_back(std::to_string(i + 1) + "," + keys[at]);
+        }
+        EXPECT_EQ(expected, Rows(*check, "SELECT ID, PARENT_ID FROM CHILDREN ORDER BY ID"));
+    }
+}
+
+// The rows of a source are read once; a field whose values are not all whole numbers (a NULL, a
+// text) keeps every value as it came, and the cursor wraps after the last row.
+TEST(SourceRows, ValuesAsTheQueryGaveThemAndAWrappingCursor) {
+    EmulatedOracle db{{{"SCOTT", "tiger"}}};
+    auto conn = EmulatedOracle::Connect("scott", "tiger");
+    RunSQLScript(conn.get(), "CREATE TABLE SRC (POS NUMBER(3), N NUMBER(10), T VARCHAR2(10));\r\n"
+                             "INSERT INTO SRC VALUES (1, 10, 'a');\r\n"
+                             "INSERT INTO SRC VALUES (2, 20, NULL);\r\n"
+                             "INSERT INTO SRC VALUES (3, NULL, 'c');\r\n"
+                             "INSERT INTO SRC VALUES (4, 40, 'd');\r\n");
+    auto query = conn->CreateQuery();
+    query->SetSQLText("SELECT POS, N, T FROM SRC ORDER BY POS");
+    query->Open();
+    TFWSourceRows rows;
+    rows.Read(*query, {2, 0, 1}); // slots: T, POS, N
+    ASSERT_EQ(4, rows.Count());
+    auto row = [&]() {
+        std::string text;
+        for (int slot = 0; slot < 3; ++slot) {
+            TVariant v;
+            rows.Get(slot, v);
+            text += (slot ? "," : "") + (v.IsNull() ? std::string("NULL") : v.AsString()) +
+                    (v.Type() == TVarType::Integer ? "i" : "");
+        }
+        return text;
+    };
+    const char* const expected[] = {"a,1i,10i", "NULL,2i,20i", "c,3i,NULL", "d,4i,40i"};
+    EXPECT_EQ(expected[0], row());
+    int at = 0;
+    for (int step : {1, 1, 1, 1, 7}) {
+        at = (at + step) % 4;
+        rows.Move(step);
+        EXPECT_EQ(expected[at], row()) << step;
+    }
 }
