@@ -11,6 +11,8 @@
 
 #include <sys/wait.h>
 
+#include <csignal>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -516,4 +518,23 @@ TEST(AccessEmuTool, CreatesWithAPasswordFromStandardInputAndRunsAScript) {
     EXPECT_EQ(RunTool("", "", out), 2);
     EXPECT_EQ(RunTool("--help", "", out), 0);
     EXPECT_EQ(out.rfind("Usage: fw-access-emu [options] DATABASE [SCRIPT]\n", 0), 0u);
+}
+
+// A create killed half-way (here by the file size limit, at its first write to the database)
+// leaves no database in the way of the next create, which also removes what the killed one left.
+TEST(AccessEmuTool, ACreateKilledHalfWayLeavesNothingInTheWay) {
+    if (!FileExists(GetExeFolder() + "/fw-access-emu")) GTEST_SKIP() << "fw-access-emu is not built";
+    const std::string folder = fwtest::MakeTempDir("killed");
+    const std::string db = folder + "a.mdb";
+    const std::string command = "ulimit -c 0; ulimit -f 0; exec '" + GetExeFolder() + "/fw-access-emu' --create '" +
+                                db + "' > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    EXPECT_FALSE(EntryExists(db));
+    std::string out;
+    EXPECT_EQ(RunTool("--create '" + db + "'", "", out), 0) << out;
+    std::vector<std::string> names;
+    for (const DirEntry& e : ListDirectory(folder))
+        names.push_back(e.name);
+    EXPECT_EQ(names, std::vector<std::string>{"a.mdb"});
 }
