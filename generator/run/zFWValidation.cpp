@@ -270,22 +270,25 @@ private:
 
     // A SQL file holds no values of a parent key that the database numbers and the run does not
     // write: the child's key can take only those of the rows the database holds before the file
-    // runs, never those of the rows the file inserts, and none at all from an empty table.
+    // runs, never those of the rows the file inserts, and none at all from a table that is empty or
+    // that the run empties.
     void CheckKeyOfTheDatabase(TVORAttribute* column, TVORAttribute* key) {
         const TFWAttributeGenerator* keyGenerator = GeneratorOf(key);
         if (!NumberedByDatabase(key) || (keyGenerator && keyGenerator->FillType != fillNone)) return;
         TVOREntity* parent = key->GetTable();
         const std::string keyName = parent->GetName() + "." + key->GetName();
-        if (!HoldsRows(parent)) {
+        TVORNamedObjectsList emptied;
+        project_.GetTablesToEmpty(emptied);
+        if (emptied.IndexOf(parent) >= 0 || !HoldsRows(parent)) {
             if (column->IsNotNull())
                 Error(Format("Parent field \"%s\" is numbered by the database, so a SQL file has no values of it, "
-                             "and table \"%s\" holds no rows to take them from: this field may not be NULL.",
+                             "and no rows of table \"%s\" are left to take them from: this field may not be NULL.",
                              {keyName, parent->GetName()}),
                       column);
             else
                 Warning(Format("Parent field \"%s\" is numbered by the database, so a SQL file has no values of it, "
-                               "and table \"%s\" holds no rows to take them from: this field will be NULL in every "
-                               "row.",
+                               "and no rows of table \"%s\" are left to take them from: this field will be NULL in "
+                               "every row.",
                                {keyName, parent->GetName()}),
                         column);
             return;

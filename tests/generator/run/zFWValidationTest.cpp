@@ -359,46 +359,49 @@ TEST(ValidationOfASQLFileRun, ParentKeysThatTheDatabaseNumbers) {
         log.push_back(IntToStr(level) + ":" + text + ":" + (obj ? obj->GetName() : std::string("-")));
     };
     const std::string empty = "Parent field \"P.ID\" is numbered by the database, so a SQL file has no values of it, "
-                              "and table \"P\" holds no rows to take them from: ";
+                              "and no rows of table \"P\" are left to take them from: ";
     const std::string filled = "2:Parent field \"P.ID\" is numbered by the database, so a SQL file has no values of "
                                "it: this field will refer only to rows already in table \"P\", never to the rows "
                                "the file inserts.:PID";
     struct Case {
         const char* name;
         int mode;
-        bool notNull, parentRow, parentInRun;
+        bool notNull, parentRow, parentInRun, parentEmptied;
         std::vector<std::string> expected;
     } cases[] = {
-        {"empty parent, field required", RunModeSQLFile, true, false, true,
+        {"empty parent, field required", RunModeSQLFile, true, false, true, false,
          {"3:" + empty + "this field may not be NULL.:PID"}},
-        {"empty parent, field may be NULL", RunModeSQLFile, false, false, true,
+        {"empty parent, field may be NULL", RunModeSQLFile, false, false, true, false,
          {"2:" + empty + "this field will be NULL in every row.:PID"}},
-        {"filled parent", RunModeSQLFile, true, true, true, {filled}},
-        {"filled parent that the run leaves alone", RunModeSQLFile, true, true, false, {}},
-        {"into the database", RunModeDatabase, true, false, true, {}},
+        {"filled parent that the run empties", RunModeSQLFile, true, true, true, true,
+         {"3:" + empty + "this field may not be NULL.:PID"}},
+        {"filled parent", RunModeSQLFile, true, true, true, false, {filled}},
+        {"filled parent that the run leaves alone", RunModeSQLFile, true, true, false, false, {}},
+        {"into the database", RunModeDatabase, true, false, true, true, {}},
     };
+    TVOREntity* parent = project.DataDictionary->FindEntity("P");
     for (const Case& c : cases) {
         pid->SetNotNull(c.notNull);
         database.Open();
         database.Execute("DELETE FROM [P]");
         if (c.parentRow) database.Execute("INSERT INTO [P] ([NAME]) VALUES ('there')");
         database.Close();
-        project.DataDictionary->FindEntity("P")->ExtendedProperties.SetValue("ep_GenerateTestData",
-                                                                             c.parentInRun ? "Yes" : "No");
+        parent->ExtendedProperties.SetValue("ep_GenerateTestData", c.parentInRun ? "Yes" : "No");
+        parent->ExtendedProperties.SetValue("ep_EmptyTable", c.parentEmptied ? "Yes" : "No");
         log.clear();
         TVORNamedObjectsList tables;
         project.GetGenerationOrder(tables);
-        EXPECT_EQ(project.ValidateTables(tables, c.mode), !c.notNull || c.parentRow || c.mode == RunModeDatabase)
-            << c.name;
+        EXPECT_EQ(project.ValidateTables(tables, c.mode), c.expected.empty() || c.expected[0][0] != '3') << c.name;
         EXPECT_EQ(log, c.expected) << c.name;
     }
+    parent->ExtendedProperties.SetValue("ep_EmptyTable", "No");
 
     // Run regardless, the file gets no row of K with NULL for PID: the run stops at K instead.
     pid->SetNotNull(true);
     database.Open();
     database.Execute("DELETE FROM [P]");
     database.Close();
-    project.DataDictionary->FindEntity("P")->ExtendedProperties.SetValue("ep_GenerateTestData", "Yes");
+    parent->ExtendedProperties.SetValue("ep_GenerateTestData", "Yes");
     project.OutputFileName = fwtest::MakeTempDir("file") + "out.sql";
     EXPECT_EQ(fwtest::ErrorOf([&] { project.Generate(RunModeSQLFile); }),
               "No values to take from \"P.ID\" for field \"PID\", which may not be NULL.");
