@@ -254,14 +254,12 @@ bool ReadNumber(const std::string& text, double& out) {
     return first != last && r.ec == std::errc() && r.ptr == last && std::isfinite(out);
 }
 
-// The value rounded to the places after the point, a half to the even digit as Jet rounds, from
-// the shortest decimal text that reads back as the value (so that 1.005 rounds as it is written);
-// wholeDigits: the digits of the rounded value's whole part. False for a value that is no number.
-bool RoundDecimal(double value, int places, double& out, int& wholeDigits) {
-    if (!std::isfinite(value)) return false;
+// The finite value rounded to the places after the point, a half to the even digit as Jet rounds,
+// from the shortest decimal text that reads back as the value (so that 1.005 rounds as it is
+// written); wholeDigits: the digits of the rounded value's whole part.
+void RoundDecimal(double value, int places, double& out, int& wholeDigits) {
     char buffer[400]; // the longest fixed form of a double is some 330 characters
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    if (written.ec != std::errc()) return false;
     std::string text(buffer, written.ptr);
     const bool negative = text[0] == '-';
     if (negative) text.erase(0, 1);
@@ -291,7 +289,6 @@ bool RoundDecimal(double value, int places, double& out, int& wholeDigits) {
     const std::string rounded = whole + (fraction.empty() ? std::string() : "." + fraction);
     std::from_chars(rounded.data(), rounded.data() + rounded.size(), out);
     if (negative) out = -out;
-    return true;
 }
 
 // JETVALUE(value, check, precision, scale): the value as a column of the check's type keeps it.
