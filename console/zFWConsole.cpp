@@ -144,9 +144,9 @@ void TVORFWConsole::RunGeneration() {
     project.OnLog = [this](TFWProject*, uint8_t level, const std::string& text, TVORNamedObject*) {
         OnSettingsError(level, text);
     };
-    project.ValidateTables(tables);
-
     const int mode = SameText(Trim(GivenParameters.GetValue("ot")), "SQL") ? 2 : 1;
+    project.ValidateTables(tables, mode);
+
     project.OnTableStart = [this](TFWProject*, const std::string& name, int number, int count) {
         OnTableStart(name, number, count);
     };

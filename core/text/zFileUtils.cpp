@@ -35,6 +35,9 @@ std::string GetDocumentsFolder() {
 
 namespace {
 
+// The private temporary folders are "fw-<pid>-<six characters>".
+const char* const kTempFolderPrefix = "fw-";
+
 // The private temporary folder of this process; removed with its contents at exit.
 struct TempFolderState {
     std::mutex lock;
@@ -68,7 +71,9 @@ std::string GetTempFolder() {
     if (!state.path.empty() && state.owner == ::getpid() && DirectoryExists(state.path)) return state.path;
     std::string base = PerUserTempBase();
     if (base.empty() || !ForceDirectories(base)) return std::string();
-    std::string pattern = ToOsPath(base) + "fw-" + std::to_string(::getpid()) + "-XXXXXX";
+    // A process that was killed could not remove its folder: those of ended processes go now.
+    RemoveLeftoverProcessFolders(base, kTempFolderPrefix);
+    std::string pattern = ToOsPath(base) + kTempFolderPrefix + std::to_string(::getpid()) + "-XXXXXX";
     if (!::mkdtemp(pattern.data())) return std::string(); // mkdtemp makes the folder with mode 0700
     state.path = FromOsPath(pattern) + "/";
     state.owner = ::getpid();

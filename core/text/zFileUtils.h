@@ -23,8 +23,9 @@ std::string GetDocumentsFolder();
 
 // A private folder (mode 0700) of this process, with a trailing "/", made on first use below the
 // per-user temporary folder (UserDataFolder + "temp/", or the "temp" folder of GetUserFolderPath()
-// when UserDataFolder is not set up) and removed with its contents when the process ends. Never the
-// shared system temporary folder: empty when there is no per-user folder to put it in.
+// when UserDataFolder is not set up) and removed with its contents when the process ends; the
+// folders that killed processes left there are removed when it is made. Never the shared system
+// temporary folder: empty when there is no per-user folder to put it in.
 std::string GetTempFolder();
 
 // A bare file name gets the documents folder and "/" in front; names with a folder part, and all

@@ -173,7 +173,9 @@ std::string TFWProject::ProtectedPassword(const std::string& clear) {
     if (hasStoredPassword_ && clear == storedPasswordClear_) return storedPassword_;
     if (clear.empty()) return std::string();
     // Raises when no key can be had: the save then fails instead of writing the password in clear.
-    storedPassword_ = PasswordProtection.Protect(clear);
+    std::string notice;
+    storedPassword_ = PasswordProtection.Protect(clear, &notice);
+    if (!notice.empty()) Log(this, mlWarning, notice, nullptr);
     storedPasswordClear_ = clear;
     hasStoredPassword_ = true;
     return storedPassword_;
@@ -193,6 +195,7 @@ void TFWProject::ReadPassword() {
     storedPasswordClear_ = result.Clear;
     hasStoredPassword_ = true;
     DBParams->SetValue(kPasswordParam, result.Clear);
+    if (!result.Notice.empty()) Log(this, mlWarning, result.Notice, nullptr);
     if (!result.Ok()) {
         PasswordUnreadable = true;
         Log(this, mlWarning, PasswordUnreadableMessage, nullptr);

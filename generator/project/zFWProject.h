@@ -106,9 +106,10 @@ public:
     // Fired by validation for each table before it is checked.
     std::function<void(TVOREntity* table)> OnValidateTable;
     // ValidateTables over the tables of a run (GetGenerationOrder).
-    bool ValidateProject();
-    // True when no error (level 3) was reported for the tables.
-    bool ValidateTables(const TVORNamedObjectsList& tables);
+    bool ValidateProject(int mode = 1);
+    // True when no error (level 3) was reported for the tables; mode is that of the run to come, as
+    // Generate takes it (a run into a SQL file has more to check).
+    bool ValidateTables(const TVORNamedObjectsList& tables, int mode = 1);
     // True when ErrorCount did not change.
     bool ValidateTable(TVOREntity* table, TDBConnection* connection);
     bool CheckNamedGenerator(TVORAttribute* column);

@@ -358,6 +358,17 @@ void TFWRowFiller::Prepare(TVOREntity* table, TDBConnection* connection, int mod
     }
     for (size_t i = 0; i < Columns.size(); ++i)
         PrepareColumn(static_cast<int>(i));
+    // A SQL file never gets a row with NULL in a column that may not be NULL: a column that takes
+    // another table's values with none to take (validation tells before the run) ends the run here.
+    if (mode == RunModeSQLFile)
+        for (const TFWColumnState& c : Columns)
+            if (c.NotNull && c.FromRecordedValues && c.SourceCount == 0) {
+                const TFWAttributeGenerator* g = c.Generator;
+                const std::string source =
+                    g->FillType == fillParentField ? g->ParentColumn : g->DBTable + "." + g->DBTableColumn;
+                throw std::runtime_error(Format("No values to take from \"%s\" for field \"%s\", which may not be NULL.",
+                                                {source, c.Column->GetName()}));
+            }
     ReadSourceRows();
     for (TFWColumnState& c : Columns) {
         if (!IsDatabaseSource(c.FillType) || c.FromRecordedValues) continue;

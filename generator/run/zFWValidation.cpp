@@ -9,6 +9,7 @@
 #include "core/text/zStringUtils.h"
 #include "db/zCreateDBConnection.h"
 #include "db/zDBDrivers.h"
+#include "db/zDBQuery.h"
 #include "db/zLogger.h"
 #include "generator/project/zFWGeneratorSettings.h"
 #include "generator/project/zFWProject.h"
@@ -62,6 +63,14 @@ bool IsDigits(const std::string& text) {
     return true;
 }
 
+// Whether the database numbers the column by itself: an auto-numbered type (an Access counter, an
+// identity), or a column that a trigger or a sequence default of its table fills.
+bool NumberedByDatabase(const TVORAttribute* column) {
+    const TVORDataType* type = column->GetDataType();
+    return (type && (type->AutoNumber || type->GetTypeGroup() == tgAutonumber)) || column->IsAutoNumberTrigger() ||
+           column->IsAutoNumberDefault();
+}
+
 // The lines of a pick list: CR LF, LF or CR end a line; a final line break adds no empty line.
 std::vector<std::string> PickListLines(const std::string& text) {
     TStringList lines;
@@ -71,7 +80,8 @@ std::vector<std::string> PickListLines(const std::string& text) {
 
 class TTableValidator {
 public:
-    TTableValidator(TFWProject& project, TVOREntity* table) : project_(project), table_(table) {}
+    TTableValidator(TFWProject& project, TVOREntity* table, TDBConnection* connection, int mode)
+        : project_(project), table_(table), connection_(connection), mode_(mode) {}
 
     void Run() {
         if (RowsOf(table_) < 1)
@@ -149,9 +159,11 @@ private:
             CheckTextCombinations(column, unique && notNull);
             break;
         case fillParentField:
-        case fillValueFromTable:
-            CheckSourceColumn(column, g);
+        case fillValueFromTable: {
+            TVORAttribute* source = CheckSourceColumn(column, g);
+            if (source && g.FillType == fillParentField && mode_ == RunModeSQLFile) CheckKeyOfTheDatabase(column, source);
             break;
+        }
         case fillSequentialInteger:
             if (g.IntIncrementBy == 0) Error("Increment by value may not be zero.", column);
             break;
@@ -217,7 +229,8 @@ private:
                   column);
     }
 
-    void CheckSourceColumn(TVORAttribute* column, const TFWAttributeGenerator& g) {
+    // The source column when it exists, its type fits and no error was found.
+    TVORAttribute* CheckSourceColumn(TVORAttribute* column, const TFWAttributeGenerator& g) {
         std::string tableName, columnName;
         if (g.FillType == fillParentField) {
             const size_t dot = g.ParentColumn.rfind('.');
@@ -230,12 +243,12 @@ private:
         TVOREntity* source = project_.DataDictionary ? project_.DataDictionary->FindEntity(tableName) : nullptr;
         if (!source) {
             Error(Format("Invalid table \"%s\". Table not found.", {tableName}), column);
-            return;
+            return nullptr;
         }
         auto* sourceColumn = dynamic_cast<TVORAttribute*>(source->Attributes.FindByName(columnName));
         if (!sourceColumn) {
             Error(Format("Reference to invalid field \"%s\". Field not found in table.", {columnName}), column);
-            return;
+            return nullptr;
         }
         const uint8_t sourceGroup = TypeGroupOf(sourceColumn);
         const uint8_t targetGroup = TypeGroupOf(column);
@@ -243,7 +256,7 @@ private:
             Error(Format("Data type of source (%s) and target (%s) column do not match.",
                          {TypeNameOf(sourceColumn), TypeNameOf(column)}),
                   column);
-            return;
+            return nullptr;
         }
         const int64_t length = LengthOf(column);
         const int64_t sourceLength = LengthOf(sourceColumn);
@@ -252,6 +265,59 @@ private:
                            "source field is greater that the length of the target field.",
                            {sourceColumn->GetName()}),
                     column);
+        return sourceColumn;
+    }
+
+    // A SQL file holds no values of a parent key that the database numbers and the run does not
+    // write: the child's key can take only those of the rows the database holds before the file
+    // runs, never those of the rows the file inserts, and none at all from a table that is empty or
+    // that the run empties.
+    void CheckKeyOfTheDatabase(TVORAttribute* column, TVORAttribute* key) {
+        const TFWAttributeGenerator* keyGenerator = GeneratorOf(key);
+        if (!NumberedByDatabase(key) || (keyGenerator && keyGenerator->FillType != fillNone)) return;
+        TVOREntity* parent = key->GetTable();
+        const std::string keyName = parent->GetName() + "." + key->GetName();
+        TVORNamedObjectsList emptied;
+        project_.GetTablesToEmpty(emptied);
+        if (emptied.IndexOf(parent) >= 0 || !HoldsRows(parent)) {
+            if (column->IsNotNull())
+                Error(Format("Parent field \"%s\" is numbered by the database, so a SQL file has no values of it, "
+                             "and no rows of table \"%s\" are left to take them from: this field may not be NULL.",
+                             {keyName, parent->GetName()}),
+                      column);
+            else
+                Warning(Format("Parent field \"%s\" is numbered by the database, so a SQL file has no values of it, "
+                               "and no rows of table \"%s\" are left to take them from: this field will be NULL in "
+                               "every row.",
+                               {keyName, parent->GetName()}),
+                        column);
+            return;
+        }
+        TVORNamedObjectsList run;
+        project_.GetGenerationOrder(run);
+        if (run.IndexOf(parent) >= 0)
+            Warning(Format("Parent field \"%s\" is numbered by the database, so a SQL file has no values of it: this "
+                           "field will refer only to rows already in table \"%s\", never to the rows the file "
+                           "inserts.",
+                           {keyName, parent->GetName()}),
+                    column);
+    }
+
+    // Whether the table holds a row in the database; a table that cannot be read, or no connection,
+    // holds none (as the run's sources take it).
+    bool HoldsRows(TVOREntity* table) {
+        if (!connection_ || !connection_->IsConnected()) return false;
+        try {
+            std::unique_ptr<TDBQuery> query = connection_->CreateQuery();
+            if (!query) return false;
+            query->SetSQLText("SELECT * FROM " + table->GetDMLQuotedQualifiedName());
+            query->Open();
+            const bool rows = !query->Eof();
+            query->Close();
+            return rows;
+        } catch (const std::exception&) {
+            return false;
+        }
     }
 
     void CheckValueFile(TVORAttribute* column, const TFWAttributeGenerator& g) {
@@ -286,6 +352,8 @@ private:
 
     TFWProject& project_;
     TVOREntity* table_;
+    TDBConnection* connection_;
+    int mode_;
     int64_t rows_ = 0;
 };
 
@@ -344,13 +412,13 @@ bool CheckProjectFormulas(TFWProject& project, TVOREntity* table) {
     return project.ErrorCount == before;
 }
 
-bool ValidateProjectTable(TFWProject& project, TVOREntity* table, TDBConnection* /*connection*/) {
+bool ValidateProjectTable(TFWProject& project, TVOREntity* table, TDBConnection* connection, int mode) {
     const int before = project.ErrorCount;
-    if (table) TTableValidator(project, table).Run();
+    if (table) TTableValidator(project, table, connection, mode).Run();
     return project.ErrorCount == before;
 }
 
-bool ValidateProjectTables(TFWProject& project, const TVORNamedObjectsList& tables) {
+bool ValidateProjectTables(TFWProject& project, const TVORNamedObjectsList& tables, int mode) {
     project.ErrorCount = 0;
     TVORDatabaseSettings* definition = project.GetDatabaseSettings();
     std::unique_ptr<TDBConnection> connection =
@@ -373,7 +441,7 @@ bool ValidateProjectTables(TFWProject& project, const TVORNamedObjectsList& tabl
             auto* table = dynamic_cast<TVOREntity*>(tables[i]);
             if (!table) continue;
             if (project.OnValidateTable) project.OnValidateTable(table);
-            ValidateProjectTable(project, table, connection.get());
+            ValidateProjectTable(project, table, connection.get(), mode);
         }
     } catch (...) {
         try {
@@ -393,14 +461,14 @@ namespace fw {
 
 // --- the project's side -------------------------------------------------------------------------------
 
-bool TFWProject::ValidateProject() {
+bool TFWProject::ValidateProject(int mode) {
     TVORNamedObjectsList tables;
     GetGenerationOrder(tables);
-    return ValidateTables(tables);
+    return ValidateTables(tables, mode);
 }
 
-bool TFWProject::ValidateTables(const TVORNamedObjectsList& tables) {
-    return ValidateProjectTables(*this, tables);
+bool TFWProject::ValidateTables(const TVORNamedObjectsList& tables, int mode) {
+    return ValidateProjectTables(*this, tables, mode);
 }
 
 bool TFWProject::ValidateTable(TVOREntity* table, TDBConnection* connection) {

@@ -21,10 +21,14 @@ class TVORNamedObjectsList;
 
 // ErrorCount := 0; a connection of the project's DBMS, connected only when one of the tables reads
 // from the database; each table from the last to the first: OnValidateTable, then ValidateTable.
-// True when no error was reported.
-bool ValidateProjectTables(TFWProject& project, const TVORNamedObjectsList& tables);
-// The checks of one table; true when ErrorCount did not change.
-bool ValidateProjectTable(TFWProject& project, TVOREntity* table, TDBConnection* connection);
+// True when no error was reported. mode is that of the run to come (1 into the database, 2 into a
+// SQL file): a run into a SQL file also has its parent fields checked against keys that the
+// database numbers (an error when the field may not be NULL and the parent table holds no rows, a
+// warning when the field takes NULL or only rows the database holds already).
+bool ValidateProjectTables(TFWProject& project, const TVORNamedObjectsList& tables, int mode = 1);
+// The checks of one table; true when ErrorCount did not change. The connection, when connected,
+// tells whether a parent table holds rows.
+bool ValidateProjectTable(TFWProject& project, TVOREntity* table, TDBConnection* connection, int mode = 1);
 // The column's named generator exists and applies to the column; true when ErrorCount did not change.
 bool CheckColumnNamedGenerator(TFWProject& project, TVORAttribute* column);
 // The expression check of a column of fill type 2 (level-3 messages with the column as object).

@@ -151,8 +151,13 @@ TADOQuery::~TADOQuery() {
 
 void TADOQuery::SetConnection(TADOConnection* connection) {
     if (connection == connection_) return;
-    query_.Close();
+    Close();
     connection_ = connection;
+}
+
+void TADOQuery::Close() {
+    query_.Close();
+    written_.Close();
 }
 
 void TADOQuery::ExecSQL() {
@@ -160,7 +165,7 @@ void TADOQuery::ExecSQL() {
 }
 
 void TADOQuery::Open() {
-    if (query_.Active()) return;
+    if (Active()) return;
     Run(true);
 }
 
@@ -168,7 +173,7 @@ void TADOQuery::Run(bool open) {
     if (!connection_) Closed();
     TAccessDatabase& db = connection_->OpenDatabase();
     query_.SetConnection(&db.Connection());
-    query_.Close();
+    Close();
     rowsAffected_ = 0;
     const std::string text = query_.SQLText();
     if (text != checkedText_) {
@@ -179,15 +184,15 @@ void TADOQuery::Run(bool open) {
         if (defines) {
             // A text with data definitions runs statement by statement; its data statements take
             // the values of the parameters they name.
+            rewritten_ = false;
             if (statements.empty() && open) throw EDatabaseError("No SQL statement");
             for (const TDBISAMStatement& s : statements) {
                 if (TAccessDatabase::IsDefinition(s.text)) {
                     db.ExecuteDefinition(s.text);
                     continue;
                 }
-                db.CheckDataStatement(s.text);
                 JetQuery single(&db.Connection());
-                single.SetSQLText(s.text);
+                single.SetSQLText(db.DataStatement(s.text));
                 for (int i = 0; i < single.Params().Count(); ++i) {
                     TSQLiteParam& p = single.Params().Items(i);
                     if (TSQLiteParam* source = query_.Params().FindParam(p.Name())) {
@@ -204,18 +209,28 @@ void TADOQuery::Run(bool open) {
             }
             return;
         }
-        db.CheckDataStatement(text);
+        const std::string written = db.DataStatement(text);
+        rewritten_ = written != text;
+        if (rewritten_) {
+            written_.SetSQLText(written);
+            written_.SetParamSource(&query_);
+        }
         checkedText_ = text;
+    }
+    JetQuery& rows = Rows();
+    if (rewritten_) {
+        written_.SetConnection(&db.Connection());
+        query_.Params(); // the parameters written_ binds, as the text has them now
     }
     try {
         if (open)
-            query_.Open();
+            rows.Open();
         else
-            query_.ExecSQL();
+            rows.ExecSQL();
     } catch (const EDatabaseError& e) {
         throw db.MapError(e, text);
     }
-    rowsAffected_ = query_.RowsAffected();
+    rowsAffected_ = rows.RowsAffected();
 }
 
 // --- table ------------------------------------------------------------------------------------------

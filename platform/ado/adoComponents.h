@@ -108,20 +108,21 @@ public:
     int64_t RowsAffected() const { return rowsAffected_; }
 
     void Open();
-    void Close() { query_.Close(); }
-    bool Active() const { return query_.Active(); }
-    void First() { query_.First(); }
-    void Next() { query_.Next(); }
-    bool Eof() const { return query_.Eof(); }
-    int FieldCount() const { return query_.FieldCount(); }
-    TSQLiteField& Fields(int index) const { return query_.Fields(index); }
-    TSQLiteField* FindField(const std::string& name) const { return query_.FindField(name); }
-    TSQLiteField& FieldByName(const std::string& name) const { return query_.FieldByName(name); }
+    void Close();
+    bool Active() const { return Rows().Active(); }
+    void First() { Rows().First(); }
+    void Next() { Rows().Next(); }
+    bool Eof() const { return Rows().Eof(); }
+    int FieldCount() const { return Rows().FieldCount(); }
+    TSQLiteField& Fields(int index) const { return Rows().Fields(index); }
+    TSQLiteField* FindField(const std::string& name) const { return Rows().FindField(name); }
+    TSQLiteField& FieldByName(const std::string& name) const { return Rows().FieldByName(name); }
 
 private:
     class JetQuery : public TSQLiteQuery {
     public:
-        using TSQLiteQuery::TSQLiteQuery;
+        // A true boolean is bound as Jet's True, -1.
+        explicit JetQuery(TSQLiteConnection* connection = nullptr) : TSQLiteQuery(connection) { SetBoundTrue(-1); }
 
     protected:
         TFieldType DeclaredFieldType(const std::string& declType) const override;
@@ -129,9 +130,16 @@ private:
 
     void Run(bool open);
     void Bind();
+    // The query that runs the text: query_ itself, or written_ when the text had to be written
+    // otherwise for the database.
+    JetQuery& Rows() const { return rewritten_ ? written_ : query_; }
 
     TADOConnection* connection_;
     mutable JetQuery query_;
+    // query_'s text as the database runs it (Jet's date literals as quoted texts), with query_'s
+    // parameters; used when rewritten_.
+    mutable JetQuery written_;
+    bool rewritten_ = false;
     int64_t rowsAffected_ = 0;
     std::string checkedText_; // the last text found free of Jet-only syntax
 };

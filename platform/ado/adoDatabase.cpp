@@ -12,6 +12,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <fstream>
 #include <map>
 
@@ -22,6 +24,7 @@ namespace {
 const char* const kPropertiesTable = "MSysEmuProperties";
 const char* const kRelationshipsTable = "MSysEmuRelationships";
 const char* const kRebuildTable = "MSysEmuRebuild";
+const char* const kYesNoDefault = "0";
 const char* const kItemNotFound =
     "Item cannot be found in the collection corresponding to the requested name or ordinal.";
 
@@ -196,6 +199,208 @@ std::string Pbkdf2(const std::string& password, const std::string& salt, int rou
 void SqlNow(sqlite3_context* context, int, sqlite3_value**) {
     const std::string text = FormatDateTime("yyyy-mm-dd hh:nn:ss", Now());
     sqlite3_result_text(context, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+// --- the values Jet keeps in a column ----------------------------------------------------------------
+//
+// Jet keeps a value in its column's type or refuses it: a currency is rounded to four decimals and a
+// decimal to its scale, and either refuses a value whose whole part its digits cannot hold; a date
+// column takes dates only; a Yes/No column holds -1 or 0 and never NULL. The tables carry triggers
+// (InstallTriggers) that hand every such value to JETVALUE, which answers the value as Jet keeps
+// it, or fails with one of the texts below as a constraint failure; MapError words them as the
+// provider does.
+
+enum TValueCheck { vcNone, vcCurrency, vcDecimal, vcDateTime, vcYesNo };
+
+TValueCheck ValueCheckOf(const TJetType& t) {
+    switch (t.kind) {
+    case TJetKind::Currency:
+        return vcCurrency;
+    case TJetKind::Decimal:
+        return vcDecimal;
+    case TJetKind::DateTime:
+        return vcDateTime;
+    case TJetKind::YesNo:
+        return vcYesNo;
+    default:
+        return vcNone;
+    }
+}
+
+struct TValueRefusal {
+    const char* reason;   // what JETVALUE fails with
+    const char* provider; // the provider's text
+};
+
+const TValueRefusal kValueOverflow = {"JETVALUE: overflow", "Numeric field overflow."};
+const TValueRefusal kDecimalOverflow = {
+    "JETVALUE: decimal precision",
+    "The decimal field's precision is too small to accept the numeric you attempted to add."};
+const TValueRefusal kValueMismatch = {"JETVALUE: type mismatch", "Data type mismatch in criteria expression."};
+const TValueRefusal kYesNoNull = {"JETVALUE: null",
+                                  "You tried to assign the Null value to a variable that is not a Variant data type."};
+const TValueRefusal* const kValueRefusals[] = {&kValueOverflow, &kDecimalOverflow, &kValueMismatch, &kYesNoNull};
+
+// The largest amount a currency holds (a 64-bit count of ten-thousandths).
+constexpr double kCurrencyLimit = 922337203685477.5807;
+
+// The number a text spells (blanks around it allowed); false for any other text.
+bool ReadNumber(const std::string& text, double& out) {
+    const std::string t = Trim(text);
+    const char* first = t.data();
+    const char* last = first + t.size();
+    if (first != last && *first == '+') ++first;
+    const auto r = std::from_chars(first, last, out);
+    return first != last && r.ec == std::errc() && r.ptr == last && std::isfinite(out);
+}
+
+// The finite value rounded to the places after the point, a half to the even digit as Jet rounds,
+// from the shortest decimal text that reads back as the value (so that 1.005 rounds as it is
+// written); wholeDigits: the digits of the rounded value's whole part.
+void RoundDecimal(double value, int places, double& out, int& wholeDigits) {
+    char buffer[400]; // the longest fixed form of a double is some 330 characters
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    std::string text(buffer, written.ptr);
+    const bool negative = text[0] == '-';
+    if (negative) text.erase(0, 1);
+    const size_t point = text.find('.');
+    std::string whole = text.substr(0, point);
+    std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
+    const size_t keep = static_cast<size_t>(std::max(places, 0));
+    if (fraction.size() > keep) {
+        const char next = fraction[keep];
+        const bool beyond = fraction.find_first_not_of('0', keep + 1) != std::string::npos;
+        std::string digits = whole + fraction.substr(0, keep);
+        const bool odd = (digits.back() - '0') % 2 == 1;
+        if (next > '5' || (next == '5' && (beyond || odd))) {
+            size_t k = digits.size();
+            while (k > 0 && digits[k - 1] == '9')
+                digits[--k] = '0';
+            if (k == 0)
+                digits.insert(0, 1, '1');
+            else
+                ++digits[k - 1];
+        }
+        whole = digits.substr(0, digits.size() - keep);
+        fraction = digits.substr(digits.size() - keep);
+    }
+    const size_t first = whole.find_first_not_of('0');
+    wholeDigits = first == std::string::npos ? 0 : static_cast<int>(whole.size() - first);
+    const std::string rounded = whole + (fraction.empty() ? std::string() : "." + fraction);
+    std::from_chars(rounded.data(), rounded.data() + rounded.size(), out);
+    if (negative) out = -out;
+}
+
+// JETVALUE(value, check, precision, scale): the value as a column of the check's type keeps it.
+void SqlJetValue(sqlite3_context* context, int, sqlite3_value** argv) {
+    sqlite3_value* value = argv[0];
+    const int check = sqlite3_value_int(argv[1]);
+    const int precision = sqlite3_value_int(argv[2]);
+    const int scale = sqlite3_value_int(argv[3]);
+    auto refuse = [context](const TValueRefusal& refusal) {
+        sqlite3_result_error(context, refusal.reason, -1);
+        sqlite3_result_error_code(context, SQLITE_CONSTRAINT_FUNCTION);
+    };
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_NULL) {
+        if (check == vcYesNo)
+            refuse(kYesNoNull);
+        else
+            sqlite3_result_null(context);
+        return;
+    }
+    if (type == SQLITE_BLOB) return refuse(kValueMismatch);
+    std::string text;
+    if (type == SQLITE_TEXT)
+        text.assign(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                    static_cast<size_t>(sqlite3_value_bytes(value)));
+    double number = 0;
+    switch (check) {
+    case vcDateTime: {
+        TDateTime date;
+        if (type == SQLITE_TEXT && !ParseIsoDateTime(text, date)) return refuse(kValueMismatch);
+        sqlite3_result_value(context, value);
+        return;
+    }
+    case vcYesNo:
+        if (type != SQLITE_TEXT)
+            number = sqlite3_value_double(value);
+        else if (SameText(Trim(text), "True"))
+            number = 1;
+        else if (!SameText(Trim(text), "False") && !ReadNumber(text, number))
+            return refuse(kValueMismatch);
+        sqlite3_result_int(context, number != 0 ? -1 : 0);
+        return;
+    case vcCurrency:
+    case vcDecimal: {
+        const TValueRefusal& overflow = check == vcCurrency ? kValueOverflow : kDecimalOverflow;
+        if (type == SQLITE_INTEGER) {
+            const int64_t whole = sqlite3_value_int64(value);
+            uint64_t magnitude = whole < 0 ? 0 - static_cast<uint64_t>(whole) : static_cast<uint64_t>(whole);
+            int digits = 0;
+            for (; magnitude > 0; magnitude /= 10)
+                ++digits;
+            if (check == vcCurrency ? std::fabs(static_cast<double>(whole)) > kCurrencyLimit : digits > precision - scale)
+                return refuse(overflow);
+            sqlite3_result_value(context, value);
+            return;
+        }
+        if (type == SQLITE_TEXT ? !ReadNumber(text, number) : !std::isfinite(number = sqlite3_value_double(value)))
+            return refuse(type == SQLITE_TEXT ? kValueMismatch : overflow);
+        double rounded = 0;
+        int digits = 0;
+        RoundDecimal(number, check == vcCurrency ? 4 : scale, rounded, digits);
+        if (check == vcCurrency ? std::fabs(rounded) > kCurrencyLimit : digits > precision - scale)
+            return refuse(overflow);
+        sqlite3_result_double(context, rounded);
+        return;
+    }
+    default:
+        sqlite3_result_value(context, value);
+        return;
+    }
+}
+
+// The functions of Jet SQL and of the emulation on a connection to the database.
+void RegisterFunctions(sqlite3* db) {
+    sqlite3_create_function(db, "NOW", 0, SQLITE_UTF8, nullptr, SqlNow, nullptr, nullptr);
+    sqlite3_create_function(db, "JETVALUE", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SqlJetValue, nullptr,
+                            nullptr);
+}
+
+// Jet's date literal, the text between "#" and "#": "yyyy-mm-dd[ hh:nn[:ss]]", "hh:nn[:ss]" or the
+// US form "m/d/yyyy[ h:nn[:ss][ AM|PM]]".
+bool ReadJetDate(const std::string& text, TDateTime& out) {
+    const std::string s = Trim(text);
+    if (ParseIsoDateTime(s, out)) return true;
+    size_t i = 0;
+    auto number = [&](size_t most, int& v) {
+        size_t n = 0;
+        for (v = 0; n < most && i < s.size() && s[i] >= '0' && s[i] <= '9'; ++n, ++i)
+            v = v * 10 + (s[i] - '0');
+        return n;
+    };
+    auto symbol = [&](char c) { return i < s.size() && s[i] == c ? (++i, true) : false; };
+    int month = 0, day = 0, year = 0;
+    if (!number(2, month) || !symbol('/') || !number(2, day) || !symbol('/') || number(4, year) != 4) return false;
+    TDateTime date = 0, time = 0;
+    if (!TryEncodeDate(year, month, day, date)) return false;
+    if (i < s.size()) {
+        if (!symbol(' ')) return false;
+        int hour = 0, minute = 0, second = 0;
+        if (!number(2, hour) || !symbol(':') || number(2, minute) != 2) return false;
+        if (symbol(':') && number(2, second) != 2) return false;
+        const std::string half = UpperCase(Trim(s.substr(i)));
+        if (half == "AM" || half == "PM") {
+            if (hour < 1 || hour > 12) return false;
+            hour = hour % 12 + (half == "PM" ? 12 : 0);
+        } else if (!half.empty()) {
+            return false;
+        }
+        if (!TryEncodeTime(hour, minute, second, 0, time)) return false;
+    }
+    out = date >= 0 ? date + time : date - time;
+    return true;
 }
 
 const std::vector<std::string> kConnectionKeys = {
@@ -626,7 +831,7 @@ void TAccessDatabase::Open(const TConnectionProperties& properties) {
         const bool ours = !id.Eof() && id.Fields(0).Value().AsInteger() == kAccessEmuApplicationId;
         id.Close();
         if (!ours) Fail(unrecognized, TDBErrorCategory::IO, SQLITE_NOTADB);
-        sqlite3_create_function(sqlite_.Handle(), "NOW", 0, SQLITE_UTF8, nullptr, SqlNow, nullptr, nullptr);
+        RegisterFunctions(sqlite_.Handle());
         CheckLogOn(properties);
     } catch (const EDatabaseError& e) {
         Close();
@@ -672,7 +877,7 @@ void TAccessDatabase::Create(const TConnectionProperties& properties) {
                           !engine.empty() ? engine : provider_ == TAccessProvider::ACE12 ? "6" : "5");
         const std::string password = properties.Value("Jet OLEDB:Database Password");
         if (!password.empty()) SetCatalogueValue("Database", "", "", "Password", HashDatabasePassword(password));
-        sqlite3_create_function(sqlite_.Handle(), "NOW", 0, SQLITE_UTF8, nullptr, SqlNow, nullptr, nullptr);
+        RegisterFunctions(sqlite_.Handle());
     } catch (...) {
         Close();
         DeleteFile(path);
@@ -833,21 +1038,36 @@ void TAccessDatabase::NotSupported(const std::string& what) const {
     Fail("'" + what + "' is not supported by the emulated database.", TDBErrorCategory::Syntax);
 }
 
-void TAccessDatabase::CheckDataStatement(const std::string& sql) const {
+std::string TAccessDatabase::DataStatement(const std::string& sql) const {
     const std::vector<TDBISAMToken> t = TokenizeDBISAMSQL(sql);
     static const char* const kJetOnly[] = {"TOP",   "DISTINCTROW", "TRANSFORM", "PIVOT",  "PARAMETERS", "IIF",
                                            "NZ",    "OWNERACCESS", "EXECUTE",   "EXEC",   "PROCEDURE",  "GRANT",
                                            "REVOKE", "DLOOKUP",    "SWITCH",    "FORMAT"};
     bool select = false, from = false;
-    for (const TDBISAMToken& tok : t) {
-        if (tok.kind == TDBISAMTokenKind::Word && !tok.text.empty() && tok.text[0] == '#')
-            NotSupported("#date# literal");
+    std::string out;
+    size_t copied = 0; // the text up to here is in out
+    for (size_t k = 0; k < t.size(); ++k) {
+        const TDBISAMToken& tok = t[k];
+        if (tok.kind == TDBISAMTokenKind::Word && !tok.text.empty() && tok.text[0] == '#') {
+            // A date literal runs to the next "#", whatever the words between.
+            const size_t close = sql.find('#', tok.start + 1);
+            const std::string literal = sql.substr(tok.start, close == std::string::npos ? close : close + 1 - tok.start);
+            TDateTime date = 0;
+            if (close == std::string::npos || !ReadJetDate(sql.substr(tok.start + 1, close - tok.start - 1), date))
+                Fail("Syntax error in date in query expression '" + literal + "'.", TDBErrorCategory::Syntax);
+            out += sql.substr(copied, tok.start - copied) + Lit(FormatDateTime("yyyy-mm-dd hh:nn:ss", date));
+            copied = close + 1;
+            while (k + 1 < t.size() && t[k + 1].start < copied)
+                ++k;
+            continue;
+        }
         for (const char* word : kJetOnly)
             if (tok.IsKeyword(word)) NotSupported(UpperCase(tok.text));
         if (tok.IsKeyword("SELECT")) select = true;
         if (tok.IsKeyword("FROM")) from = true;
         if (select && !from && tok.IsKeyword("INTO")) NotSupported("SELECT ... INTO");
     }
+    return copied == 0 ? sql : out + sql.substr(copied);
 }
 
 EDatabaseError TAccessDatabase::MapError(const EDatabaseError& error, const std::string& sql) const {
@@ -861,7 +1081,12 @@ EDatabaseError TAccessDatabase::MapError(const EDatabaseError& error, const std:
     const bool syntax = message.find("syntax error") != std::string::npos ||
                         message.find("incomplete input") != std::string::npos ||
                         message.find("unrecognized token") != std::string::npos;
-    if (StartsStr("UNIQUE constraint failed", message) || StartsStr("PRIMARY KEY must be unique", message)) {
+    const TValueRefusal* refusal = nullptr;
+    for (const TValueRefusal* r : kValueRefusals)
+        if (message == r->reason) refusal = r;
+    if (refusal) {
+        text = refusal->provider;
+    } else if (StartsStr("UNIQUE constraint failed", message) || StartsStr("PRIMARY KEY must be unique", message)) {
         text = "The changes you requested to the table were not successful because they would create duplicate "
                "values in the index, primary key, or relationship. Change the data in the field or fields that "
                "contain duplicate data, remove the index, or redefine the index to permit duplicate entries and "
@@ -922,6 +1147,8 @@ TAccessDatabase::TJetTable TAccessDatabase::ReadTable(const std::string& name) {
         c.defaultText = q.Fields(3).AsString();
         if (c.defaultText.size() >= 2 && c.defaultText.front() == '(' && c.defaultText.back() == ')')
             c.defaultText = c.defaultText.substr(1, c.defaultText.size() - 2);
+        else if (c.type.kind == TJetKind::YesNo && c.defaultText == kYesNoDefault)
+            c.defaultText.clear(); // Jet's own No, not a default of the table's
         const int pk = static_cast<int>(q.Fields(4).Value().AsInteger());
         if (pk > 0) keys.emplace_back(pk, c.name);
         table.columns.push_back(c);
@@ -958,6 +1185,9 @@ std::string TAccessDatabase::SQLiteTableDDL(const TJetTable& table, const std::s
         // A counter is filled by its trigger after the row is in, so it may not refuse NULL before.
         if (c.notNull && c.type.kind != TJetKind::Counter) sql += " NOT NULL";
         if (!c.defaultText.empty()) sql += " DEFAULT (" + c.defaultText + ")";
+        // A Yes/No value that the row does not give is No, as in Jet; written without the
+        // parentheses of a default of the table's own (see ReadTable).
+        else if (c.type.kind == TJetKind::YesNo) sql += " DEFAULT " + std::string(kYesNoDefault);
         first = false;
     }
     for (const TJetConstraint& c : table.constraints) {
@@ -973,7 +1203,7 @@ std::string TAccessDatabase::SQLiteTableDDL(const TJetTable& table, const std::s
     return sql + ")";
 }
 
-void TAccessDatabase::InstallCounters(const std::string& table) {
+void TAccessDatabase::InstallTriggers(const std::string& table) {
     std::vector<std::string> triggers;
     {
         TSQLiteQuery q(&sqlite_);
@@ -984,11 +1214,29 @@ void TAccessDatabase::InstallCounters(const std::string& table) {
     }
     for (const std::string& t : triggers)
         Run("DROP TRIGGER " + Q(t));
-    for (const TJetColumn& c : ReadTable(table).columns)
+    // Each value that Jet would keep otherwise than it came is set to what JETVALUE answers (which
+    // fails for a value Jet refuses), once the row is in.
+    std::string changed, set, columns;
+    for (const TJetColumn& c : ReadTable(table).columns) {
         if (c.type.kind == TJetKind::Counter)
             Run("CREATE TRIGGER " + Q(table + "." + c.name + ".counter") + " AFTER INSERT ON " + Q(table) +
                 " FOR EACH ROW WHEN NEW." + Q(c.name) + " IS NULL BEGIN UPDATE " + Q(table) + " SET " + Q(c.name) +
                 " = (SELECT IFNULL(MAX(" + Q(c.name) + "), 0) + 1 FROM " + Q(table) + ") WHERE rowid = NEW.rowid; END");
+        const TValueCheck check = ValueCheckOf(c.type);
+        if (check == vcNone) continue;
+        auto kept = [&](const std::string& value) {
+            return "JETVALUE(" + value + ", " + IntToStr(check) + ", " + IntToStr(c.type.size) + ", " +
+                   IntToStr(c.type.scale) + ")";
+        };
+        changed += (changed.empty() ? "" : " OR ") + ("NEW." + Q(c.name)) + " IS NOT " + kept("NEW." + Q(c.name));
+        set += (set.empty() ? "" : ", ") + Q(c.name) + " = " + kept(Q(c.name));
+        columns += (columns.empty() ? "" : ", ") + Q(c.name);
+    }
+    if (changed.empty()) return;
+    const std::string body = " FOR EACH ROW WHEN " + changed + " BEGIN UPDATE " + Q(table) + " SET " + set +
+                             " WHERE rowid = NEW.rowid; END";
+    Run("CREATE TRIGGER " + Q(table + ".values.insert") + " AFTER INSERT ON " + Q(table) + body);
+    Run("CREATE TRIGGER " + Q(table + ".values.update") + " AFTER UPDATE OF " + columns + " ON " + Q(table) + body);
 }
 
 namespace {
@@ -1118,7 +1366,7 @@ void TAccessDatabase::RebuildTable(const TJetTable& table, const std::vector<std
             if (c.kind == TJetConstraint::PrimaryKey) SetCatalogueValue("PrimaryKey", table.name, "", "Name", c.name);
             if (c.kind == TJetConstraint::Check) SetCatalogueValue("Check", table.name, c.name, "Clause", c.clause);
         }
-        InstallCounters(table.name);
+        InstallTriggers(table.name);
     });
 }
 
@@ -1150,7 +1398,7 @@ void TAccessDatabase::CreateTable(TJetTable table) {
         for (const TJetConstraint& c : table.constraints)
             if (c.kind == TJetConstraint::Unique || c.kind == TJetConstraint::ForeignKey)
                 AddConstraint(table.name, c, false);
-        InstallCounters(table.name);
+        InstallTriggers(table.name);
     });
 }
 
@@ -1261,7 +1509,7 @@ void TAccessDatabase::RenameTable(const std::string& oldName, const std::string&
             " WHERE FKTable = " + Lit(table));
         Run(std::string("UPDATE ") + Q(kRelationshipsTable) + " SET PKTable = " + Lit(newName) +
             " WHERE PKTable = " + Lit(table));
-        InstallCounters(newName);
+        InstallTriggers(newName);
     });
 }
 

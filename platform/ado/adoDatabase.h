@@ -10,8 +10,10 @@
 // Opening checks the provider, the file and the log-on like the Jet and ACE providers do, with their
 // messages. Data statements ([bracketed] names, :parameters) run unchanged on SQLite; the
 // data-definition statements of Jet SQL that the drivers send are carried out here. Jet-only syntax
-// outside those forms fails with "... is not supported by the emulated database.". Every failure is
-// an EDatabaseError in the provider's wording with the category of the underlying failure.
+// outside those forms fails with "... is not supported by the emulated database.". Values are kept
+// as Jet keeps them in their column's type (currency and decimal rounded, dates checked, Yes/No as
+// -1 or 0), by triggers of the tables. Every failure is an EDatabaseError in the provider's wording
+// with the category of the underlying failure.
 #pragma once
 
 #include "platform/ado/adoConnectionString.h"
@@ -75,8 +77,10 @@ public:
     static bool IsDefinition(const std::string& statement);
     // Carries out one data-definition statement.
     void ExecuteDefinition(const std::string& statement);
-    // Raises when a data statement uses Jet-only syntax the emulation does not run.
-    void CheckDataStatement(const std::string& sql) const;
+    // The text a data statement runs as: Jet's date literals (#2011-11-05 02:23:00#, #11/5/2011#)
+    // become quoted date texts, the rest stays as written. Raises for Jet-only syntax the emulation
+    // does not run, and for a date literal that is no date.
+    std::string DataStatement(const std::string& sql) const;
     // The error in the provider's wording: SQLite's messages reworded, the code and category kept.
     // sql is the statement that failed (for the statement kind of a syntax error).
     EDatabaseError MapError(const EDatabaseError& error, const std::string& sql) const;
@@ -136,7 +140,8 @@ private:
     std::string SQLiteTableDDL(const TJetTable& table, const std::string& sqliteName) const;
     void CreateTable(TJetTable table);
     void RebuildTable(const TJetTable& table, const std::vector<std::string>& droppedColumns);
-    void InstallCounters(const std::string& table);
+    // The triggers of a table: its counters, and the checks of the values its columns keep.
+    void InstallTriggers(const std::string& table);
     void AddConstraint(const std::string& table, TJetConstraint constraint, bool rebuild);
     void DropConstraint(const std::string& table, const std::string& name);
     void CreateIndex(const std::string& table, const std::string& name, const std::vector<std::string>& columns,

@@ -121,19 +121,31 @@ int main(int argc, char** argv) {
         }
         if (passwordFromStdin) password = ReadPassword();
         if (create) {
-            if (EntryExists(database)) {
-                if (!force) {
-                    std::cerr << "fw-access-emu: \"" << database
-                              << "\" already exists; give --force to replace it\n";
-                    return 1;
-                }
-                if (DirectoryExists(database) || !DeleteFile(database)) {
-                    std::cerr << "fw-access-emu: cannot replace \"" << database << "\"\n";
-                    return 1;
-                }
+            if (EntryExists(database) && !force) {
+                std::cerr << "fw-access-emu: \"" << database << "\" already exists; give --force to replace it\n";
+                return 1;
             }
-            TADOXCatalog catalog;
-            catalog.Create(AccessEmuConnectionString(database, version, password, true));
+            // Made whole under another name first: a create that is killed half-way leaves no
+            // database behind, and a replaced one stays until the new one takes its place.
+            const std::string made = TemporaryFileFor(database);
+            try {
+                TADOXCatalog catalog;
+                catalog.Create(AccessEmuConnectionString(made, version, password, true));
+            } catch (...) {
+                DeleteFile(made);
+                throw;
+            }
+            bool replaced = !DirectoryExists(database);
+            if (replaced) {
+                for (const char* companion : {"-journal", "-wal", "-shm"})
+                    DeleteFile(database + companion); // they belong to the database replaced
+                replaced = RenameFile(made, database);
+            }
+            if (!replaced) {
+                DeleteFile(made);
+                std::cerr << "fw-access-emu: cannot replace \"" << database << "\"\n";
+                return 1;
+            }
         }
         TADOConnection connection;
         connection.SetConnectionString(AccessEmuConnectionString(database, version, password, false));

@@ -124,7 +124,26 @@ int OraEmuTool(const std::vector<std::string>& args, std::istream& in, std::ostr
             if (words.size() != 1) throw UsageError("create takes no arguments");
             if (service.empty() || service.find_first_of(" ()=") != std::string::npos)
                 throw UsageError("The service name \"" + service + "\" is not valid");
-            OraCreateDatabase(settings.DatabaseFile, service, force);
+            // Made whole under another name first: a create that is killed half-way leaves no
+            // database behind, and a replaced one stays until the new one takes its place.
+            const std::string& file = settings.DatabaseFile;
+            if (EntryExists(file) && !force)
+                throw std::runtime_error("The database \"" + file + "\" exists already (use --force to replace it)");
+            const std::string made = TemporaryFileFor(file);
+            try {
+                OraCreateDatabase(made, service, true);
+            } catch (...) {
+                for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+                    DeleteFile(made + suffix);
+                throw;
+            }
+            if (DirectoryExists(file)) throw std::runtime_error("Cannot replace the database \"" + file + "\"");
+            for (const char* suffix : {"-wal", "-shm", "-journal"})
+                DeleteFile(file + suffix); // they belong to the database replaced
+            if (!RenameFile(made, file)) {
+                DeleteFile(made);
+                throw std::runtime_error("Cannot replace the database \"" + file + "\"");
+            }
             const std::string tns = settings.Folder + "tnsnames.ora";
             std::string known;
             if (!FileExists(tns) || !ReadFileBytes(tns, known) ||

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -267,9 +268,34 @@ bool ReadFileBytesLimited(const std::string& path, std::string& out, size_t maxB
 
 namespace {
 
-// Removes the temporary files that saves of the file (OS path) made and left behind when their
-// process ended half-way: "<name>.tmp<pid>-<n>" files whose process no longer runs. Another
-// process's temporary file may still become its saved file, so those of running processes stay.
+// Whether the process of that id has ended: none of that id runs (one that runs, or one whose state
+// cannot be told, has not ended).
+bool ProcessEnded(pid_t pid) {
+    return pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+bool AllDigits(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The id of the process in a name "<prefix><pid>-<rest>" (the id of at most nine digits, rest not
+// empty), rest set; 0 for a name of another form.
+pid_t LeftoverOwner(const std::string& name, const std::string& prefix, std::string& rest) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+    const std::string tail = name.substr(prefix.size());
+    const size_t dash = tail.find('-');
+    if (dash == std::string::npos || dash > 9 || !AllDigits(tail.substr(0, dash)) || dash + 1 == tail.size()) return 0;
+    rest = tail.substr(dash + 1);
+    return static_cast<pid_t>(std::stol(tail.substr(0, dash)));
+}
+
+// The files that a database keeps beside its file while it is open.
+const char* const kDatabaseCompanions[] = {"-journal", "-wal", "-shm"};
+
+// Removes the temporary files made for the file (OS path) and left behind when their process ended
+// half-way: "<name>.tmp<pid>-<n>" files whose process no longer runs, with the database's files
+// beside them. Another process's temporary file may still become its file, so those of running
+// processes stay.
 void RemoveLeftoverTemporaryFiles(const std::string& osPath) {
     const size_t slash = osPath.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : osPath.substr(0, slash + 1);
@@ -279,18 +305,14 @@ void RemoveLeftoverTemporaryFiles(const std::string& osPath) {
     std::vector<std::string> leftovers;
     while (const dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-        // <pid>-<n>, both decimal
-        const std::string rest = name.substr(prefix.size());
-        const size_t dash = rest.find('-');
-        if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size() || dash > 9) continue;
-        const auto digits = [](const std::string& t) {
-            return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-        };
-        if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) continue;
-        const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
-        if (pid <= 0 || pid == ::getpid()) continue;
-        if (::kill(pid, 0) == 0 || errno != ESRCH) continue; // still runs, or cannot be told
+        std::string rest;
+        const pid_t pid = LeftoverOwner(name, prefix, rest);
+        if (!pid) continue;
+        // <n>, or <n> and a database's file
+        std::string number = rest;
+        for (const char* companion : kDatabaseCompanions)
+            if (EndsStr(companion, rest)) number = rest.substr(0, rest.size() - std::strlen(companion));
+        if (!AllDigits(number) || !ProcessEnded(pid)) continue;
         leftovers.push_back(folder + name);
     }
     ::closedir(d);
@@ -300,7 +322,46 @@ void RemoveLeftoverTemporaryFiles(const std::string& osPath) {
     }
 }
 
+std::atomic<unsigned> gTemporaryCounter{0};
+
 } // namespace
+
+std::string TemporaryFileFor(const std::string& path) {
+    std::string osPath;
+    if (!OsPath(path, osPath)) return path + ".tmp";
+    RemoveLeftoverTemporaryFiles(osPath);
+    for (;;) {
+        const std::string name = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(gTemporaryCounter++);
+        bool free = !EntryExists(name);
+        for (const char* companion : kDatabaseCompanions)
+            free = free && !EntryExists(name + companion);
+        if (free) return name;
+    }
+}
+
+void RemoveLeftoverProcessFolders(const std::string& folder, const std::string& prefix) {
+    std::string osFolder;
+    if (!OsPath(IncludeTrailingPathDelimiter(folder), osFolder)) return;
+    const uid_t user = ::getuid();
+    DIR* d = ::opendir(osFolder.c_str());
+    if (!d) return;
+    std::vector<std::string> leftovers;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        std::string rest;
+        const pid_t pid = LeftoverOwner(name, prefix, rest);
+        struct stat st;
+        // only real folders of this user, never a link to somewhere else
+        if (pid && ::lstat((osFolder + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == user &&
+            ProcessEnded(pid))
+            leftovers.push_back(osFolder + name);
+    }
+    ::closedir(d);
+    for (const std::string& leftover : leftovers) {
+        std::error_code ec;
+        std::filesystem::remove_all(leftover, ec);
+    }
+}
 
 void WriteFileAtomic(const std::string& path, const std::string& data) {
     auto fail = [&](int err) {
@@ -313,11 +374,10 @@ void WriteFileAtomic(const std::string& path, const std::string& data) {
     RemoveLeftoverTemporaryFiles(osPath);
     // A fresh temporary file of our own next to the target (never one that already exists, which
     // could be a link to somewhere else).
-    static std::atomic<unsigned> counter{0};
     std::string tmp;
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
-        tmp = osPath + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        tmp = osPath + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(gTemporaryCounter++);
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && (errno != EEXIST || attempt >= 100)) fail(errno);
     }

@@ -66,6 +66,15 @@ bool ReadFileBytesLimited(const std::string& path, std::string& out, size_t maxB
 // write leaves the old file whole; a replaced file keeps its mode, and a read-only file is not
 // replaced. Raises "Cannot create file \"%s\". <reason>" on failure.
 void WriteFileAtomic(const std::string& path, const std::string& data);
+// A name for a file that is made whole before it is renamed to path: "<path>.tmp<pid>-<n>", naming
+// no entry (nor the "-journal", "-wal" or "-shm" of a database). The temporary files of path that
+// processes which have ended left behind (a save or a make that was killed) are removed first, as
+// WriteFileAtomic does.
+std::string TemporaryFileFor(const std::string& path);
+// Removes the folders "<prefix><pid>-<rest>" of the folder whose process has ended, with what they
+// hold (the private temporary folders of processes that were killed); only this user's own folders,
+// never through a link.
+void RemoveLeftoverProcessFolders(const std::string& folder, const std::string& prefix);
 
 struct DirEntry {
     std::string name; // the entry's name, without folder

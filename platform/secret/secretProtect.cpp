@@ -90,13 +90,26 @@ std::string OsError(int err) {
     return std::strerror(err);
 }
 
-// Reads the key; false when the file is missing, unreadable or not a key.
-bool ReadKey(const std::string& fileName, TKey& key, std::string* why = nullptr) {
+// Reads the key; false when the file is missing, unreadable or not a key. A key file that others
+// may read or write has its mode set back to 0600 (notice says so); one whose mode cannot be set
+// back is not used.
+bool ReadKey(const std::string& fileName, TKey& key, std::string* why = nullptr, std::string* notice = nullptr) {
     std::string os = ToOsPath(fileName);
     int fd = ::open(os.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (why) *why = OsError(errno);
         return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0) {
+        if (::fchmod(fd, 0600) != 0) {
+            const int err = errno;
+            ::close(fd);
+            if (why) *why = "Other users may read the file, and its mode cannot be set back to 0600: " + OsError(err);
+            return false;
+        }
+        if (notice)
+            *notice = "The key file \"" + fileName + "\" could be read by other users; its mode has been set back to 0600.";
     }
     unsigned char buf[kKeySize + 1];
     size_t got = 0;
@@ -174,12 +187,12 @@ bool TDataProtection::IsProtected(const std::string& text) {
     return text.compare(0, kMarker.size(), kMarker) == 0;
 }
 
-std::string TDataProtection::Protect(const std::string& clear) const {
+std::string TDataProtection::Protect(const std::string& clear, std::string* notice) const {
     const std::string fileName = KeyFileName();
     if (fileName.empty()) throw ESecretError("Cannot create the key file: the user has no home folder.");
     TKey key;
     std::string why;
-    if (!ReadKey(fileName, key, &why)) {
+    if (!ReadKey(fileName, key, &why, notice)) {
         if (EntryExists(fileName))
             throw ESecretError("Cannot read the key file \"" + fileName + "\". " + why);
         CreateKey(fileName);
@@ -220,7 +233,7 @@ TUnprotected TDataProtection::Unprotect(const std::string& text) const {
         return result;
     const std::string fileName = KeyFileName();
     TKey key;
-    if (fileName.empty() || !ReadKey(fileName, key)) return result;
+    if (fileName.empty() || !ReadKey(fileName, key, nullptr, &result.Notice)) return result;
     const auto* in = reinterpret_cast<const unsigned char*>(sealed.data());
     const size_t size = sealed.size() - kNonceSize - kTagSize;
     std::string clear(size, '\0');

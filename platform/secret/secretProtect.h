@@ -3,7 +3,8 @@
 // A protected value is "fwsecret1:" followed by the base64 text of nonce (12 bytes), ciphertext
 // and tag (16 bytes): AES-256-GCM under a random key of the user, with a fresh random nonce for
 // every value. The key is 32 random bytes in the file "secret.key" of the per-user configuration
-// folder (see GetRegistryFolder), created on first use with mode 0600.
+// folder (see GetRegistryFolder), created on first use with mode 0600; a key file that others may
+// read is set back to 0600 when it is used, and the caller is told so that it can log it.
 //
 // A text without the marker is a clear value (a file written before passwords were protected):
 // Unprotect gives it back as it is, and the caller protects it at its next save. A value
@@ -32,6 +33,9 @@ enum class TSecretStatus {
 struct TUnprotected {
     TSecretStatus Status = TSecretStatus::Clear;
     std::string Clear; // the clear value; empty when Undecryptable
+    // What had to be mended on the way (a key file that others could read had its mode set back
+    // to 0600), for the caller's log; empty when nothing was.
+    std::string Notice;
     bool Ok() const { return Status != TSecretStatus::Undecryptable; }
 };
 
@@ -44,7 +48,8 @@ public:
 
     // The protected form of the clear value; creates the key file when there is none. Raises
     // ESecretError when no key can be had (the caller must not store the value in clear then).
-    std::string Protect(const std::string& clear) const;
+    // notice, when given, is set to what had to be mended on the way (see TUnprotected::Notice).
+    std::string Protect(const std::string& clear, std::string* notice = nullptr) const;
     // The clear value of a protected or clear text; never raises, never creates a key file.
     TUnprotected Unprotect(const std::string& text) const;
     // True when the text carries the marker of a protected value.

@@ -92,31 +92,6 @@ bool ParseIsoTime(const std::string& s, size_t& i, TDateTime& out) {
     return TryEncodeTime(h, n, sec, ms, out);
 }
 
-// "yyyy-mm-dd", "yyyy-mm-dd hh:nn[:ss[.zzz]]" (or with "T"), "hh:nn[:ss[.zzz]]".
-bool ParseIsoDateTime(const std::string& text, TDateTime& out) {
-    const std::string s = Trim(text);
-    size_t i = 0;
-    TDateTime time = 0;
-    if (s.size() >= 5 && s[2] == ':') {
-        if (!ParseIsoTime(s, i, time) || i != s.size()) return false;
-        out = time;
-        return true;
-    }
-    int y = 0, m = 0, d = 0;
-    if (Digits(s, i, 4, y) != 4 || i >= s.size() || s[i++] != '-' || Digits(s, i, 2, m) != 2 ||
-        i >= s.size() || s[i++] != '-' || Digits(s, i, 2, d) != 2)
-        return false;
-    TDateTime date = 0;
-    if (!TryEncodeDate(y, m, d, date)) return false;
-    if (i < s.size()) {
-        if (s[i] != ' ' && s[i] != 'T') return false;
-        ++i;
-        if (!ParseIsoTime(s, i, time) || i != s.size()) return false;
-    }
-    out = date >= 0 ? date + time : date - time;
-    return true;
-}
-
 std::string TimeText(TDateTime dt) {
     return FormatDateTime(DecodeDateTime(dt).msec ? "hh:nn:ss.zzz" : "hh:nn:ss", dt);
 }
@@ -173,6 +148,30 @@ int BindBlob(sqlite3_stmt* st, int n, const std::string& s, sqlite3_destructor_t
 }
 
 } // namespace
+
+bool ParseIsoDateTime(const std::string& text, TDateTime& out) {
+    const std::string s = Trim(text);
+    size_t i = 0;
+    TDateTime time = 0;
+    if (s.size() >= 5 && s[2] == ':') {
+        if (!ParseIsoTime(s, i, time) || i != s.size()) return false;
+        out = time;
+        return true;
+    }
+    int y = 0, m = 0, d = 0;
+    if (Digits(s, i, 4, y) != 4 || i >= s.size() || s[i++] != '-' || Digits(s, i, 2, m) != 2 ||
+        i >= s.size() || s[i++] != '-' || Digits(s, i, 2, d) != 2)
+        return false;
+    TDateTime date = 0;
+    if (!TryEncodeDate(y, m, d, date)) return false;
+    if (i < s.size()) {
+        if (s[i] != ' ' && s[i] != 'T') return false;
+        ++i;
+        if (!ParseIsoTime(s, i, time) || i != s.size()) return false;
+    }
+    out = date >= 0 ? date + time : date - time;
+    return true;
+}
 
 // --- fields ---------------------------------------------------------------------------------------
 
@@ -410,7 +409,7 @@ void TSQLiteQuery::Bind(Statement& statement, bool copyTexts) {
         switch (v.Type()) {
         case TVarType::Integer:
         case TVarType::Boolean: {
-            const int64_t i = v.Type() == TVarType::Integer ? v.AsInteger() : v.AsBoolean() ? 1 : 0;
+            const int64_t i = v.Type() == TVarType::Integer ? v.AsInteger() : v.AsBoolean() ? boundTrue_ : 0;
             if (was.kind == Bound::Integer && was.bits == static_cast<uint64_t>(i)) break;
             check(sqlite3_bind_int64(st, n, i), was);
             was = {Bound::Integer, static_cast<uint64_t>(i)};

@@ -28,6 +28,10 @@ namespace fw {
 
 class TSQLiteQuery;
 
+// The date-time of a text in the forms that date and time fields read: "yyyy-mm-dd",
+// "yyyy-mm-dd hh:nn[:ss[.zzz]]" (or with "T"), "hh:nn[:ss[.zzz]]"; false for any other text.
+bool ParseIsoDateTime(const std::string& text, TDateTime& out);
+
 // One column of the current row. A field reads NULL while the query stands on no row (past the
 // end). Fields are made by Open and freed by Close.
 class TSQLiteField {
@@ -136,6 +140,8 @@ protected:
     virtual TFieldType DeclaredFieldType(const std::string& declType) const;
     // The field type of a result column of the statement; by default that of its declared type.
     virtual TFieldType ColumnFieldType(sqlite3_stmt* stmt, int column, const std::string& declType) const;
+    // The number a true boolean parameter is bound as: 1, or the dialect's own (-1 for Jet).
+    void SetBoundTrue(int64_t value) { boundTrue_ = value; }
 
 private:
     friend class TSQLiteField;
@@ -187,6 +193,7 @@ private:
     mutable uint64_t rawStamp_ = sql_.ChangeStamp();
     uint64_t textVersion_ = 0;          // changes with every SetSQLText of another text
     bool paramCheck_ = true;
+    int64_t boundTrue_ = 1;
 
     // What the current statements and parameters were made from.
     bool parsedValid_ = false;

@@ -5,6 +5,8 @@
 #include "db/zCreateDBConnection.h"
 #include "db/zDBDrivers.h"
 #include "db/zDBQuery.h"
+#include "platform/ado/adoComponents.h"
+#include "platform/ado/adoScript.h"
 #include "platform/rtl/rtlStrings.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +197,44 @@ TEST_F(FwProgram, OnlyTheTablesToGenerateAreValidated) {
     r = RunFw({"-file", file});
     EXPECT_EQ(255, r.status) << r.output;
     EXPECT_NE(std::string::npos, r.output.find("Error found in settings. Number of rows to generate may not be zero"));
+}
+
+// A child whose parent key the database numbers (an Access counter) and whose parent table is
+// empty: into the database the run takes the keys the rows get; a SQL file would have none for a
+// field that may not be NULL, so that run is refused before it starts.
+TEST_F(FwProgram, SqlFileWithoutParentKeysToTakeIsRefused) {
+    const std::string database = dir_ + "shop.mdb";
+    TADOXCatalog catalog;
+    catalog.Create(AccessEmuConnectionString(database, "2003", "", true));
+    TADOConnection connection;
+    connection.SetConnectionString(AccessEmuConnectionString(database, "2003", "", false));
+    RunAccessScript(connection, "CREATE TABLE [P] ([ID] COUNTER CONSTRAINT [PK_P] PRIMARY KEY, [NAME] TEXT(20));"
+                                "CREATE TABLE [K] ([ID] COUNTER, [PID] LONG NOT NULL, "
+                                "CONSTRAINT [KP] FOREIGN KEY ([PID]) REFERENCES [P] ([ID]))");
+    connection.Close();
+    TFWProject project;
+    project.DataDictionary->SetDBID("msaccess2003");
+    project.DBParams->SetValue("DatabaseFile", database);
+    LoadDataDictionary(project.DataDictionary.get(), *project.DBParams, nullptr, nullptr, "", "");
+    project.LinkGenerators();
+    project.Settings->SetValue("ROWSTOGENERATE", "2");
+    TVORNamedObjectsList tables;
+    project.DataDictionary->GetEntities(tables);
+    project.IncludeTables(tables);
+    TFWAttributeGenerator& pid = fwtest::GeneratorOf(project, "K", "PID");
+    pid.FillType = fillParentField;
+    pid.ParentColumn = "P.ID";
+    const std::string file = fwtest::SaveProject(project, dir_ + "shop.fwp");
+
+    const std::string sql = dir_ + "shop.sql";
+    fwtest::ProgramResult r = RunFw({"-file", file, "-ot", "SQL", "-of", sql});
+    EXPECT_EQ(255, r.status) << r.output;
+    EXPECT_NE(std::string::npos, r.output.find("Error found in settings. Parent field \"P.ID\" is numbered by the "
+                                               "database"))
+        << r.output;
+    EXPECT_FALSE(FileExists(sql));
+    r = RunFw({"-file", file});
+    EXPECT_EQ(0, r.status) << r.output;
 }
 
 TEST_F(FwProgram, TablesThatCannotBeEmptiedFailTheRun) {

@@ -543,7 +543,7 @@ TEST_P(AccessVersions, DatabaseErrorsComeInTheProvidersWordsWithTheirCategory) {
         {"INSERT INTO [T] VALUES (NULL)", "The field 'T.A' cannot contain a Null value", TDBErrorCategory::Constraint},
         {"INSERT INTO [T] VALUS (2)", "Syntax error in INSERT INTO statement.", TDBErrorCategory::Syntax},
         {"SELECT TOP 1 * FROM [T]", "'TOP' is not supported by the emulated database.", TDBErrorCategory::Syntax},
-        {"SELECT * FROM [T] WHERE [A] > #2020-01-01#", "'#date# literal' is not supported by the emulated database.",
+        {"SELECT * FROM [T] WHERE [A] > #2020-13-01#", "Syntax error in date in query expression '#2020-13-01#'.",
          TDBErrorCategory::Syntax},
         {"CREATE VIEW [V] AS SELECT * FROM [T]", "'CREATE VIEW' is not supported by the emulated database.",
          TDBErrorCategory::Syntax},

@@ -11,6 +11,8 @@
 
 #include <sys/wait.h>
 
+#include <csignal>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -257,7 +259,7 @@ TEST(AdoDefinition, AlterTableAndIndexesKeepRowsAndCatalogue) {
                           "ALTER TABLE [C] ADD COLUMN [Added] YESNO;"
                           "ALTER TABLE [C] ALTER COLUMN [Old] TEXT(50) NOT NULL;"
                           "ALTER TABLE [C] ADD CONSTRAINT [CK_ID] CHECK ([ID] > 0)"));
-    EXPECT_EQ(db.Select("SELECT * FROM [C]"), Lines{"10|1|x|NULL"});
+    EXPECT_EQ(db.Select("SELECT * FROM [C]"), Lines{"10|1|x|False"}); // a new Yes/No column is No
     EXPECT_EQ(db.Rowset(siIndexes, {"TABLE_NAME", "INDEX_NAME", "PRIMARY_KEY", "UNIQUE", "COLUMN_NAME"}),
               (Lines{"C|PK_C|True|True|ID", "C|IX_Old|False|False|Old", "C|PC|False|False|PID", "P|PK_P|True|True|ID"}));
     EXPECT_EQ(db.Rowset(siForeignKeys, {"FK_NAME", "PK_TABLE_NAME", "PK_COLUMN_NAME", "FK_TABLE_NAME", "FK_COLUMN_NAME",
@@ -277,7 +279,7 @@ TEST(AdoDefinition, AlterTableAndIndexesKeepRowsAndCatalogue) {
     EXPECT_EQ(db.Rowset(siIndexes, {"INDEX_NAME"}, {"", "", "", "", "C"}), Lines{"PK_C"});
     EXPECT_EQ(db.Rowset(siForeignKeys, {"FK_NAME"}), Lines{});
     EXPECT_EQ(db.Rowset(siCheckConstraints, {"CONSTRAINT_NAME"}), Lines{});
-    EXPECT_EQ(db.Select("SELECT * FROM [C]"), Lines{"10|x|NULL"});
+    EXPECT_EQ(db.Select("SELECT * FROM [C]"), Lines{"10|x|False"});
     EXPECT_EQ(ErrorOf([&] { db.connection.Database().Property("C", "PID", "Description"); }),
               "Item cannot be found in the collection corresponding to the requested name or ordinal.");
     db.connection.Execute("DROP TABLE [C]");
@@ -312,7 +314,6 @@ TEST(AdoDefinition, JetOnlySyntaxIsRefusedByName) {
              {"SELECT IIf([A] > 1, 1, 0) FROM [T]", "IIF"},
              {"SELECT [A] INTO [Copy] FROM [T]", "SELECT ... INTO"},
              {"PARAMETERS x LONG; SELECT * FROM [T]", "PARAMETERS"},
-             {"SELECT * FROM [T] WHERE [D] < #1/1/2020#", "#date# literal"},
              {"CREATE PROCEDURE [P] AS SELECT * FROM [T]", "CREATE PROCEDURE"},
              {"CREATE INDEX [I] ON [T] ([A]) WITH PRIMARY", "WITH"},
              {"ALTER DATABASE PASSWORD [new] [old]", "ALTER DATABASE"},
@@ -363,6 +364,116 @@ TEST(AdoDefinition, ScriptPropertiesAndTheirErrors) {
               "Syntax error in PROPERTY statement. (statement 1: PROPERTY [T] = 'x')");
 }
 
+// --- the values the columns keep ---------------------------------------------------------------------
+
+// A value is kept as Jet keeps it in the column's type, or refused with the provider's message as a
+// broken rule of the row; whether it comes as a literal, a parameter or an UPDATE.
+TEST(AdoValues, ColumnsKeepWhatJetKeepsAndRefuseTheRest) {
+    Opened db(NewDatabase("CREATE TABLE [V] ([ID] COUNTER, [M] CURRENCY, [N] DECIMAL(10,2), [D] DATETIME, "
+                          "[Y] YESNO, [L] LONG)"));
+    const std::string overflow = "Numeric field overflow.";
+    const std::string precision =
+        "The decimal field's precision is too small to accept the numeric you attempted to add.";
+    const std::string mismatch = "Data type mismatch in criteria expression.";
+    const std::string null = "You tried to assign the Null value to a variable that is not a Variant data type.";
+    struct Case {
+        std::string column, value; // value: a literal, or ":P" with the parameter below
+        TVariant parameter;
+        std::string kept; // the stored value as a text, or the error
+    } cases[] = {
+        {"M", "1.234567", {}, "1.2346"},
+        {"M", "0.00015", {}, "0.0002"}, // halves go to the even digit
+        {"M", "0.00025", {}, "0.0002"},
+        {"M", "-7.00004", {}, "-7"},
+        {"M", "922337203685477", {}, "922337203685477"},
+        {"M", "922337203685478", {}, overflow},
+        {"M", "'abc'", {}, mismatch},
+        {"M", ":P", TVariant(1.234567), "1.2346"},
+        {"N", "1.23456", {}, "1.23"},
+        {"N", "1.235", {}, "1.24"},
+        {"N", "1.225", {}, "1.22"},
+        {"N", "12345678.994", {}, "12345678.99"},
+        {"N", "123456789.5", {}, precision},
+        {"N", "99999999.995", {}, precision}, // rounds to nine whole digits
+        {"N", "123456789", {}, precision},
+        {"N", "-12345678", {}, "-12345678"},
+        {"N", "NULL", {}, "NULL"},
+        {"D", "'2011-11-05 02:23:00'", {}, "2011-11-05 02:23:00"},
+        {"D", "'2011-11-05'", {}, "2011-11-05"},
+        {"D", "'not a date'", {}, mismatch},
+        {"D", "'11/5/2011'", {}, mismatch},
+        {"D", "#2011-11-05 02:23:00#", {}, "2011-11-05 02:23:00"},
+        {"D", "#11/5/2011 2:23 PM#", {}, "2011-11-05 14:23:00"},
+        {"D", "#1/1/2020#", {}, "2020-01-01 00:00:00"},
+        {"D", ":P", TVariant("2011-02-30"), mismatch},
+        {"Y", "1", {}, "-1"},
+        {"Y", "TRUE", {}, "-1"},
+        {"Y", "0", {}, "0"},
+        {"Y", "'maybe'", {}, mismatch},
+        {"Y", "NULL", {}, null},
+        {"Y", ":P", TVariant(true), "-1"},
+        {"Y", ":P", TVariant(false), "0"},
+        {"L", "NULL", {}, "NULL"},
+    };
+    for (const Case& c : cases) {
+        db.connection.Execute("DELETE FROM [V]");
+        TADOQuery insert(&db.connection);
+        insert.SetSQLText("INSERT INTO [V] ([" + c.column + "]) VALUES (" + c.value + ")");
+        if (c.value == ":P") insert.Parameters().ParamByName("P").SetValue(c.parameter);
+        std::string kept;
+        try {
+            insert.ExecSQL();
+            const Lines rows = db.Select("SELECT [" + c.column + "] || '' FROM [V]");
+            kept = rows.size() == 1 ? rows[0] : "rows: " + IntToStr(static_cast<int>(rows.size()));
+        } catch (const EDatabaseError& e) {
+            kept = e.what();
+            EXPECT_EQ(e.Category(), TDBErrorCategory::Constraint) << c.column << " " << c.value;
+            EXPECT_EQ(db.Select("SELECT COUNT(*) FROM [V]"), Lines{"0"}) << c.column << " " << c.value;
+        }
+        EXPECT_EQ(kept, c.kept) << c.column << " " << c.value;
+    }
+
+    // A row that leaves out a Yes/No column has No in it; a change is kept like a new value.
+    db.connection.Execute("DELETE FROM [V]");
+    db.connection.Execute("INSERT INTO [V] ([L]) VALUES (1)");
+    db.connection.Execute("UPDATE [V] SET [M] = 3.333333, [N] = 2.499");
+    EXPECT_EQ(db.Select("SELECT [Y] || '|' || [M] || '|' || [N] FROM [V]"), Lines{"0|3.3333|2.5"});
+    EXPECT_EQ(ErrorOf([&] { db.connection.Execute("UPDATE [V] SET [Y] = NULL"); }), null);
+    EXPECT_EQ(ErrorOf([&] { db.connection.Execute("UPDATE [V] SET [D] = 'soon'"); }), mismatch);
+    EXPECT_EQ(db.Select("SELECT [Y] || '|' || IFNULL([D], 'none') FROM [V]"), Lines{"0|none"});
+    // The Yes/No column reads back as a boolean; its default stays Jet's own, not the table's.
+    EXPECT_EQ(db.Select("SELECT [Y] FROM [V]"), Lines{"False"});
+    EXPECT_EQ(db.Rowset(siColumns, {"COLUMN_NAME", "COLUMN_HASDEFAULT"}, {"", "", "V", "Y"}), Lines{"Y|False"});
+}
+
+// Jet's own date literal is taken anywhere a data statement holds a value; a literal that is no
+// date is a syntax error of the statement.
+TEST(AdoValues, DateLiteralsOfJet) {
+    Opened db(NewDatabase("CREATE TABLE [T] ([A] LONG, [D] DATETIME, [S] TEXT(40))"));
+    db.connection.Execute("INSERT INTO [T] VALUES (1, #2011-11-05 02:23:00#, '#not a literal#')");
+    db.connection.Execute("INSERT INTO [T] VALUES (2, #2011-11-06#, 'x')");
+    EXPECT_EQ(db.Select("SELECT [A], [S] FROM [T] WHERE [D] < #11/5/2011 12:00:00 PM# ORDER BY [A]"),
+              Lines{"1|#not a literal#"});
+    TADOQuery q(&db.connection);
+    q.SetSQLText("SELECT COUNT(*) FROM [T] WHERE [D] >= #2011-11-05# AND [A] > :A");
+    q.Parameters().ParamByName("A").SetValue(TVariant(1));
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsString(), "1");
+    q.Close();
+    q.Parameters().ParamByName("A").SetValue(TVariant(0));
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsString(), "2");
+    for (const std::string literal : {"#2011-11-31#", "#13/1/2011#", "#soon#", "#2011-11-05"}) {
+        try {
+            db.connection.Execute("SELECT * FROM [T] WHERE [D] = " + literal);
+            ADD_FAILURE() << literal;
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(std::string(e.what()), "Syntax error in date in query expression '" + literal + "'.");
+            EXPECT_EQ(e.Category(), TDBErrorCategory::Syntax);
+        }
+    }
+}
+
 // --- the tool -------------------------------------------------------------------------------------------
 
 namespace {
@@ -407,4 +518,23 @@ TEST(AccessEmuTool, CreatesWithAPasswordFromStandardInputAndRunsAScript) {
     EXPECT_EQ(RunTool("", "", out), 2);
     EXPECT_EQ(RunTool("--help", "", out), 0);
     EXPECT_EQ(out.rfind("Usage: fw-access-emu [options] DATABASE [SCRIPT]\n", 0), 0u);
+}
+
+// A create killed half-way (here by the file size limit, at its first write to the database)
+// leaves no database in the way of the next create, which also removes what the killed one left.
+TEST(AccessEmuTool, ACreateKilledHalfWayLeavesNothingInTheWay) {
+    if (!FileExists(GetExeFolder() + "/fw-access-emu")) GTEST_SKIP() << "fw-access-emu is not built";
+    const std::string folder = fwtest::MakeTempDir("killed");
+    const std::string db = folder + "a.mdb";
+    const std::string command = "ulimit -c 0; ulimit -f 0; exec '" + GetExeFolder() + "/fw-access-emu' --create '" +
+                                db + "' > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    EXPECT_FALSE(EntryExists(db));
+    std::string out;
+    EXPECT_EQ(RunTool("--create '" + db + "'", "", out), 0) << out;
+    std::vector<std::string> names;
+    for (const DirEntry& e : ListDirectory(folder))
+        names.push_back(e.name);
+    EXPECT_EQ(names, std::vector<std::string>{"a.mdb"});
 }

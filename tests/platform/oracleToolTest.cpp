@@ -4,7 +4,11 @@
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <csignal>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace fw;
 
@@ -116,6 +120,30 @@ TEST_F(OracleTool, CreatesAddsUsersAndRunsScripts) {
 
     EXPECT_EQ(0, Tool({"create", "--force"}).code);
     EXPECT_EQ(1, Tool({"run", "scott", folder + "ok.sql"}).code);
+}
+
+// A create killed half-way (here by the file size limit, at its first write) leaves no database
+// in the way of the next create, which also removes what the killed one left.
+TEST_F(OracleTool, ACreateKilledHalfWayLeavesNothingInTheWay) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        Tool({"create"});
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    EXPECT_FALSE(EntryExists(folder + "emulated.db"));
+    const ToolRun r = Tool({"create"});
+    EXPECT_EQ(0, r.code) << r.err;
+    std::vector<std::string> names;
+    for (const DirEntry& e : ListDirectory(folder))
+        names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"emulated.db", "tnsnames.ora"}));
 }
 
 } // namespace

@@ -157,6 +157,39 @@ TEST(RtlFiles, WriteFileAtomicRemovesTheTemporaryFilesOfEndedSaves) {
     EXPECT_TRUE(DirectoryExists(dir + "project.fwp.tmp" + ended + "-2"));
 }
 
+// The private folders of processes that were killed go with what they hold; nothing else does, and
+// never what a link of that name leads to.
+TEST(RtlFiles, RemovesTheFoldersOfEndedProcesses) {
+    const std::string dir = fwtest::MakeTempDir("folders");
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string running = std::to_string(::getpid());
+    const std::string elsewhere = fwtest::MakeTempDir("elsewhere");
+    fwtest::WriteFile(elsewhere + "precious", "keep");
+    const std::vector<std::string> gone = {"fw-" + ended + "-a1B2c3", "fw-" + ended + "-x"};
+    const std::vector<std::string> kept = {
+        "fw-" + running + "-a1B2c3", // a process that runs
+        "fw-" + ended,               // not a name of such a folder
+        "fwx-" + ended + "-a1B2c3", "fw--a1B2c3", "other",
+    };
+    for (const std::string& name : gone) {
+        ASSERT_TRUE(CreateDir(dir + name));
+        ASSERT_TRUE(CreateDir(dir + name + "/inner"));
+        fwtest::WriteFile(dir + name + "/inner/file", "x");
+    }
+    for (const std::string& name : kept)
+        ASSERT_TRUE(CreateDir(dir + name));
+    fwtest::WriteFile(dir + "fw-" + ended + "-file", "a file of that name");
+    ASSERT_EQ(::symlink(ExcludeTrailingPathDelimiter(elsewhere).c_str(), (dir + "fw-" + ended + "-link").c_str()), 0);
+
+    RemoveLeftoverProcessFolders(dir, "fw-");
+    for (const std::string& name : gone)
+        EXPECT_FALSE(EntryExists(dir + name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(DirectoryExists(dir + name)) << name;
+    EXPECT_EQ(fwtest::ReadFile(dir + "fw-" + ended + "-file"), "a file of that name");
+    EXPECT_EQ(fwtest::ReadFile(dir + "fw-" + ended + "-link/precious"), "keep");
+}
+
 // Reading is bounded: only regular files up to the limit, and never a wait for a writer.
 TEST(RtlFiles, ReadFileBytesLimitedReadsSmallRegularFilesOnly) {
     const std::string dir = fwtest::MakeTempDir("limited");

@@ -133,6 +133,35 @@ TEST_F(Secret, KeyFileIsPrivateFromTheStart) {
     EXPECT_EQ(fwtest::ReadFile(KeyFile("sub/folder/user.key")), key);
 }
 
+// A key file that others may read or write is made private again when it is used, and the caller
+// is told so; a private one is used as it is, without a word.
+TEST_F(Secret, KeyFileThatOthersMayReadIsMadePrivateAgain) {
+    for (const mode_t mode : {0644, 0640, 0604, 0660, 0666, 0600, 0400}) {
+        SCOPED_TRACE(mode);
+        const std::string file = KeyFile("key" + std::to_string(mode));
+        const TDataProtection p(file);
+        const std::string text = p.Protect("tiger");
+        const std::string told = mode & 077 ? "The key file \"" + file +
+                                                  "\" could be read by other users; its mode has been set back to 0600."
+                                            : "";
+        for (const bool reading : {true, false}) {
+            ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+            std::string notice;
+            if (reading) {
+                const TUnprotected back = p.Unprotect(text);
+                EXPECT_EQ(back.Clear, "tiger");
+                notice = back.Notice;
+            } else {
+                EXPECT_EQ(p.Unprotect(p.Protect("lion", &notice)).Clear, "lion");
+            }
+            EXPECT_EQ(notice, told);
+            struct stat st;
+            ASSERT_EQ(::stat(file.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, mode & 077 ? 0600u : mode);
+        }
+    }
+}
+
 TEST_F(Secret, EachValueHasItsOwnNonce) {
     TDataProtection p(KeyFile());
     std::string a = p.Protect("tiger"), b = p.Protect("tiger");

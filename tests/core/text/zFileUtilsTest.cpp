@@ -6,9 +6,12 @@
 #include "support/envGuard.h"
 #include "support/testSupport.h"
 
+#include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace fw;
@@ -191,6 +194,33 @@ TEST(ZFileUtils, TempFolderIsPrivateAndBelowThePerUserFolder) {
     ASSERT_TRUE(RemoveDir(temp));
     std::string again = GetTempFolder();
     EXPECT_TRUE(DirectoryExists(again));
+}
+
+// A process that is killed cannot remove its private folder: the next process to make one does,
+// and leaves those of running processes alone.
+TEST(ZFileUtils, TempFoldersOfKilledProcessesAreRemoved) {
+    const std::string mine = GetTempFolder();
+    ASSERT_FALSE(mine.empty());
+    const std::string base = ExtractFilePath(ExcludeTrailingPathDelimiter(mine));
+    auto inChild = [](const std::function<void()>& work) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            work();
+            std::exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return pid;
+    };
+    const pid_t killed = inChild([] {
+        fwtest::WriteFile(GetTempFolder() + "work", "half done");
+        ::raise(SIGKILL);
+    });
+    const std::string left = "fw-" + std::to_string(killed) + "-*";
+    ASSERT_EQ(ListDirectory(base, left).size(), 1u);
+    inChild([] { GetTempFolder(); });
+    EXPECT_EQ(ListDirectory(base, left).size(), 0u);
+    EXPECT_TRUE(DirectoryExists(mine));
 }
 
 TEST(ZFileUtilsDeathTest, TempFolderInAFreshProcess) {

@@ -16,9 +16,11 @@
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
+#include "platform/secret/secretProtect.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <vector>
@@ -250,6 +252,25 @@ TEST_F(ProjectTest, PasswordOfAnotherUsersKeyLoadsEmptyWithOneMessage) {
     back->PasswordProtection = TDataProtection(otherKey);
     back->LoadFromFile(dir_ + "copied.fwp");
     EXPECT_EQ("theirs", back->DBParams->GetValue("PASSWORD"));
+}
+
+// The user's key file, opened to others, is made private again when a project reads its password,
+// and the project's log says so.
+TEST_F(ProjectTest, KeyFileOpenToOthersIsMadePrivateWithAWarning) {
+    auto project = Load(fwtest::Fixture("project/everyfilltype.fwp"));
+    project->DBParams->SetValue("PASSWORD", "tiger");
+    SaveAs(*project, "open.fwp");
+    const std::string key = DefaultSecretKeyFileName();
+    ASSERT_EQ(::chmod(key.c_str(), 0644), 0);
+    log_.clear();
+    auto back = Load(dir_ + "open.fwp");
+    EXPECT_EQ("tiger", back->DBParams->GetValue("PASSWORD"));
+    EXPECT_EQ(log_, std::vector<std::string>{"2:The key file \"" + key +
+                                             "\" could be read by other users; its mode has been set back to 0600."});
+    EXPECT_EQ(0, back->ErrorCount);
+    struct stat st;
+    ASSERT_EQ(::stat(key.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_F(ProjectTest, FailedSaveKeepsTheOldFileAndSaysWhy) {

@@ -7,7 +7,11 @@
 #include "core/text/zStringUtils.h"
 #include "generator/project/zFWGeneratorSettings.h"
 #include "generator/project/zFWProject.h"
+#include "generator/run/zFWRowFiller.h"
 #include "generator/zFWGlobals.h"
+#include "db/zLoadDD.h"
+#include "platform/ado/adoComponents.h"
+#include "platform/ado/adoScript.h"
 #include "platform/rtl/rtlStrings.h"
 #include "support/testSupport.h"
 
@@ -303,4 +307,105 @@ TEST_F(ValidationTest, FormulasOfATable) {
     G(b).IntRangeFrom = 1;
     G(b).IntRangeTo = 2;
     EXPECT_TRUE(Validate()) << Log();
+}
+
+// A run into a SQL file cannot take the values of a parent key that the database numbers (here an
+// Access counter, read back from the database): from an empty parent table it has none, from a
+// filled one only those of the rows there before the file runs. Validation says so for such a run
+// only, and the run itself never writes NULL where the field may not hold it.
+TEST(ValidationOfASQLFileRun, ParentKeysThatTheDatabaseNumbers) {
+    InitProductGlobals();
+    const std::string path = fwtest::MakeTempDir("access") + "shop.mdb";
+    TADOXCatalog catalog;
+    catalog.Create(AccessEmuConnectionString(path, "2003", "", true));
+    TADOConnection database;
+    database.SetConnectionString(AccessEmuConnectionString(path, "2003", "", false));
+    RunAccessScript(database, "CREATE TABLE [P] ([ID] COUNTER CONSTRAINT [PK_P] PRIMARY KEY, [NAME] TEXT(20));"
+                              "CREATE TABLE [Q] ([NO] LONG CONSTRAINT [PK_Q] PRIMARY KEY);"
+                              "CREATE TABLE [K] ([ID] COUNTER, [PID] LONG, [QNO] LONG);"
+                              "ALTER TABLE [K] ADD CONSTRAINT [KP] FOREIGN KEY ([PID]) REFERENCES [P] ([ID]);"
+                              "ALTER TABLE [K] ADD CONSTRAINT [KQ] FOREIGN KEY ([QNO]) REFERENCES [Q] ([NO])");
+    database.Close();
+
+    TFWProject project;
+    project.DataDictionary->SetDBID("msaccess2003");
+    project.DBParams->SetValue("DatabaseFile", path);
+    LoadDataDictionary(project.DataDictionary.get(), *project.DBParams, nullptr, {}, "", "");
+    for (const char* name : {"P", "Q", "K"}) {
+        TVOREntity* table = project.DataDictionary->FindEntity(name);
+        ASSERT_TRUE(table) << name;
+        table->ExtendedProperties.SetValue("ep_RowsToGenerate", "2");
+        table->ExtendedProperties.SetValue("ep_GenerateTestData", "Yes");
+        table->ExtendedProperties.SetValue("ep_VisibleInProject", "1");
+    }
+    project.Settings->SetValue("NULLFILLFACTOR", "0");
+    project.LinkGenerators();
+    TVOREntity* child = project.DataDictionary->FindEntity("K");
+    TVOREntity* plain = project.DataDictionary->FindEntity("Q");
+    auto column = [](TVOREntity* table, const char* name) {
+        return dynamic_cast<TVORAttribute*>(table->Attributes.FindByName(name));
+    };
+    auto generator = [](TVORAttribute* c) { return dynamic_cast<TFWAttributeGenerator*>(c->Data); };
+    TVORAttribute* pid = column(child, "PID");
+    for (const char* name : {"PID", "QNO"}) {
+        generator(column(child, name))->FillType = fillParentField;
+        generator(column(child, name))->ParentColumn = std::string(name) == "PID" ? "P.ID" : "Q.NO";
+    }
+    generator(column(plain, "NO"))->FillType = fillSequentialInteger; // the run writes these keys
+    ASSERT_EQ(generator(column(project.DataDictionary->FindEntity("P"), "ID"))->FillType, fillNone);
+
+    std::vector<std::string> log;
+    project.OnLog = [&](TFWProject*, uint8_t level, const std::string& text, TVORNamedObject* obj) {
+        log.push_back(IntToStr(level) + ":" + text + ":" + (obj ? obj->GetName() : std::string("-")));
+    };
+    const std::string empty = "Parent field \"P.ID\" is numbered by the database, so a SQL file has no values of it, "
+                              "and no rows of table \"P\" are left to take them from: ";
+    const std::string filled = "2:Parent field \"P.ID\" is numbered by the database, so a SQL file has no values of "
+                               "it: this field will refer only to rows already in table \"P\", never to the rows "
+                               "the file inserts.:PID";
+    struct Case {
+        const char* name;
+        int mode;
+        bool notNull, parentRow, parentInRun, parentEmptied;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"empty parent, field required", RunModeSQLFile, true, false, true, false,
+         {"3:" + empty + "this field may not be NULL.:PID"}},
+        {"empty parent, field may be NULL", RunModeSQLFile, false, false, true, false,
+         {"2:" + empty + "this field will be NULL in every row.:PID"}},
+        {"filled parent that the run empties", RunModeSQLFile, true, true, true, true,
+         {"3:" + empty + "this field may not be NULL.:PID"}},
+        {"filled parent", RunModeSQLFile, true, true, true, false, {filled}},
+        {"filled parent that the run leaves alone", RunModeSQLFile, true, true, false, false, {}},
+        {"into the database", RunModeDatabase, true, false, true, true, {}},
+    };
+    TVOREntity* parent = project.DataDictionary->FindEntity("P");
+    for (const Case& c : cases) {
+        pid->SetNotNull(c.notNull);
+        database.Open();
+        database.Execute("DELETE FROM [P]");
+        if (c.parentRow) database.Execute("INSERT INTO [P] ([NAME]) VALUES ('there')");
+        database.Close();
+        parent->ExtendedProperties.SetValue("ep_GenerateTestData", c.parentInRun ? "Yes" : "No");
+        parent->ExtendedProperties.SetValue("ep_EmptyTable", c.parentEmptied ? "Yes" : "No");
+        log.clear();
+        TVORNamedObjectsList tables;
+        project.GetGenerationOrder(tables);
+        EXPECT_EQ(project.ValidateTables(tables, c.mode), c.expected.empty() || c.expected[0][0] != '3') << c.name;
+        EXPECT_EQ(log, c.expected) << c.name;
+    }
+    parent->ExtendedProperties.SetValue("ep_EmptyTable", "No");
+
+    // Run regardless, the file gets no row of K with NULL for PID: the run stops at K instead.
+    pid->SetNotNull(true);
+    database.Open();
+    database.Execute("DELETE FROM [P]");
+    database.Close();
+    parent->ExtendedProperties.SetValue("ep_GenerateTestData", "Yes");
+    project.OutputFileName = fwtest::MakeTempDir("file") + "out.sql";
+    EXPECT_EQ(fwtest::ErrorOf([&] { project.Generate(RunModeSQLFile); }),
+              "No values to take from \"P.ID\" for field \"PID\", which may not be NULL.");
+    const std::string file = fwtest::ReadFile(project.OutputFileName);
+    EXPECT_NE(file.find("INSERT INTO [P] ([NAME])"), std::string::npos) << file;
+    EXPECT_EQ(file.find("INSERT INTO [K]"), std::string::npos) << file;
 }
