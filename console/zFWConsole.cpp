@@ -63,7 +63,8 @@ std::string EarlierRunTriggersPrefix() {
 // The log lines of a run that tell that a trigger could not be disabled or a table not emptied.
 // (What the closing steps could not restore, triggers included, comes with the run's result.)
 bool IsSetUpFailure(const std::string& text) {
-    return StartsWith(text, "Error disabling trigger ") || StartsWith(text, "Error while deleting all records from table ");
+    return StartsWith(text, "Error disabling trigger ") ||
+           StartsWith(text, "Error while deleting all records from table ");
 }
 
 } // namespace

@@ -233,7 +233,8 @@ void TSQLLiteralWriter::AppendText(const char* text, size_t size, bool quote, st
 // A quoted text with NUL characters: the pieces between them quoted, and CHR(0) for each, joined by
 // " || " (a NUL inside a quoted literal would end the statement for the database).
 void TSQLLiteralWriter::AppendTextWithNuls(const char* text, size_t size, std::string& out) const {
-    if (!nulAsChr_) throw EConvertError(Format(NulRefusedMessage, {column_ ? column_->GetName() : std::string()}));
+    if (!nulAsChr_)
+        throw EConvertError(Format(NulRefusedMessage, {column_ ? column_->GetName() : std::string()}));
     const char* end = text + size;
     bool first = true;
     auto join = [&] {

@@ -145,7 +145,8 @@ void TFWGenerationRun::FlushOutput() {
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
             out_.erase(0, done);
-            outputFailure_ = "Cannot write to file \"" + fileName_ + "\". " + std::strerror(written < 0 ? errno : EIO);
+            outputFailure_ =
+                "Cannot write to file \"" + fileName_ + "\". " + std::strerror(written < 0 ? errno : EIO);
             throw EOutputFileError(outputFailure_);
         }
         done += static_cast<size_t>(written);
@@ -256,7 +257,8 @@ void TFWGenerationRun::DisableTriggers() {
             Log(Format("Disabling trigger %s.", {trigger->GetName()}));
             // the journal knows the trigger before the database has it disabled
             if (journal_) {
-                journalTriggers_.push_back({trigger->GetName(), FilledTrigger(settings, trigger, enableTempl)});
+                journalTriggers_.push_back(
+                    {trigger->GetName(), FilledTrigger(settings, trigger, enableTempl)});
                 journal_->Save(journalTriggers_);
             }
             RunOrWriteScript(sql);
@@ -295,7 +297,8 @@ void TFWGenerationRun::EnableTriggers(bool record) {
         } catch (const EOutputFileError&) {
             throw;
         } catch (const std::exception& e) {
-            const std::string failure = Format("Error enabling trigger %s. ", {trigger->GetName()}) + e.what();
+            const std::string failure =
+                Format("Error enabling trigger %s. ", {trigger->GetName()}) + e.what();
             Log(failure);
             if (record) Result.RestoreFailures.push_back(failure);
             for (const TFWJournalTrigger& t : journalTriggers_)
@@ -421,7 +424,8 @@ bool TFWGenerationRun::Execute(int mode) {
     journal_.reset();
     journalTriggers_.clear();
     if (mode_ == RunModeDatabase && !TFWTriggerJournal::Folder().empty()) {
-        journalKey_ = TFWTriggerJournal::DatabaseKey(definition->DriverName + " " + project_.GetConnectionDescription());
+        journalKey_ = TFWTriggerJournal::DatabaseKey(definition->DriverName + " " +
+                                                     project_.GetConnectionDescription());
         journal_ = std::make_unique<TFWTriggerJournal>(journalKey_);
     }
 
@@ -516,7 +520,8 @@ void TFWGenerationRun::ClosingSteps(bool afterException) {
     };
     if (afterException && transactionOpen_ && connection_) {
         transactionOpen_ = false;
-        step("Rolled back the open transaction.", "Rolling back the open transaction", [&] { connection_->Rollback(); });
+        step("Rolled back the open transaction.", "Rolling back the open transaction",
+             [&] { connection_->Rollback(); });
     }
     if (!connection_ || !query_) return;
     const std::string post = project_.RunScripts && preScriptDone_ && !postScriptAttempted_
@@ -524,13 +529,17 @@ void TFWGenerationRun::ClosingSteps(bool afterException) {
                                  : std::string();
     const bool work = disabledTriggers_->Count() > 0 || !Trim(post).empty();
     if (afterException && !work) return;
-    if (n_ > 0) step("Started the closing transaction.", "Starting the closing transaction", [&] { BeginTransaction(); });
+    if (n_ > 0)
+        step("Started the closing transaction.", "Starting the closing transaction",
+             [&] { BeginTransaction(); });
     EnableTriggers(true);
     postScriptAttempted_ = true;
     if (!Trim(post).empty())
-        step("Post-generation script run.", "Running the post-generation script", [&] { RunOrWriteScript(post); });
+        step("Post-generation script run.", "Running the post-generation script",
+             [&] { RunOrWriteScript(post); });
     if (n_ > 0)
-        step("Committed the closing transaction.", "Committing the closing transaction", [&] { CommitTransaction(); });
+        step("Committed the closing transaction.", "Committing the closing transaction",
+             [&] { CommitTransaction(); });
 }
 
 void TFWGenerationRun::FillTable(TVOREntity* table, int number, int count) {

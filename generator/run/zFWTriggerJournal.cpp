@@ -133,7 +133,8 @@ std::vector<std::string> TFWTriggerJournal::Leftovers(const std::string& databas
         // "<pid>-<n>", both decimal
         const std::string rest = name.substr(prefix.size(), name.size() - prefix.size() - extension.size());
         const size_t dash = rest.find('-');
-        if (dash == std::string::npos || !AllDigits(rest.substr(0, dash)) || !AllDigits(rest.substr(dash + 1)))
+        if (dash == std::string::npos || !AllDigits(rest.substr(0, dash)) ||
+            !AllDigits(rest.substr(dash + 1)))
             continue;
         const std::string fileName = folder + name;
         const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, dash)));

@@ -189,13 +189,15 @@ TEST_F(FwProgram, SqlFileBeyondTheFileSizeLimitEndsTheRunAndKeepsTheFile) {
     const std::string project = fwtest::SaveProject(*built, dir_ + "big.fwp");
     const std::string sql = dir_ + "out.sql";
     fwtest::WriteFile(sql, "-- kept\r\n");
-    const fwtest::ProgramResult r = fwtest::RunProgram(
-        "/bin/sh", {"-c", "ulimit -f 200 && exec \"$0\" \"$@\"", FW_PROGRAM, "-file", project, "-ot", "SQL", "-of", sql});
+    const fwtest::ProgramResult r =
+        fwtest::RunProgram("/bin/sh", {"-c", "ulimit -f 200 && exec \"$0\" \"$@\"", FW_PROGRAM, "-file",
+                                       project, "-ot", "SQL", "-of", sql});
     EXPECT_EQ(1, r.status) << r.output;
     std::string out; // the output without its line breaks, wherever the lines were wrapped
     for (char c : r.output)
         if (c != '\r' && c != '\n') out += c;
-    EXPECT_NE(std::string::npos, out.find("Cannot write to file \"" + sql + "\". File too large")) << r.output;
+    EXPECT_NE(std::string::npos, out.find("Cannot write to file \"" + sql + "\". File too large"))
+        << r.output;
     EXPECT_EQ(std::string::npos, out.find("Finished.")) << r.output;
     EXPECT_EQ("-- kept\r\n", fwtest::ReadFile(sql));
 }
@@ -295,7 +297,8 @@ TEST_F(FwProgram, TriggersOfAKilledRunAreEnabledByTheNextRun) {
                  "  :NEW.STAMP := 1;\n"
                  "END;\n"
                  "/\n");
-    const std::string status = "SELECT STATUS AS V FROM ALL_TRIGGERS WHERE OWNER = 'SAMPLE' AND TRIGGER_NAME = 'ITEMS_STAMP'";
+    const std::string status =
+        "SELECT STATUS AS V FROM ALL_TRIGGERS WHERE OWNER = 'SAMPLE' AND TRIGGER_NAME = 'ITEMS_STAMP'";
     std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(300000);
     TFWAttributeGenerator& id = fwtest::GeneratorOf(*project, "ITEMS", "ID");
     id.FillType = fillSequentialInteger;

@@ -5,9 +5,9 @@
 #include "core/definitions/zDatabaseSettings.h"
 #include "core/text/zFileUtils.h"
 #include "core/text/zGlobals.h"
-#include "generator/zFWGlobals.h"
 #include "generator/project/zFWProject.h"
 #include "generator/project/zFWUtils.h"
+#include "generator/zFWGlobals.h"
 #include "platform/console/consoleVirtualScreen.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
@@ -97,8 +97,9 @@ TEST_F(FwConsole, TimeOutCodeComesFromTheRunsFlag) {
 // or the time-out) comes last; a failed closing step makes a run that went on to the end fail.
 TEST_F(FwConsole, ClosingStepsThatFailedArePrintedHoweverTheRunEnds) {
     enum End { Finished, Cancelled, TimedOut, Failed };
-    const std::vector<std::string> failures = {"Error enabling trigger TRG1. database or disk is full",
-                                               "Committing the closing transaction failed. database or disk is full"};
+    const std::vector<std::string> failures = {
+        "Error enabling trigger TRG1. database or disk is full",
+        "Committing the closing transaction failed. database or disk is full"};
     const struct {
         const char* what;
         End end;
@@ -106,13 +107,20 @@ TEST_F(FwConsole, ClosingStepsThatFailedArePrintedHoweverTheRunEnds) {
         std::string last; // the screen's last rows
         int exitCode;
     } cases[] = {
-        {"failed", Failed, failures, "||" + failures[0] + "|" + failures[1] + "||database or disk is full|", 1},
+        {"failed", Failed, failures, "||" + failures[0] + "|" + failures[1] + "||database or disk is full|",
+         1},
         {"failed, everything restored", Failed, {}, "directly.|database or disk is full|", 1},
         {"cancelled", Cancelled, failures, "||" + failures[0] + "|" + failures[1] + "|", 1},
         {"timed out", TimedOut, failures,
-         "||" + failures[0] + "|" + failures[1] + "||Timing out due to no successful generation for 30 seconds.|", -2},
+         "||" + failures[0] + "|" + failures[1] +
+             "||Timing out due to no successful generation for 30 seconds.|",
+         -2},
         {"finished", Finished, failures, "||" + failures[0] + "|" + failures[1] + "|", 1},
-        {"finished, everything restored", Finished, {}, "Data will be inserted in the database directly.|", 0},
+        {"finished, everything restored",
+         Finished,
+         {},
+         "Data will be inserted in the database directly.|",
+         0},
     };
     for (const auto& c : cases) {
         screen_ = std::make_shared<TVirtualScreen>(240, 300);
@@ -125,7 +133,9 @@ TEST_F(FwConsole, ClosingStepsThatFailedArePrintedHoweverTheRunEnds) {
             console.RunResult.RestoreFailures = c.failures;
             project.Running = c.end == Finished;
             project.TimedOut = c.end == TimedOut;
-            if (c.end == TimedOut) project.Log(&project, 4, "Timing out due to no successful generation for 30 seconds.", nullptr);
+            if (c.end == TimedOut)
+                project.Log(&project, 4, "Timing out due to no successful generation for 30 seconds.",
+                            nullptr);
             if (c.end == Failed) throw std::runtime_error("database or disk is full");
             return project.Running;
         };

@@ -211,8 +211,10 @@ TEST(RtlFiles, AtomicFileReplacesTheFileOnlyOnCommit) {
         bool commit;
         const char* after; // nullptr: no file
     } cases[] = {
-        {"replaced", true, false, true, "new"},          {"appended", true, true, true, "old new"},
-        {"appended to none", false, true, true, "new"},  {"dropped", true, true, false, "old "},
+        {"replaced", true, false, true, "new"},
+        {"appended", true, true, true, "old new"},
+        {"appended to none", false, true, true, "new"},
+        {"dropped", true, true, false, "old "},
         {"dropped, none before", false, false, false, nullptr},
     };
     for (const auto& c : cases) {
@@ -222,11 +224,14 @@ TEST(RtlFiles, AtomicFileReplacesTheFileOnlyOnCommit) {
         {
             TAtomicFile file(path, c.keepContent);
             file.Write("new", 3);
-            EXPECT_EQ(c.existing ? "old " : "(none)", FileExists(path) ? fwtest::ReadFile(path) : "(none)") << c.what;
+            EXPECT_EQ(c.existing ? "old " : "(none)", FileExists(path) ? fwtest::ReadFile(path) : "(none)")
+                << c.what;
             if (c.commit) file.Commit();
         }
-        EXPECT_EQ(c.after ? c.after : "(none)", FileExists(path) ? fwtest::ReadFile(path) : "(none)") << c.what;
-        EXPECT_EQ(c.after ? std::vector<std::string>{"out.sql"} : std::vector<std::string>{}, Names(ListDirectory(dir)))
+        EXPECT_EQ(c.after ? c.after : "(none)", FileExists(path) ? fwtest::ReadFile(path) : "(none)")
+            << c.what;
+        EXPECT_EQ(c.after ? std::vector<std::string>{"out.sql"} : std::vector<std::string>{},
+                  Names(ListDirectory(dir)))
             << c.what;
     }
 }

@@ -130,8 +130,10 @@ TEST(GenerationRunFile, TheFileIsReplacedOnlyWhenTheRunEndsByItself) {
         clock.Step = 600;
         f.project->Settings->SetValue("TIMEOUTSECONDS", "1");
         if (c.end == TimedOut) { // every row of ORDERS fails
-            RunProject::Gen(dynamic_cast<TVORAttribute*>(f.orders->Attributes.FindByName("NOTE")))->FillType = fillFormula;
-            RunProject::Gen(dynamic_cast<TVORAttribute*>(f.orders->Attributes.FindByName("NOTE")))->Formula = "\"A\" +* (";
+            RunProject::Gen(dynamic_cast<TVORAttribute*>(f.orders->Attributes.FindByName("NOTE")))->FillType =
+                fillFormula;
+            RunProject::Gen(dynamic_cast<TVORAttribute*>(f.orders->Attributes.FindByName("NOTE")))->Formula =
+                "\"A\" +* (";
         }
         f.project->OnTableStart = [&](TFWProject* sender, const std::string&, int number, int) {
             seenMeanwhile.push_back(ReadFile(name));
@@ -181,11 +183,12 @@ TEST(GenerationRunFile, TheFileIsReplacedOnlyWhenTheRunEndsByItself) {
             // the rows of CUSTOMERS and the closing steps after the old content
             EXPECT_TRUE(StartsStr(OldContent + " \r\nSET TRANSACTION", text)) << text;
             EXPECT_NE(std::string::npos, text.find("VALUES (3,'ann')")) << text;
-            EXPECT_TRUE(EndsStr("/* Enable triggers.                                                       */\r\n"
-                                " \r\nALTER TRIGGER \"ORD_TRG\" ENABLE\r\n/\r\n \r\n"
-                                " \r\nDROP TABLE X\r\n\r\n \r\n"
-                                " \r\nCOMMIT\r\n/\r\n \r\n",
-                                text))
+            EXPECT_TRUE(
+                EndsStr("/* Enable triggers.                                                       */\r\n"
+                        " \r\nALTER TRIGGER \"ORD_TRG\" ENABLE\r\n/\r\n \r\n"
+                        " \r\nDROP TABLE X\r\n\r\n \r\n"
+                        " \r\nCOMMIT\r\n/\r\n \r\n",
+                        text))
                 << text;
         }
     }
@@ -231,7 +234,9 @@ struct LargeFileFixture : RunProject {
         Sequence(uid, 1);
         List(text, std::string(100, 'x'));
         project->OutputFileName = MakeTempDir("full") + "out.sql";
-        project->OnTableStart = [this](TFWProject*, const std::string& name, int, int) { started.push_back(name); };
+        project->OnTableStart = [this](TFWProject*, const std::string& name, int, int) {
+            started.push_back(name);
+        };
     }
 };
 
@@ -699,7 +704,9 @@ struct LaterRun : DatabaseFixture {
         project->DBParams->SetValue("DATABASENAME", database);
         project->Settings->SetValue("DISABLETRIGGERS", "0");
     }
-    bool Logged(const std::string& text) const { return std::find(log.begin(), log.end(), text) != log.end(); }
+    bool Logged(const std::string& text) const {
+        return std::find(log.begin(), log.end(), text) != log.end();
+    }
 };
 
 } // namespace
@@ -709,8 +716,9 @@ struct LaterRun : DatabaseFixture {
 // before anything else, logs it, and removes the journal.
 TEST(TriggerJournal, TriggersOfAKilledRunAreEnabledByTheNextRunAgainstTheDatabase) {
     ASSERT_NE("", TFWTriggerJournal::Folder());
-    for (const std::string& database : {std::string("KILLED"), std::string("../../up/../x"), std::string("a/b\\c"),
-                                        std::string(".hidden"), std::string(300, 'n')}) {
+    for (const std::string& database :
+         {std::string("KILLED"), std::string("../../up/../x"), std::string("a/b\\c"), std::string(".hidden"),
+          std::string(300, 'n')}) {
         SCOPED_TRACE(database.substr(0, 20));
         {
             DatabaseFixture killed;
@@ -760,7 +768,8 @@ TEST(TriggerJournal, ATriggerThatCouldNotBeEnabledIsReportedAndKeptForTheNextRun
     EXPECT_EQ("disk gone", ErrorOf([&] { f.project->Generate(RunModeDatabase, &result); }));
     EXPECT_TRUE(result.Failed);
     ASSERT_EQ(1u, result.RestoreFailures.size());
-    EXPECT_TRUE(StartsStr("Error enabling trigger TRG1. ", result.RestoreFailures[0])) << result.RestoreFailures[0];
+    EXPECT_TRUE(StartsStr("Error enabling trigger TRG1. ", result.RestoreFailures[0]))
+        << result.RestoreFailures[0];
     EXPECT_TRUE(EndsStr("database or disk is full", result.RestoreFailures[0])) << result.RestoreFailures[0];
     EXPECT_EQ(1u, Journals().size());
 
