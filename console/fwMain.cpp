@@ -3,7 +3,12 @@
 #include "console/zConsole.h"
 #include "console/zFWConsole.h"
 
+#include <csignal>
+
 int main(int argc, char* argv[]) {
+    // A file that grows beyond the size limit of the process fails to write (EFBIG) and the run
+    // reports it, rather than the signal ending the process with the triggers still disabled.
+    std::signal(SIGXFSZ, SIG_IGN);
     fw::ConsoleWriteLn(" ");
     int code = 1;
     {

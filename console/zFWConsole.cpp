@@ -55,10 +55,16 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-// The log lines of a run that tell that a trigger could not be disabled or re-enabled, or a table
-// not emptied.
+// The beginning of the log line of a run that enables triggers that an earlier run left disabled.
+std::string EarlierRunTriggersPrefix() {
+    const std::string message = EarlierRunTriggersMessage;
+    return message.substr(0, message.find('%'));
+}
+
+// The log lines of a run that tell that a trigger could not be disabled or a table not emptied.
+// (What the closing steps could not restore, triggers included, comes with the run's result.)
 bool IsSetUpFailure(const std::string& text) {
-    return StartsWith(text, "Error disabling trigger ") || StartsWith(text, "Error enabling trigger ") ||
+    return StartsWith(text, "Error disabling trigger ") ||
            StartsWith(text, "Error while deleting all records from table ");
 }
 
@@ -91,7 +97,7 @@ TVORFWConsole::TVORFWConsole() {
     UsageExamples.Add("eg. " + program + " -file \"c:\\test\\myproject.fwp\" ");
     ReturnCodes.SetValue("-1", "Error found in settings.");
     ReturnCodes.SetValue("-2", "Time-out while generating data.");
-    Generate = [](TFWProject& project, int mode) { return project.Generate(mode); };
+    Generate = [this](TFWProject& project, int mode) { return project.Generate(mode, &RunResult); };
 }
 
 TVORFWConsole::~TVORFWConsole() {
@@ -178,21 +184,23 @@ void TVORFWConsole::RunGeneration() {
     }
     if (mode == 2) project.OutputFileName = output;
 
+    RunResult = TFWRunResult();
+    tableStarted_ = false;
     // A stop request cuts a wait for a lock short: the run then ends with that failure, stopped.
     std::string stoppedBy;
     try {
         Generate(project, mode);
     } catch (const std::exception& e) {
-        if (stopRequest.load() == 0) throw;
+        if (stopRequest.load() == 0) {
+            // what the closing steps could not restore, then (printed by Run) the run's own message
+            if (ReportFailures() || tableStarted_) WriteLines(" ");
+            throw;
+        }
         stoppedBy = e.what();
     }
     const int stopSignal = TakeConsoleStopRequest();
 
-    if (!SetUpFailures.empty()) {
-        WriteLines(" ");
-        for (const std::string& failure : SetUpFailures)
-            WriteLines(failure);
-    }
+    const bool failures = ReportFailures();
     if (project.TimedOut) {
         ExitCode = -2;
         WriteLines(" ");
@@ -204,7 +212,19 @@ void TVORFWConsole::RunGeneration() {
         if (!stoppedBy.empty()) WriteLines(stoppedBy);
         throw std::runtime_error("Data generation stopped.");
     }
-    if (!SetUpFailures.empty()) ExitCode = 1;
+    if (failures) ExitCode = 1;
+}
+
+// Prints, after a line holding one blank, the failures of the set-up steps and of the closing
+// steps; false when there were none.
+bool TVORFWConsole::ReportFailures() {
+    if (SetUpFailures.empty() && RunResult.RestoreFailures.empty()) return false;
+    WriteLines(" ");
+    for (const std::string& failure : SetUpFailures)
+        WriteLines(failure);
+    for (const std::string& failure : RunResult.RestoreFailures)
+        WriteLines(failure);
+    return true;
 }
 
 void TVORFWConsole::OnSettingsError(uint8_t level, const std::string& text) {
@@ -220,11 +240,14 @@ void TVORFWConsole::OnRunLog(uint8_t level, const std::string& text) {
         TimeOutText = text;
     } else if (IsSetUpFailure(text)) {
         SetUpFailures.push_back(text);
+    } else if (StartsWith(text, EarlierRunTriggersPrefix())) {
+        WriteLines(text);
     }
 }
 
 void TVORFWConsole::OnTableStart(const std::string& tableName, int number, int count) {
     PollStopRequest();
+    tableStarted_ = true;
     LastPercent = 0;
     FailureCount = 0;
     WriteLines(" ");

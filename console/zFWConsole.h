@@ -5,15 +5,18 @@
 // 1 any other failure, 128 + the signal's number after an interrupt (Ctrl+C) or a termination request.
 //
 // A run that could not disable or re-enable a trigger, or could not empty a table, prints each such
-// failure and ends with 1. An interrupt or a termination request during the run stops it like a
-// Cancel: the run's closing steps (triggers re-enabled, post-generation script, commit) still run.
+// failure and ends with 1; so does a run whose closing steps failed, also when the run itself failed
+// (its message then comes last). An interrupt or a termination request during the run stops it like
+// a Cancel: the run's closing steps (triggers re-enabled, post-generation script, commit) still run.
 // A statement that waits for another session's lock at that moment stops waiting at once: the run
 // ends with that failure (printed before "Data generation stopped."), and a closing step that would
-// have to wait for the lock fails rather than waits.
+// have to wait for the lock fails rather than waits. A run that first enables triggers that an
+// earlier, killed run left disabled says so.
 #pragma once
 
 #include "console/zConsole.h"
 #include "core/model/zNamedObject.h"
+#include "generator/run/zFWGenerationRun.h"
 
 #include <functional>
 #include <memory>
@@ -55,12 +58,14 @@ public:
     int LastPercent = 0;
     int FailureCount = 0;
     TConsoleCursor ProgressCursor;
-    // The failures to disable or re-enable a trigger or to empty a table, in the order they came.
+    // The failures to disable a trigger or to empty a table, in the order they came.
     std::vector<std::string> SetUpFailures;
+    // The result of the run: what its closing steps could not restore.
+    TFWRunResult RunResult;
     // The time-out message of the run.
     std::string TimeOutText;
 
-    // The generation itself (the project's Generate by default); tests replace it.
+    // The generation itself (the project's Generate into RunResult by default); tests replace it.
     std::function<bool(TFWProject& project, int mode)> Generate;
     // Whether SIGINT and SIGTERM stop the run (on by default); tests that drive the object in
     // process turn it off.
@@ -69,6 +74,9 @@ public:
 private:
     void ShowProgress();
     void PollStopRequest();
+    bool ReportFailures();
+
+    bool tableStarted_ = false;
 };
 
 } // namespace fw

@@ -22,6 +22,9 @@
 
 namespace fw {
 
+const char* const NulRefusedMessage =
+    "The value of column \"%s\" holds a NUL character, which a SQL file of this database cannot hold.";
+
 namespace {
 
 bool IsDigit(char c) {
@@ -177,6 +180,7 @@ TSQLLiteralWriter::TSQLLiteralWriter(TDBQuery& query, const TVOREntity* table, c
         kind_ = KindNumber;
     TVORDatabaseSettings* settings = SettingsOf(query, table);
     quote_ = settings && !settings->Quote.empty() ? settings->Quote[0] : '\'';
+    nulAsChr_ = settings && settings->DBID.compare(0, 6, "oracle") == 0;
     if (column_ && group_ == tgDateAndTime && !dateFormat.empty()) {
         const std::string physName = column_->DataType ? column_->DataType->PhysName : std::string();
         const bool postgres = settings && settings->DBID.compare(0, 10, "postgresql") == 0;
@@ -195,6 +199,10 @@ TSQLLiteralWriter::TSQLLiteralWriter(TDBQuery& query, const TVOREntity* table, c
 void TSQLLiteralWriter::AppendText(const char* text, size_t size, bool quote, std::string& out) const {
     if (!quote) {
         out.append(text, size);
+        return;
+    }
+    if (std::memchr(text, '\0', size)) {
+        AppendTextWithNuls(text, size, out);
         return;
     }
     constexpr size_t ShortText = 62;
@@ -220,6 +228,32 @@ void TSQLLiteralWriter::AppendText(const char* text, size_t size, bool quote, st
         text = q + 1;
     }
     out += quote_;
+}
+
+// A quoted text with NUL characters: the pieces between them quoted, and CHR(0) for each, joined by
+// " || " (a NUL inside a quoted literal would end the statement for the database).
+void TSQLLiteralWriter::AppendTextWithNuls(const char* text, size_t size, std::string& out) const {
+    if (!nulAsChr_)
+        throw EConvertError(Format(NulRefusedMessage, {column_ ? column_->GetName() : std::string()}));
+    const char* end = text + size;
+    bool first = true;
+    auto join = [&] {
+        if (!first) out += " || ";
+        first = false;
+    };
+    while (text < end) {
+        const char* nul = static_cast<const char*>(std::memchr(text, '\0', static_cast<size_t>(end - text)));
+        if (!nul) nul = end;
+        if (nul > text) {
+            join();
+            AppendText(text, static_cast<size_t>(nul - text), true, out);
+        }
+        if (nul < end) {
+            join();
+            out += "CHR(0)";
+        }
+        text = nul + (nul < end ? 1 : 0);
+    }
 }
 
 void TSQLLiteralWriter::AppendDate(const TVariant& value, bool quote, std::string& out) const {

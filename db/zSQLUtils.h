@@ -16,6 +16,10 @@ class TDBQuery;
 class TVORAttribute;
 class TVOREntity;
 
+// A quoted text with a NUL character for a database that reads none from a SQL file ("%s": the
+// column's name).
+extern const char* const NulRefusedMessage;
+
 // The SQL literal of the value of the query's parameter at the 0-based index.
 //
 // NULL (and an unassigned value) gives "NULL"; every other value is data, the text "NULL" included.
@@ -34,7 +38,10 @@ class TVOREntity;
 //   written as it is; for booleans so are TRUE and FALSE (any case); anything else is quoted.
 // - string, binary and set values, and values without a column, are quoted.
 // Quoting (only when quote is set) wraps the text in the definition's first "QUOTE" character ("'"
-// without one) with that character doubled inside; quotes the value holds stay part of it.
+// without one) with that character doubled inside; quotes the value holds stay part of it. A quoted
+// text that holds NUL characters is written for an Oracle definition as its quoted pieces and
+// CHR(0) joined by " || " ('a' || CHR(0) || 'b'); for any other definition it raises EConvertError
+// (NulRefusedMessage), since those read no such character from a SQL file.
 std::string ParamToSQLLiteral(TDBQuery& query, const TVOREntity* table, int index, bool quote,
                               const std::string& dateFormat, const std::string& timeFormat);
 
@@ -62,6 +69,7 @@ public:
 
 private:
     void AppendText(const char* text, size_t size, bool quote, std::string& out) const;
+    void AppendTextWithNuls(const char* text, size_t size, std::string& out) const;
     void AppendDate(const TVariant& value, bool quote, std::string& out) const;
 
     // how the column's values are written, found once from its type group
@@ -71,6 +79,7 @@ private:
     int group_ = 0;
     Kind kind_ = KindText;
     char quote_ = '\'';
+    bool nulAsChr_ = false; // a NUL character is written as CHR(0)
     bool hasDateFormat_ = false;
     TDateTimeFormat dateFormat_;
 };

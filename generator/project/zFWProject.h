@@ -35,6 +35,7 @@ namespace fw {
 
 class TDBConnection;
 class TFWUsedValues;
+struct TFWRunResult;
 class TVORAttribute;
 class TVOREntity;
 
@@ -93,14 +94,15 @@ public:
     TEstimateEvent OnEstimate;
     // Set by a run that stopped because rows kept failing longer than the time-out.
     bool TimedOut = false;
-    // A run into a SQL file refuses a file that exists already instead of starting it afresh.
+    // A run into a SQL file refuses a file that exists already instead of appending to it.
     bool RefuseExistingOutputFile = false;
 
     // --- the generation run (generator/run/zFWGenerationRun.cpp) ---
     // Fills the tables: mode 1 into the database, mode 2 into the SQL file OutputFileName. True when
     // the run was neither cancelled nor timed out; a run that ends by an exception raises it after
-    // its closing steps.
-    bool Generate(int mode);
+    // its closing steps. The run's result (what its closing steps restored and could not restore)
+    // goes to result when given, also when the run raises.
+    bool Generate(int mode, TFWRunResult* result = nullptr);
 
     // --- validation (generator/run/zFWValidation.cpp) ---
     // Fired by validation for each table before it is checked.

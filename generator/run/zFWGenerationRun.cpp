@@ -27,12 +27,14 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace fw {
 
 const char* const InvalidRowsPercentageMessage = "The percentage of rows to generate must be from 1 to 100.";
 const char* const OutputFileExistsMessage = "The SQL file \"%s\" exists already.";
 const char* const TimeOutMessage = "Timing out due to no successful generation for %d seconds.";
+const char* const EarlierRunTriggersMessage = "Enabling the triggers that an earlier run left disabled: %s.";
 
 uint64_t TFWSystemClock::Milliseconds() {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -81,13 +83,7 @@ std::string PadRight(const std::string& text, size_t width) {
 
 TFWGenerationRun::TFWGenerationRun(TFWProject& project) : project_(project) {}
 
-TFWGenerationRun::~TFWGenerationRun() {
-    try {
-        CloseOutputFile();
-    } catch (const std::exception&) {
-        // the run has reported its result already
-    }
-}
+TFWGenerationRun::~TFWGenerationRun() = default;
 
 uint64_t TFWGenerationRun::Now() {
     return (Clock ? Clock : &systemClock_)->Milliseconds();
@@ -109,18 +105,16 @@ std::string TFWGenerationRun::Terminator() const {
 
 // --- the SQL file -------------------------------------------------------------------------------------
 
+// A SQL file of the run is written into a temporary file beside it that starts as a copy of the
+// file's content (the run appends), and is renamed over the file when the run moves on to another
+// file or ends by itself; a run that fails or dies leaves the file as it was.
 void TFWGenerationRun::OpenOutputFile() {
     const std::string name = project_.OutputFileName;
     if (file_ && name == fileName_) return;
     CloseOutputFile();
-    const bool again = filesOfRun_.count(name) > 0;
-    if (!again && project_.RefuseExistingOutputFile && EntryExists(name))
+    if (!filesOfRun_.count(name) && project_.RefuseExistingOutputFile && EntryExists(name))
         throw std::runtime_error(Format(OutputFileExistsMessage, {name}));
-    // A file is started afresh by the run that first writes it; a name the run used before is
-    // continued.
-    file_ = std::fopen(ToOsPath(name).c_str(), again ? "ab" : "wb");
-    if (!file_) throw std::runtime_error("Cannot create file \"" + name + "\". " + std::strerror(errno));
-    std::setvbuf(file_, nullptr, _IONBF, 0); // out_ is the buffer
+    file_ = std::make_unique<TAtomicFile>(name, true);
     out_.reserve(OutputPiece + (1 << 16));
     fileName_ = name;
     filesOfRun_.insert(name);
@@ -137,29 +131,41 @@ void TFWGenerationRun::WriteText(const std::string& text) {
     if (out_.size() >= OutputPiece) FlushOutput();
 }
 
+// Hands the gathered bytes to the file. A failed write keeps the bytes not written and ends the run
+// (every later write fails alike), so that no row counted as written is ever missing from a file.
 void TFWGenerationRun::FlushOutput() {
     if (!file_ || out_.empty()) return;
-    const size_t size = out_.size();
-    const size_t written = std::fwrite(out_.data(), 1, size, file_);
-    out_.clear();
-    if (written != size)
-        throw std::runtime_error("Cannot write to file \"" + fileName_ + "\". " + std::strerror(errno));
-}
-
-void TFWGenerationRun::CloseOutputFile() {
-    if (!file_) return;
-    std::FILE* f = file_;
-    std::string failure;
-    try {
-        FlushOutput();
-    } catch (const std::exception& e) {
-        failure = e.what();
+    if (!outputFailure_.empty()) throw EOutputFileError(outputFailure_);
+    size_t done = 0;
+    while (done < out_.size()) {
+        const char* data = out_.data() + done;
+        const size_t size = out_.size() - done;
+        const long written = WriteBytes ? WriteBytes(file_->Handle(), data, size)
+                                        : static_cast<long>(::write(file_->Handle(), data, size));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            out_.erase(0, done);
+            outputFailure_ =
+                "Cannot write to file \"" + fileName_ + "\". " + std::strerror(written < 0 ? errno : EIO);
+            throw EOutputFileError(outputFailure_);
+        }
+        done += static_cast<size_t>(written);
     }
     out_.clear();
-    file_ = nullptr;
-    if (std::fclose(f) != 0 && failure.empty())
-        failure = "Cannot write to file \"" + fileName_ + "\". " + std::strerror(errno);
-    if (!failure.empty()) throw std::runtime_error(failure);
+}
+
+// Writes the rest of the file and puts it in place of the old one.
+void TFWGenerationRun::CloseOutputFile() {
+    if (!file_) return;
+    FlushOutput();
+    file_->Commit();
+    file_.reset();
+}
+
+// Drops the file being written; the file stays as it was before the run.
+void TFWGenerationRun::DiscardOutputFile() noexcept {
+    file_.reset();
+    out_.clear();
 }
 
 // --- scripts and transactions -------------------------------------------------------------------------
@@ -205,6 +211,25 @@ void TFWGenerationRun::CommitTransaction() {
 
 // --- triggers and emptying ----------------------------------------------------------------------------
 
+namespace {
+
+// The template that disables (or, without one, drops) a trigger, or enables (creates) it again.
+std::string TriggerTemplate(TVORDatabaseSettings* settings, bool enable) {
+    if (!settings) return std::string();
+    const std::string templ = settings->SQLCommand(enable ? "SQLEnableTrigger" : "SQLDisableTrigger");
+    return templ.empty() ? settings->SQLCommand(enable ? "SQLCreateTrigger" : "SQLDropTrigger") : templ;
+}
+
+std::string FilledTrigger(TVORDatabaseSettings* settings, TVORTrigger* trigger, const std::string& templ) {
+    TVORTemplateFiller filler;
+    filler.Settings = settings;
+    std::string sql;
+    filler.FillTrigger(trigger, templ, sql);
+    return sql;
+}
+
+} // namespace
+
 void TFWGenerationRun::DisableTriggers() {
     if (project_.Settings->GetValue("DISABLETRIGGERS") != "1") return;
     TVORDatabaseSettings* settings = project_.GetDatabaseSettings();
@@ -221,22 +246,32 @@ void TFWGenerationRun::DisableTriggers() {
     Log(Format("Disabling %d triggers.", {triggers.Count()}));
     if (mode_ == RunModeSQLFile && settings)
         WriteText(settings->BlockCommentBegin + " " + PadRight("Disable triggers.", 70) + " " + settings->BlockCommentEnd + "\r\n");
-    std::string templ = settings ? settings->SQLCommand("SQLDisableTrigger") : std::string();
-    if (templ.empty() && settings) templ = settings->SQLCommand("SQLDropTrigger");
+    const std::string templ = TriggerTemplate(settings, false);
+    const std::string enableTempl = TriggerTemplate(settings, true);
     for (int i = 0; i < triggers.Count(); ++i) {
         auto* trigger = dynamic_cast<TVORTrigger*>(triggers[i]);
         if (!trigger) continue;
+        const size_t journalled = journalTriggers_.size();
         try {
-            TVORTemplateFiller filler;
-            filler.Settings = settings;
-            std::string sql;
-            filler.FillTrigger(trigger, templ, sql);
+            const std::string sql = FilledTrigger(settings, trigger, templ);
             Log(Format("Disabling trigger %s.", {trigger->GetName()}));
+            // the journal knows the trigger before the database has it disabled
+            if (journal_) {
+                journalTriggers_.push_back(
+                    {trigger->GetName(), FilledTrigger(settings, trigger, enableTempl)});
+                journal_->Save(journalTriggers_);
+            }
             RunOrWriteScript(sql);
             Log(Format("Trigger %s disabled.", {trigger->GetName()}));
             disabledTriggers_->Add(trigger);
+        } catch (const EOutputFileError&) {
+            throw;
         } catch (const std::exception& e) {
             Log(Format("Error disabling trigger %s. ", {trigger->GetName()}) + e.what());
+            if (journalTriggers_.size() > journalled) {
+                journalTriggers_.resize(journalled);
+                SaveJournal();
+            }
         }
     }
 }
@@ -247,24 +282,72 @@ void TFWGenerationRun::EnableTriggers(bool record) {
     Log("Enabling triggers.");
     if (mode_ == RunModeSQLFile && settings)
         WriteText(settings->BlockCommentBegin + " " + PadRight("Enable triggers.", 70) + " " + settings->BlockCommentEnd + "\r\n");
-    std::string templ = settings ? settings->SQLCommand("SQLEnableTrigger") : std::string();
-    if (templ.empty() && settings) templ = settings->SQLCommand("SQLCreateTrigger");
+    const std::string templ = TriggerTemplate(settings, true);
+    std::vector<TFWJournalTrigger> stillDisabled;
     while (disabledTriggers_->Count() > 0) {
         auto* trigger = dynamic_cast<TVORTrigger*>((*disabledTriggers_)[0]);
         disabledTriggers_->Delete(0);
         if (!trigger) continue;
         try {
-            TVORTemplateFiller filler;
-            filler.Settings = settings;
-            std::string sql;
-            filler.FillTrigger(trigger, templ, sql);
+            const std::string sql = FilledTrigger(settings, trigger, templ);
             Log(Format("Enabling trigger %s.", {trigger->GetName()}));
             RunOrWriteScript(sql);
             Log(Format("Trigger %s enabled.", {trigger->GetName()}));
             if (record) Result.Restored.push_back("Trigger " + trigger->GetName() + " enabled.");
+        } catch (const EOutputFileError&) {
+            throw;
         } catch (const std::exception& e) {
-            Log(Format("Error enabling trigger %s. ", {trigger->GetName()}) + e.what());
-            if (record) Result.RestoreFailures.push_back("Trigger " + trigger->GetName() + " not enabled: " + e.what());
+            const std::string failure =
+                Format("Error enabling trigger %s. ", {trigger->GetName()}) + e.what();
+            Log(failure);
+            if (record) Result.RestoreFailures.push_back(failure);
+            for (const TFWJournalTrigger& t : journalTriggers_)
+                if (t.Name == trigger->GetName()) stillDisabled.push_back(t);
+        }
+    }
+    // The journal keeps the triggers that are still disabled, for the next run.
+    journalTriggers_ = std::move(stillDisabled);
+    SaveJournal();
+}
+
+// Writes the journal of this run's disabled triggers (removes it when there are none). A journal
+// that cannot be written keeps what it held, which the next run enables again at worst.
+void TFWGenerationRun::SaveJournal() {
+    if (!journal_) return;
+    try {
+        journal_->Save(journalTriggers_);
+    } catch (const std::exception&) {
+    }
+}
+
+// Enables the triggers that earlier runs against the database left disabled, as their journals
+// list them; those that cannot be enabled stay in their journals for the next run.
+void TFWGenerationRun::EnableTriggersOfEarlierRuns() {
+    if (!journal_) return;
+    for (const std::string& file : TFWTriggerJournal::Leftovers(journalKey_)) {
+        const std::vector<TFWJournalTrigger> triggers = TFWTriggerJournal::Read(file);
+        std::string names;
+        for (const TFWJournalTrigger& t : triggers)
+            names += (names.empty() ? "" : ", ") + t.Name;
+        if (!triggers.empty()) Log(Format(EarlierRunTriggersMessage, {names}));
+        std::vector<TFWJournalTrigger> stillDisabled;
+        for (const TFWJournalTrigger& t : triggers) {
+            try {
+                Log(Format("Enabling trigger %s.", {t.Name}));
+                RunSQLScript(connection_.get(), t.EnableSQL);
+                Log(Format("Trigger %s enabled.", {t.Name}));
+                Result.Restored.push_back("Trigger " + t.Name + " enabled.");
+            } catch (const std::exception& e) {
+                const std::string failure = Format("Error enabling trigger %s. ", {t.Name}) + e.what();
+                Log(failure);
+                Result.RestoreFailures.push_back(failure);
+                stillDisabled.push_back(t);
+            }
+        }
+        try {
+            TFWTriggerJournal::Write(file, stillDisabled);
+        } catch (const std::exception&) {
+            // the journal stays as it was: the next run enables its triggers once more
         }
     }
 }
@@ -282,6 +365,8 @@ void TFWGenerationRun::EmptyTables() {
                 connection_->DeleteAllRecords(table->GetDMLQuotedQualifiedName());
             else
                 WriteText("DELETE FROM " + table->GetDMLQuotedQualifiedName() + Terminator() + "\r\n");
+        } catch (const EOutputFileError&) {
+            throw;
         } catch (const std::exception& e) {
             Log("Error while deleting all records from table \"" + name + "\"." + e.what());
         }
@@ -333,8 +418,15 @@ bool TFWGenerationRun::Execute(int mode) {
         if (!query_) throw std::runtime_error("The database driver makes no queries.");
     } catch (...) {
         connection_.reset();
-        CloseOutputFile();
+        DiscardOutputFile();
         throw;
+    }
+    journal_.reset();
+    journalTriggers_.clear();
+    if (mode_ == RunModeDatabase && !TFWTriggerJournal::Folder().empty()) {
+        journalKey_ = TFWTriggerJournal::DatabaseKey(definition->DriverName + " " +
+                                                     project_.GetConnectionDescription());
+        journal_ = std::make_unique<TFWTriggerJournal>(journalKey_);
     }
 
     filler_ = std::make_unique<TFWRowFiller>(project_, sources_);
@@ -364,23 +456,28 @@ bool TFWGenerationRun::Execute(int mode) {
         query_.reset();
         if (connected_) connection_->Disconnect();
         connection_.reset();
-        CloseOutputFile();
     };
     try {
         Body();
         ClosingSteps(false);
+        if (mode_ == RunModeSQLFile) CloseOutputFile();
     } catch (const std::exception& e) {
         Result.Failed = true;
         Result.FailureMessage = e.what();
-        try {
-            ClosingSteps(true);
-        } catch (const std::exception& e2) {
-            Result.RestoreFailures.push_back(e2.what());
+        if (mode_ == RunModeSQLFile) {
+            // The SQL file stays as it was before the run, so nothing in it needs closing.
+            DiscardOutputFile();
+        } else {
+            try {
+                ClosingSteps(true);
+            } catch (const std::exception& e2) {
+                Result.RestoreFailures.push_back(e2.what());
+            }
         }
         try {
             cleanUp();
         } catch (const std::exception& e2) {
-            Result.RestoreFailures.push_back(e2.what());
+            Result.RestoreFailures.push_back(std::string("Closing the connection failed. ") + e2.what());
         }
         throw;
     }
@@ -392,6 +489,7 @@ bool TFWGenerationRun::Execute(int mode) {
 
 void TFWGenerationRun::Body() {
     TVORSettingsList& settings = *project_.Settings;
+    EnableTriggersOfEarlierRuns();
     if (n_ > 0) BeginTransaction();
     if (project_.RunScripts) RunOrWriteScript(settings.GetValue("PREGENERATIONSCRIPT"));
     preScriptDone_ = true;
@@ -407,25 +505,23 @@ void TFWGenerationRun::Body() {
 void TFWGenerationRun::ClosingSteps(bool afterException) {
     // After an exception every step is tried and its failure recorded; in the orderly end a failing
     // step raises. A step done before the exception is not done again.
-    auto step = [&](const std::string& what, const std::function<void()>& action) {
+    auto step = [&](const std::string& done, const std::string& failed, const std::function<void()>& action) {
         if (!afterException) {
             action();
-            Result.Restored.push_back(what);
+            Result.Restored.push_back(done);
             return;
         }
         try {
             action();
-            Result.Restored.push_back(what);
+            Result.Restored.push_back(done);
         } catch (const std::exception& e) {
-            Result.RestoreFailures.push_back(what + " failed: " + e.what());
+            Result.RestoreFailures.push_back(failed + " failed. " + e.what());
         }
     };
     if (afterException && transactionOpen_ && connection_) {
         transactionOpen_ = false;
-        if (mode_ == RunModeDatabase)
-            step("Rolled back the open transaction.", [&] { connection_->Rollback(); });
-        else
-            step("Closed the open transaction.", [&] { CommitTransaction(); });
+        step("Rolled back the open transaction.", "Rolling back the open transaction",
+             [&] { connection_->Rollback(); });
     }
     if (!connection_ || !query_) return;
     const std::string post = project_.RunScripts && preScriptDone_ && !postScriptAttempted_
@@ -433,11 +529,17 @@ void TFWGenerationRun::ClosingSteps(bool afterException) {
                                  : std::string();
     const bool work = disabledTriggers_->Count() > 0 || !Trim(post).empty();
     if (afterException && !work) return;
-    if (n_ > 0) step("Started the closing transaction.", [&] { BeginTransaction(); });
+    if (n_ > 0)
+        step("Started the closing transaction.", "Starting the closing transaction",
+             [&] { BeginTransaction(); });
     EnableTriggers(true);
     postScriptAttempted_ = true;
-    if (!Trim(post).empty()) step("Post-generation script run.", [&] { RunOrWriteScript(post); });
-    if (n_ > 0) step("Committed the closing transaction.", [&] { CommitTransaction(); });
+    if (!Trim(post).empty())
+        step("Post-generation script run.", "Running the post-generation script",
+             [&] { RunOrWriteScript(post); });
+    if (n_ > 0)
+        step("Committed the closing transaction.", "Committing the closing transaction",
+             [&] { CommitTransaction(); });
 }
 
 void TFWGenerationRun::FillTable(TVOREntity* table, int number, int count) {
@@ -582,6 +684,8 @@ void TFWGenerationRun::OneRow(TVOREntity* table) {
     } catch (const EDatabaseError& e) {
         if (EndsRun(e)) throw;
         failure = e.what();
+    } catch (const EOutputFileError&) {
+        throw;
     } catch (const std::exception& e) {
         failure = e.what();
     }
@@ -646,9 +750,16 @@ int64_t TFWGenerationRun::EstimateTimeLeft(TVOREntity* table, int64_t rowsDone) 
 
 // --- the project's side -------------------------------------------------------------------------------
 
-bool TFWProject::Generate(int mode) {
+bool TFWProject::Generate(int mode, TFWRunResult* result) {
     TFWGenerationRun run(*this);
-    return run.Execute(mode);
+    try {
+        const bool done = run.Execute(mode);
+        if (result) *result = std::move(run.Result);
+        return done;
+    } catch (...) {
+        if (result) *result = std::move(run.Result);
+        throw;
+    }
 }
 
 } // namespace fw

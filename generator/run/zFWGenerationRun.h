@@ -10,29 +10,39 @@
 // script, commit.
 //
 // The closing steps run however the run ends: after the last table, after a cancel or a time-out,
-// and also when an exception ends the run (a batch still open is then rolled back, or in a SQL file
-// closed by its end text, before the closing steps). The run's result says what the closing steps
-// restored and what failed, and the exception then passes on.
+// and also when an exception ends a run into the database (a batch still open is then rolled back
+// before the closing steps). The run's result says what the closing steps restored and what failed,
+// and the exception then passes on.
+//
+// The triggers that a run into the database disables are kept in a journal (zFWTriggerJournal.h)
+// until the run has enabled them again; a run first enables those that earlier runs against the
+// same database left disabled when they were killed.
 //
 // A failed row is logged with the message, " SQL: " and the statement with its values, and tried
 // again with fresh values. A database error whose category says the database itself can no longer
 // be used (I/O, interrupted) ends the run instead. The time-out is measured per table from the last
 // successful row; a run stopped by it sets TimedOut.
 //
-// A SQL file is started afresh by each run (or refused when it exists and the front end asks for
-// that); a front end that changes the output file name from OnTableStart starts a new file.
+// A run appends to its SQL file (or refuses a file that exists when the front end asks for that);
+// a front end that changes the output file name from OnTableStart moves on to another file. Each
+// file is written into a temporary file beside it, which starts as a copy of the file, and is put in
+// its place when the run moves on to another file or ends by itself, finished, cancelled or timed
+// out. A run that ends by an exception, or dies, leaves the file as it was. A failed write of the
+// file ends the run at once.
 #pragma once
 
 #include "db/zSQLUtils.h"
 #include "generator/run/zFWRowFiller.h"
+#include "generator/run/zFWTriggerJournal.h"
 #include "generator/values/zFWExpressions.h"
+#include "platform/rtl/rtlFiles.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -64,6 +74,19 @@ extern const char* const InvalidRowsPercentageMessage;
 extern const char* const OutputFileExistsMessage;
 // The message of a run stopped by the time-out ("%d": the time-out in seconds).
 extern const char* const TimeOutMessage;
+// The message of a run that first enables the triggers that earlier runs against the database left
+// disabled ("%s": their names, separated by ", ").
+extern const char* const EarlierRunTriggersMessage;
+
+// A failed write of the SQL file; it ends the run (it is no failed row).
+class EOutputFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes bytes to a file descriptor as the system's write does: the number of bytes written, or -1
+// with errno set.
+using TFWWriteBytes = std::function<long(int fd, const char* data, size_t size)>;
 
 struct TFWRunResult {
     bool Cancelled = false;
@@ -74,7 +97,9 @@ struct TFWRunResult {
     int64_t RowsDone = 0;
     int64_t FailedRows = 0;
     // What the closing steps did, in order ("Rolled back the open transaction.", "Trigger X
-    // enabled.", "Post-generation script run.", "Committed."), and what they could not do.
+    // enabled.", "Post-generation script run.", "Committed the closing transaction."), and what they
+    // could not do ("Error enabling trigger X. <message>", ...). Triggers that earlier runs left
+    // disabled come first.
     std::vector<std::string> Restored;
     std::vector<std::string> RestoreFailures;
 };
@@ -88,6 +113,8 @@ public:
 
     // The clock of the time-out and the estimate (the system's when nil).
     TFWRunClock* Clock = nullptr;
+    // How the bytes of a SQL file reach it (the system's write when empty).
+    TFWWriteBytes WriteBytes;
     TFWRunResult Result;
 
     // Runs the project in the mode (1 or 2); true when neither cancelled nor timed out.
@@ -123,6 +150,11 @@ private:
     void WriteText(const std::string& text);
     void FlushOutput();
     void CloseOutputFile();
+    void DiscardOutputFile() noexcept;
+
+    // the journal of disabled triggers
+    void EnableTriggersOfEarlierRuns();
+    void SaveJournal();
 
     TFWProject& project_;
     TFWSystemClock systemClock_;
@@ -163,10 +195,16 @@ private:
     TVariant value_; // the value of a parameter being written
 
     // the SQL file, and the bytes not yet handed to it
-    std::FILE* file_ = nullptr;
+    std::unique_ptr<TAtomicFile> file_;
     std::string out_;
     std::string fileName_;
     std::set<std::string> filesOfRun_;
+    std::string outputFailure_; // the message of a failed write
+
+    // the journal of the triggers this run disabled (nil without one), and its entries
+    std::string journalKey_;
+    std::unique_ptr<TFWTriggerJournal> journal_;
+    std::vector<TFWJournalTrigger> journalTriggers_;
 };
 
 } // namespace fw

@@ -364,45 +364,93 @@ void RemoveLeftoverProcessFolders(const std::string& folder, const std::string& 
 }
 
 void WriteFileAtomic(const std::string& path, const std::string& data) {
-    auto fail = [&](int err) {
-        throw std::runtime_error("Cannot create file \"" + path + "\". " + std::strerror(err));
-    };
-    std::string osPath;
-    if (!OsPath(path, osPath)) fail(EINVAL);
+    TAtomicFile file(path);
+    file.Write(data.data(), data.size());
+    file.Commit();
+}
+
+TAtomicFile::TAtomicFile(const std::string& path, bool keepContent) : path_(path) {
+    if (!OsPath(path, osPath_)) Fail(EINVAL);
     // A read-only file stays as it is, although the folder would let us replace it.
-    if (::faccessat(AT_FDCWD, osPath.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES) fail(EACCES);
-    RemoveLeftoverTemporaryFiles(osPath);
+    if (::faccessat(AT_FDCWD, osPath_.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES) Fail(EACCES);
+    RemoveLeftoverTemporaryFiles(osPath_);
     // A fresh temporary file of our own next to the target (never one that already exists, which
     // could be a link to somewhere else).
-    std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        tmp = osPath + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(gTemporaryCounter++);
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt >= 100)) fail(errno);
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+        tmp_ = osPath_ + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(gTemporaryCounter++);
+        fd_ = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && (errno != EEXIST || attempt >= 100)) {
+            const int err = errno;
+            tmp_.clear();
+            Fail(err);
+        }
     }
-    auto discard = [&](int err) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(tmp.c_str());
-        fail(err);
-    };
     // Keep the mode of a file that is being replaced.
     struct stat st;
-    if (::stat(osPath.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+    if (::stat(osPath_.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
+    if (!keepContent) return;
+    const int old = ::open(osPath_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (old < 0) {
+        if (errno != ENOENT) Fail(errno);
+        return;
+    }
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(old, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(old);
+            Fail(err);
+        }
+        if (n == 0) break;
+        try {
+            Write(buffer, static_cast<size_t>(n));
+        } catch (...) {
+            ::close(old);
+            throw;
+        }
+    }
+    ::close(old);
+}
+
+TAtomicFile::~TAtomicFile() {
+    Discard();
+}
+
+void TAtomicFile::Fail(int err) {
+    Discard();
+    throw std::runtime_error("Cannot create file \"" + path_ + "\". " + std::strerror(err));
+}
+
+void TAtomicFile::Write(const char* data, size_t size) {
+    if (fd_ < 0) Fail(EBADF);
     size_t done = 0;
-    while (done < data.size()) {
-        ssize_t w = ::write(fd, data.data() + done, data.size() - done);
+    while (done < size) {
+        const ssize_t w = ::write(fd_, data + done, size - done);
         if (w < 0) {
             if (errno == EINTR) continue;
-            discard(errno);
+            Fail(errno);
         }
         done += static_cast<size_t>(w);
     }
-    if (::fsync(fd) != 0) discard(errno);
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) discard(errno);
-    if (::rename(tmp.c_str(), osPath.c_str()) != 0) discard(errno);
+}
+
+void TAtomicFile::Commit() {
+    if (fd_ < 0) Fail(EBADF);
+    if (::fsync(fd_) != 0) Fail(errno);
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) Fail(errno);
+    if (::rename(tmp_.c_str(), osPath_.c_str()) != 0) Fail(errno);
+    tmp_.clear();
+}
+
+void TAtomicFile::Discard() noexcept {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!tmp_.empty()) ::unlink(tmp_.c_str());
+    tmp_.clear();
 }
 
 std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string& mask, bool includeDots) {

@@ -76,6 +76,37 @@ std::string TemporaryFileFor(const std::string& path);
 // never through a link.
 void RemoveLeftoverProcessFolders(const std::string& folder, const std::string& prefix);
 
+// A file written through a temporary file of its own in the same folder and renamed over it by
+// Commit, so that until then, when it is dropped without Commit, and when the process dies half-way,
+// the file stays as it was. A replaced file keeps its mode, and a read-only file is not replaced.
+// Failures raise "Cannot create file \"%s\". <reason>" (with the file's path).
+class TAtomicFile {
+public:
+    // Makes the temporary file; with keepContent it starts as a copy of the file's content (none
+    // when the file is missing), and what is written goes after it.
+    explicit TAtomicFile(const std::string& path, bool keepContent = false);
+    ~TAtomicFile(); // removes the temporary file unless committed
+    TAtomicFile(const TAtomicFile&) = delete;
+    TAtomicFile& operator=(const TAtomicFile&) = delete;
+
+    const std::string& Path() const { return path_; }
+    // The temporary file's descriptor, for writing at its end; -1 once committed or discarded.
+    int Handle() const { return fd_; }
+    // Writes all of the bytes.
+    void Write(const char* data, size_t size);
+    // Brings the temporary file to the disk and renames it over the file.
+    void Commit();
+    // Removes the temporary file; the file stays as it was.
+    void Discard() noexcept;
+
+private:
+    [[noreturn]] void Fail(int err);
+    std::string path_;
+    std::string osPath_;
+    std::string tmp_;
+    int fd_ = -1;
+};
+
 struct DirEntry {
     std::string name; // the entry's name, without folder
     bool isDirectory = false;

@@ -162,19 +162,46 @@ TEST_F(FwProgram, ConnectionThatFails) {
     EXPECT_EQ(1, r.status);
 }
 
-TEST_F(FwProgram, RunIntoASqlFileTwiceKeepsOneRun) {
+TEST_F(FwProgram, RunIntoASqlFileTwiceAppendsTheSecondRun) {
     fwtest::ToolDatabase db;
     db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30));\n");
     std::unique_ptr<TFWProject> built = fwtest::ProjectFromDatabase(3);
     fwtest::GeneratorOf(*built, "ITEMS", "ID").FillType = fillSequentialInteger;
     const std::string project = fwtest::SaveProject(*built, dir_ + "sql.fwp");
     const std::string sql = dir_ + "out.sql";
+    std::string before;
     for (int run = 1; run <= 2; ++run) {
         const fwtest::ProgramResult r = RunFw({"-file", project, "-ot", "SQL", "-of", sql});
         EXPECT_EQ(0, r.status) << r.output;
         EXPECT_NE(std::string::npos, Lines(r.output).find("Filling \"SAMPLE.ITEMS\" (1 of 1)  100%. Finished.")) << r.output;
-        EXPECT_EQ(3, CountInserts(fwtest::ReadFile(sql))) << "run " << run;
+        const std::string text = fwtest::ReadFile(sql);
+        EXPECT_EQ(3 * run, CountInserts(text)) << "run " << run;
+        EXPECT_EQ(0u, text.rfind(before, 0)) << "run " << run;
+        before = text;
     }
+}
+
+// A SQL file that would grow beyond the file size limit of the process: the run ends at once with
+// the message and exit status 1, and the file stays as it was.
+TEST_F(FwProgram, SqlFileBeyondTheFileSizeLimitEndsTheRunAndKeepsTheFile) {
+    fwtest::ToolDatabase db;
+    db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30));\n");
+    std::unique_ptr<TFWProject> built = fwtest::ProjectFromDatabase(20000);
+    fwtest::GeneratorOf(*built, "ITEMS", "ID").FillType = fillSequentialInteger;
+    const std::string project = fwtest::SaveProject(*built, dir_ + "big.fwp");
+    const std::string sql = dir_ + "out.sql";
+    fwtest::WriteFile(sql, "-- kept\r\n");
+    const fwtest::ProgramResult r =
+        fwtest::RunProgram("/bin/sh", {"-c", "ulimit -f 200 && exec \"$0\" \"$@\"", FW_PROGRAM, "-file",
+                                       project, "-ot", "SQL", "-of", sql});
+    EXPECT_EQ(1, r.status) << r.output;
+    std::string out; // the output without its line breaks, wherever the lines were wrapped
+    for (char c : r.output)
+        if (c != '\r' && c != '\n') out += c;
+    EXPECT_NE(std::string::npos, out.find("Cannot write to file \"" + sql + "\". File too large"))
+        << r.output;
+    EXPECT_EQ(std::string::npos, out.find("Finished.")) << r.output;
+    EXPECT_EQ("-- kept\r\n", fwtest::ReadFile(sql));
 }
 
 TEST_F(FwProgram, OnlyTheTablesToGenerateAreValidated) {
@@ -317,4 +344,51 @@ TEST_F(FwProgram, InterruptWhileWaitingForALockStopsAtOnce) {
     EXPECT_NE(std::string::npos, r.output.find("ORA-01013: user requested cancel of current operation")) << r.output;
     EXPECT_NE(std::string::npos, r.output.find("Data generation stopped.")) << r.output;
     EXPECT_EQ("0", QueryValue("SELECT COUNT(*) AS V FROM ITEMS"));
+}
+
+// A run killed while it has a trigger disabled leaves it disabled; the next run against the database
+// enables it first and says so. (That run disables it again for its own rows, which the emulated
+// server refuses while the trigger is on, and enables it at its end: a trigger that it found
+// disabled it would leave alone.)
+TEST_F(FwProgram, TriggersOfAKilledRunAreEnabledByTheNextRun) {
+    fwtest::ToolDatabase db;
+    db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30), STAMP NUMBER(10));\n"
+                 "CREATE OR REPLACE TRIGGER ITEMS_STAMP\n"
+                 "BEFORE INSERT ON ITEMS FOR EACH ROW\n"
+                 "BEGIN\n"
+                 "  :NEW.STAMP := 1;\n"
+                 "END;\n"
+                 "/\n");
+    const std::string status =
+        "SELECT STATUS AS V FROM ALL_TRIGGERS WHERE OWNER = 'SAMPLE' AND TRIGGER_NAME = 'ITEMS_STAMP'";
+    std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(300000);
+    TFWAttributeGenerator& id = fwtest::GeneratorOf(*project, "ITEMS", "ID");
+    id.FillType = fillSequentialInteger;
+    id.IntSeed = 1;
+    id.IntIncrementBy = 1;
+    project->Settings->SetValue("DISABLETRIGGERS", "1");
+    project->Settings->SetValue("RECORDSPERTRANSACTION", "50");
+    const std::string killed = fwtest::SaveProject(*project, dir_ + "killed.fwp");
+    auto running = [&](const std::string&) {
+        try {
+            return QueryValue(status) == "DISABLED" && QueryValue("SELECT COUNT(*) AS V FROM ITEMS") != "0";
+        } catch (const std::exception&) {
+            return false; // the run holds the database for a moment
+        }
+    };
+    fwtest::ProgramResult r = RunFw({"-file", killed}, running, SIGKILL);
+    EXPECT_EQ(128 + SIGKILL, r.status) << r.output;
+    EXPECT_EQ("DISABLED", QueryValue(status));
+
+    fwtest::TableOf(*project, "ITEMS")->ExtendedProperties.SetValue("ep_RowsToGenerate", "3");
+    id.IntSeed = 1000000;
+    const std::string next = fwtest::SaveProject(*project, dir_ + "next.fwp");
+    r = RunFw({"-file", next});
+    EXPECT_EQ(0, r.status) << r.output;
+    EXPECT_NE(std::string::npos,
+              Lines(r.output).find("Data will be inserted in the database directly.\n"
+                                   "Enabling the triggers that an earlier run left disabled: ITEMS_STAMP.\n"))
+        << r.output;
+    EXPECT_EQ("ENABLED", QueryValue(status));
+    EXPECT_EQ("3", QueryValue("SELECT COUNT(*) AS V FROM ITEMS WHERE ID >= 1000000"));
 }

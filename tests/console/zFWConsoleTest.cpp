@@ -5,11 +5,12 @@
 #include "core/definitions/zDatabaseSettings.h"
 #include "core/text/zFileUtils.h"
 #include "core/text/zGlobals.h"
-#include "generator/zFWGlobals.h"
 #include "generator/project/zFWProject.h"
 #include "generator/project/zFWUtils.h"
+#include "generator/zFWGlobals.h"
 #include "platform/console/consoleVirtualScreen.h"
 #include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlStrings.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,8 @@ protected:
     void SetUp() override {
         InitProductGlobals();
         SetDefinitionsFolder(ExtractFilePath(FW_PROGRAM) + "definitions/");
-        previous_ = InstallConsoleDevice(std::make_shared<TVirtualScreen>(240, 300));
+        screen_ = std::make_shared<TVirtualScreen>(240, 300);
+        previous_ = InstallConsoleDevice(screen_);
         SetTextWindow(1, 1, 240, 300);
         dir_ = fwtest::MakeTempDir("fwconsole");
         TFWProject project;
@@ -42,7 +44,22 @@ protected:
         SetDefinitionsFolder(std::string());
     }
 
+    // The rows of the screen up to the last one written, trailing blanks cut (a line holding one
+    // blank is empty), each followed by "|".
+    std::string Screen() const {
+        std::string text, pending;
+        for (int y = 0; y < screen_->Height(); ++y) {
+            pending += screen_->RowText(y) + "|";
+            if (!screen_->RowText(y).empty()) {
+                text += pending;
+                pending.clear();
+            }
+        }
+        return text;
+    }
+
     std::string dir_;
+    std::shared_ptr<TVirtualScreen> screen_;
     std::shared_ptr<TConsoleDevice> previous_;
 };
 
@@ -73,6 +90,59 @@ TEST_F(FwConsole, TimeOutCodeComesFromTheRunsFlag) {
         };
         console.Run();
         EXPECT_EQ(c.exitCode, console.ExitCode) << c.what;
+    }
+}
+
+// Whatever ends the run, fw prints every closing step that failed, and its own message (a failure
+// or the time-out) comes last; a failed closing step makes a run that went on to the end fail.
+TEST_F(FwConsole, ClosingStepsThatFailedArePrintedHoweverTheRunEnds) {
+    enum End { Finished, Cancelled, TimedOut, Failed };
+    const std::vector<std::string> failures = {
+        "Error enabling trigger TRG1. database or disk is full",
+        "Committing the closing transaction failed. database or disk is full"};
+    const struct {
+        const char* what;
+        End end;
+        std::vector<std::string> failures;
+        std::string last; // the screen's last rows
+        int exitCode;
+    } cases[] = {
+        {"failed", Failed, failures, "||" + failures[0] + "|" + failures[1] + "||database or disk is full|",
+         1},
+        {"failed, everything restored", Failed, {}, "directly.|database or disk is full|", 1},
+        {"cancelled", Cancelled, failures, "||" + failures[0] + "|" + failures[1] + "|", 1},
+        {"timed out", TimedOut, failures,
+         "||" + failures[0] + "|" + failures[1] +
+             "||Timing out due to no successful generation for 30 seconds.|",
+         -2},
+        {"finished", Finished, failures, "||" + failures[0] + "|" + failures[1] + "|", 1},
+        {"finished, everything restored",
+         Finished,
+         {},
+         "Data will be inserted in the database directly.|",
+         0},
+    };
+    for (const auto& c : cases) {
+        screen_ = std::make_shared<TVirtualScreen>(240, 300);
+        InstallConsoleDevice(screen_);
+        SetTextWindow(1, 1, 240, 300);
+        TVORFWConsole console;
+        console.HandleSignals = false;
+        console.Arguments = {"-file", dir_ + "empty.fwp"};
+        console.Generate = [&](TFWProject& project, int) {
+            console.RunResult.RestoreFailures = c.failures;
+            project.Running = c.end == Finished;
+            project.TimedOut = c.end == TimedOut;
+            if (c.end == TimedOut)
+                project.Log(&project, 4, "Timing out due to no successful generation for 30 seconds.",
+                            nullptr);
+            if (c.end == Failed) throw std::runtime_error("database or disk is full");
+            return project.Running;
+        };
+        console.Run();
+        EXPECT_EQ(c.exitCode, console.ExitCode) << c.what;
+        const std::string screen = Screen();
+        EXPECT_TRUE(EndsStr(c.last, screen)) << c.what << "\n" << screen;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/dbQueryTestSupport.h"
 #include "platform/rtl/rtlDateTime.h"
+#include "platform/rtl/rtlStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,40 @@ TEST(SQLLiteral, TheDefinitionsQuoteCharacter) {
     RowSchema s;
     s.dict.Settings.Quote = "\"";
     EXPECT_EQ(s.Literal("C VARCHAR", "say \"hi\" it's"), "\"say \"\"hi\"\" it's\"");
+}
+
+// A NUL character inside a quoted literal ends the statement for the database that loads the
+// file: Oracle gets it as CHR(0) between the quoted pieces; other databases get no such value.
+TEST(SQLLiteral, TextsWithNulCharacters) {
+    RowSchema s;
+    s.dict.Settings.DBID = "oracle9";
+    const std::string nul(1, '\0');
+    const std::string longText(100, 'a');
+    const struct {
+        const char* column;
+        std::string value;
+        std::string literal;
+    } cases[] = {
+        {"C VARCHAR", "a" + nul + "b", "'a' || CHR(0) || 'b'"},
+        {"C VARCHAR", nul, "CHR(0)"},
+        {"C VARCHAR", nul + nul, "CHR(0) || CHR(0)"},
+        {"C VARCHAR", nul + "it's" + nul, "CHR(0) || 'it''s' || CHR(0)"},
+        {"C CLOB", longText + nul + "x", "'" + longText + "' || CHR(0) || 'x'"},
+        {"C DECIMAL", "1" + nul, "'1' || CHR(0)"},
+        {"C VARCHAR", "no nul", "'no nul'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.literal, s.Literal(c.column, c.value)) << c.literal;
+    // unquoted, the value stays as it is
+    EXPECT_EQ("a" + nul + "b", s.Literal("C VARCHAR", "a" + nul + "b", false));
+
+    for (const char* dbid : {"msaccess2000", "dbisam4", ""}) {
+        s.dict.Settings.DBID = dbid;
+        EXPECT_EQ(Format(NulRefusedMessage, {std::string("C VARCHAR")}),
+                  ErrorOf([&] { s.Literal("C VARCHAR", "a" + nul + "b"); }))
+            << dbid;
+        EXPECT_EQ("'ab'", s.Literal("C VARCHAR", "ab")) << dbid;
+    }
 }
 
 TEST(ExpandQueryParams, InsertStatementsOfASQLFile) {

@@ -234,6 +234,41 @@ TEST(RtlFiles, WriteFileAtomicFailuresRaiseAndKeepTheOldFile) {
     EXPECT_EQ(Names(ListDirectory(dir)), (std::vector<std::string>{"folder/", "names.txt"}));
 }
 
+// A file written through TAtomicFile is the old one until Commit, and stays so when it is dropped
+// without; with keepContent the new file starts as the old one's copy.
+TEST(RtlFiles, AtomicFileReplacesTheFileOnlyOnCommit) {
+    const struct {
+        const char* what;
+        bool existing;
+        bool keepContent;
+        bool commit;
+        const char* after; // nullptr: no file
+    } cases[] = {
+        {"replaced", true, false, true, "new"},
+        {"appended", true, true, true, "old new"},
+        {"appended to none", false, true, true, "new"},
+        {"dropped", true, true, false, "old "},
+        {"dropped, none before", false, false, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string dir = fwtest::MakeTempDir("atomicfile");
+        const std::string path = dir + "out.sql";
+        if (c.existing) fwtest::WriteFile(path, "old ");
+        {
+            TAtomicFile file(path, c.keepContent);
+            file.Write("new", 3);
+            EXPECT_EQ(c.existing ? "old " : "(none)", FileExists(path) ? fwtest::ReadFile(path) : "(none)")
+                << c.what;
+            if (c.commit) file.Commit();
+        }
+        EXPECT_EQ(c.after ? c.after : "(none)", FileExists(path) ? fwtest::ReadFile(path) : "(none)")
+            << c.what;
+        EXPECT_EQ(c.after ? std::vector<std::string>{"out.sql"} : std::vector<std::string>{},
+                  Names(ListDirectory(dir)))
+            << c.what;
+    }
+}
+
 TEST(RtlFiles, WriteFileAtomicRefusesReadOnlyFiles) {
     if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write every file";
     const std::string dir = fwtest::MakeTempDir("readonly");

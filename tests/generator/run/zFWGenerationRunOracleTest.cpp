@@ -339,3 +339,35 @@ TEST(SourceRows, ValuesAsTheQueryGaveThemAndAWrappingCursor) {
         EXPECT_EQ(expected[at], row()) << step;
     }
 }
+
+// Values with NUL characters written into a SQL file load into the database whole.
+TEST(GenerationRunOracle, ValuesWithNulCharactersLoadFromTheSqlFile) {
+    EmulatedOracle db{{{"SCOTT", "tiger"}}};
+    auto check = EmulatedOracle::Connect("scott", "tiger");
+    RunSQLScript(check.get(), "CREATE TABLE NAMES (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(20));\r\n");
+    const std::string nul(1, '\0');
+    const std::vector<std::string> names = {"a" + nul + "b", nul, "it's" + nul + nul, "plain"};
+    RunProject p;
+    TVOREntity* t = p.Table("NAMES", static_cast<int>(names.size()));
+    TVORAttribute* id = p.Column(t, "ID", "NUMBER", "10");
+    TVORAttribute* name = p.Column(t, "NAME", "VARCHAR2", "20");
+    p.Link();
+    RunProject::Sequence(id, 1);
+    std::string items;
+    for (const std::string& n : names)
+        items += n + "\r\n";
+    RunProject::List(name, items);
+    p.project->OutputFileName = MakeTempDir("nul") + "names.sql";
+    ASSERT_TRUE(p.project->Generate(RunModeSQLFile));
+    const std::string file = ReadFile(p.project->OutputFileName);
+    EXPECT_EQ(std::string::npos, file.find('\0'));
+
+    RunSQLScript(check.get(), file);
+    std::vector<std::string> loaded;
+    auto query = check->CreateQuery();
+    query->SetSQLText("SELECT NAME FROM NAMES ORDER BY ID");
+    query->Open();
+    for (; !query->Eof(); query->Next())
+        loaded.push_back(query->GetFieldText(&query->GetFields()->Fields(0)));
+    EXPECT_EQ(names, loaded);
+}

@@ -1,5 +1,6 @@
 #include "generator/run/zFWGenerationRun.h"
 #include "generator/run/zFWRowFiller.h"
+#include "generator/run/zFWTriggerJournal.h"
 
 #include "db/zCreateDBConnection.h"
 #include "core/text/zFileUtils.h"
@@ -16,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace fw;
 using namespace fwtest;
@@ -86,9 +90,198 @@ TEST(GenerationRunFile, WholeFileOfTheFixtureProject) {
     FileFixture f;
     ASSERT_TRUE(f.project->Generate(RunModeSQLFile));
     EXPECT_EQ(ExpectedFile, ReadFile(f.project->OutputFileName));
-    // A second run starts the file afresh rather than appending to it.
+    // A second run appends its statements to the file.
     ASSERT_TRUE(f.project->Generate(RunModeSQLFile));
-    EXPECT_EQ(ExpectedFile, ReadFile(f.project->OutputFileName));
+    EXPECT_EQ(std::string(ExpectedFile) + ExpectedFile, ReadFile(f.project->OutputFileName));
+}
+
+namespace {
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const DirEntry& e : ListDirectory(folder))
+        names.push_back(e.name);
+    return names;
+}
+
+const std::string OldContent = "-- written before\r\n";
+
+} // namespace
+
+// The file changes only when the run ends by itself (finished, cancelled or timed out), and then
+// holds the old content followed by the run's; a run that fails or dies leaves it as it was, and
+// while the run goes on the file is the old one.
+TEST(GenerationRunFile, TheFileIsReplacedOnlyWhenTheRunEndsByItself) {
+    enum End { Finished, Cancelled, TimedOut, Failed, Died };
+    const struct {
+        const char* what;
+        End end;
+    } cases[] = {
+        {"finished", Finished}, {"cancelled", Cancelled}, {"timed out", TimedOut},
+        {"failed", Failed},     {"died", Died},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileFixture f;
+        const std::string name = f.project->OutputFileName;
+        WriteFile(name, OldContent);
+        std::vector<std::string> seenMeanwhile;
+        SteppingClock clock;
+        clock.Step = 600;
+        f.project->Settings->SetValue("TIMEOUTSECONDS", "1");
+        if (c.end == TimedOut) { // every row of ORDERS fails
+            RunProject::Gen(dynamic_cast<TVORAttribute*>(f.orders->Attributes.FindByName("NOTE")))->FillType =
+                fillFormula;
+            RunProject::Gen(dynamic_cast<TVORAttribute*>(f.orders->Attributes.FindByName("NOTE")))->Formula =
+                "\"A\" +* (";
+        }
+        f.project->OnTableStart = [&](TFWProject* sender, const std::string&, int number, int) {
+            seenMeanwhile.push_back(ReadFile(name));
+            if (number < 2) return;
+            if (c.end == Cancelled) sender->Running = false;
+            if (c.end == Failed) throw std::runtime_error("window closed");
+            if (c.end == Died) ::_exit(0);
+        };
+        TFWGenerationRun run(*f.project);
+        run.Clock = &clock;
+        if (c.end == Died) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                run.Execute(RunModeSQLFile);
+                ::_exit(1);
+            }
+            int status = -1;
+            ::waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            EXPECT_EQ(OldContent, ReadFile(name));
+            // its temporary file is left, and goes with the next run into the file
+            EXPECT_EQ(2u, FolderNames(ExtractFilePath(name)).size());
+            f.project->OnTableStart = nullptr;
+            ASSERT_TRUE(f.project->Generate(RunModeSQLFile));
+            EXPECT_EQ(OldContent + ExpectedFile, ReadFile(name));
+            EXPECT_EQ(std::vector<std::string>{"out.sql"}, FolderNames(ExtractFilePath(name)));
+            continue;
+        }
+        std::string error = "(no error)";
+        bool result = false;
+        try {
+            result = run.Execute(RunModeSQLFile);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        const std::string text = ReadFile(name);
+        EXPECT_EQ(c.end == Failed ? "window closed" : "(no error)", error);
+        EXPECT_EQ(c.end == Finished, result);
+        EXPECT_EQ(c.end == TimedOut, run.Result.TimedOut);
+        EXPECT_EQ(std::vector<std::string>(seenMeanwhile.size(), OldContent), seenMeanwhile);
+        EXPECT_EQ(std::vector<std::string>{"out.sql"}, FolderNames(ExtractFilePath(name)));
+        if (c.end == Failed) {
+            EXPECT_EQ(OldContent, text);
+        } else if (c.end == Finished) {
+            EXPECT_EQ(OldContent + ExpectedFile, text);
+        } else {
+            // the rows of CUSTOMERS and the closing steps after the old content
+            EXPECT_TRUE(StartsStr(OldContent + " \r\nSET TRANSACTION", text)) << text;
+            EXPECT_NE(std::string::npos, text.find("VALUES (3,'ann')")) << text;
+            EXPECT_TRUE(
+                EndsStr("/* Enable triggers.                                                       */\r\n"
+                        " \r\nALTER TRIGGER \"ORD_TRG\" ENABLE\r\n/\r\n \r\n"
+                        " \r\nDROP TABLE X\r\n\r\n \r\n"
+                        " \r\nCOMMIT\r\n/\r\n \r\n",
+                        text))
+                << text;
+        }
+    }
+}
+
+namespace {
+
+// A disk that is full once `room` bytes have been written to it; with freedAgain it has room again
+// after the first failed write. Every write after a failed one is counted.
+struct FillingDisk {
+    size_t room = 0;
+    bool freedAgain = false;
+    size_t written = 0;
+    int failures = 0;
+    int writesAfterFailure = 0;
+    long Write(int fd, const char* data, size_t size) {
+        if (failures > 0) ++writesAfterFailure;
+        if (failures == 0 || !freedAgain) {
+            if (written >= room) {
+                ++failures;
+                errno = ENOSPC;
+                return -1;
+            }
+            size = std::min(size, room - written);
+        }
+        const ssize_t n = ::write(fd, data, size);
+        if (n > 0) written += static_cast<size_t>(n);
+        return n;
+    }
+};
+
+// T: 4000 rows of about 150 bytes, so that the file is written in several pieces; then U.
+struct LargeFileFixture : RunProject {
+    std::vector<std::string> started;
+    LargeFileFixture() {
+        TVOREntity* t = Table("T", 4000);
+        TVOREntity* u = Table("U", 3);
+        TVORAttribute* id = Column(t, "ID", "NUMBER", "10");
+        TVORAttribute* text = Column(t, "TEXT", "VARCHAR2", "200");
+        TVORAttribute* uid = Column(u, "ID", "NUMBER", "10");
+        Link();
+        Sequence(id, 1);
+        Sequence(uid, 1);
+        List(text, std::string(100, 'x'));
+        project->OutputFileName = MakeTempDir("full") + "out.sql";
+        project->OnTableStart = [this](TFWProject*, const std::string& name, int, int) {
+            started.push_back(name);
+        };
+    }
+};
+
+} // namespace
+
+// A failed write of the file ends the run at once with its message, and the file stays as it was:
+// no rows of the run go missing from it, whether the disk stays full or has room again.
+TEST(GenerationRunFile, AFailedWriteEndsTheRunAndLeavesTheFileAsItWas) {
+    size_t whole = 0;
+    {
+        LargeFileFixture f;
+        ASSERT_TRUE(f.project->Generate(RunModeSQLFile));
+        whole = static_cast<size_t>(FileSize(f.project->OutputFileName));
+        ASSERT_GT(whole, 500000u);
+    }
+    const struct {
+        const char* what;
+        size_t room;
+        bool freedAgain;
+        bool secondTableStarted;
+    } cases[] = {
+        {"full from the first byte", 0, false, false},
+        {"full half-way, then freed again", 100000, true, false},
+        {"full half-way for good", 100000, false, false},
+        {"full at the last bytes", whole - 10, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LargeFileFixture f;
+        const std::string name = f.project->OutputFileName;
+        WriteFile(name, OldContent);
+        FillingDisk disk;
+        disk.room = c.room;
+        disk.freedAgain = c.freedAgain;
+        TFWGenerationRun run(*f.project);
+        run.WriteBytes = [&](int fd, const char* data, size_t size) { return disk.Write(fd, data, size); };
+        EXPECT_EQ("Cannot write to file \"" + name + "\". No space left on device",
+                  ErrorOf([&] { run.Execute(RunModeSQLFile); }));
+        EXPECT_TRUE(run.Result.Failed);
+        EXPECT_EQ(1, disk.failures);
+        EXPECT_EQ(0, disk.writesAfterFailure);
+        EXPECT_EQ(c.secondTableStarted ? 2u : 1u, f.started.size());
+        EXPECT_EQ(OldContent, ReadFile(name));
+        EXPECT_EQ(std::vector<std::string>{"out.sql"}, FolderNames(ExtractFilePath(name)));
+    }
 }
 
 TEST(GenerationRunFile, ExistingFileRefusedWhenAsked) {
@@ -493,6 +686,118 @@ TEST(GenerationRunDatabase, FailingClosingStepRollsBackTheClosingTransaction) {
     for (const auto& s : f.record.Statements)
         if (s.SQL == "UPDATE AFTERWARDS SET X = 1") ++posts;
     EXPECT_EQ(1, posts);
+}
+
+namespace {
+
+const char* const EnableTrg1 = "ALTER TRIGGER \"TRG1\" ENABLE";
+
+// The journals of disabled triggers that runs have left.
+std::vector<std::string> Journals() {
+    return FolderNames(TFWTriggerJournal::Folder());
+}
+
+// A run against the database that disables no trigger itself: what it enables comes from the
+// journals of earlier runs.
+struct LaterRun : DatabaseFixture {
+    explicit LaterRun(const std::string& database) {
+        project->DBParams->SetValue("DATABASENAME", database);
+        project->Settings->SetValue("DISABLETRIGGERS", "0");
+    }
+    bool Logged(const std::string& text) const {
+        return std::find(log.begin(), log.end(), text) != log.end();
+    }
+};
+
+} // namespace
+
+// A run killed while its trigger is disabled leaves its journal in the journals' folder, whatever
+// the database is called; the next run against that database, and no other, enables the trigger
+// before anything else, logs it, and removes the journal.
+TEST(TriggerJournal, TriggersOfAKilledRunAreEnabledByTheNextRunAgainstTheDatabase) {
+    ASSERT_NE("", TFWTriggerJournal::Folder());
+    for (const std::string& database :
+         {std::string("KILLED"), std::string("../../up/../x"), std::string("a/b\\c"), std::string(".hidden"),
+          std::string(300, 'n')}) {
+        SCOPED_TRACE(database.substr(0, 20));
+        {
+            DatabaseFixture killed;
+            killed.project->DBParams->SetValue("DATABASENAME", database);
+            killed.project->OnTableStart = [](TFWProject*, const std::string&, int, int) { ::_exit(0); };
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                killed.project->Generate(RunModeDatabase);
+                ::_exit(1);
+            }
+            int status = -1;
+            ::waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const std::vector<std::string> journals = Journals();
+        ASSERT_EQ(1u, journals.size());
+        EXPECT_LE(journals[0].size(), 100u);
+
+        LaterRun other("OTHER" + database);
+        ASSERT_TRUE(other.project->Generate(RunModeDatabase));
+        EXPECT_FALSE(other.Ran(EnableTrg1));
+        EXPECT_EQ(journals, Journals());
+
+        LaterRun next(database);
+        TFWRunResult result;
+        ASSERT_TRUE(next.project->Generate(RunModeDatabase, &result));
+        ASSERT_FALSE(next.record.Statements.empty());
+        EXPECT_EQ(EnableTrg1, next.record.Statements.front().SQL);
+        EXPECT_TRUE(next.Logged("Enabling the triggers that an earlier run left disabled: TRG1."));
+        ASSERT_FALSE(result.Restored.empty());
+        EXPECT_EQ("Trigger TRG1 enabled.", result.Restored.front());
+        EXPECT_TRUE(Journals().empty());
+    }
+}
+
+// A trigger that a failed run could not enable is reported in the run's result and stays in the
+// journal, for the next run to enable; the desktop program and fw both run through Generate.
+TEST(TriggerJournal, ATriggerThatCouldNotBeEnabledIsReportedAndKeptForTheNextRun) {
+    DatabaseFixture f;
+    f.project->DBParams->SetValue("DATABASENAME", "FULL");
+    f.setup = [](FailingConnection& c) {
+        c.Failing = true;
+        c.Category = TDBErrorCategory::IO;
+        c.FailOn(EnableTrg1, "database or disk is full");
+    };
+    TFWRunResult result;
+    EXPECT_EQ("disk gone", ErrorOf([&] { f.project->Generate(RunModeDatabase, &result); }));
+    EXPECT_TRUE(result.Failed);
+    ASSERT_EQ(1u, result.RestoreFailures.size());
+    EXPECT_TRUE(StartsStr("Error enabling trigger TRG1. ", result.RestoreFailures[0]))
+        << result.RestoreFailures[0];
+    EXPECT_TRUE(EndsStr("database or disk is full", result.RestoreFailures[0])) << result.RestoreFailures[0];
+    EXPECT_EQ(1u, Journals().size());
+
+    LaterRun next("FULL");
+    ASSERT_TRUE(next.project->Generate(RunModeDatabase));
+    ASSERT_FALSE(next.record.Statements.empty());
+    EXPECT_EQ(EnableTrg1, next.record.Statements.front().SQL);
+    EXPECT_TRUE(Journals().empty());
+}
+
+// The journal of a run that is still going is left alone by a run against the same database, also
+// in the same process, and goes when its own run has enabled its triggers.
+TEST(TriggerJournal, AJournalOfARunStillGoingIsLeftAlone) {
+    DatabaseFixture f;
+    f.project->DBParams->SetValue("DATABASENAME", "LIVE");
+    bool otherEnabled = true;
+    f.project->OnTableStart = [&](TFWProject*, const std::string&, int number, int) {
+        if (number != 1) return;
+        EXPECT_EQ(1u, Journals().size());
+        LaterRun other("LIVE");
+        EXPECT_TRUE(other.project->Generate(RunModeDatabase));
+        otherEnabled = other.Ran(EnableTrg1);
+        EXPECT_EQ(1u, Journals().size());
+    };
+    ASSERT_TRUE(f.project->Generate(RunModeDatabase));
+    EXPECT_FALSE(otherEnabled);
+    EXPECT_TRUE(f.Ran(EnableTrg1));
+    EXPECT_TRUE(Journals().empty());
 }
 
 TEST(GenerationRunDatabase, BinarySourceValuesTravelThroughThePrivateTemporaryFolder) {

@@ -1,0 +1,175 @@
+#include "generator/run/zFWTriggerJournal.h"
+
+#include "core/text/zGlobals.h"
+#include "platform/rtl/rtlFiles.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fw {
+
+namespace {
+
+const char* const JournalHeader = "Fillwright trigger journal";
+const char* const JournalExtension = ".triggers";
+constexpr size_t MaxKeyLength = 60;
+
+// The journals of this process whose runs are still going.
+std::mutex liveMutex;
+std::set<std::string>& LiveJournals() {
+    static std::set<std::string> live;
+    return live;
+}
+
+bool IsLive(const std::string& fileName) {
+    std::lock_guard<std::mutex> lock(liveMutex);
+    return LiveJournals().count(fileName) > 0;
+}
+
+bool AllDigits(const std::string& text) {
+    return !text.empty() && text.size() <= 10 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// One line of the journal: "\" as "\\", CR as "\r" and LF as "\n".
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string Unescaped(const std::string& line) {
+    std::string out;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != '\\' || i + 1 == line.size()) {
+            out += line[i];
+            continue;
+        }
+        const char c = line[++i];
+        out += c == 'r' ? '\r' : c == 'n' ? '\n' : c;
+    }
+    return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+TFWTriggerJournal::TFWTriggerJournal(const std::string& databaseKey) {
+    static std::atomic<unsigned> counter{0};
+    fileName_ = Folder() + databaseKey + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
+                JournalExtension;
+    std::lock_guard<std::mutex> lock(liveMutex);
+    LiveJournals().insert(fileName_);
+}
+
+TFWTriggerJournal::~TFWTriggerJournal() {
+    std::lock_guard<std::mutex> lock(liveMutex);
+    LiveJournals().erase(fileName_);
+}
+
+void TFWTriggerJournal::Save(const std::vector<TFWJournalTrigger>& triggers) const {
+    Write(fileName_, triggers);
+}
+
+std::string TFWTriggerJournal::Folder() {
+    const std::string user = GetUserFolderPath();
+    return user.empty() ? std::string() : user + "triggers/";
+}
+
+std::string TFWTriggerJournal::DatabaseKey(const std::string& database) {
+    std::string key = SafeFileName(database);
+    if (key.size() <= MaxKeyLength) return key;
+    uint64_t hash = 14695981039346656037ull; // FNV-1a of the whole text
+    for (unsigned char c : database) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    return key.substr(0, MaxKeyLength - 17) + "~" + digits;
+}
+
+std::vector<std::string> TFWTriggerJournal::Leftovers(const std::string& databaseKey) {
+    std::vector<std::string> files;
+    const std::string folder = Folder();
+    if (folder.empty()) return files;
+    const std::string prefix = databaseKey + "-";
+    const std::string extension = JournalExtension;
+    for (const DirEntry& entry : ListDirectory(folder)) {
+        const std::string& name = entry.name;
+        if (entry.isDirectory || name.size() <= prefix.size() + extension.size() ||
+            name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
+            continue;
+        // "<pid>-<n>", both decimal
+        const std::string rest = name.substr(prefix.size(), name.size() - prefix.size() - extension.size());
+        const size_t dash = rest.find('-');
+        if (dash == std::string::npos || !AllDigits(rest.substr(0, dash)) ||
+            !AllDigits(rest.substr(dash + 1)))
+            continue;
+        const std::string fileName = folder + name;
+        const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+        if (pid <= 0) continue;
+        if (pid == ::getpid() ? IsLive(fileName) : (::kill(pid, 0) == 0 || errno != ESRCH)) continue;
+        // only a file of our own, never one that a link or another user put there
+        struct stat st;
+        if (::lstat(ToOsPath(fileName).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        files.push_back(fileName);
+    }
+    return files;
+}
+
+std::vector<TFWJournalTrigger> TFWTriggerJournal::Read(const std::string& fileName) {
+    std::vector<TFWJournalTrigger> triggers;
+    std::string text;
+    if (!ReadFileBytesLimited(fileName, text, 1 << 24)) return triggers;
+    const std::vector<std::string> lines = Lines(text);
+    if (lines.empty() || lines[0] != JournalHeader) return triggers;
+    for (size_t i = 1; i + 1 < lines.size(); i += 2)
+        triggers.push_back({Unescaped(lines[i]), Unescaped(lines[i + 1])});
+    return triggers;
+}
+
+void TFWTriggerJournal::Write(const std::string& fileName, const std::vector<TFWJournalTrigger>& triggers) {
+    if (triggers.empty()) {
+        DeleteFile(fileName);
+        return;
+    }
+    std::string text = std::string(JournalHeader) + "\n";
+    for (const TFWJournalTrigger& trigger : triggers)
+        text += Escaped(trigger.Name) + "\n" + Escaped(trigger.EnableSQL) + "\n";
+    ForceDirectories(ExtractFilePath(fileName));
+    WriteFileAtomic(fileName, text);
+}
+
+} // namespace fw
