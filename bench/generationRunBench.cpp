@@ -225,7 +225,6 @@ double RunProject(const std::string& folder, const Counts& counts, int mode, fw:
     project->Random = random;
     CreateTables(*project);
     project->OutputFileName = folder + "out.sql";
-    fw::DeleteFile(project->OutputFileName); // a run adds to the file: measure one run's
     const auto start = std::chrono::steady_clock::now();
     if (!project->Generate(mode)) {
         std::fprintf(stderr, "the run stopped\n");

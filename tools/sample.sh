@@ -3,7 +3,7 @@
 # database with the Oracle emulation's tool, runs the sample project into the database and then into
 # a SQL file, and prints the row count of each table.
 #
-# The database and the SQL file go to ${FW_SAMPLE_DIR:-build/sample} (both are made afresh).
+# The database and the SQL file go to ${FW_SAMPLE_DIR:-build/sample} (the database is made afresh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/tools/deps.sh"
@@ -30,7 +30,6 @@ make_database() {
 make_database
 "$bin/fw" -file "$bin/samples/sample-shop.fwp"
 echo
-rm -f "$work/sample-shop.sql" # fw adds its statements to an existing file
 "$bin/fw" -file "$bin/samples/sample-shop.fwp" -ot SQL -of "$work/sample-shop.sql"
 echo
 

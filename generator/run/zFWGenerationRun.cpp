@@ -105,16 +105,16 @@ std::string TFWGenerationRun::Terminator() const {
 
 // --- the SQL file -------------------------------------------------------------------------------------
 
-// A SQL file of the run is written into a temporary file beside it that starts as a copy of the
-// file's content (the run appends), and is renamed over the file when the run moves on to another
-// file or ends by itself; a run that fails or dies leaves the file as it was.
+// A SQL file of the run is written into a temporary file beside it and renamed over the file when
+// the run moves on to another file or ends by itself; a run that fails or dies leaves the file as it
+// was. A run starts a file afresh: only a file that this run already wrote goes on where it stopped.
 void TFWGenerationRun::OpenOutputFile() {
     const std::string name = project_.OutputFileName;
     if (file_ && name == fileName_) return;
     CloseOutputFile();
     if (!filesOfRun_.count(name) && project_.RefuseExistingOutputFile && EntryExists(name))
         throw std::runtime_error(Format(OutputFileExistsMessage, {name}));
-    file_ = std::make_unique<TAtomicFile>(name, true);
+    file_ = std::make_unique<TAtomicFile>(name, filesOfRun_.count(name) > 0);
     out_.reserve(OutputPiece + (1 << 16));
     fileName_ = name;
     filesOfRun_.insert(name);

@@ -162,22 +162,18 @@ TEST_F(FwProgram, ConnectionThatFails) {
     EXPECT_EQ(1, r.status);
 }
 
-TEST_F(FwProgram, RunIntoASqlFileTwiceAppendsTheSecondRun) {
+TEST_F(FwProgram, RunIntoASqlFileTwiceKeepsOneRun) {
     fwtest::ToolDatabase db;
     db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30));\n");
     std::unique_ptr<TFWProject> built = fwtest::ProjectFromDatabase(3);
     fwtest::GeneratorOf(*built, "ITEMS", "ID").FillType = fillSequentialInteger;
     const std::string project = fwtest::SaveProject(*built, dir_ + "sql.fwp");
     const std::string sql = dir_ + "out.sql";
-    std::string before;
     for (int run = 1; run <= 2; ++run) {
         const fwtest::ProgramResult r = RunFw({"-file", project, "-ot", "SQL", "-of", sql});
         EXPECT_EQ(0, r.status) << r.output;
         EXPECT_NE(std::string::npos, Lines(r.output).find("Filling \"SAMPLE.ITEMS\" (1 of 1)  100%. Finished.")) << r.output;
-        const std::string text = fwtest::ReadFile(sql);
-        EXPECT_EQ(3 * run, CountInserts(text)) << "run " << run;
-        EXPECT_EQ(0u, text.rfind(before, 0)) << "run " << run;
-        before = text;
+        EXPECT_EQ(3, CountInserts(fwtest::ReadFile(sql))) << "run " << run;
     }
 }
 

@@ -190,16 +190,13 @@ TEST_F(SampleProject, IntoTheDatabaseAndIntoASqlFile) {
     r = fwtest::RunFw({"-file", project, "-ot", "SQL", "-of", sql});
     ASSERT_EQ(0, r.status) << r.output;
     const std::string second = fwtest::ReadFile(sql);
-    // A second run adds its statements to the file.
+    // A second run replaces the file: one run's statements, not two.
     EXPECT_EQ(420, CountInserts(first));
-    EXPECT_EQ(840, CountInserts(second));
-    EXPECT_EQ(0u, second.rfind(first, 0));
+    EXPECT_EQ(420, CountInserts(second));
 
-    // One run's file loaded into a fresh database fills it alike.
-    const std::string once = dir_ + "once.sql";
-    fwtest::WriteFile(once, first);
+    // The file loaded into a fresh database fills it alike.
     fwtest::ToolDatabase fresh;
     fresh.Tool({"run", "SAMPLE", std::string(FW_SAMPLES_DIR) + "/sample-schema.sql"});
-    fresh.Tool({"run", "SAMPLE", once});
+    fresh.Tool({"run", "SAMPLE", sql});
     EXPECT_EQ(expected, Counts());
 }

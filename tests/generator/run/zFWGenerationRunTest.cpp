@@ -90,9 +90,9 @@ TEST(GenerationRunFile, WholeFileOfTheFixtureProject) {
     FileFixture f;
     ASSERT_TRUE(f.project->Generate(RunModeSQLFile));
     EXPECT_EQ(ExpectedFile, ReadFile(f.project->OutputFileName));
-    // A second run appends its statements to the file.
+    // A second run starts the file afresh rather than appending to it.
     ASSERT_TRUE(f.project->Generate(RunModeSQLFile));
-    EXPECT_EQ(std::string(ExpectedFile) + ExpectedFile, ReadFile(f.project->OutputFileName));
+    EXPECT_EQ(ExpectedFile, ReadFile(f.project->OutputFileName));
 }
 
 namespace {
@@ -109,7 +109,7 @@ const std::string OldContent = "-- written before\r\n";
 } // namespace
 
 // The file changes only when the run ends by itself (finished, cancelled or timed out), and then
-// holds the old content followed by the run's; a run that fails or dies leaves it as it was, and
+// holds the run's statements in place of the old content; a run that fails or dies leaves it as it was, and
 // while the run goes on the file is the old one.
 TEST(GenerationRunFile, TheFileIsReplacedOnlyWhenTheRunEndsByItself) {
     enum End { Finished, Cancelled, TimedOut, Failed, Died };
@@ -158,7 +158,7 @@ TEST(GenerationRunFile, TheFileIsReplacedOnlyWhenTheRunEndsByItself) {
             EXPECT_EQ(2u, FolderNames(ExtractFilePath(name)).size());
             f.project->OnTableStart = nullptr;
             ASSERT_TRUE(f.project->Generate(RunModeSQLFile));
-            EXPECT_EQ(OldContent + ExpectedFile, ReadFile(name));
+            EXPECT_EQ(ExpectedFile, ReadFile(name));
             EXPECT_EQ(std::vector<std::string>{"out.sql"}, FolderNames(ExtractFilePath(name)));
             continue;
         }
@@ -178,10 +178,10 @@ TEST(GenerationRunFile, TheFileIsReplacedOnlyWhenTheRunEndsByItself) {
         if (c.end == Failed) {
             EXPECT_EQ(OldContent, text);
         } else if (c.end == Finished) {
-            EXPECT_EQ(OldContent + ExpectedFile, text);
+            EXPECT_EQ(ExpectedFile, text);
         } else {
-            // the rows of CUSTOMERS and the closing steps after the old content
-            EXPECT_TRUE(StartsStr(OldContent + " \r\nSET TRANSACTION", text)) << text;
+            // the rows of CUSTOMERS and the closing steps in place of the old content
+            EXPECT_TRUE(StartsStr(" \r\nSET TRANSACTION", text)) << text;
             EXPECT_NE(std::string::npos, text.find("VALUES (3,'ann')")) << text;
             EXPECT_TRUE(
                 EndsStr("/* Enable triggers.                                                       */\r\n"
