@@ -12,6 +12,7 @@
 #include "db/zLoadDD.h"
 #include "platform/ado/adoComponents.h"
 #include "platform/ado/adoScript.h"
+#include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
 #include "support/testSupport.h"
 
@@ -396,7 +397,8 @@ TEST(ValidationOfASQLFileRun, ParentKeysThatTheDatabaseNumbers) {
     }
     parent->ExtendedProperties.SetValue("ep_EmptyTable", "No");
 
-    // Run regardless, the file gets no row of K with NULL for PID: the run stops at K instead.
+    // Run regardless, the file gets no row of K with NULL for PID: the run stops at K instead, and
+    // a run that fails leaves no file behind.
     pid->SetNotNull(true);
     database.Open();
     database.Execute("DELETE FROM [P]");
@@ -405,7 +407,5 @@ TEST(ValidationOfASQLFileRun, ParentKeysThatTheDatabaseNumbers) {
     project.OutputFileName = fwtest::MakeTempDir("file") + "out.sql";
     EXPECT_EQ(fwtest::ErrorOf([&] { project.Generate(RunModeSQLFile); }),
               "No values to take from \"P.ID\" for field \"PID\", which may not be NULL.");
-    const std::string file = fwtest::ReadFile(project.OutputFileName);
-    EXPECT_NE(file.find("INSERT INTO [P] ([NAME])"), std::string::npos) << file;
-    EXPECT_EQ(file.find("INSERT INTO [K]"), std::string::npos) << file;
+    EXPECT_FALSE(fw::EntryExists(project.OutputFileName));
 }
