@@ -1,23 +1,30 @@
 // Shows each framework window and saves a picture of it, for the documentation. Run by hand under
-// a virtual X server:  xvfb-run -s "-screen 0 1280x1024x24" build/dev/bin/fw_gui_screenshots docs/screenshots
+// a virtual X server:  xvfb-run -a -s "-screen 0 1280x1024x24" build/dev/bin/fw_gui_screenshots docs/screenshots
+// "--font-size 16" before the folder sets the application's font to that many points, to see that
+// nothing clips at larger fonts.
+#include "core/text/zGlobals.h"
 #include "generator/zFWGlobals.h"
 #include "gui/controls/vorlentctrls.h"
 #include "db/zStoredDBConnection.h"
 #include "gui/controls/zFilteredListBox.h"
 #include "gui/controls/zPropertiesEditor.h"
 #include "gui/controls/zSettingsListInspector.h"
+#include "gui/dialogs/frmCheckForUpdates.h"
 #include "gui/dialogs/frmManageDBConnections.h"
+#include "gui/dialogs/frmPickList.h"
 #include "gui/dialogs/frmProgress.h"
 #include "gui/dialogs/frmSTDAbout.h"
 #include "gui/dialogs/frmSTDSplash.h"
 #include "gui/dialogs/frmSTDWelcome.h"
 #include "gui/dialogs/zProgress.h"
+#include "gui/dialogs/zUpdateCheck.h"
 #include "gui/framework/frmDialog.h"
 #include "gui/framework/frmSTDDialog.h"
 #include "gui/framework/zApplication.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -233,15 +240,46 @@ void ConnectionManager() {
     Save(&form, "connection-manager.png");
 }
 
+void UpdateCheck() {
+    InitUserDataFolder();
+    QFile page(UpdatePageFile());
+    if (page.open(QIODevice::WriteOnly))
+        page.write("<h3>Version 6.2.0 is available</h3><p>What is new:</p><ul><li>Faster filling of large tables."
+                   "</li><li>Named generators for IBAN numbers.</li></ul><p><a href=\"https://www.vorlent.com/\">"
+                   "Download the new version</a></p>");
+    page.close();
+    TFormCheckForUpdates form(MainForm());
+    Save(&form, "check-for-updates.png");
+}
+
+void PickList() {
+    TFormPickList form(MainForm(), QStringLiteral("dialogs"),
+                       {QStringLiteral("SALES"), QStringLiteral("SALES_ARCHIVE"), QStringLiteral("HR"),
+                        QStringLiteral("PREVIEW"), QStringLiteral("STOCK"), QStringLiteral("SCOTT")});
+    form.setWindowTitle(QStringLiteral("Select database"));
+    Save(&form, "pick-list.png");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     // Window placements go to a folder of this run, not to the user's settings.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (config.path() + QStringLiteral("/data")).toLocal8Bit());
     TFWApplication app(argc, argv);
     InitProductGlobals();
-    gFolder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    gFolder = QStringLiteral("docs/screenshots");
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--font-size") && i + 1 < args.size()) {
+            QFont font = QApplication::font();
+            font.setPointSize(args[++i].toInt());
+            QApplication::setFont(font);
+        } else {
+            gFolder = args[i];
+        }
+    }
     QDir().mkpath(gFolder);
 
     QMainWindow main;
@@ -276,6 +314,8 @@ int main(int argc, char** argv) {
     PropertiesEditor();
     SettingsInspector();
     ConnectionManager();
+    UpdateCheck();
+    PickList();
 
     ShowProgress(QStringLiteral("Loading the data dictionary of \"orders.fwp\"..."));
     Settle();
