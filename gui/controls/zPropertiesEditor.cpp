@@ -286,6 +286,7 @@ void TPropertiesEditor::LayoutItems() {
     laying_ = true;
     setUpdatesEnabled(false);
     std::vector<bool> placed(items_.size(), false);
+    std::vector<QWidget*> shown; // in the order they stand
     if (!object_) {
         caption_ = NoObjectText;
         contentHeight_ = 0;
@@ -336,6 +337,7 @@ void TPropertiesEditor::LayoutItems() {
                     const bool readOnly = object_->GetPropertyAccess(item.Name) == paReadOnly;
                     item.Control->setEnabled(!readOnly);
                     item.Control->show();
+                    shown.push_back(item.Control);
                     last = item.Control;
                 }
                 top += (last && qobject_cast<QPlainTextEdit*>(last)) ? last->height() + 2 : 24;
@@ -347,6 +349,13 @@ void TPropertiesEditor::LayoutItems() {
         if (placed[i]) continue;
         items_[i]->Label->hide();
         if (items_[i]->Control) items_[i]->Control->hide();
+    }
+    // Tab runs from the panel through its controls in the order they stand, then on to what
+    // follows the panel.
+    QWidget* previous = this;
+    for (QWidget* control : shown) {
+        QWidget::setTabOrder(previous, control);
+        previous = control;
     }
     for (const auto& item : items_) {
         if (!object_) item->Label->hide();
@@ -412,7 +421,11 @@ void TPropertiesEditor::focusInEvent(QFocusEvent* event) {
     for (const auto& item : items_)
         if (item->Control && item->Control->isVisible() && item->Control->isEnabled() &&
             item->Control->focusPolicy() != Qt::NoFocus) {
-            item->Control->setFocus();
+            // Shift+Tab from the first control passes the panel on to what stands before it.
+            if (event->reason() == Qt::BacktabFocusReason)
+                focusPreviousChild();
+            else
+                item->Control->setFocus(event->reason());
             return;
         }
 }

@@ -59,6 +59,16 @@ void ArrangeButtons(QWidget* panel, std::initializer_list<QPushButton*> standard
         if (layout[i].Visible) children[i]->setGeometry(layout[i].Geometry);
 }
 
+void PutButtonsLastInTabOrder(QWidget* form, std::initializer_list<QPushButton*> buttons) {
+    QWidget* last = nullptr;
+    for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
+        if (w->window() == form && std::find(buttons.begin(), buttons.end(), w) == buttons.end()) last = w;
+    for (QPushButton* b : buttons) {
+        if (last) QWidget::setTabOrder(last, b);
+        last = b;
+    }
+}
+
 QSize FixedSize(QWidget* form) {
     // Text that wraps (info labels) needs a height that depends on the width: take the height
     // at the window's width, not the one at the narrowest width the layout allows.
@@ -134,6 +144,7 @@ void TFormSTD::setVisible(bool visible) {
     ui_->bHelp->setVisible(!HelpUrl.isEmpty() || !HelpTopic.isEmpty());
     ArrangeButtons();
     RunGuarded([this] { LoadControls(); });
+    formbase::PutButtonsLastInTabOrder(this, {ui_->bOK, ui_->bCancel, ui_->bHelp});
     QDialog::setVisible(true);
     QMetaObject::invokeMethod(this, [this] { RunGuarded([this] { AfterShow(); }); }, Qt::QueuedConnection);
 }

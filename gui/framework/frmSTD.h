@@ -71,6 +71,8 @@ void SavePlacement(QWidget* form, bool sizeable);
 void EnsureOnScreen(QWidget* form);
 // Lays out the visible buttons of the panel (standard buttons right-aligned).
 void ArrangeButtons(QWidget* panel, std::initializer_list<QPushButton*> standard);
+// Puts the buttons, in the order given, at the end of the window's Tab order, after all content.
+void PutButtonsLastInTabOrder(QWidget* form, std::initializer_list<QPushButton*> buttons);
 // The size a fixed-border window keeps: its own, grown to what its content needs at its width.
 QSize FixedSize(QWidget* form);
 } // namespace formbase

@@ -65,6 +65,7 @@ void TFormSimple::setVisible(bool visible) {
     if (!sizeable_) setFixedSize(formbase::FixedSize(this));
     ArrangeButtons();
     BeforeShow();
+    formbase::PutButtonsLastInTabOrder(this, {ui_->bOK, ui_->bCancel, ui_->bHelp});
     QDialog::setVisible(true);
 }
 

@@ -1,5 +1,6 @@
 // Object grids, the properties editor and the settings inspector, driven with Qt Test on model
 // objects whose properties are read and written by name.
+#include "support/focusChain.h"
 #include "support/scriptedServices.h"
 
 #include "core/model/zNamedObject.h"
@@ -486,4 +487,19 @@ TEST_F(Grids, AnEditorOnAFreedObjectWritesNowhere) {
         t->ID = list.GetNextID();
         list.Insert(1, t);
     }
+}
+
+// Tab leaves the edit for the list, the buttons and back, and a key typed in the list still brings
+// its text to the edit.
+TEST(PickList, TabLeavesTheEdit) {
+    TFormPickList form(nullptr, QStringLiteral("dialogs"), {"SALES", "HR", "ACCOUNTS"});
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(fwtest::TabWalk(form.eText()), "ListBox bOK bCancel bHelp");
+    EXPECT_EQ(fwtest::TabWalk(form.eText(), false), "bHelp bCancel bOK ListBox");
+    form.ListBox()->setFocus();
+    QTest::keyClick(form.ListBox(), Qt::Key_End);
+    EXPECT_EQ(form.eText()->text(), QStringLiteral("SALES"));
+    EXPECT_EQ(QApplication::focusWidget(), form.eText());
 }

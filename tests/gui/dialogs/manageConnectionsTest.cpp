@@ -1,5 +1,6 @@
 // The stored-connection manager: adding and deleting profiles, the masked password, and the test
 // button against the emulated Oracle server and the DBISAM store.
+#include "support/focusChain.h"
 #include "support/scriptedServices.h"
 
 #include "core/definitions/zDatabaseSettings.h"
@@ -220,4 +221,22 @@ TEST_F(ManageConnections, CtrlDelWithTheNameEditorOpen) {
     EXPECT_EQ(list->Items(1)->GetName(), "Preview");
     EXPECT_EQ(form.Selected(), list->Items(1));
     EXPECT_EQ(grid->topLevelItemCount(), 2);
+}
+
+// Tab runs from the grid through the page and its properties to the test button, then to OK,
+// Cancel and Help; Shift+Tab the other way round.
+TEST_F(ManageConnections, TabReachesEveryControl) {
+    auto* profile = new TVORStoredDBConnection(list.get());
+    profile->ID = list->GetNextID();
+    profile->SetName("Sales");
+    profile->SetPropertyValue("DatabaseType", "Oracle 9i");
+    list->Add(profile);
+    TFormManageDBConnections form(nullptr, list.get());
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(fwtest::TabWalk(form.Grid()), "PageControl databasetype connectiontype HOST DATABASENAME PORT TNSNAME "
+                                            "USERNAME PASSWORD bTestConnection bOK bCancel bHelp");
+    EXPECT_EQ(fwtest::TabWalk(form.Grid(), false), "bHelp bCancel bOK bTestConnection PASSWORD USERNAME TNSNAME PORT "
+                                                   "DATABASENAME HOST connectiontype databasetype PageControl");
 }
