@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace fw {
@@ -152,6 +153,23 @@ void TVORGrid::AddColumn(const QString& caption, const std::string& propertyName
     setColumnCount(int(columns_.size()));
     setHeaderLabels(labels);
     setColumnWidth(int(columns_.size()) - 1, width);
+    FitColumnsToCaptions();
+}
+
+void TVORGrid::FitColumnsToCaptions() {
+    for (int c = 0; c < int(columns_.size()); ++c)
+        setColumnWidth(c, std::max(columnWidth(c), header()->sectionSizeHint(c)));
+}
+
+QSize TVORGrid::minimumSizeHint() const {
+    const int row = std::max(fontMetrics().height() + 4, sizeHintForRow(0));
+    const int head = header()->isHidden() ? 0 : header()->sizeHint().height();
+    return QSize(QTreeWidget::minimumSizeHint().width(), 2 * frameWidth() + head + 3 * row);
+}
+
+void TVORGrid::changeEvent(QEvent* event) {
+    QTreeWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) FitColumnsToCaptions();
 }
 
 TVORNamedObject* TVORGrid::ObjectOf(const QTreeWidgetItem* item) const {
@@ -357,6 +375,7 @@ void TVORGrid::LoadColumnWidths(const std::string& key) {
     OpenOrCreateKey(reg, key);
     for (int c = 0; c < int(columns_.size()); ++c)
         setColumnWidth(c, ReadRegInteger(reg, AnsiStr(columns_[c].Caption) + "_width", columnWidth(c)));
+    FitColumnsToCaptions();
 }
 
 void TVORGrid::keyPressEvent(QKeyEvent* event) {

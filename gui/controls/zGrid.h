@@ -97,9 +97,12 @@ public:
     void SetAddHint(const QString& hint);
     void SetDeleteHint(const QString& hint);
 
-    // One integer value per column, named caption + "_width", under the key.
+    // One integer value per column, named caption + "_width", under the key. A column is never
+    // narrower than its caption in the header needs.
     void SaveColumnWidths(const std::string& key) const;
     void LoadColumnWidths(const std::string& key);
+    // Room for the header and three rows in the grid's font.
+    QSize minimumSizeHint() const override;
 
     bool IsReadOnly(const QTreeWidgetItem* item, int column);
     // Stores a cell's new text in its object: OnBeforeChange when it differs, SetPropertyValue, then
@@ -112,6 +115,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void PlaceButtons();
@@ -123,6 +127,8 @@ protected:
 
 private:
     void MoveSelected(int delta);
+    // Widens each column whose caption does not fit in the header.
+    void FitColumnsToCaptions();
     int mask_ = 0;
     QToolButton* buttons_[6] = {};
     QMenu* popup_;

@@ -100,7 +100,6 @@ TFormProgress::TFormProgress(QWidget* owner)
     row->addWidget(label1_, 1);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), panel);
     cancel_->setObjectName(QStringLiteral("bCancel"));
-    cancel_->setMinimumSize(75, 25);
     cancel_->hide();
     row->addWidget(cancel_, 0, Qt::AlignVCenter);
     connect(cancel_, &QPushButton::clicked, this, [this] {
@@ -112,6 +111,7 @@ TFormProgress::TFormProgress(QWidget* owner)
 TFormProgress::~TFormProgress() = default;
 
 void TFormProgress::FitToText() {
+    cancel_->setFixedSize(FitButtonSize(cancel_, QSize(75, 25)));
     QLayout* l = layout();
     l->activate();
     const int width = std::max(kMinWidth, l->totalMinimumSize().width());

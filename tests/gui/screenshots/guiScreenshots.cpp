@@ -24,6 +24,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -90,13 +92,11 @@ void LabeledControls() {
     auto* colour = new TVORLabeledColorPicker(box);
     colour->SetLabelText(QStringLiteral("&Highlight:"));
     colour->SetColor(0xB0E0FF);
-    colour->setFixedHeight(21);
+    colour->resize(colour->width(), name->sizeHint().height());
     auto* check = new QCheckBox(QStringLiteral("&Empty tables first"), box);
     check->setChecked(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{name, rows, format, file, folder, colour})
-        w->setFixedHeight(24);
     check->adjustSize();
-    ArrangeGroupBox(box, 440, 130, 30);
+    ArrangeGroupBox(box, 440, 130, 28);
     layout->addWidget(box);
     layout->addStretch(1);
     form.resize(470, 340);
@@ -125,16 +125,23 @@ void FilteredList() {
     combo->SetHistory(QStringLiteral("*ORDER*|INVOICE*"));
     combo->ChooseFilter(QStringLiteral("-INVOICE*"));
     combo->setEditText(QStringLiteral("-INVOICE*"));
-    combo->setGeometry(60, 8, 330, 24);
-    list->setGeometry(8, 40, 382, 190);
-    filterInfo->setGeometry(8, 236, 382, 18);
-    selection->setGeometry(8, 256, 382, 18);
     auto* all = new QPushButton(QStringLiteral("Check &all"), page);
     auto* none = new QPushButton(QStringLiteral("&Uncheck all"), page);
-    all->setGeometry(398, 40, 90, 25);
-    none->setGeometry(398, 70, 90, 25);
     QObject::connect(all, &QPushButton::clicked, list, &TVORFilteredListBox::CheckAll);
     QObject::connect(none, &QPushButton::clicked, list, &TVORFilteredListBox::UncheckAll);
+    // The filter box with its label above the list, the buttons at its right, the two info lines
+    // below it.
+    auto* grid = new QGridLayout(page);
+    auto* filterRow = new QHBoxLayout;
+    filterRow->addSpacing(combo->BoundLabel()->sizeHint().width() + combo->LabelSpacing());
+    filterRow->addWidget(combo, 1);
+    grid->addLayout(filterRow, 0, 0);
+    grid->addWidget(list, 1, 0, 3, 1);
+    grid->addWidget(all, 1, 1);
+    grid->addWidget(none, 2, 1);
+    grid->addWidget(filterInfo, 4, 0);
+    grid->addWidget(selection, 5, 0);
+    grid->setRowStretch(3, 1);
     page->setMinimumSize(496, 280);
     form.resize(510, 340);
     Save(&form, "filtered-list.png");
@@ -186,7 +193,6 @@ void PropertiesEditor() {
     column.SetPropertyValue("Description", "The day the order was placed; never later than its shipping date.");
     column.SetPropertyValue("Unique", "0");
     editor->SetObject(&column);
-    editor->setMinimumSize(420, 250);
     layout->addWidget(editor);
     form.resize(450, 320);
     form.show();
