@@ -164,7 +164,7 @@ void TVORGrid::FitColumnsToCaptions() {
 QSize TVORGrid::minimumSizeHint() const {
     const int row = std::max(fontMetrics().height() + 4, sizeHintForRow(0));
     const int head = header()->isHidden() ? 0 : header()->sizeHint().height();
-    return QSize(QTreeWidget::minimumSizeHint().width(), 2 * frameWidth() + head + 3 * row);
+    return QSize(QTreeWidget::minimumSizeHint().width(), 2 * frameWidth() + head + 2 * row);
 }
 
 void TVORGrid::changeEvent(QEvent* event) {

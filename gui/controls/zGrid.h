@@ -101,7 +101,7 @@ public:
     // narrower than its caption in the header needs.
     void SaveColumnWidths(const std::string& key) const;
     void LoadColumnWidths(const std::string& key);
-    // Room for the header and three rows in the grid's font.
+    // Room for the header and two rows in the grid's font.
     QSize minimumSizeHint() const override;
 
     bool IsReadOnly(const QTreeWidgetItem* item, int column);

@@ -168,6 +168,7 @@ void TPropertiesEditor::AddItem(int column, int row, const QString& items, int k
         }
     }
     items_.push_back(std::move(item));
+    updateGeometry(); // another row to make room for
     if (!Adding) LayoutItems();
 }
 

@@ -181,8 +181,9 @@ int GetTextWidth(const QFont& font, const QString& text) {
 QSize FitButtonSize(const QPushButton* button, const QSize& minimum) {
     const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
     const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
-    return QSize(std::max(minimum.width(), text.width() + 2 * margin),
-                 std::max(minimum.height(), button->sizeHint().height()));
+    const QSize hint = button->sizeHint(); // the style's, with its own least width for buttons
+    return QSize(std::max(minimum.width(), std::min(hint.width(), text.width() + 2 * margin)),
+                 std::max(minimum.height(), hint.height()));
 }
 
 void GetIconTitleFont(TFontInfo& font) {

@@ -95,8 +95,9 @@ int GetFontHeight(const QFont& font);
 int GetTextWidth(const QFont& font, const QString& text);
 
 // The size a push button takes for its caption in its own font: the caption's width plus the
-// style's button margin on each side, and the style's height for it, each at least the minimum
-// (the button's size where the window's design fixes one).
+// style's button margin on each side (or the style's width for the button when that is less), and
+// the style's height for it, each at least the minimum (the button's size where the window's
+// design fixes one).
 QSize FitButtonSize(const QPushButton* button, const QSize& minimum);
 
 // The desktop's own font for window texts; the font stays unchanged when there is none.

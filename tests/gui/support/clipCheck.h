@@ -17,20 +17,24 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
 #include <string>
 
 namespace fwtest {
 
 namespace clip {
 
-// Inner parts of Qt's own controls, and whatever scrolls inside a view, are not looked at.
+inline bool QtPart(QWidget* w) {
+    return w && w->objectName().startsWith(QLatin1String("qt_"));
+}
+
+// Inner parts of Qt's own controls (a spin box's edit, a view's scroll bars), and whatever scrolls
+// inside a view, are not looked at.
 inline bool Skipped(QWidget* w, QWidget* window) {
-    for (QWidget* p = w; p && p != window; p = p->parentWidget()) {
-        if (p->objectName().startsWith(QLatin1String("qt_"))) return true;
-        QWidget* parent = p->parentWidget();
-        if (parent && (qobject_cast<QAbstractSpinBox*>(parent) || qobject_cast<QComboBox*>(parent))) return true;
-        if (auto* area = parent ? qobject_cast<QAbstractScrollArea*>(parent->parentWidget()) : nullptr;
-            area && parent == area->viewport())
+    if (QtPart(w) || QtPart(w->parentWidget())) return true;
+    for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QComboBox*>(p)) return true;
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(p->parentWidget()); area && p == area->viewport())
             return true;
     }
     return false;
@@ -50,9 +54,12 @@ inline QString TextProblem(QWidget* w) {
         return tooSmall(label->minimumSizeHint());
     }
     if (auto* button = qobject_cast<QPushButton*>(w)) {
+        // The caption with the style's button margin at each side, or the style's own width for
+        // the button when that is less (it leaves out the least width of its buttons).
         const int margin = w->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w);
         const QSize text = w->fontMetrics().size(Qt::TextShowMnemonic, button->text());
-        return tooSmall(QSize(text.width() + 2 * margin, button->sizeHint().height()));
+        const QSize hint = button->sizeHint();
+        return tooSmall(QSize(std::min(hint.width(), text.width() + 2 * margin), hint.height()));
     }
     if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) return tooSmall(w->sizeHint());
     if (auto* tool = qobject_cast<QToolButton*>(w); tool && !tool->text().isEmpty())
