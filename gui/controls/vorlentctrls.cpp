@@ -45,6 +45,11 @@ TVORBoundButton::TVORBoundButton(QWidget* parent, bool withCaption) : QToolButto
         setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
 }
 
+int TVORBoundButton::NeededWidth() const {
+    const int content = text().isEmpty() ? iconSize().width() + 2 : fontMetrics().horizontalAdvance(text()) + 6;
+    return std::max(20, content);
+}
+
 TLabelBinder::TLabelBinder(QWidget* control, bool withLabel, bool withButton)
     : QObject(control), control_(control) {
     if (withLabel) {
@@ -70,7 +75,7 @@ void TLabelBinder::Place() {
         label_->adjustSize();
         label_->move(PlaceBoundLabel(r, label_->size(), Spacing, Position, CaptionWidth));
     }
-    if (button_) button_->setGeometry(r.x() + r.width() + 2, r.y(), 20, r.height());
+    if (button_) button_->setGeometry(r.x() + r.width() + 2, r.y(), button_->NeededWidth(), r.height());
 }
 
 void TLabelBinder::Reparent() {
@@ -385,6 +390,13 @@ void ArrangeGroupBox(QGroupBox* box, int width, int captionWidth, int rowHeight)
     for (QWidget* w : controls) {
         TArrangedControl c;
         c.Geometry = w->geometry();
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+            qobject_cast<QCheckBox*>(w)) {
+            c.Geometry.setHeight(w->sizeHint().height());
+            rowHeight = std::max(rowHeight, c.Geometry.height() + 2);
+        }
+        if (auto* labeled = dynamic_cast<TVORLabeledControl*>(w); labeled && labeled->BoundLabel())
+            captionWidth = std::max(captionWidth, labeled->BoundLabel()->sizeHint().width() + labeled->LabelSpacing());
         if (auto* be = qobject_cast<TVORLabeledButtonEdit*>(w)) {
             c.Kind = TArrangedControl::LabeledButtonEdit;
             c.ButtonWidth = be->BoundButton() ? be->BoundButton()->width() : 0;
@@ -396,7 +408,7 @@ void ArrangeGroupBox(QGroupBox* box, int width, int captionWidth, int rowHeight)
         }
         rows.push_back(c);
     }
-    const QSize size = ArrangeRows(rows, width, captionWidth, rowHeight);
+    const QSize size = ArrangeRows(rows, width, captionWidth, rowHeight, std::max(18, box->fontMetrics().height() + 4));
     for (size_t i = 0; i < controls.size(); ++i) {
         if (auto* labeled = dynamic_cast<TVORLabeledControl*>(controls[i]);
             labeled && rows[i].Kind != TArrangedControl::Other && rows[i].Kind != TArrangedControl::CheckBox)
@@ -444,7 +456,7 @@ QString TVORURLLabel::URL() const {
     return URLOfCaption(caption_, URLType, URLTypeAdd);
 }
 
-int TVORURLLabel::DrawShadowText(QPainter* painter, QRect& rect, int flags, bool measure) {
+int TVORURLLabel::DrawShadowText(QPainter* painter, QRect& rect, int flags, bool measure) const {
     QString text = caption_;
     if (text.isEmpty() || (ShowAccelChar && text == QLatin1String("&"))) text = QStringLiteral(" ");
     TColor textColor = FontColor;
@@ -478,15 +490,24 @@ int TVORURLLabel::DrawShadowText(QPainter* painter, QRect& rect, int flags, bool
     return h > 0 ? h + d : h;
 }
 
-void TVORURLLabel::AdjustBounds() {
+QSize TVORURLLabel::TextSize() const {
     int flags = int(Alignment) | Qt::AlignTop | Qt::TextExpandTabs;
     if (wordWrap_) flags |= Qt::TextWordWrap;
     if (ShowAccelChar) flags |= Qt::TextShowMnemonic;
     QRect r(0, 0, wordWrap_ ? width() - 2 : 100000, 100000);
     DrawShadowText(nullptr, r, flags, true);
+    return QSize(r.width() + 2, r.height());
+}
+
+void TVORURLLabel::AdjustBounds() {
     const int right = x() + width();
-    resize(r.width() + 2, r.height());
+    resize(TextSize());
     if (Alignment & Qt::AlignRight) move(right - width(), y());
+    updateGeometry();
+}
+
+QSize TVORURLLabel::sizeHint() const {
+    return autoSize_ ? TextSize() : size();
 }
 
 void TVORURLLabel::paintEvent(QPaintEvent*) {

@@ -38,6 +38,8 @@ class TVORBoundButton : public QToolButton {
     Q_OBJECT
 public:
     explicit TVORBoundButton(QWidget* parent, bool withCaption = true);
+    // 20 pixels, or what its caption or picture needs in its font.
+    int NeededWidth() const;
 };
 
 // Keeps a control's bound label (and button) beside it: placed again whenever the control moves or
@@ -255,7 +257,9 @@ int ShellOpenURL(const QString& file);
 std::vector<QWidget*> GetArrangedControls(QGroupBox* box);
 // The number of visible child controls that are not bound labels or bound buttons.
 int CountVisibleControls(QGroupBox* box);
-// Lays the controls of the box out in rows with one common caption width.
+// Lays the controls of the box out in rows with one common caption width. Edits, drop-downs, spin
+// edits and check boxes take the height their font needs; the caption width, the row height and the room for
+// the box's title grow where the font needs more than they give.
 void ArrangeGroupBox(QGroupBox* box, int width, int captionWidth, int rowHeight);
 
 // A label drawn with a shadow that takes the link colour under the mouse and opens its caption as
@@ -291,6 +295,9 @@ public:
     QString URL() const;
     // Measures the text and takes its size (a right-aligned label keeps its right edge).
     void AdjustBounds();
+    // With AutoSize the size of the text (also the least a layout gives it), else the label's own.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return autoSize_ ? sizeHint() : QWidget::minimumSizeHint(); }
 
 signals:
     void clicked();
@@ -306,7 +313,8 @@ protected:
 private:
     // Draws (or, with measure, only measures) the text and its shadow into rect; the text height
     // plus the shadow size.
-    int DrawShadowText(QPainter* painter, QRect& rect, int flags, bool measure);
+    int DrawShadowText(QPainter* painter, QRect& rect, int flags, bool measure) const;
+    QSize TextSize() const;
     void UpdateShortcut();
     QString caption_;
     bool autoSize_ = true, wordWrap_ = false;

@@ -18,10 +18,10 @@ QPoint PlaceBoundLabel(const QRect& control, const QSize& label, int spacing, TL
     }
 }
 
-QSize ArrangeRows(std::vector<TArrangedControl>& controls, int width, int captionWidth, int rowHeight) {
+QSize ArrangeRows(std::vector<TArrangedControl>& controls, int width, int captionWidth, int rowHeight, int firstTop) {
     int row = 0;
     for (TArrangedControl& c : controls) {
-        const int top = rowHeight * row + (c.Kind == TArrangedControl::CheckBox ? 20 : 18);
+        const int top = rowHeight * row + firstTop + (c.Kind == TArrangedControl::CheckBox ? 2 : 0);
         switch (c.Kind) {
         case TArrangedControl::LabeledButtonEdit:
             c.CaptionWidth = captionWidth;
@@ -36,7 +36,7 @@ QSize ArrangeRows(std::vector<TArrangedControl>& controls, int width, int captio
         }
         ++row;
     }
-    return QSize(width, rowHeight * row + 28);
+    return QSize(width, rowHeight * row + firstTop + 10);
 }
 
 void MoveSelectionUp(std::vector<QString>& items, std::vector<bool>& selected) {

@@ -30,11 +30,12 @@ struct TArrangedControl {
     int CaptionWidth = -1; // set for labeled controls
 };
 
-// Lays out the controls in rows: row i at top RowHeight x i + 18 (20 for a check box); labeled
-// controls start at CaptionWidth + 8 and fill the box less 18 pixels (less the button and 2 for a
-// button edit), taking the caption width; other controls stand at left 8 with their width. The
-// size of the box is returned: Width x (RowHeight x rows + 28).
-QSize ArrangeRows(std::vector<TArrangedControl>& controls, int width, int captionWidth, int rowHeight);
+// Lays out the controls in rows: row i at top RowHeight x i + Top (2 more for a check box);
+// labeled controls start at CaptionWidth + 8 and fill the box less 18 pixels (less the button and
+// 2 for a button edit), taking the caption width; other controls stand at left 8 with their width.
+// The size of the box is returned: Width x (RowHeight x rows + Top + 10). Top is 18 below a title
+// of the normal font.
+QSize ArrangeRows(std::vector<TArrangedControl>& controls, int width, int captionWidth, int rowHeight, int top = 18);
 
 // Moves every selected item that is not first one place up (from the first to the last), or every
 // selected item that is not last one place down (from the last to the first); the selection moves

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace fw {
@@ -152,10 +153,29 @@ void TVORGrid::AddColumn(const QString& caption, const std::string& propertyName
     setColumnCount(int(columns_.size()));
     setHeaderLabels(labels);
     setColumnWidth(int(columns_.size()) - 1, width);
+    FitColumnsToCaptions();
 }
 
-TVORNamedObject* TVORGrid::ObjectOf(const QTreeWidgetItem* item) {
-    return item ? reinterpret_cast<TVORNamedObject*>(item->data(0, kObjectRole).value<quintptr>()) : nullptr;
+void TVORGrid::FitColumnsToCaptions() {
+    for (int c = 0; c < int(columns_.size()); ++c)
+        setColumnWidth(c, std::max(columnWidth(c), header()->sectionSizeHint(c)));
+}
+
+QSize TVORGrid::minimumSizeHint() const {
+    const int row = std::max(fontMetrics().height() + 4, sizeHintForRow(0));
+    const int head = header()->isHidden() ? 0 : header()->sizeHint().height();
+    return QSize(QTreeWidget::minimumSizeHint().width(), 2 * frameWidth() + head + 2 * row);
+}
+
+void TVORGrid::changeEvent(QEvent* event) {
+    QTreeWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) FitColumnsToCaptions();
+}
+
+TVORNamedObject* TVORGrid::ObjectOf(const QTreeWidgetItem* item) const {
+    if (!item || !RowList) return nullptr;
+    const QVariant id = item->data(0, kObjectRole);
+    return id.isValid() ? RowList->FindByID(id.toInt()) : nullptr;
 }
 
 bool TVORGrid::Accepts(TVORNamedObject* object) {
@@ -166,7 +186,7 @@ bool TVORGrid::Accepts(TVORNamedObject* object) {
 }
 
 void TVORGrid::FillNode(QTreeWidgetItem* item, TVORNamedObject* object) {
-    item->setData(0, kObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(object)));
+    item->setData(0, kObjectRole, QVariant::fromValue(qint32(object->ID)));
     RefreshNode(item);
 }
 
@@ -193,6 +213,7 @@ void TVORGrid::RefreshAll() {
 }
 
 void TVORGrid::Rebuild() {
+    EndEditing(true);
     setUpdatesEnabled(false);
     clear();
     sortByColumn(-1, Qt::AscendingOrder);
@@ -206,9 +227,19 @@ void TVORGrid::Rebuild() {
 }
 
 QTreeWidgetItem* TVORGrid::FindNode(const TVORNamedObject* object) const {
+    if (!object) return nullptr;
     for (QTreeWidgetItemIterator it(const_cast<TVORGrid*>(this)); *it; ++it)
-        if (ObjectOf(*it) == object) return *it;
+        if (const QVariant id = (*it)->data(0, kObjectRole); id.isValid() && id.toInt() == object->ID) return *it;
     return nullptr;
+}
+
+void TVORGrid::EndEditing(bool commit) {
+    if (state() != QAbstractItemView::EditingState) return;
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor) return;
+    if (commit) commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    setFocus();
 }
 
 void TVORGrid::SelectObject(TVORNamedObject* object) {
@@ -273,11 +304,7 @@ void TVORGrid::MoveSelected(int delta) {
 }
 
 void TVORGrid::ButtonClick(int button) {
-    if (state() == QAbstractItemView::EditingState) {
-        if (QWidget* editor = indexWidget(currentIndex())) commitData(editor);
-        closePersistentEditor(currentItem(), currentColumn());
-        setFocus();
-    }
+    EndEditing(true);
     if (button == gbUp) MoveSelected(-1);
     if (button == gbDown) MoveSelected(1);
     if (OnButtonClick) OnButtonClick(this, button);
@@ -348,6 +375,7 @@ void TVORGrid::LoadColumnWidths(const std::string& key) {
     OpenOrCreateKey(reg, key);
     for (int c = 0; c < int(columns_.size()); ++c)
         setColumnWidth(c, ReadRegInteger(reg, AnsiStr(columns_[c].Caption) + "_width", columnWidth(c)));
+    FitColumnsToCaptions();
 }
 
 void TVORGrid::keyPressEvent(QKeyEvent* event) {

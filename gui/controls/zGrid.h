@@ -2,6 +2,10 @@
 // written by name (GetPropertyValue, SetPropertyValue, GetPropertyAccess), with a typed in-place
 // editor per column and optional side buttons (add, delete, up, down) at the grid's right.
 //
+// A row names its object by ID and finds it in the row list when it needs it, so a row whose
+// object was removed from the list (and freed) refers to nothing. Owners end the editing
+// (EndEditing) before they delete an object; Rebuild ends it too.
+//
 // TVORExtendedGrid adds a check mark on every row bound to the object's Selected flag, buttons that
 // check and uncheck all rows, and sorting by a header click.
 #pragma once
@@ -71,12 +75,17 @@ public:
     std::function<void(TVORGrid*, TVORNamedObject*, bool& readOnly, const std::string& property)> OnIsReadOnly;
     std::function<void(TVORNamedObject*, bool& accept)> OnFilter;
 
-    // Fills the grid again from the row list.
+    // Fills the grid again from the row list; an open editor is committed first.
     virtual void Rebuild();
     QTreeWidgetItem* FindNode(const TVORNamedObject* object) const;
     void SelectObject(TVORNamedObject* object);
     TVORNamedObject* GetSelectedObject() const;
-    static TVORNamedObject* ObjectOf(const QTreeWidgetItem* item);
+    // The object of the row: the one of the row list with the row's ID; null when the list holds
+    // none (any more).
+    TVORNamedObject* ObjectOf(const QTreeWidgetItem* item) const;
+    // Closes the open in-place editor, if any; with commit its text is stored first (a refused
+    // text shows its message and is dropped), without it the text is discarded.
+    void EndEditing(bool commit);
     // Reads the texts of the row again from its object.
     void RefreshNode(QTreeWidgetItem* item);
     void RefreshAll();
@@ -88,9 +97,12 @@ public:
     void SetAddHint(const QString& hint);
     void SetDeleteHint(const QString& hint);
 
-    // One integer value per column, named caption + "_width", under the key.
+    // One integer value per column, named caption + "_width", under the key. A column is never
+    // narrower than its caption in the header needs.
     void SaveColumnWidths(const std::string& key) const;
     void LoadColumnWidths(const std::string& key);
+    // Room for the header and two rows in the grid's font.
+    QSize minimumSizeHint() const override;
 
     bool IsReadOnly(const QTreeWidgetItem* item, int column);
     // Stores a cell's new text in its object: OnBeforeChange when it differs, SetPropertyValue, then
@@ -103,6 +115,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void PlaceButtons();
@@ -114,6 +127,8 @@ protected:
 
 private:
     void MoveSelected(int delta);
+    // Widens each column whose caption does not fit in the header.
+    void FitColumnsToCaptions();
     int mask_ = 0;
     QToolButton* buttons_[6] = {};
     QMenu* popup_;

@@ -112,13 +112,13 @@ void PropertyColumnWidths(int panelWidth, int columns, int& columnWidth, int& ed
     editorWidth = int(std::nearbyint(columnWidth * 12.0 / 20.0)); // the default rounding: halves to even
 }
 
-TPropertyRowPlace PlacePropertyEntry(int panelWidth, int columns, int column, int k, int n, int kind) {
+TPropertyRowPlace PlacePropertyEntry(int panelWidth, int columns, int column, int k, int n, int kind, int buttonRoom) {
     int cw = 0, e = 0;
     PropertyColumnWidths(panelWidth, columns, cw, e);
     TPropertyRowPlace p;
     p.LabelX = (column - 1) * (cw + 8);
     p.ControlX = column * (cw + 8) + k * (e / 2) - e - 8;
-    p.ControlWidth = e / std::max(1, n) - (IsPicker(kind) ? 24 : 0);
+    p.ControlWidth = e / std::max(1, n) - (IsPicker(kind) ? buttonRoom : 0);
     if (kind == pkCheckBox) p.ControlX = p.LabelX;
     return p;
 }
@@ -168,6 +168,7 @@ void TPropertiesEditor::AddItem(int column, int row, const QString& items, int k
         }
     }
     items_.push_back(std::move(item));
+    updateGeometry(); // another row to make room for
     if (!Adding) LayoutItems();
 }
 
@@ -286,6 +287,7 @@ void TPropertiesEditor::LayoutItems() {
     laying_ = true;
     setUpdatesEnabled(false);
     std::vector<bool> placed(items_.size(), false);
+    std::vector<QWidget*> shown; // in the order they stand
     if (!object_) {
         caption_ = NoObjectText;
         contentHeight_ = 0;
@@ -308,14 +310,16 @@ void TPropertiesEditor::LayoutItems() {
                         entries.push_back(i);
                 if (entries.empty()) continue;
                 TEditItem& first = *items_[entries[0]];
-                QString text = first.Caption;
-                if (entries.size() == 2 && !items_[entries[1]]->Caption.isEmpty())
-                    text += QStringLiteral(", ") + items_[entries[1]]->Caption.toLower();
-                if (!text.isEmpty()) text += QLatin1Char(':');
+                const QString text = RowCaption(entries);
                 first.Label->setText(text);
                 first.Label->adjustSize();
+                // A row is 24 pixels, or its tallest control and a pixel in larger fonts.
+                int band = 24;
+                for (size_t i : entries)
+                    if (items_[i]->Control && items_[i]->Kind != pkMemo)
+                        band = std::max(band, ControlHeight(*items_[i]) + 1);
                 const TPropertyRowPlace labelPlace = PlacePropertyEntry(width(), columns, c, 0, 1, pkEdit);
-                first.Label->move(labelPlace.LabelX, top + (24 - first.Label->height()) / 2);
+                first.Label->move(labelPlace.LabelX, top + (band - first.Label->height()) / 2);
                 first.Label->setVisible(first.Kind != pkCheckBox && !text.isEmpty());
                 placed[entries[0]] = true;
                 QWidget* last = nullptr;
@@ -323,10 +327,9 @@ void TPropertiesEditor::LayoutItems() {
                     TEditItem& item = *items_[entries[k]];
                     placed[entries[k]] = true;
                     if (!item.Control) continue;
-                    const TPropertyRowPlace p =
-                        PlacePropertyEntry(width(), columns, c, int(k), int(entries.size()), item.Kind);
-                    int h = item.Control->height();
-                    if (item.Kind != pkMemo) h = std::min(h, 22);
+                    const TPropertyRowPlace p = PlacePropertyEntry(width(), columns, c, int(k), int(entries.size()),
+                                                                   item.Kind, PickerButtonRoom(item));
+                    const int h = ControlHeight(item);
                     int cw = 0, e = 0;
                     PropertyColumnWidths(width(), columns, cw, e);
                     const int w = item.Kind == pkCheckBox ? cw : p.ControlWidth;
@@ -336,9 +339,10 @@ void TPropertiesEditor::LayoutItems() {
                     const bool readOnly = object_->GetPropertyAccess(item.Name) == paReadOnly;
                     item.Control->setEnabled(!readOnly);
                     item.Control->show();
+                    shown.push_back(item.Control);
                     last = item.Control;
                 }
-                top += (last && qobject_cast<QPlainTextEdit*>(last)) ? last->height() + 2 : 24;
+                top += (last && qobject_cast<QPlainTextEdit*>(last)) ? last->height() + 2 : band;
             }
         }
         contentHeight_ = top;
@@ -347,6 +351,13 @@ void TPropertiesEditor::LayoutItems() {
         if (placed[i]) continue;
         items_[i]->Label->hide();
         if (items_[i]->Control) items_[i]->Control->hide();
+    }
+    // Tab runs from the panel through its controls in the order they stand, then on to what
+    // follows the panel.
+    QWidget* previous = this;
+    for (QWidget* control : shown) {
+        QWidget::setTabOrder(previous, control);
+        previous = control;
     }
     for (const auto& item : items_) {
         if (!object_) item->Label->hide();
@@ -358,6 +369,55 @@ void TPropertiesEditor::LayoutItems() {
     update();
     laying_ = false;
     if (OnLayout) OnLayout(this);
+}
+
+int TPropertiesEditor::ControlHeight(const TEditItem& item) const {
+    if (item.Kind == pkMemo) return item.Control->height();
+    const QSize hint = item.Control->sizeHint();
+    return hint.isValid() ? hint.height() : std::min(item.Control->height(), 22);
+}
+
+int TPropertiesEditor::PickerButtonRoom(const TEditItem& item) const {
+    auto* edit = qobject_cast<TVORButtonEdit*>(item.Control);
+    return edit && edit->BoundButton() ? std::max(24, edit->BoundButton()->NeededWidth() + 4) : 24;
+}
+
+QString TPropertiesEditor::RowCaption(const std::vector<size_t>& entries) const {
+    QString text = items_[entries[0]]->Caption;
+    if (entries.size() == 2 && !items_[entries[1]]->Caption.isEmpty())
+        text += QStringLiteral(", ") + items_[entries[1]]->Caption.toLower();
+    if (!text.isEmpty()) text += QLatin1Char(':');
+    return text;
+}
+
+QSize TPropertiesEditor::minimumSizeHint() const {
+    // Every declared row counts, shown or not, so that the size does not change with the object.
+    // The editor part of a column is 12/20 of it: the column is wide enough when the rest holds the
+    // widest row caption and the 8 pixels before the editor, and the editor part holds the row's
+    // controls side by side.
+    int columns = 1, widest = 0, editors = 0, height = 0;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const TEditItem& item = *items_[i];
+        columns = std::max(columns, item.Column);
+        std::vector<size_t> entries;
+        for (size_t j = 0; j < items_.size(); ++j)
+            if (items_[j]->Column == item.Column && items_[j]->Row == item.Row) entries.push_back(j);
+        if (entries[0] != i) continue; // once per row
+        if (item.Kind != pkCheckBox)
+            widest = std::max(widest, item.Label->fontMetrics().horizontalAdvance(RowCaption(entries)));
+        int controls = 0, band = 24;
+        for (size_t j : entries) {
+            const TEditItem& entry = *items_[j];
+            if (!entry.Control) continue;
+            const int room = IsPicker(entry.Kind) ? PickerButtonRoom(entry) : 0;
+            controls = std::max(controls, entry.Control->minimumSizeHint().width() + room);
+            band = entry.Kind == pkMemo ? entry.Control->height() + 2 : std::max(band, ControlHeight(entry) + 1);
+        }
+        editors = std::max(editors, controls * int(entries.size()));
+        height += band;
+    }
+    const int column = std::max(((widest + 8) * 20 + 7) / 8, (editors * 20 + 11) / 12);
+    return QSize(columns * column + 8 * (columns - 1), height);
 }
 
 void TPropertiesEditor::CommitValue(QWidget* control) {
@@ -412,7 +472,11 @@ void TPropertiesEditor::focusInEvent(QFocusEvent* event) {
     for (const auto& item : items_)
         if (item->Control && item->Control->isVisible() && item->Control->isEnabled() &&
             item->Control->focusPolicy() != Qt::NoFocus) {
-            item->Control->setFocus();
+            // Shift+Tab from the first control passes the panel on to what stands before it.
+            if (event->reason() == Qt::BacktabFocusReason)
+                focusPreviousChild();
+            else
+                item->Control->setFocus(event->reason());
             return;
         }
 }

@@ -1,7 +1,7 @@
 // A panel that edits the properties of one object by name: the owner declares the rows once
 // (caption, property name, editor kind, row, column), then hands the panel an object. Rows whose
 // property is hidden for the object take no space; read-only ones are disabled; every change is
-// stored at once and lays the panel out again.
+// stored at once and lays the panel out again. Rows are 24 pixels, taller when the font needs it.
 #pragma once
 
 #include "core/model/zNamedObject.h"
@@ -43,9 +43,10 @@ struct TPropertyRowPlace {
 // Column width (W - 8C + 8) div C and the editor part E = round-half-even(column width * 12 / 20).
 void PropertyColumnWidths(int panelWidth, int columns, int& columnWidth, int& editorWidth);
 // Entry k of n in column c: label at (c - 1)(column width + 8), control at c(column width + 8) +
-// k(E div 2) - E - 8, width E div n, 24 less for pickers and button edits; a check box starts at
-// the label's place.
-TPropertyRowPlace PlacePropertyEntry(int panelWidth, int columns, int column, int k, int n, int kind);
+// k(E div 2) - E - 8, width E div n, less the button room (24, more for a button that needs more)
+// for pickers and button edits; a check box starts at the label's place.
+TPropertyRowPlace PlacePropertyEntry(int panelWidth, int columns, int column, int k, int n, int kind,
+                                     int buttonRoom = 24);
 
 class TPropertiesEditor : public QWidget {
     Q_OBJECT
@@ -65,6 +66,9 @@ public:
     // Stores the control's value; raises what the object raises (the control keeps the value).
     void CommitValue(QWidget* control);
     int ContentHeight() const { return contentHeight_; }
+    // The height of all declared rows, and a width whose caption part holds the widest row
+    // caption and whose editor part holds each row's controls.
+    QSize minimumSizeHint() const override;
     // The text shown without an object.
     QString NoObjectText = QStringLiteral("No object selected.");
     QString Caption() const { return caption_; }
@@ -84,6 +88,12 @@ protected:
 
 private:
     TEditItem* ItemOf(QWidget* control) const;
+    // The height an entry's control takes: a memo its own, any other what its font needs.
+    int ControlHeight(const TEditItem& item) const;
+    // The room a picker or button edit leaves for its button.
+    int PickerButtonRoom(const TEditItem& item) const;
+    // The caption of a row: the first entry's, the second one's in lower case after ", ", and ":".
+    QString RowCaption(const std::vector<size_t>& entries) const;
     QString ControlValue(const TEditItem& item) const;
     void LoadControl(TEditItem& item, const QString& value);
     void Commit(QWidget* control);

@@ -82,7 +82,20 @@ TVORSettingsListInspector::TVORSettingsListInspector(QWidget* parent) : QTreeWid
 }
 
 int TVORSettingsListInspector::Splitter() const { return columnWidth(0); }
-void TVORSettingsListInspector::SetSplitter(int width) { setColumnWidth(0, width); }
+
+void TVORSettingsListInspector::SetSplitter(int width) {
+    splitter_ = width;
+    FitCaptionColumn();
+}
+
+void TVORSettingsListInspector::FitCaptionColumn() {
+    setColumnWidth(0, std::max(splitter_, topLevelItemCount() > 0 ? sizeHintForColumn(0) : 0));
+}
+
+void TVORSettingsListInspector::changeEvent(QEvent* event) {
+    QTreeWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) FitCaptionColumn();
+}
 
 void TVORSettingsListInspector::AddSetting(const QString& caption, const QString& key, uint8_t buttonKind,
                                            const QString& items, uint8_t buttonStyle, uint8_t editStyle,
@@ -140,6 +153,7 @@ void TVORSettingsListInspector::Rebuild() {
     }
     holdChange_ = false;
     expandAll();
+    FitCaptionColumn();
 }
 
 int TVORSettingsListInspector::RowOf(const QString& key) const {

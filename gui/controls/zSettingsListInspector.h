@@ -34,6 +34,7 @@ public:
     explicit TVORSettingsListInspector(QWidget* parent = nullptr);
 
     bool CheckBoxes = false;
+    // The width of the caption column: the width set, or more where a caption needs it.
     int Splitter() const;
     void SetSplitter(int width);
 
@@ -62,14 +63,18 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Widens the caption column where a shown caption does not fit in the splitter's width.
+    void FitCaptionColumn();
     int RowOf(const QString& key) const;
     bool Accepted(const TSettingRow& row);
     void ShowRow(int row);
     std::vector<TSettingRow> rows_;
     bool holdChange_ = false;
     bool showing_ = false;
+    int splitter_ = 100;
 };
 
 class TInspectorDelegate : public QStyledItemDelegate {

@@ -54,7 +54,6 @@ TFormCheckForUpdates::TFormCheckForUpdates(QWidget* owner)
     cbCheckForUpdates_->SetLabelText(QStringLiteral("Check for updates"));
     cbCheckForUpdates_->SetLabelSpacing(8);
     cbCheckForUpdates_->setFixedWidth(200);
-    setTabOrder(bCancel(), cbCheckForUpdates_);
     connect(content_->HtmlViewer, &QTextBrowser::anchorClicked, this,
             Guard([this](const QUrl& url) { HtmlViewerHotSpotClick(url); }));
     resize(789, 436);

@@ -146,6 +146,8 @@ void TFormManageDBConnections::DeleteConnection() {
                       .arg(QStr(profile->GetName()))))
         return;
     const int index = list_->IndexOf(profile);
+    // Nothing may write into the profile once it is freed: its open editors go first.
+    content_->Grid->EndEditing(false);
     content_->PropertiesEditor->SetObject(nullptr);
     selected_ = nullptr;
     list_->Remove(profile);

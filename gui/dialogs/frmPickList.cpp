@@ -91,7 +91,17 @@ bool TFormPickList::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_Down && key->key() != Qt::Key_Up) TextTyped();
     }
-    if (watched == content_->ListBox && (event->type() == QEvent::KeyRelease)) CopySelection();
+    if (watched == content_->ListBox && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        listKey_ = key == Qt::Key_Tab || key == Qt::Key_Backtab ? 0 : key;
+    }
+    if (watched == content_->ListBox && event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat() && listKey_ != 0 && key->key() == listKey_) {
+            listKey_ = 0;
+            CopySelection();
+        }
+    }
     return TFormSimple::eventFilter(watched, event);
 }
 

@@ -36,6 +36,9 @@ private:
     void CopySelection();
     std::unique_ptr<Ui::FormPickListContent> content_;
     QString helpTopic_;
+    // The key last pressed in the list: only its release there counts (the release of the Tab
+    // that brought the focus to the list does not).
+    int listKey_ = 0;
 };
 
 // Shows the list with the caption; the chosen text, or empty when cancelled or nothing is selected.

@@ -6,17 +6,23 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace fw {
 
 namespace {
 QPointer<TFormProgress> gProgressForm;
+constexpr int kMinWidth = 487, kMinHeight = 80;
 }
 
 TBusyAnimation::TBusyAnimation(QWidget* parent) : QWidget(parent), timer_(new QTimer(this)) {
@@ -73,27 +79,70 @@ TFormProgress::TFormProgress(QWidget* owner)
     setObjectName(QStringLiteral("FormProgress"));
     // Input to every other window of the program is blocked while the busy box shows.
     setWindowModality(Qt::ApplicationModal);
-    setFixedSize(487, 80);
     ApplyMainFormFont(this);
     auto* panel = new TGradientPanel(this);
     panel->setObjectName(QStringLiteral("W7Panel1"));
-    panel->setGeometry(0, 0, 487, 80);
-    label1_ = new QLabel(panel);
-    label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->setGeometry(74, 18, 401, 51);
-    label1_->setWordWrap(true);
-    label1_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(panel);
+    // The animation 14 pixels from the left, the text 20 pixels right of it.
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(14, 12, 12, 12);
+    row->setSpacing(20);
     animate_ = new TBusyAnimation(panel);
     animate_->setObjectName(QStringLiteral("FAnimate"));
-    animate_->setGeometry(8, 8, 40, 40);
-    animate_->move(14, 20);
+    animate_->setFixedSize(40, 40);
+    row->addWidget(animate_, 0, Qt::AlignVCenter);
+    label1_ = new QLabel(panel);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label1_->setWordWrap(true);
+    label1_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    row->addWidget(label1_, 1);
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), panel);
+    cancel_->setObjectName(QStringLiteral("bCancel"));
+    cancel_->hide();
+    row->addWidget(cancel_, 0, Qt::AlignVCenter);
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        if (auto handler = onCancel_) handler();
+    });
+    FitToText();
 }
 
 TFormProgress::~TFormProgress() = default;
 
+void TFormProgress::FitToText() {
+    cancel_->setFixedSize(FitButtonSize(cancel_, QSize(75, 25)));
+    QLayout* l = layout();
+    l->activate();
+    const int width = std::max(kMinWidth, l->totalMinimumSize().width());
+    const int height = std::max(kMinHeight, l->hasHeightForWidth() ? l->totalHeightForWidth(width)
+                                                                    : l->totalSizeHint().height());
+    setFixedSize(width, height);
+}
+
 void TFormProgress::SetBusyText(const QString& text) {
     label1_->setText(text);
+    FitToText();
     label1_->repaint();
+}
+
+void TFormProgress::SetCancelHandler(std::function<void()> onCancel) {
+    onCancel_ = std::move(onCancel);
+    cancel_->setVisible(bool(onCancel_));
+    FitToText();
+}
+
+void TFormProgress::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && cancel_->isVisible()) {
+        cancel_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TFormProgress::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) FitToText();
 }
 
 void TFormProgress::showEvent(QShowEvent* event) {
@@ -110,12 +159,13 @@ TFormProgress* ProgressForm() {
     return gProgressForm.data();
 }
 
-void ShowProgress(const QString& text) {
+void ShowProgress(const QString& text, std::function<void()> onCancel) {
     if (!gProgressForm) gProgressForm = new TFormProgress(MainForm());
+    gProgressForm->SetCancelHandler(std::move(onCancel));
     gProgressForm->SetBusyText(text);
     if (!gProgressForm->isVisible()) {
         if (QWidget* main = MainForm())
-            gProgressForm->move(main->geometry().center() - QPoint(487 / 2, 80 / 2));
+            gProgressForm->move(main->geometry().center() - QPoint(gProgressForm->width() / 2, gProgressForm->height() / 2));
         else
             CenterForm(gProgressForm);
         gProgressForm->show();
@@ -125,7 +175,9 @@ void ShowProgress(const QString& text) {
 }
 
 void HideProgress() {
-    if (gProgressForm) gProgressForm->hide();
+    if (!gProgressForm) return;
+    gProgressForm->hide();
+    gProgressForm->SetCancelHandler({});
 }
 
 void FreeProgressForm() {

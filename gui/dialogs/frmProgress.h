@@ -5,7 +5,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
+class QPushButton;
 class QTimer;
 
 namespace fw {
@@ -37,6 +40,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// At least 487 x 80 pixels; larger when its font needs more room.
 class TFormProgress : public QWidget {
     Q_OBJECT
 public:
@@ -44,16 +48,24 @@ public:
     ~TFormProgress() override;
     QLabel* Label1() const { return label1_; }
     TBusyAnimation* FAnimate() const { return animate_; }
-    // The text shows at once.
+    QPushButton* bCancel() const { return cancel_; }
+    // The text shows at once; the window takes the size the text needs.
     void SetBusyText(const QString& text);
+    // With a handler the Cancel button shows and calls it; without one it is hidden.
+    void SetCancelHandler(std::function<void()> onCancel);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void FitToText();
     QLabel* label1_;
     TBusyAnimation* animate_;
+    QPushButton* cancel_;
+    std::function<void()> onCancel_;
 };
 
 // The one busy window; null until first used and after it is freed.

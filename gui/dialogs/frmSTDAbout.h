@@ -23,9 +23,8 @@ public:
     ~TFormSTDAbout() override;
     TVORURLLabel* HomePage() const;
     void bCloseClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    // On show: the caption, the icon, the name and version, and the size the texts need.
+    void setVisible(bool visible) override;
 
 private:
     std::unique_ptr<Ui::FormSTDAbout> ui_;

@@ -12,6 +12,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace fw {
 
 TColor HtmlColorToColor(const std::string& text) {
@@ -65,7 +67,13 @@ TFormSTDSplash::TFormSTDSplash(QWidget* owner, const QString& version, const QSt
                                const QPixmap& picture, int editionTop, int editionRight)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), ui_(std::make_unique<Ui::FormSTDSplash>()) {
     ui_->setupUi(this);
-    setFixedSize(402, 280);
+    // 402 x 280; the notice line under the picture takes the room its font needs.
+    const QSize notice = ui_->Label2->sizeHint();
+    const int clientWidth = std::max(402, notice.width());
+    ui_->Image->resize(clientWidth, ui_->Image->height());
+    ui_->lVersion->resize(clientWidth, ui_->lVersion->height());
+    ui_->Label2->setGeometry(0, 256, clientWidth, std::max(22, notice.height()));
+    setFixedSize(clientWidth, std::max(280, ui_->Label2->geometry().bottom() + 3));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);

@@ -7,9 +7,9 @@
 #include "gui/dialogs/zProgress.h"
 #include "gui/framework/zApplication.h"
 #include "gui/framework/zQtText.h"
+#include "gui/framework/zSlotGuard.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -123,125 +123,179 @@ TUpdateLinkAction ClassifyUpdateLink(const QUrl& url) {
     return ulIgnore;
 }
 
-// --- HTTP ---------------------------------------------------------------------------------------
+// --- the check ------------------------------------------------------------------------------------
 
-QByteArray TUpdateSiteClient::Get(const QString& path) {
-    return Run(path, nullptr);
+bool TakeUpdateAnswer(const QByteArray& answer, bool& changed) {
+    changed = false;
+    if (answer.isEmpty()) return false;
+    QString old;
+    QFile file(UpdatePageFile());
+    if (file.open(QIODevice::ReadOnly)) old = QString::fromUtf8(file.readAll()).trimmed();
+    file.close();
+    const QString fresh = QString::fromUtf8(answer).trimmed();
+    if (old.compare(fresh, Qt::CaseInsensitive) != 0) {
+        changed = true;
+        QFile out(UpdatePageFile());
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw std::runtime_error("Cannot create file \"" + AnsiStr(UpdatePageFile()) + "\".");
+        out.write((fresh + QLatin1Char('\n')).toUtf8());
+    }
+    return !fresh.contains(QLatin1String(NoUpdatesMarker));
 }
 
-void TUpdateSiteClient::PostField(const QString& path, const QString& field, const QString& value) {
-    QUrlQuery form;
-    form.addQueryItem(field, value);
-    const QByteArray body = form.toString(QUrl::FullyEncoded).toUtf8();
-    Run(path, &body);
+TUpdateCheck::TUpdateCheck(bool manual, QObject* parent)
+    : QObject(parent), manual_(manual), base_(UpdateSiteBase()), timeout_(UpdateCheckTimeout()),
+      manager_(new QNetworkAccessManager(this)), timer_(new QTimer(this)) {
+    const QHostAddress host(base_.host());
+    if (base_.host() == QLatin1String("localhost") || (!host.isNull() && host.isLoopback()))
+        manager_->setProxy(QNetworkProxy::NoProxy);
+    timer_->setSingleShot(true);
+    connect(timer_, &QTimer::timeout, this, [this] {
+        timedOut_ = true;
+        if (reply_) reply_->abort();
+    });
+    Start();
 }
 
-QByteArray TUpdateSiteClient::Run(const QString& path, const QByteArray* form) {
+TUpdateCheck::~TUpdateCheck() {
+    if (!done_) HideProgress();
+    if (reply_) {
+        reply_->disconnect(this);
+        reply_->abort();
+    }
+}
+
+void TUpdateCheck::Start() {
+    ShowProgress(QStringLiteral("Checking for updates. Please wait..."), [this] { Cancel(); });
+    Send(QStringLiteral("cfu/") + QStr(GetUpdatePageName()), nullptr);
+}
+
+void TUpdateCheck::Send(const QString& path, const QByteArray* form) {
     const QUrl url = base_.resolved(QUrl(path));
-    QNetworkAccessManager manager;
-    const QHostAddress host(url.host());
-    if (url.host() == QLatin1String("localhost") || (!host.isNull() && host.isLoopback()))
-        manager.setProxy(QNetworkProxy::NoProxy);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QStr(ProductName.empty() ? std::string("Fillwright") : ProductName) + QLatin1Char('/') +
                           QStr(ProductVersion));
     // The site is asked once; it does not send us elsewhere.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(timeout_);
-    std::unique_ptr<QNetworkReply> reply;
     if (form) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-        reply.reset(manager.post(request, *form));
+        reply_ = manager_->post(request, *form);
     } else {
-        reply.reset(manager.get(request));
+        reply_ = manager_->get(request);
     }
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool timedOut = false, tooLarge = false;
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64) {
-        if (received > kMaxAnswer) {
-            tooLarge = true;
-            reply->abort();
+    timedOut_ = tooLarge_ = false;
+    connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
+        if (received > kMaxAnswer && reply_) {
+            tooLarge_ = true;
+            reply_->abort();
         }
     });
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(timeout_);
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-    timer.stop();
-    if (timedOut)
-        throw std::runtime_error("The updates server did not answer within " + std::to_string(timeout_) + " ms.");
-    if (tooLarge) throw std::runtime_error("The answer of the updates server is too large.");
+    connect(reply_, &QNetworkReply::finished, this, [this] {
+        if (!RunGuarded([this] { Answered(); })) { // shown; the check must end all the same
+            HideProgress();
+            Finish(false);
+        }
+    });
+    timer_->start(timeout_);
+}
+
+void TUpdateCheck::Answered() {
+    timer_->stop();
+    QNetworkReply* reply = reply_;
+    reply_ = nullptr;
+    if (!reply) return;
+    reply->deleteLater();
+    if (done_) return;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status != 0 && (status < 200 || status >= 300))
-        throw std::runtime_error("The updates server answered with HTTP status " + std::to_string(status) + ".");
-    if (reply->error() != QNetworkReply::NoError) throw std::runtime_error(AnsiStr(reply->errorString()));
-    if (status == 0) throw std::runtime_error("The updates server gave no answer.");
-    return reply->readAll();
-}
-
-// --- the check ------------------------------------------------------------------------------------
-
-bool FetchUpdateInfo() {
-    ShowProgress(QStringLiteral("Checking for updates. Please wait..."));
-    QCoreApplication::processEvents();
+    QString failure;
+    if (timedOut_)
+        failure = QStringLiteral("The updates server did not answer within %1 ms.").arg(timeout_);
+    else if (tooLarge_)
+        failure = QStringLiteral("The answer of the updates server is too large.");
+    else if (status != 0 && (status < 200 || status >= 300))
+        failure = QStringLiteral("The updates server answered with HTTP status %1.").arg(status);
+    else if (reply->error() != QNetworkReply::NoError)
+        failure = reply->errorString();
+    else if (status == 0)
+        failure = QStringLiteral("The updates server gave no answer.");
+    if (!failure.isEmpty()) {
+        Failed(failure);
+        return;
+    }
+    if (posting_) { // the report's answer is dropped
+        Conclude(updates_ || manual_);
+        return;
+    }
     try {
-        TUpdateSiteClient client(UpdateSiteBase(), UpdateCheckTimeout());
-        const QByteArray answer = client.Get(QStringLiteral("cfu/") + QStr(GetUpdatePageName()));
-        bool result = false, changed = false;
-        if (!answer.isEmpty()) {
-            QString old;
-            QFile file(UpdatePageFile());
-            if (file.open(QIODevice::ReadOnly)) old = QString::fromUtf8(file.readAll()).trimmed();
-            file.close();
-            const QString fresh = QString::fromUtf8(answer).trimmed();
-            if (old.compare(fresh, Qt::CaseInsensitive) != 0) {
-                changed = true;
-                QFile out(UpdatePageFile());
-                if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                    throw std::runtime_error("Cannot create file \"" + AnsiStr(UpdatePageFile()) + "\".");
-                out.write((fresh + QLatin1Char('\n')).toUtf8());
-            }
-            result = !fresh.contains(QLatin1String(NoUpdatesMarker));
-        }
-        if (changed) client.PostField(QStringLiteral("cfu/cfu1.php"), QStringLiteral("curver"), QStr(ProductVersion));
-        HideProgress();
-        return result;
-    } catch (...) {
-        HideProgress();
-        throw;
+        PageArrived(reply->readAll());
+    } catch (const std::exception& e) {
+        Failed(QStr(e.what()));
     }
 }
 
-bool CheckForUpdates(bool manual) {
+void TUpdateCheck::PageArrived(const QByteArray& answer) {
+    bool changed = false;
+    updates_ = TakeUpdateAnswer(answer, changed);
+    if (!changed) {
+        Conclude(updates_ || manual_);
+        return;
+    }
+    posting_ = true;
+    QUrlQuery form;
+    form.addQueryItem(QStringLiteral("curver"), QStr(ProductVersion));
+    const QByteArray body = form.toString(QUrl::FullyEncoded).toUtf8();
+    Send(QStringLiteral("cfu/cfu1.php"), &body);
+}
+
+void TUpdateCheck::Failed(const QString& message) {
+    {
+        QFile out(UpdatePageFile());
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) out.write(UpdateErrorPage(message).toUtf8());
+    }
+    Conclude(true); // a failure shows the dialog in both modes
+}
+
+void TUpdateCheck::Conclude(bool show) {
+    HideProgress();
+    if (!show || !QFile::exists(UpdatePageFile())) {
+        Finish(false);
+        return;
+    }
+    auto* form = new TFormCheckForUpdates(MainForm());
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    connect(form, &QDialog::finished, this, [this] { Finish(true); });
+    form->open();
+}
+
+void TUpdateCheck::Cancel() {
+    if (done_) return;
+    timer_->stop();
+    if (reply_) {
+        QNetworkReply* reply = reply_;
+        reply_ = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    HideProgress();
+    Finish(false);
+}
+
+void TUpdateCheck::Finish(bool shown) {
+    if (done_) return;
+    done_ = true;
+    if (!manual_) WriteUpdateCheckDate(ProductRegistryKey, DateTimeToText(Now()));
+    emit Finished(shown);
+    deleteLater();
+}
+
+TUpdateCheck* CheckForUpdates(bool manual) {
     if (!manual &&
         !IsUpdateCheckDue(ReadUpdateCheckSchedule(ProductRegistryKey), ReadUpdateCheckDate(ProductRegistryKey), Now()))
-        return false;
-    bool show = manual;
-    bool shown = false;
-    {
-        TFormCheckForUpdates form(MainForm());
-        try {
-            if (FetchUpdateInfo()) show = true;
-        } catch (const std::exception& e) {
-            show = true;
-            QFile out(UpdatePageFile());
-            if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                out.write(UpdateErrorPage(QStr(e.what())).toUtf8());
-        }
-        QCoreApplication::processEvents();
-        if (show && QFile::exists(UpdatePageFile())) {
-            form.exec();
-            shown = true;
-        }
-    }
-    if (!manual) WriteUpdateCheckDate(ProductRegistryKey, DateTimeToText(Now()));
-    return shown;
+        return nullptr;
+    QObject* owner = MainForm();
+    return new TUpdateCheck(manual, owner ? owner : QCoreApplication::instance());
 }
 
 } // namespace fw

@@ -10,8 +10,14 @@
 
 #include "platform/rtl/rtlDateTime.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
 
 #include <string>
 
@@ -54,28 +60,53 @@ enum TUpdateLinkAction { ulIgnore, ulOpenOnDesktop, ulFollowInView };
 // in the page are followed by the view; anything else is ignored.
 TUpdateLinkAction ClassifyUpdateLink(const QUrl& url);
 
-// One exchange with the update site. Each request waits at most the time-out; a network error, a
-// time-out or an HTTP error status raises its message.
-class TUpdateSiteClient {
+// Takes the update site's answer: an empty one changes nothing and gives false; any other is
+// written to the page file when it differs from the page kept there (compared trimmed and
+// ignoring case; changed tells) and gives true unless it holds the no-updates marker. Raises when
+// the file cannot be written.
+bool TakeUpdateAnswer(const QByteArray& answer, bool& changed);
+
+// A check under way. It asks the update site for the product's page without waiting for it: the
+// busy box shows meanwhile, with a Cancel button that stops the check. When the page came and
+// changed, the installed version is reported to the site once. Then, when there is something to
+// show (updates, a failure as the local error page, or a manual check), the dialog shows; after it
+// a scheduled check stores its time. A cancelled check shows nothing. The check deletes itself
+// once Finished was emitted.
+class TUpdateCheck : public QObject {
+    Q_OBJECT
 public:
-    TUpdateSiteClient(const QUrl& base, int timeoutMs) : base_(base), timeout_(timeoutMs) {}
-    // GET of base + path: the body.
-    QByteArray Get(const QString& path);
-    // POST of a form with one field to base + path; the answer is dropped.
-    void PostField(const QString& path, const QString& field, const QString& value);
+    explicit TUpdateCheck(bool manual, QObject* parent = nullptr);
+    ~TUpdateCheck() override;
+    bool Manual() const { return manual_; }
+    // Stops the request under way; the check finishes without showing anything.
+    void Cancel();
+
+signals:
+    // The check is over; shown tells whether the dialog showed.
+    void Finished(bool shown);
 
 private:
-    QByteArray Run(const QString& path, const QByteArray* form);
+    void Start();
+    // Sends a GET of base + path, or a POST of the form when one is given.
+    void Send(const QString& path, const QByteArray* form);
+    void Answered();
+    void PageArrived(const QByteArray& answer);
+    void Failed(const QString& message);
+    // Ends the request stage; shows the dialog when show is true and the page file exists.
+    void Conclude(bool show);
+    void Finish(bool shown);
+
+    bool manual_;
     QUrl base_;
     int timeout_;
+    QNetworkAccessManager* manager_;
+    QPointer<QNetworkReply> reply_;
+    QTimer* timer_;
+    bool posting_ = false, updates_ = false, timedOut_ = false, tooLarge_ = false, done_ = false;
 };
 
-// Fetches the product's update page, stores it when it changed (and then reports the installed
-// version once), and answers whether updates are available. Shows the busy box meanwhile.
-bool FetchUpdateInfo();
-
-// The check of the Help menu (manual) or of the start-up (scheduled). True when the dialog was
-// shown.
-bool CheckForUpdates(bool manual);
+// The check of the Help menu (manual) or of the start-up (scheduled). Returns at once: null when a
+// scheduled check is not due, else the check under way (owned by the main window).
+TUpdateCheck* CheckForUpdates(bool manual);
 
 } // namespace fw

@@ -106,7 +106,6 @@ TFormDialog::TFormDialog(QWidget* owner, int kind, const QString& message, const
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowStaysOnTopHint);
     setWindowTitle(QString());
-    setFixedWidth(520);
     resize(520, 300);
 
     auto* outer = new QVBoxLayout(this);
@@ -154,6 +153,14 @@ TFormDialog::TFormDialog(QWidget* owner, int kind, const QString& message, const
     outer->addWidget(buttonPanel_);
 
     CreateButtons();
+    // The panel keeps 2 pixels above its buttons and 5 below them; the row fits in the window.
+    int tallest = 25, row = 0;
+    for (QPushButton* b : buttons_) {
+        tallest = std::max(tallest, b->height());
+        row += b->width() + 5;
+    }
+    buttonPanel_->setFixedHeight(std::max(kButtonPanelHeight, tallest + 7));
+    setFixedWidth(std::max(520, row - 5 + 2 * kMainBorder));
 
     QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
     switch (kind_) {
@@ -171,8 +178,9 @@ void TFormDialog::CreateButtons() {
     for (const TDialogButtonInfo& info : ParseDialogButtons(ids_, captions_)) {
         auto* button = new QPushButton(info.Caption, buttonPanel_);
         button->setObjectName(info.Id);
+        // The width the caption gives; the height the font needs, at least 25.
         const int width = DialogButtonWidth(GetTextWidth(font(), info.Caption));
-        button->setFixedSize(width, 25);
+        button->setFixedSize(width, FitButtonSize(button, QSize(width, 25)).height());
         button->setDefault(info.Default);
         const int result = info.ModalResult;
         if (result != 0)
@@ -216,7 +224,7 @@ void TFormDialog::AdjustHeight() {
     // The memo keeps a margin around its text, and shows its last line whole only with a pixel
     // to spare.
     const int memoMargins = 2 * int(memo_->document()->documentMargin()) + 2;
-    const int height = DialogClientHeight(DisplayedLines(), lineHeight, kMainBorder, kButtonPanelHeight,
+    const int height = DialogClientHeight(DisplayedLines(), lineHeight, kMainBorder, buttonPanel_->height(),
                                           0, kIconPanelBorder) + memoMargins;
     setFixedHeight(height);
     ArrangeButtons();

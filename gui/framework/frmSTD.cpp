@@ -42,6 +42,22 @@ void EnsureOnScreen(QWidget* form) {
     form->move(EnsureOnScreenPos(form->pos(), form->size(), monitors, mainRect));
 }
 
+void FitButtonPanel(QWidget* panel, std::initializer_list<QPushButton*> standard) {
+    int row = 0, shown = 0;
+    for (QPushButton* b : standard) {
+        b->resize(FitButtonSize(b, QSize(75, 25)));
+        if (b->isHidden()) continue;
+        row += b->width();
+        ++shown;
+    }
+    int tallest = 0;
+    for (QObject* o : panel->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && !w->isHidden())
+            tallest = std::max(tallest, w->height());
+    panel->setFixedHeight(std::max(41, tallest + 16));
+    panel->setMinimumWidth(8 + row + 5 * std::max(0, shown - 1) + 8);
+}
+
 void ArrangeButtons(QWidget* panel, std::initializer_list<QPushButton*> standard) {
     std::vector<QPushButton*> children;
     for (QObject* o : panel->children())
@@ -57,6 +73,16 @@ void ArrangeButtons(QWidget* panel, std::initializer_list<QPushButton*> standard
     ArrangePanelButtons(panel->width(), panel->height(), layout);
     for (size_t i = 0; i < children.size(); ++i)
         if (layout[i].Visible) children[i]->setGeometry(layout[i].Geometry);
+}
+
+void PutButtonsLastInTabOrder(QWidget* form, std::initializer_list<QPushButton*> buttons) {
+    QWidget* last = nullptr;
+    for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
+        if (w->window() == form && std::find(buttons.begin(), buttons.end(), w) == buttons.end()) last = w;
+    for (QPushButton* b : buttons) {
+        if (last) QWidget::setTabOrder(last, b);
+        last = b;
+    }
 }
 
 QSize FixedSize(QWidget* form) {
@@ -118,6 +144,7 @@ void TFormSTD::EnsureOnScreen() {
 }
 
 void TFormSTD::ArrangeButtons() {
+    formbase::FitButtonPanel(ui_->pButtons, {ui_->bOK, ui_->bHelp, ui_->bCancel});
     formbase::ArrangeButtons(ui_->pButtons, {ui_->bOK, ui_->bHelp, ui_->bCancel});
 }
 
@@ -127,13 +154,15 @@ void TFormSTD::setVisible(bool visible) {
         return;
     }
     ApplyMainFormFont(this);
+    ui_->bHelp->setVisible(!HelpUrl.isEmpty() || !HelpTopic.isEmpty());
+    ArrangeButtons(); // the buttons take the size of their captions; the panel follows
     if (layout()) layout()->activate();
+    if (!sizeable_) setFixedSize(formbase::FixedSize(this));
     LoadPlacement();
     EnsureOnScreen();
-    if (!sizeable_) setFixedSize(formbase::FixedSize(this));
-    ui_->bHelp->setVisible(!HelpUrl.isEmpty() || !HelpTopic.isEmpty());
     ArrangeButtons();
     RunGuarded([this] { LoadControls(); });
+    formbase::PutButtonsLastInTabOrder(this, {ui_->bOK, ui_->bCancel, ui_->bHelp});
     QDialog::setVisible(true);
     QMetaObject::invokeMethod(this, [this] { RunGuarded([this] { AfterShow(); }); }, Qt::QueuedConnection);
 }

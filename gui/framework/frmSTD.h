@@ -69,8 +69,14 @@ void LoadPlacement(QWidget* form, bool sizeable);
 void SavePlacement(QWidget* form, bool sizeable);
 // Keeps the window on a visible screen, centring it on the main window otherwise.
 void EnsureOnScreen(QWidget* form);
+// Gives the standard buttons the size their captions need in their font (at least 75 x 25), the
+// panel the height its tallest control needs (at least 41) and the width the visible standard
+// buttons need.
+void FitButtonPanel(QWidget* panel, std::initializer_list<QPushButton*> standard);
 // Lays out the visible buttons of the panel (standard buttons right-aligned).
 void ArrangeButtons(QWidget* panel, std::initializer_list<QPushButton*> standard);
+// Puts the buttons, in the order given, at the end of the window's Tab order, after all content.
+void PutButtonsLastInTabOrder(QWidget* form, std::initializer_list<QPushButton*> buttons);
 // The size a fixed-border window keeps: its own, grown to what its content needs at its width.
 QSize FixedSize(QWidget* form);
 } // namespace formbase

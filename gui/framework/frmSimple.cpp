@@ -51,6 +51,7 @@ void TFormSimple::EnsureOnScreen() {
 }
 
 void TFormSimple::ArrangeButtons() {
+    formbase::FitButtonPanel(ui_->pButtons, {ui_->bOK, ui_->bHelp, ui_->bCancel});
     formbase::ArrangeButtons(ui_->pButtons, {ui_->bOK, ui_->bHelp, ui_->bCancel});
 }
 
@@ -59,12 +60,14 @@ void TFormSimple::setVisible(bool visible) {
         QDialog::setVisible(visible);
         return;
     }
+    ArrangeButtons(); // the buttons take the size of their captions; the panel follows
     if (layout()) layout()->activate();
+    if (!sizeable_) setFixedSize(formbase::FixedSize(this));
     LoadPlacement();
     EnsureOnScreen();
-    if (!sizeable_) setFixedSize(formbase::FixedSize(this));
     ArrangeButtons();
     BeforeShow();
+    formbase::PutButtonsLastInTabOrder(this, {ui_->bOK, ui_->bCancel, ui_->bHelp});
     QDialog::setVisible(true);
 }
 

@@ -9,9 +9,12 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace fw {
@@ -173,6 +176,14 @@ int GetFontHeight(const QFont& font) {
 
 int GetTextWidth(const QFont& font, const QString& text) {
     return QFontMetrics(font).horizontalAdvance(text);
+}
+
+QSize FitButtonSize(const QPushButton* button, const QSize& minimum) {
+    const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+    const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+    const QSize hint = button->sizeHint(); // the style's, with its own least width for buttons
+    return QSize(std::max(minimum.width(), std::min(hint.width(), text.width() + 2 * margin)),
+                 std::max(minimum.height(), hint.height()));
 }
 
 void GetIconTitleFont(TFontInfo& font) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+class QPushButton;
 class QWidget;
 
 namespace fw {
@@ -92,6 +93,12 @@ TFontInfo FromQFont(const QFont& font, TColor color = clWindowText);
 // The height of "W" and the width of a text in the font.
 int GetFontHeight(const QFont& font);
 int GetTextWidth(const QFont& font, const QString& text);
+
+// The size a push button takes for its caption in its own font: the caption's width plus the
+// style's button margin on each side (or the style's width for the button when that is less), and
+// the style's height for it, each at least the minimum (the button's size where the window's
+// design fixes one).
+QSize FitButtonSize(const QPushButton* button, const QSize& minimum);
 
 // The desktop's own font for window texts; the font stays unchanged when there is none.
 void GetIconTitleFont(TFontInfo& font);

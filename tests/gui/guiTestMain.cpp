@@ -1,5 +1,7 @@
 // The desktop tests run on Qt's offscreen platform (unless another is set) with the private HOME,
 // XDG folders and TMPDIR of every test program, and the product's identity set as at start-up.
+// Each test starts with an empty registry of its own, so that no value one test writes (a splash
+// delay, a placement, a schedule) reaches another, in whatever order they run.
 #include "support/testSupport.h"
 
 #include "generator/zFWGlobals.h"
@@ -11,6 +13,16 @@
 #include <string>
 #include <sys/stat.h>
 
+namespace {
+
+class TRegistryPerTest : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        ::setenv("XDG_CONFIG_HOME", fwtest::MakeTempDir("config").c_str(), 1);
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
     fwtest::PrepareTestEnvironment();
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -18,6 +30,7 @@ int main(int argc, char** argv) {
     ::mkdir(runtime.c_str(), 0700);
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TRegistryPerTest);
     int rc = 0;
     {
         fw::TFWApplication app(argc, argv);

@@ -1,5 +1,6 @@
 // Object grids, the properties editor and the settings inspector, driven with Qt Test on model
 // objects whose properties are read and written by name.
+#include "support/focusChain.h"
 #include "support/scriptedServices.h"
 
 #include "core/model/zNamedObject.h"
@@ -453,4 +454,52 @@ TEST(PickList, TypingSelectsTheFirstMatch) {
     QTest::keyClicks(form.eText(), "zz");
     EXPECT_EQ(form.SelectedText(), QString());
     EXPECT_FALSE(form.bHelp()->isVisible());
+}
+
+// A row names its object by ID: once the object has left the list (and is freed), an editor still
+// open on its row writes nowhere, whether the owner commits it or the grid is rebuilt.
+TEST_F(Grids, AnEditorOnAFreedObjectWritesNowhere) {
+    for (bool commitFirst : {true, false}) {
+        TVORGrid grid;
+        grid.AddColumn("Name", "ObjectName", "", "", gkEdit, 150);
+        grid.RowList = &list;
+        grid.show();
+        grid.Rebuild();
+        grid.setFocus();
+        grid.SelectObject(Table(1));
+        QTest::qWait(20);
+        auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(grid.currentIndex()));
+        ASSERT_NE(editor, nullptr);
+        editor->setText("SHIPMENTS");
+        TVORNamedObject* gone = list.Items(1);
+        const int goneID = gone->ID;
+        list.Remove(gone);
+        delete gone;
+        if (commitFirst) grid.EndEditing(true);
+        grid.Rebuild();
+        EXPECT_EQ(grid.topLevelItemCount(), 2);
+        EXPECT_EQ(list.FindByID(goneID), nullptr);
+        EXPECT_EQ(Table(0)->GetName(), "CUSTOMERS");
+        EXPECT_EQ(Table(1)->GetName(), "PRODUCTS");
+        // The fixture's list keeps three tables for the next round.
+        auto* t = new TTestTable(nullptr);
+        t->SetName("ORDERS");
+        t->ID = list.GetNextID();
+        list.Insert(1, t);
+    }
+}
+
+// Tab leaves the edit for the list, the buttons and back, and a key typed in the list still brings
+// its text to the edit.
+TEST(PickList, TabLeavesTheEdit) {
+    TFormPickList form(nullptr, QStringLiteral("dialogs"), {"SALES", "HR", "ACCOUNTS"});
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(fwtest::TabWalk(form.eText()), "ListBox bOK bCancel bHelp");
+    EXPECT_EQ(fwtest::TabWalk(form.eText(), false), "bHelp bCancel bOK ListBox");
+    form.ListBox()->setFocus();
+    QTest::keyClick(form.ListBox(), Qt::Key_End);
+    EXPECT_EQ(form.eText()->text(), QStringLiteral("SALES"));
+    EXPECT_EQ(QApplication::focusWidget(), form.eText());
 }

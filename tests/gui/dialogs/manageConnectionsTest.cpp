@@ -1,5 +1,6 @@
 // The stored-connection manager: adding and deleting profiles, the masked password, and the test
 // button against the emulated Oracle server and the DBISAM store.
+#include "support/focusChain.h"
 #include "support/scriptedServices.h"
 
 #include "core/definitions/zDatabaseSettings.h"
@@ -187,4 +188,55 @@ TEST_F(ManageConnections, DbisamStoreAndOkSavesCancelDiscards) {
     again.Protection = TDataProtection(dir + "user.key");
     again.LoadConnections();
     EXPECT_EQ(again.Count(), 1);
+}
+
+// The user selects a profile, presses Ctrl+Del and answers Yes while the name cell's editor is open:
+// the profile goes, and nothing is written into it afterwards.
+TEST_F(ManageConnections, CtrlDelWithTheNameEditorOpen) {
+    for (const char* name : {"Sales", "Stock", "Preview"}) {
+        auto* profile = new TVORStoredDBConnection(list.get());
+        profile->ID = list->GetNextID();
+        profile->SetName(name);
+        list->Add(profile);
+    }
+    TFormManageDBConnections form(nullptr, list.get());
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    TVORGrid* grid = form.Grid();
+    QTreeWidgetItem* row = grid->FindNode(list->Items(1));
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(row).center());
+    QTest::qWait(20);
+    ASSERT_EQ(form.Selected(), list->Items(1));
+    QWidget* editor = grid->indexWidget(grid->currentIndex());
+    ASSERT_NE(editor, nullptr); // the name cell is being edited
+    services.DialogAnswers = {mrYes};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
+    QTest::qWait(20);
+    EXPECT_EQ(services.Calls.back(),
+              QStringLiteral("dialog:Are you sure you want to delete database connection \"Stock\" from the list?"));
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->Items(0)->GetName(), "Sales");
+    EXPECT_EQ(list->Items(1)->GetName(), "Preview");
+    EXPECT_EQ(form.Selected(), list->Items(1));
+    EXPECT_EQ(grid->topLevelItemCount(), 2);
+}
+
+// Tab runs from the grid through the page and its properties to the test button, then to OK,
+// Cancel and Help; Shift+Tab the other way round.
+TEST_F(ManageConnections, TabReachesEveryControl) {
+    auto* profile = new TVORStoredDBConnection(list.get());
+    profile->ID = list->GetNextID();
+    profile->SetName("Sales");
+    profile->SetPropertyValue("DatabaseType", "Oracle 9i");
+    list->Add(profile);
+    TFormManageDBConnections form(nullptr, list.get());
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(fwtest::TabWalk(form.Grid()), "PageControl databasetype connectiontype HOST DATABASENAME PORT TNSNAME "
+                                            "USERNAME PASSWORD bTestConnection bOK bCancel bHelp");
+    EXPECT_EQ(fwtest::TabWalk(form.Grid(), false), "bHelp bCancel bOK bTestConnection PASSWORD USERNAME TNSNAME PORT "
+                                                   "DATABASENAME HOST connectiontype databasetype PageControl");
 }

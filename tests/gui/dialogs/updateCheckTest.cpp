@@ -6,6 +6,8 @@
 #include "core/text/zRegistryUtils.h"
 #include "gui/controls/vorlentctrls.h"
 #include "gui/dialogs/frmCheckForUpdates.h"
+#include "gui/dialogs/frmProgress.h"
+#include "gui/dialogs/zProgress.h"
 #include "gui/dialogs/zUpdateCheck.h"
 #include "platform/registry/regRegistry.h"
 
@@ -58,7 +60,8 @@ protected:
         DeleteValue("updatechecktimeout");
         SetClock({});
     }
-    // Runs the check; a dialog that shows has its page text recorded and is closed.
+    // Runs the check to its end; a dialog that shows has its page text recorded and is closed.
+    // True when the dialog showed.
     bool Run(bool manual) {
         shownText.clear();
         QTimer timer;
@@ -72,7 +75,17 @@ protected:
             }
         });
         timer.start();
-        return CheckForUpdates(manual);
+        TUpdateCheck* check = CheckForUpdates(manual);
+        if (!check) return false;
+        bool finished = false, shown = false;
+        QObject::connect(check, &TUpdateCheck::Finished, [&](bool s) {
+            finished = true;
+            shown = s;
+        });
+        for (int i = 0; i < 2000 && !finished; ++i)
+            QTest::qWait(10);
+        EXPECT_TRUE(finished);
+        return shown;
     }
     TLoopbackHttpServer server;
     TScriptedServices services;
@@ -234,4 +247,41 @@ TEST_F(UpdateCheck, DialogLinksAndSchedule) {
         form.bCancel()->click();
     }
     EXPECT_EQ(ReadUpdateCheckSchedule(ProductRegistryKey), "not automatically (use menu)");
+}
+
+// The check does not hold the program while the site keeps it waiting: it returns at once with the
+// busy box showing, and the box's Cancel ends it without a dialog or a page.
+TEST_F(UpdateCheck, ASiteThatHangsIsCancelledFromTheBusyBox) {
+    server.Silent.insert(kPagePath);
+    SetInteger("updatechecktimeout", 600000);
+    for (bool escape : {false, true}) {
+        const size_t asked = server.Requests.size();
+        TUpdateCheck* check = CheckForUpdates(true);
+        ASSERT_NE(check, nullptr);
+        bool finished = false, shown = true;
+        QObject::connect(check, &TUpdateCheck::Finished, [&](bool s) {
+            finished = true;
+            shown = s;
+        });
+        TFormProgress* box = ProgressForm();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible());
+        ASSERT_TRUE(box->bCancel()->isVisible());
+        for (int i = 0; i < 2000 && server.Requests.size() == asked; ++i)
+            QTest::qWait(10);
+        ASSERT_EQ(server.Requests.size(), asked + 1); // the site has the request and keeps it
+        EXPECT_FALSE(finished);
+        if (escape)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            QTest::mouseClick(box->bCancel(), Qt::LeftButton);
+        EXPECT_TRUE(finished);
+        EXPECT_FALSE(shown);
+        EXPECT_FALSE(box->isVisible());
+        EXPECT_FALSE(QFile::exists(UpdatePageFile()));
+    }
+    // A busy box shown without a way to stop has no Cancel.
+    ShowProgress(QStringLiteral("Loading..."));
+    EXPECT_FALSE(ProgressForm()->bCancel()->isVisible());
+    HideProgress();
 }

@@ -1,3 +1,4 @@
+#include "support/focusChain.h"
 #include "support/scriptedServices.h"
 
 #include "core/text/zGlobals.h"
@@ -10,6 +11,8 @@
 #include "gui/framework/zFormPlacement.h"
 
 #include <QFileInfo>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -225,6 +228,31 @@ TEST_F(FormSTD, SimpleFormLaysOutItsButtons) {
     EXPECT_EQ(form.bHelp()->geometry().right() + 1, form.ButtonPanel()->width() - 8);
     EXPECT_EQ(form.bCancel()->geometry().right() + 1 + 5, form.bHelp()->x());
     EXPECT_EQ(form.bOK()->y(), 6);
+}
+
+// Tab runs through the content first, then OK, Cancel and Help; Shift+Tab the other way round.
+TEST_F(FormSTD, TabRunsThroughTheContentThenTheButtons) {
+    TestForm std(&main);
+    std.HelpTopic = "codeeditor";
+    TFormSimple simple(&main);
+    simple.setObjectName("FormPickList");
+    simple.bHelp()->show();
+    for (QDialog* form : std::initializer_list<QDialog*>{&std, &simple}) {
+        QWidget* panel = form->findChild<QWidget*>("Panel1");
+        for (const char* name : {"eName", "eRows"}) {
+            auto* edit = new QLineEdit(panel);
+            edit->setObjectName(name);
+            panel->layout()->addWidget(edit);
+        }
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        QWidget* first = form->findChild<QWidget*>("eName");
+        EXPECT_EQ(fwtest::TabWalk(first), "eRows bOK bCancel bHelp") << form->objectName().toStdString();
+        EXPECT_EQ(fwtest::TabWalk(first, false), "bHelp bCancel bOK eRows");
+        form->close();
+        QTest::qWait(20); // the window system takes the activation back
+    }
 }
 
 TEST(HelpPages, ShippedBesideTheProgram) {

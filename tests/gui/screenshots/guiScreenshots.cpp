@@ -1,23 +1,32 @@
 // Shows each framework window and saves a picture of it, for the documentation. Run by hand under
-// a virtual X server:  xvfb-run -s "-screen 0 1280x1024x24" build/dev/bin/fw_gui_screenshots docs/screenshots
+// a virtual X server:  xvfb-run -a -s "-screen 0 1280x1024x24" build/dev/bin/fw_gui_screenshots docs/screenshots
+// "--font-size 16" before the folder sets the application's font to that many points, to see that
+// nothing clips at larger fonts.
+#include "core/text/zGlobals.h"
 #include "generator/zFWGlobals.h"
 #include "gui/controls/vorlentctrls.h"
 #include "db/zStoredDBConnection.h"
 #include "gui/controls/zFilteredListBox.h"
 #include "gui/controls/zPropertiesEditor.h"
 #include "gui/controls/zSettingsListInspector.h"
+#include "gui/dialogs/frmCheckForUpdates.h"
 #include "gui/dialogs/frmManageDBConnections.h"
+#include "gui/dialogs/frmPickList.h"
 #include "gui/dialogs/frmProgress.h"
 #include "gui/dialogs/frmSTDAbout.h"
 #include "gui/dialogs/frmSTDSplash.h"
 #include "gui/dialogs/frmSTDWelcome.h"
 #include "gui/dialogs/zProgress.h"
+#include "gui/dialogs/zUpdateCheck.h"
 #include "gui/framework/frmDialog.h"
 #include "gui/framework/frmSTDDialog.h"
 #include "gui/framework/zApplication.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -83,13 +92,11 @@ void LabeledControls() {
     auto* colour = new TVORLabeledColorPicker(box);
     colour->SetLabelText(QStringLiteral("&Highlight:"));
     colour->SetColor(0xB0E0FF);
-    colour->setFixedHeight(21);
+    colour->resize(colour->width(), name->sizeHint().height());
     auto* check = new QCheckBox(QStringLiteral("&Empty tables first"), box);
     check->setChecked(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{name, rows, format, file, folder, colour})
-        w->setFixedHeight(24);
     check->adjustSize();
-    ArrangeGroupBox(box, 440, 130, 30);
+    ArrangeGroupBox(box, 440, 130, 28);
     layout->addWidget(box);
     layout->addStretch(1);
     form.resize(470, 340);
@@ -118,16 +125,23 @@ void FilteredList() {
     combo->SetHistory(QStringLiteral("*ORDER*|INVOICE*"));
     combo->ChooseFilter(QStringLiteral("-INVOICE*"));
     combo->setEditText(QStringLiteral("-INVOICE*"));
-    combo->setGeometry(60, 8, 330, 24);
-    list->setGeometry(8, 40, 382, 190);
-    filterInfo->setGeometry(8, 236, 382, 18);
-    selection->setGeometry(8, 256, 382, 18);
     auto* all = new QPushButton(QStringLiteral("Check &all"), page);
     auto* none = new QPushButton(QStringLiteral("&Uncheck all"), page);
-    all->setGeometry(398, 40, 90, 25);
-    none->setGeometry(398, 70, 90, 25);
     QObject::connect(all, &QPushButton::clicked, list, &TVORFilteredListBox::CheckAll);
     QObject::connect(none, &QPushButton::clicked, list, &TVORFilteredListBox::UncheckAll);
+    // The filter box with its label above the list, the buttons at its right, the two info lines
+    // below it.
+    auto* grid = new QGridLayout(page);
+    auto* filterRow = new QHBoxLayout;
+    filterRow->addSpacing(combo->BoundLabel()->sizeHint().width() + combo->LabelSpacing());
+    filterRow->addWidget(combo, 1);
+    grid->addLayout(filterRow, 0, 0);
+    grid->addWidget(list, 1, 0, 3, 1);
+    grid->addWidget(all, 1, 1);
+    grid->addWidget(none, 2, 1);
+    grid->addWidget(filterInfo, 4, 0);
+    grid->addWidget(selection, 5, 0);
+    grid->setRowStretch(3, 1);
     page->setMinimumSize(496, 280);
     form.resize(510, 340);
     Save(&form, "filtered-list.png");
@@ -179,7 +193,6 @@ void PropertiesEditor() {
     column.SetPropertyValue("Description", "The day the order was placed; never later than its shipping date.");
     column.SetPropertyValue("Unique", "0");
     editor->SetObject(&column);
-    editor->setMinimumSize(420, 250);
     layout->addWidget(editor);
     form.resize(450, 320);
     form.show();
@@ -233,15 +246,46 @@ void ConnectionManager() {
     Save(&form, "connection-manager.png");
 }
 
+void UpdateCheck() {
+    InitUserDataFolder();
+    QFile page(UpdatePageFile());
+    if (page.open(QIODevice::WriteOnly))
+        page.write("<h3>Version 6.2.0 is available</h3><p>What is new:</p><ul><li>Faster filling of large tables."
+                   "</li><li>Named generators for IBAN numbers.</li></ul><p><a href=\"https://www.vorlent.com/\">"
+                   "Download the new version</a></p>");
+    page.close();
+    TFormCheckForUpdates form(MainForm());
+    Save(&form, "check-for-updates.png");
+}
+
+void PickList() {
+    TFormPickList form(MainForm(), QStringLiteral("dialogs"),
+                       {QStringLiteral("SALES"), QStringLiteral("SALES_ARCHIVE"), QStringLiteral("HR"),
+                        QStringLiteral("PREVIEW"), QStringLiteral("STOCK"), QStringLiteral("SCOTT")});
+    form.setWindowTitle(QStringLiteral("Select database"));
+    Save(&form, "pick-list.png");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     // Window placements go to a folder of this run, not to the user's settings.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (config.path() + QStringLiteral("/data")).toLocal8Bit());
     TFWApplication app(argc, argv);
     InitProductGlobals();
-    gFolder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    gFolder = QStringLiteral("docs/screenshots");
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--font-size") && i + 1 < args.size()) {
+            QFont font = QApplication::font();
+            font.setPointSize(args[++i].toInt());
+            QApplication::setFont(font);
+        } else {
+            gFolder = args[i];
+        }
+    }
     QDir().mkpath(gFolder);
 
     QMainWindow main;
@@ -276,6 +320,8 @@ int main(int argc, char** argv) {
     PropertiesEditor();
     SettingsInspector();
     ConnectionManager();
+    UpdateCheck();
+    PickList();
 
     ShowProgress(QStringLiteral("Loading the data dictionary of \"orders.fwp\"..."));
     Settle();

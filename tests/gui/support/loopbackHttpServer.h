@@ -1,11 +1,13 @@
 // A small HTTP server on 127.0.0.1 for the tests of the update check: it answers each path with a
 // set status and body, records every request (method, path, body), reads at most 64 KiB of a
-// request and closes the connection after each answer.
+// request and closes the connection after each answer. A silent path is recorded and never
+// answered (a site that hangs).
 #pragma once
 
 #include <QByteArray>
 #include <QHostAddress>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -33,6 +35,7 @@ public:
 
     // Paths without an answer get 404.
     QMap<QByteArray, Answer> Answers;
+    QSet<QByteArray> Silent;
     std::vector<Request> Requests;
     int Count(const QByteArray& method) const {
         int n = 0;
@@ -76,6 +79,7 @@ private:
         r.Body = buffer.mid(end + 4, length);
         Requests.push_back(r);
         buffers_.remove(socket);
+        if (Silent.contains(r.Path)) return;
         const Answer a = Answers.value(r.Path, Answer{404, QByteArray("not found")});
         QByteArray reply = "HTTP/1.1 " + QByteArray::number(a.Status) + (a.Status == 200 ? " OK" : " Error") +
                            "\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
