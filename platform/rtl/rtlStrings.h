@@ -156,4 +156,14 @@ std::string Win1252ToUtf8(const std::string& s);
 // Characters that Windows-1252 cannot hold become "?".
 std::string Utf8ToWin1252(const std::string& s);
 
+// A text from the operating system (a path, a command-line argument: UTF-8) as a core text: in
+// Windows-1252 when every character has a byte there, else the UTF-8 itself, so that a name the
+// core's encoding cannot spell (Cyrillic, Greek, CJK) still names the same file when it goes back.
+std::string SystemToCoreText(const std::string& utf8);
+// The inverse, for a core text on its way to the operating system: a text that is UTF-8 holding a
+// character outside Windows-1252 is such a kept text and goes as it is; any other is Windows-1252.
+std::string CoreTextToSystem(const std::string& text);
+// True when the text is well-formed UTF-8 holding at least one character outside Windows-1252.
+bool IsUtf8BeyondWin1252(const std::string& text);
+
 } // namespace fw

@@ -65,8 +65,29 @@ protected:
         return fwtest::SaveProject(project, dir_ + name);
     }
 
+    // Makes the database of DbisamProject in the folder with its table T.
+    static void CreateDbisamTable(const std::string& folder) {
+        ASSERT_TRUE(ForceDirectories(folder));
+        auto connection = CreateDBConnection(GetDriverName("dbisam4"));
+        connection->SetDBID("dbisam4");
+        connection->Params.SetValue("DATABASEDIRECTORY", folder);
+        connection->Connect();
+        auto query = connection->CreateQuery();
+        query->SetSQLText("CREATE TABLE T (ID INTEGER, NAME VARCHAR(20))");
+        query->ExecSQL();
+        query.reset();
+        connection->Disconnect();
+    }
+
     std::string dir_;
 };
+
+// The connection description fw shows for the project file.
+std::string ConnectionDescription(const std::string& file) {
+    TFWProject project;
+    project.LoadFromFile(file);
+    return project.GetConnectionDescription();
+}
 
 // The number of INSERT statements in the text.
 int CountInserts(const std::string& text) {
@@ -97,6 +118,7 @@ std::string QueryValue(const std::string& sql) {
 TEST_F(FwProgram, CommandLinesWithTheirOutputAndExitStatus) {
     const std::string project = DbisamProject("p.fwp", "3");
     const std::string zeroRows = DbisamProject("zero.fwp", "0");
+    CreateDbisamTable(dir_ + "db");
     const std::string other = dir_ + "other.fwp";
     fwtest::WriteFile(other, "<fillwright>\r\n<APPVERSION>5.2.0</APPVERSION>\r\n</fillwright>\r\n");
     const std::string usage =
@@ -136,10 +158,18 @@ TEST_F(FwProgram, CommandLinesWithTheirOutputAndExitStatus) {
          "Output specified is \"SQL\", but no valid output file was given.\n", 255},
         {"output folder missing", {"-file", project, "-of", "/no/such/folder/out.sql"},
          "Parameter \"of\". Directory \"/no/such/folder/\" does not exist.\n", 255},
+        {"value not allowed", {"-file", project, "-ot", "XML"},
+         "Value \"XML\" not allowed for parameter \"ot\". The following values are allowed: DB,SQL.\n", 255},
+        {"a run", {"-file", project},
+         "Start data generation for database:\n" + ConnectionDescription(project) +
+             "\nData will be inserted in the database directly.\n \n"
+             "Filling \"T\" (1 of 1)  100%. Finished.   \n", // over "100% (Failures: 0)"
+         0},
     };
+    // Every line whole (a script greps the output), and a line break at the end.
     for (const Case& c : cases) {
         const fwtest::ProgramResult r = RunFw(c.args);
-        EXPECT_EQ(fwtest::Wrapped(kHead + c.output), Lines(r.output)) << c.what;
+        EXPECT_EQ(kHead + c.output, Lines(r.output)) << c.what;
         EXPECT_EQ(c.status, r.status) << c.what;
     }
 }
