@@ -49,34 +49,23 @@ TTerminalConsole::~TTerminalConsole() {
 }
 
 std::string TTerminalConsole::Render(const std::string& text) {
-    if (IsUtf8BeyondWin1252(text)) {
-        // A text kept in UTF-8 goes as it is, its controls (C1 ones included) replaced.
-        std::string safe;
-        safe.reserve(text.size());
-        for (size_t i = 0; i < text.size(); ++i) {
-            const unsigned char b = static_cast<unsigned char>(text[i]);
-            if (b == '\t') {
-                safe += ' ';
-            } else if (b < 0x20 || b == 0x7F) {
-                safe += '?';
-            } else if (b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-                safe += '?';
-                ++i;
-            } else {
-                safe += text[i];
-            }
+    const std::string utf8 = CoreTextToSystem(text);
+    std::string safe;
+    safe.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(utf8[i]);
+        if (b == '\t') {
+            safe += ' ';
+        } else if (b < 0x20 || b == 0x7F) {
+            safe += '?';
+        } else if (b == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
+            safe += '?'; // a C1 control (among them the bytes Windows-1252 leaves undefined)
+            ++i;
+        } else {
+            safe += utf8[i];
         }
-        return safe;
     }
-    std::string safe = text;
-    for (char& ch : safe) {
-        const unsigned char b = static_cast<unsigned char>(ch);
-        if (b == '\t')
-            ch = ' ';
-        else if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
-            ch = '?'; // controls, and the bytes Windows-1252 leaves undefined (C1 controls in UTF-8)
-    }
-    return Win1252ToUtf8(safe);
+    return safe;
 }
 
 void TTerminalConsole::Emit(const std::string& bytes) {

@@ -2,8 +2,8 @@
 //
 // The output is a logical screen of 80 columns and 300 rows (the size of the console program's text
 // window) whose rows have no length limit: lines are never cut, the terminal wraps a long one at its
-// own width. Characters go out as UTF-8 (converted from Windows-1252, or as they are for a text kept
-// in UTF-8, see CoreTextToSystem); control characters in the text are shown as "?" (a tab as a
+// own width. Characters go out as UTF-8 (converted from Windows-1252, those outside it as the core
+// keeps them, see CoreTextToSystem); control characters in the text are shown as "?" (a tab as a
 // blank), so that text from data never steers the terminal.
 //
 // Cursor moves are carried out as the output goes on, relative to where the output stands:

@@ -876,24 +876,56 @@ std::string Utf8ToWin1252(const std::string& s) {
     return out;
 }
 
-bool IsUtf8BeyondWin1252(const std::string& text) {
-    bool beyond = false;
-    size_t i = 0;
-    while (i < text.size()) {
-        char32_t cp = 0;
-        if (!NextUtf8(text, i, cp) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        char byte;
-        beyond = beyond || !Win1252Byte(cp, byte);
-    }
-    return beyond;
+namespace {
+
+// The character at s[i] when it is well-formed UTF-8 and Windows-1252 has no byte for it; i then
+// stands after it. False (i unchanged) otherwise.
+bool NextBeyondWin1252(const std::string& s, size_t& i) {
+    size_t next = i;
+    char32_t cp = 0;
+    char byte;
+    if (!NextUtf8(s, next, cp) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || Win1252Byte(cp, byte))
+        return false;
+    i = next;
+    return true;
 }
 
+} // namespace
+
 std::string SystemToCoreText(const std::string& utf8) {
-    return IsUtf8BeyondWin1252(utf8) ? utf8 : Utf8ToWin1252(utf8);
+    std::string out;
+    out.reserve(utf8.size());
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const size_t at = i;
+        if (NextBeyondWin1252(utf8, i)) {
+            out.append(utf8, at, i - at);
+            continue;
+        }
+        char32_t cp = 0;
+        char byte = '?';
+        if (!NextUtf8(utf8, i, cp) || !Win1252Byte(cp, byte)) byte = '?';
+        out += byte;
+    }
+    return out;
 }
 
 std::string CoreTextToSystem(const std::string& text) {
-    return IsUtf8BeyondWin1252(text) ? text : Win1252ToUtf8(text);
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t at = i;
+        if (NextBeyondWin1252(text, i)) {
+            out.append(text, at, i - at);
+            continue;
+        }
+        const unsigned char b = static_cast<unsigned char>(text[i++]);
+        char32_t cp = b;
+        if (b >= 0x80 && b <= 0x9F) cp = kCp1252High[b - 0x80] ? kCp1252High[b - 0x80] : b;
+        AppendUtf8(out, cp);
+    }
+    return out;
 }
 
 } // namespace fw

@@ -309,6 +309,7 @@ TEST_F(Crt, TerminalOutputShowsTheSameScreen) {
     std::string out;
     Use(std::make_shared<TTerminalConsole>([&out](const std::string& b) { out += b; }, true));
     script();
+    ConsoleDevice().Finish();
     fwtest::TerminalScreen term(80);
     term.Feed(out);
     for (int y = 0; y < 12; ++y)
