@@ -141,6 +141,9 @@ TEST_F(FwProgram, CommandLinesWithTheirOutputAndExitStatus) {
         name.FillType = fillExpression;
         name.Expression = "A(5)";
     });
+    const std::string cut = dir_ + "cut.fwp";
+    const std::string whole = fwtest::ReadFile(project);
+    fwtest::WriteFile(cut, whole.substr(0, whole.find("</ENTITIES>")));
     const std::string other = dir_ + "other.fwp";
     fwtest::WriteFile(other, "<fillwright>\r\n<APPVERSION>5.2.0</APPVERSION>\r\n</fillwright>\r\n");
     const std::string usage =
@@ -184,6 +187,8 @@ TEST_F(FwProgram, CommandLinesWithTheirOutputAndExitStatus) {
          "Error found in settings. When testing expression \"A(5)\" 100 times none of the values generated fit in "
          "the field.\n",
          255},
+        {"a project cut short", {"-file", cut},
+         "The project file \"" + cut + "\" is damaged: it ends before its closing tag \"</fillwright>\".\n", 1},
         {"value not allowed", {"-file", project, "-ot", "XML"},
          "Value \"XML\" not allowed for parameter \"ot\". The following values are allowed: DB,SQL.\n", 255},
         {"a run", {"-file", project},
