@@ -141,6 +141,11 @@ TEST_F(FwProgram, CommandLinesWithTheirOutputAndExitStatus) {
         name.FillType = fillExpression;
         name.Expression = "A(5)";
     });
+    // Saved by another account: its password was protected under a key that this user lacks.
+    const std::string theirs = DbisamProject("theirs.fwp", "3", [this](TFWProject& p) {
+        p.PasswordProtection = TDataProtection(dir_ + "their.key");
+        p.DBParams->SetValue("PASSWORD", "theirs");
+    });
     const std::string cut = dir_ + "cut.fwp";
     const std::string whole = fwtest::ReadFile(project);
     fwtest::WriteFile(cut, whole.substr(0, whole.find("</ENTITIES>")));
@@ -187,6 +192,11 @@ TEST_F(FwProgram, CommandLinesWithTheirOutputAndExitStatus) {
          "Error found in settings. When testing expression \"A(5)\" 100 times none of the values generated fit in "
          "the field.\n",
          255},
+        {"a password of another account", {"-file", theirs},
+         std::string(PasswordUnreadableMessage) + "\nStart data generation for database:\n" +
+             ConnectionDescription(theirs) + "\nData will be inserted in the database directly.\n \n"
+             "Filling \"T\" (1 of 1)  100%. Finished.   \n",
+         0},
         {"a project cut short", {"-file", cut},
          "The project file \"" + cut + "\" is damaged: it ends before its closing tag \"</fillwright>\".\n", 1},
         {"value not allowed", {"-file", project, "-ot", "XML"},
