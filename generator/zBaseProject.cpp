@@ -24,10 +24,11 @@ constexpr int64_t kVersionWindow = 32;
 void RequireFooter(const std::string& fileName, const std::string& text, const std::string& footer) {
     if (footer.empty()) return;
     size_t end = text.size();
-    while (end > 0 && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
+    while (end > 0 && static_cast<unsigned char>(text[end - 1]) <= ' ')
+        --end;
     if (end >= footer.size() && AnsiSameText(text.substr(end - footer.size(), footer.size()), footer)) return;
-    throw std::runtime_error("The project file \"" + fileName + "\" is damaged: it ends before its closing tag \"" +
-                             footer + "\".");
+    throw std::runtime_error("The project file \"" + fileName +
+                             "\" is damaged: it ends before its closing tag \"" + footer + "\".");
 }
 
 } // namespace

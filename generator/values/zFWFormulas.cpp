@@ -21,7 +21,8 @@ std::string Quoted(const std::string& name) {
 // names a variable) is longer than the evaluator takes.
 std::string TooLongMessage() {
     return "Formula too long: more than " + IntToStr(static_cast<int64_t>(CalcMaxFormulaLength)) +
-           " characters to compute once the formulas it names are put in and each column it names is a variable.";
+           " characters to compute once the formulas it names are put in and each column it names is a "
+           "variable.";
 }
 
 // Putting formulas into each other stops at this length: a formula that grows past it is too long to
@@ -31,13 +32,15 @@ std::string TooLongMessage() {
 // length at every step.
 size_t MaxInlinedLength(const std::vector<std::string>& names) {
     size_t longest = 0;
-    for (const std::string& name : names) longest = std::max(longest, name.size());
+    for (const std::string& name : names)
+        longest = std::max(longest, name.size());
     return CalcMaxFormulaLength * std::max<size_t>(1, (longest + 2 + 8) / 9);
 }
 
 // Replaces "name" (ignoring case) in the formula by the replacement; false, with the formula left
 // as it was, when the result would be longer than the limit.
-bool ReplaceReference(std::string& formula, const std::string& name, const std::string& replacement, size_t limit) {
+bool ReplaceReference(std::string& formula, const std::string& name, const std::string& replacement,
+                      size_t limit) {
     if (formula.empty()) return true;
     const std::string quoted = Quoted(name);
     const int count = [&] {
@@ -182,7 +185,8 @@ void TFWTableFormulas::Prepare(const std::vector<std::string>& names, const std:
         formulaColumns_.push_back(static_cast<int>(k));
         const std::string replacement = "(" + inlined_[k] + ")";
         for (size_t j = 0; j < n; ++j)
-            if (!tooLong[j] && !ReplaceReference(inlined_[j], names[k], replacement, limit)) tooLong[j] = true;
+            if (!tooLong[j] && !ReplaceReference(inlined_[j], names[k], replacement, limit))
+                tooLong[j] = true;
     }
     if (formulaColumns_.empty()) return;
 

@@ -83,7 +83,7 @@ private:
     TSink sink_;
     bool terminal_ = false;
     int inputFd_ = -1;
-    int outputFd_ = -1;    // asked for the terminal's width; -1: the fixed width below
+    int outputFd_ = -1; // asked for the terminal's width; -1: the fixed width below
     int fixedWidth_ = 0;
     TConsoleCoord cursor_; // where the caller has put the cursor
     TConsoleCoord output_; // where the output stands (terminal mode: the terminal's cursor)

@@ -51,8 +51,8 @@ public:
     TSQLiteConnection(const TSQLiteConnection&) = delete;
     TSQLiteConnection& operator=(const TSQLiteConnection&) = delete;
 
-    // Opens the database file (a path in the core's text, see ToOsPath), creating it when create is set and it is
-    // missing; an open connection is closed first. Waits up to a few seconds for a database that
+    // Opens the database file (a path in the core's text, see ToOsPath), creating it when create is set and
+    // it is missing; an open connection is closed first. Waits up to a few seconds for a database that
     // another connection has locked. A failure raises
     // "Cannot open database \"%s\": <the database's message>".
     void Open(const std::string& fileName, bool create = true);

@@ -268,7 +268,8 @@ TEST_F(Crt, LongLinesGoWholeToTheStandardOutput) {
     } cases[] = {{false, 0}, {true, 0}, {true, 40}, {true, 200}};
     for (const Case& c : cases) {
         std::string out;
-        Use(std::make_shared<TTerminalConsole>([&out](const std::string& b) { out += b; }, c.terminal, -1, c.width));
+        Use(std::make_shared<TTerminalConsole>([&out](const std::string& b) { out += b; }, c.terminal, -1,
+                                               c.width));
         ConsoleWriteLn(" ");
         ConsoleWriteLn(message);
         ConsoleWrite(Pattern(170));
@@ -280,7 +281,8 @@ TEST_F(Crt, LongLinesGoWholeToTheStandardOutput) {
         EXPECT_EQ(x, 172) << "the cursor stands after the whole line";
         EXPECT_EQ(y, 3);
         const std::string lineBreak = c.terminal ? "\r\n" : "\n";
-        EXPECT_EQ(out, " " + lineBreak + message + lineBreak + Pattern(170) + "|" + lineBreak + "end" + lineBreak)
+        EXPECT_EQ(out,
+                  " " + lineBreak + message + lineBreak + Pattern(170) + "|" + lineBreak + "end" + lineBreak)
             << (c.terminal ? "terminal " : "pipe ") << c.width;
     }
 }

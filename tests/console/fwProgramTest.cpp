@@ -176,32 +176,49 @@ TEST_F(FwProgram, CommandLinesWithTheirOutputAndExitStatus) {
         {"usage", {}, usage, 0},
         {"usage asked for", {"/HELP"}, usage, 0},
         {"unknown parameter", {"-file", project, "-x"}, "Unknown parameter \"x\".\n", 255},
-        {"missing file", {"-file", dir_ + "none.fwp"},
-         "Parameter \"file\". File \"" + dir_ + "none.fwp\" does not exist.\n", 255},
-        {"file of another version", {"-file", other},
+        {"missing file",
+         {"-file", dir_ + "none.fwp"},
+         "Parameter \"file\". File \"" + dir_ + "none.fwp\" does not exist.\n",
+         255},
+        {"file of another version",
+         {"-file", other},
          "Error opening project file. You are opening a file that has been saved in an application with an "
          "older/newer version number.\n",
          243},
-        {"settings error", {"-file", zeroRows, "-ot", "SQL", "-of", dir_ + "z.sql"},
-         "Error found in settings. Number of rows to generate may not be zero or less than zero.\n", 255},
-        {"SQL without an output file", {"-file", project, "-ot", "sql"},
-         "Output specified is \"SQL\", but no valid output file was given.\n", 255},
-        {"output folder missing", {"-file", project, "-of", "/no/such/folder/out.sql"},
-         "Parameter \"of\". Directory \"/no/such/folder/\" does not exist.\n", 255},
-        {"an expression that never fits", {"-file", neverFits},
-         "Error found in settings. When testing expression \"A(5)\" 100 times none of the values generated fit in "
-         "the field.\n",
+        {"settings error",
+         {"-file", zeroRows, "-ot", "SQL", "-of", dir_ + "z.sql"},
+         "Error found in settings. Number of rows to generate may not be zero or less than zero.\n",
          255},
-        {"a password of another account", {"-file", theirs},
+        {"SQL without an output file",
+         {"-file", project, "-ot", "sql"},
+         "Output specified is \"SQL\", but no valid output file was given.\n",
+         255},
+        {"output folder missing",
+         {"-file", project, "-of", "/no/such/folder/out.sql"},
+         "Parameter \"of\". Directory \"/no/such/folder/\" does not exist.\n",
+         255},
+        {"an expression that never fits",
+         {"-file", neverFits},
+         "Error found in settings. When testing expression \"A(5)\" 100 times none of the values generated "
+         "fit in the field.\n",
+         255},
+        {"a password of another account",
+         {"-file", theirs},
          std::string(PasswordUnreadableMessage) + "\nStart data generation for database:\n" +
-             ConnectionDescription(theirs) + "\nData will be inserted in the database directly.\n \n"
+             ConnectionDescription(theirs) +
+             "\nData will be inserted in the database directly.\n \n"
              "Filling \"T\" (1 of 1)  100%. Finished.   \n",
          0},
-        {"a project cut short", {"-file", cut},
-         "The project file \"" + cut + "\" is damaged: it ends before its closing tag \"</fillwright>\".\n", 1},
-        {"value not allowed", {"-file", project, "-ot", "XML"},
-         "Value \"XML\" not allowed for parameter \"ot\". The following values are allowed: DB,SQL.\n", 255},
-        {"a run", {"-file", project},
+        {"a project cut short",
+         {"-file", cut},
+         "The project file \"" + cut + "\" is damaged: it ends before its closing tag \"</fillwright>\".\n",
+         1},
+        {"value not allowed",
+         {"-file", project, "-ot", "XML"},
+         "Value \"XML\" not allowed for parameter \"ot\". The following values are allowed: DB,SQL.\n",
+         255},
+        {"a run",
+         {"-file", project},
          "Start data generation for database:\n" + ConnectionDescription(project) +
              "\nData will be inserted in the database directly.\n \n"
              "Filling \"T\" (1 of 1)  100%. Finished.   \n", // over "100% (Failures: 0)"
@@ -221,7 +238,7 @@ TEST_F(FwProgram, PathsInAnyAlphabet) {
     const std::string names[] = {
         "\xd0\xbf\xd1\x80\xd0\xbe\xd0\xb5\xd0\xba\xd1\x82", // Cyrillic
         "\xce\xad\xcf\x81\xce\xb3\xce\xbf",                 // Greek
-        "\xe9\xa1\xb9\xe7\x9b\xae",                           // CJK
+        "\xe9\xa1\xb9\xe7\x9b\xae",                         // CJK
     };
     for (const std::string& name : names) {
         const std::string folder = dir_ + name + "/";
@@ -237,7 +254,8 @@ TEST_F(FwProgram, PathsInAnyAlphabet) {
 
         fwtest::ProgramResult r = RunFw({"-file", project});
         EXPECT_EQ(0, r.status) << r.output;
-        EXPECT_EQ("3", DbisamQuery(folder + "db", "SELECT COUNT(*) AS V FROM T WHERE NAME = 'gamma'")) << r.output;
+        EXPECT_EQ("3", DbisamQuery(folder + "db", "SELECT COUNT(*) AS V FROM T WHERE NAME = 'gamma'"))
+            << r.output;
 
         const std::string sql = folder + name + ".sql";
         r = RunFw({"-file", project, "-ot", "SQL", "-of", sql});
@@ -248,7 +266,8 @@ TEST_F(FwProgram, PathsInAnyAlphabet) {
 
         r = RunFw({"-file", folder + "x.fwp"});
         EXPECT_EQ(255, r.status);
-        EXPECT_NE(std::string::npos, r.output.find("File \"" + folder + "x.fwp\" does not exist.")) << r.output;
+        EXPECT_NE(std::string::npos, r.output.find("File \"" + folder + "x.fwp\" does not exist."))
+            << r.output;
     }
 }
 

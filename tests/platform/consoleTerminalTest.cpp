@@ -88,14 +88,16 @@ TEST(TerminalConsolePlain, ShowsKeptUtf8TextAndLongLinesWhole) {
     const std::string cyrillic = "/tmp/\xd0\xbf\xd1\x80\xd0\xbe\xd0\xb5\xd0\xba\xd1\x82/x.fwp";
     const std::string greek = "\xce\xb1\xce\xb2\xce\xb3";
     const std::string cjk = "\xe6\x95\xb0\xe6\x8d\xae";
-    const std::string longLine = "Value \"XML\" not allowed for parameter \"ot\". The following values are allowed: "
-                                 "DB,SQL. " + std::string(150, 'x');
+    const std::string longLine =
+        "Value \"XML\" not allowed for parameter \"ot\". The following values are allowed: "
+        "DB,SQL. " +
+        std::string(150, 'x');
     struct Case {
         std::string text, shown;
     } cases[] = {
         {"File \"" + cyrillic + "\" does not exist.", "File \"" + cyrillic + "\" does not exist."},
         {greek + "\t" + cjk + "\x1b[2J\xc2\x9b", greek + " " + cjk + "?[2J?"}, // controls replaced, C1 too
-        {"caf\xe9", "caf\xc3\xa9"},                                     // Windows-1252 as before
+        {"caf\xe9", "caf\xc3\xa9"},                                            // Windows-1252 as before
         {longLine, longLine},
     };
     for (const Case& c : cases) {
@@ -152,7 +154,7 @@ TEST(TerminalConsoleTty, RewritesAnInPlaceLineWhereItStands) {
 // row, where every write that wraps scrolls the screen under the line.
 TEST(TerminalConsoleTty, InPlaceLineSurvivesATerminalNarrowerThanTheLine) {
     const std::string fixed = "Filling \"a_rather_long_table_name\" (12 of 15) "; // 46 characters
-    const std::string line = fixed + " 100%. Finished.  ";                          // 64
+    const std::string line = fixed + " 100%. Finished.  ";                        // 64
     for (int width : {16, 30, 45, 46, 47, 63, 64, 80}) {
         for (int height : {0, 3}) {
             Captured cap;
@@ -161,7 +163,8 @@ TEST(TerminalConsoleTty, InPlaceLineSurvivesATerminalNarrowerThanTheLine) {
                 con.WriteChars(before);
                 LineBreak(con);
             }
-            ProgressLine(con, fixed, {"1% (Failures: 0)", "2% (Failures: 0)", "37% (Failures: 1)", "100%. Finished."});
+            ProgressLine(con, fixed,
+                         {"1% (Failures: 0)", "2% (Failures: 0)", "37% (Failures: 1)", "100%. Finished."});
             LineBreak(con);
             con.WriteChars("done");
 
@@ -193,8 +196,11 @@ TEST(TerminalConsoleTty, MovesWithinAWrappedRow) {
         std::vector<Step> steps;
         std::vector<std::string> rows;
     } cases[] = {
-        {"back into the first terminal row", {{0, "abcdefghijklm"}, {2, "C"}, {13, "!"}}, {"abCdefghij", "klm!"}},
-        {"back into the second", {{0, "abcdefghijklmnopqrstuvw"}, {12, "M"}, {-1, ""}, {0, "x"}},
+        {"back into the first terminal row",
+         {{0, "abcdefghijklm"}, {2, "C"}, {13, "!"}},
+         {"abCdefghij", "klm!"}},
+        {"back into the second",
+         {{0, "abcdefghijklmnopqrstuvw"}, {12, "M"}, {-1, ""}, {0, "x"}},
          {"abcdefghij", "klMnopqrst", "uvw", "x"}},
         {"to the end at the edge", {{0, "abcdefghij"}, {4, "E"}, {10, "K"}}, {"abcdEfghij", "K"}},
         {"past the end", {{0, "abc"}, {1, "B"}, {14, "Z"}}, {"aBc", "    Z"}},
@@ -218,7 +224,8 @@ TEST(TerminalConsoleTty, MovesWithinAWrappedRow) {
             fwtest::TerminalScreen term(10, height);
             term.Feed(cap.out);
             for (size_t y = 0; y < c.rows.size(); ++y)
-                EXPECT_EQ(term.Row(int(y) + 1), c.rows[y]) << c.what << ", height " << height << ", row " << y;
+                EXPECT_EQ(term.Row(int(y) + 1), c.rows[y])
+                    << c.what << ", height " << height << ", row " << y;
             EXPECT_EQ(term.RowCount(), int(c.rows.size()) + 1) << c.what << ", height " << height;
         }
     }

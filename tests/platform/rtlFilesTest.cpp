@@ -235,7 +235,7 @@ TEST(RtlFiles, NamesInAnyAlphabetReachTheSystemUnchanged) {
     const std::string names[] = {
         "\xd0\xbf\xd1\x80\xd0\xbe\xd0\xb5\xd0\xba\xd1\x82", // Cyrillic
         "\xce\xad\xcf\x81\xce\xb3\xce\xbf",                 // Greek
-        "\xe9\xa1\xb9\xe7\x9b\xae",                           // CJK
+        "\xe9\xa1\xb9\xe7\x9b\xae",                         // CJK
     };
     for (const std::string& name : names) {
         const std::string dir = fwtest::MakeTempDir("alphabets");

@@ -362,7 +362,8 @@ TEST(RtlEncoding, SystemTextsKeepWhatWindows1252Lacks) {
         {"/tmp/" + cyrillic + "/x.fwp", "/tmp/" + cyrillic + "/x.fwp", "Cyrillic"},
         {greek + "/" + cjk + emoji, greek + "/" + cjk + emoji, "Greek, CJK, beyond the first plane"},
         {cyrillic + "/caf\xc3\xa9.txt", cyrillic + "/caf\xe9.txt", "both kinds in one text"},
-        {"\xc3\xa9" + cyrillic + "\xc2\x80", "\xe9" + cyrillic + "\xc2\x80", "an accent, Cyrillic, a C1 control"},
+        {"\xc3\xa9" + cyrillic + "\xc2\x80", "\xe9" + cyrillic + "\xc2\x80",
+         "an accent, Cyrillic, a C1 control"},
         {"\xc2\x81" + cyrillic, "\x81" + cyrillic, "an undefined byte"},
     };
     for (const Case& c : cases) {

@@ -219,9 +219,11 @@ TEST(Expressions, CheckReportsEmptyInvalidAndTooLong) {
         {"/* nothing */", 0, "Expression may not be empty.|"},
         {"A(2)^N(1)", 0, "Invalid character, \"^\", in expression.|"},
         {" A(x) /* c */", 0, "Invalid expression \"A(x)\".|"},
-        {"A(3)", 2, "When testing expression \"A(3)\" 100 times none of the values generated fit in the field.|"},
-        {"A(5)", 3, "When testing expression \"A(5)\" 100 times none of the values generated fit in the field.|"},
-        {"\"Title\")A(3)", 2, ""},       // with a double quote the length is not tested
+        {"A(3)", 2,
+         "When testing expression \"A(3)\" 100 times none of the values generated fit in the field.|"},
+        {"A(5)", 3,
+         "When testing expression \"A(5)\" 100 times none of the values generated fit in the field.|"},
+        {"\"Title\")A(3)", 2, ""}, // with a double quote the length is not tested
         {"a(999999999)", 5, "Invalid expression \"a(999999999)\".|"},
     };
     for (const Case& c : cases) {
@@ -236,8 +238,9 @@ TEST(Expressions, CheckReportsEmptyInvalidAndTooLong) {
         // A report that raises (the console ends at the first error) passes its own message on.
         std::string raised;
         try {
-            CheckExpression(c.expression, c.length, 10, expander,
-                            [](const std::string& m) { throw std::runtime_error("Error found in settings. " + m); });
+            CheckExpression(c.expression, c.length, 10, expander, [](const std::string& m) {
+                throw std::runtime_error("Error found in settings. " + m);
+            });
         } catch (const std::runtime_error& e) {
             raised = e.what();
         }

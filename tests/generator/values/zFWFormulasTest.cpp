@@ -97,11 +97,13 @@ TEST(Formulas, CheckTriesTheTextTheRowsCompute) {
     // "A" joined n times by "+": a variable of 9 characters for each, 10 n - 1 characters in all.
     auto sum = [](int n) {
         std::string f = "\"A\"";
-        for (int i = 1; i < n; ++i) f += "+\"A\"";
+        for (int i = 1; i < n; ++i)
+            f += "+\"A\"";
         return f;
     };
-    const std::string tooLong = "Formula too long: more than 19999 characters to compute once the formulas it names are "
-                                "put in and each column it names is a variable.";
+    const std::string tooLong =
+        "Formula too long: more than 19999 characters to compute once the formulas it names are "
+        "put in and each column it names is a variable.";
     struct Case {
         const char* what;
         std::vector<std::string> formulas;
