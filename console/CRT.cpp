@@ -48,8 +48,14 @@ int WindowHeight() {
     return std::max(1, Crt().Window.Bottom - Crt().Window.Top + 1);
 }
 
-// Writes one line (no line breaks in it) in pieces that fit the window.
+// Writes one line (no line breaks in it) in pieces that fit the window, or whole when the console
+// takes lines of any length.
 void WriteLinePieces(int& column, int& row, const std::string& line) {
+    if (ConsoleDevice().KeepsLinesWhole()) {
+        ConsoleDevice().WriteChars(line);
+        column += int(line.size());
+        return;
+    }
     size_t pos = 0;
     while (pos < line.size()) {
         if (column > WindowWidth()) NewLine(column, row); // the previous piece filled the row

@@ -2,8 +2,10 @@
 //
 // Everything the program writes goes through ConsoleWrite / ConsoleWriteLn: the text is collected in
 // the output buffer and written by FlushOutput at the cursor of the console, wrapped at the right
-// edge of the text window and scrolled inside it. The program can ask where the cursor is (WhereX,
-// WhereY) and move it (GotoXY, or the console device itself).
+// edge of the text window and scrolled inside it. On the program's standard output lines are not
+// cut at the window's edge: a terminal wraps them at its own width, and a pipe or a file receives
+// every line whole. The program can ask where the cursor is (WhereX, WhereY) and move it (GotoXY,
+// or the console device itself).
 //
 // The console is a TConsoleDevice chosen when the unit is first used: the terminal on the standard
 // output and input (consoleTerminal.h). Tests install a TVirtualScreen instead.
@@ -47,8 +49,9 @@ TMouseState MouseState();
 
 // Writes text at the 1-based window position (column, row) and leaves both at the position after
 // it: leading line breaks (CR LF or LF) start new lines; the rest is written line by line, each
-// line in pieces that fit the room up to the window's right edge, a new line between the pieces.
-// A lone CR goes back to the first column of the row.
+// line in pieces that fit the room up to the window's right edge, a new line between the pieces
+// (on a console that keeps lines whole, each line in one piece). A lone CR goes back to the first
+// column of the row.
 void WriteText(int& column, int& row, const std::string& text);
 // Goes to the start of the next line; at the window's bottom line the window scrolls up instead.
 void NewLine(int& column, int& row);

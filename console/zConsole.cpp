@@ -76,7 +76,7 @@ void TVORConsole::AddParameter(const std::string& name, const std::string& descr
 void TVORConsole::SetCommandLine(int argc, const char* const argv[]) {
     Arguments.clear();
     for (int i = 1; i < argc; ++i)
-        Arguments.push_back(Utf8ToWin1252(argv[i] ? argv[i] : ""));
+        Arguments.push_back(SystemToCoreText(argv[i] ? argv[i] : ""));
 }
 
 void TVORConsole::ParseCommandLine() {

@@ -142,6 +142,10 @@ void TVORFWConsole::RunGeneration() {
     TakeConsoleStopRequest();
     TStopSignals signals(HandleSignals);
     project.NamedGenerators = &NamedGenerators;
+    // What the load reports (a password that this user's key cannot read) is shown.
+    project.OnLog = [this](TFWProject*, uint8_t, const std::string& text, TVORNamedObject*) {
+        WriteLines(text);
+    };
     project.LoadFromFile(GivenParameters.GetValue("file"));
 
     // The tables the run will fill are the ones to check, as the desktop program checks them.

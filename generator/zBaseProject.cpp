@@ -19,6 +19,18 @@ const std::string kVersionEndTag = "</FILEFORMATVERSION>";
 // The bytes read behind the start tag when looking for the version.
 constexpr int64_t kVersionWindow = 32;
 
+// A file cut short (by a copy or a save that stopped half-way) ends before its footer; its content
+// would load as far as it goes, without the tables behind the cut, as if nothing were missing.
+void RequireFooter(const std::string& fileName, const std::string& text, const std::string& footer) {
+    if (footer.empty()) return;
+    size_t end = text.size();
+    while (end > 0 && static_cast<unsigned char>(text[end - 1]) <= ' ')
+        --end;
+    if (end >= footer.size() && AnsiSameText(text.substr(end - footer.size(), footer.size()), footer)) return;
+    throw std::runtime_error("The project file \"" + fileName +
+                             "\" is damaged: it ends before its closing tag \"" + footer + "\".");
+}
+
 } // namespace
 
 TVORBaseProject::TVORBaseProject() : Settings(std::make_unique<TVORSettingsList>()) {
@@ -73,9 +85,12 @@ void TVORBaseProject::LoadFromFile(const std::string& fileName) {
     LoadedFileFormatVersion = version;
     if (version != FileFormatVersion) {
         if (version.empty()) throw std::runtime_error("Unsupported file format.");
+        RequireFooter(fileName, ReadTextFile(fileName), Footer);
         ReadContent(ConvertFile(fileName), true);
     } else {
-        ReadContent(ReadTextFile(fileName), false);
+        const std::string text = ReadTextFile(fileName);
+        RequireFooter(fileName, text, Footer);
+        ReadContent(text, false);
     }
     if (OnLoad) OnLoad(this);
 }

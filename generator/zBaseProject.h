@@ -51,8 +51,9 @@ public:
     std::string ReadFileFormatVersion(const std::string& fileName) const;
     // Sets the file name, reads the file's format version into LoadedFileFormatVersion and reads
     // the content (converted when the version is not the current one); then OnLoad fires. Raises
-    // "Unsupported file format." when the file has no readable version (the file name is set by
-    // then, the content is left as it was).
+    // "Unsupported file format." when the file has no readable version, and a message that the file
+    // is damaged when it does not end with the Footer (cut short); the file name is set by then, the
+    // content is left as it was.
     void LoadFromFile(const std::string& fileName);
     // The whole text of the file.
     std::string BuildFileText();

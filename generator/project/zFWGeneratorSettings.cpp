@@ -286,7 +286,10 @@ bool TFWGeneratorSettings::LoadContent(const std::string& text) {
     DBViewColumn = ReadOwnElement("DBVIEWCOLUMN", text, "");
     DBQuery = ReadOwnElement("DBQUERY", text, "");
     DBQueryColumn = ReadOwnElement("DBQUERYCOLUMN", text, "");
-    RandomFileFolder = ReadOwnElement("FWRANDOMFILE", text, "");
+    // A folder under the program's folder is kept as "%APPDIR%..." by files that go from one
+    // installation to another (the samples), as the connection parameters keep it.
+    RandomFileFolder = StringReplace(ReadOwnElement("FWRANDOMFILE", text, ""), "%APPDIR%", GetAppFolder(),
+                                     rfReplaceAll | rfIgnoreCase);
     ExternalFile = ReadOwnElement("EXTERNALFILE", text, "");
     ExternalFileField = ReadOwnElement("EXTERNALFILEFIELD", text, "");
     IntRangeTo = ReadInt("INTRANGETO", text, "100");

@@ -397,22 +397,27 @@ bool CheckExpression(const std::string& expression, int64_t length, int64_t rowC
     const std::string text = Trim(RemoveTaggedSections("/*", "*/", expression));
     if (text.empty()) fail("Expression may not be empty.");
     if (text.find('^') != std::string::npos) fail("Invalid character, \"^\", in expression.");
+    // Only a failing expansion makes the expression invalid: the reports are made outside, since a
+    // report may raise (the console ends the run at the first error).
+    bool expands = true, fits = true;
     try {
         expander.Expand(expression, rowCount);
         if (length > 0 && expression.find('"') == std::string::npos) {
-            bool fits = false;
+            fits = false;
             int64_t row = rowCount;
             for (int attempt = 0; attempt < 100 && !fits; ++attempt) {
                 fits = static_cast<int64_t>(expander.Expand(expression, row).size()) <= length;
                 if (row > 0) --row;
             }
-            if (!fits)
-                fail(Format("When testing expression \"%s\" 100 times none of the values generated fit in the field.",
-                            {expression}));
         }
     } catch (const std::exception&) {
-        fail("Invalid expression \"" + text + "\".");
+        expands = false;
     }
+    if (!expands)
+        fail("Invalid expression \"" + text + "\".");
+    else if (!fits)
+        fail(Format("When testing expression \"%s\" 100 times none of the values generated fit in the field.",
+                    {expression}));
     return ok;
 }
 

@@ -5,6 +5,7 @@
 #include "generator/project/zFWGeneratorSettings.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -16,14 +17,30 @@ std::string Quoted(const std::string& name) {
     return "\"" + name + "\"";
 }
 
+// The message for a formula whose text to compute (the formulas it names put in, each column it
+// names a variable) is longer than the evaluator takes.
 std::string TooLongMessage() {
-    return "Formula too long: more than " + IntToStr(static_cast<int64_t>(MaxFormulaLength)) +
-           " characters once the formulas it names are put in.";
+    return "Formula too long: more than " + IntToStr(static_cast<int64_t>(CalcMaxFormulaLength)) +
+           " characters to compute once the formulas it names are put in and each column it names is a "
+           "variable.";
+}
+
+// Putting formulas into each other stops at this length: a formula that grows past it is too long to
+// compute whatever its columns become. A column named in double quotes becomes a variable of at
+// least 9 characters, so the text to compute is at least 9 / (the longest name + 2) of the formula's
+// length. Without the bound a chain of formulas that each name the next one twice would double in
+// length at every step.
+size_t MaxInlinedLength(const std::vector<std::string>& names) {
+    size_t longest = 0;
+    for (const std::string& name : names)
+        longest = std::max(longest, name.size());
+    return CalcMaxFormulaLength * std::max<size_t>(1, (longest + 2 + 8) / 9);
 }
 
 // Replaces "name" (ignoring case) in the formula by the replacement; false, with the formula left
-// as it was, when the result would be longer than MaxFormulaLength.
-bool ReplaceReference(std::string& formula, const std::string& name, const std::string& replacement) {
+// as it was, when the result would be longer than the limit.
+bool ReplaceReference(std::string& formula, const std::string& name, const std::string& replacement,
+                      size_t limit) {
     if (formula.empty()) return true;
     const std::string quoted = Quoted(name);
     const int count = [&] {
@@ -35,7 +52,7 @@ bool ReplaceReference(std::string& formula, const std::string& name, const std::
     }();
     if (count == 0) return true;
     const size_t grown = formula.size() + static_cast<size_t>(count) * replacement.size();
-    if (grown > MaxFormulaLength + static_cast<size_t>(count) * quoted.size()) return false;
+    if (grown > limit + static_cast<size_t>(count) * quoted.size()) return false;
     formula = StringReplace(formula, quoted, replacement, rfReplaceAll | rfIgnoreCase);
     return true;
 }
@@ -93,10 +110,11 @@ bool CheckFormulas(const std::vector<std::string>& names, const std::vector<std:
     for (const std::string& formula : f) any = any || !formula.empty();
     if (!any) return true;
 
+    const size_t limit = MaxInlinedLength(names);
     for (size_t k = 0; k < names.size(); ++k) {
         const std::string replacement = f[k].empty() ? std::string("1") : "(" + f[k] + ")";
         for (size_t j = 0; j < f.size(); ++j) {
-            if (!ReplaceReference(f[j], names[k], replacement)) {
+            if (!ReplaceReference(f[j], names[k], replacement, limit)) {
                 report(static_cast<int>(j), TooLongMessage());
                 return false;
             }
@@ -108,16 +126,14 @@ bool CheckFormulas(const std::vector<std::string>& names, const std::vector<std:
             return false;
         }
     }
+    // Each formula is tried as the rows compute it, so that a formula passes only when its rows can.
+    TFWTableFormulas table;
+    table.Prepare(names, formulas);
     bool ok = true;
-    for (size_t k = 0; k < f.size(); ++k) {
-        if (f[k].empty()) continue;
-        try {
-            EvaluateFormula(f[k]);
-        } catch (const std::exception&) {
-            report(static_cast<int>(k), Format("Invalid formula: %s", {f[k]}));
-            ok = false;
-        }
-    }
+    table.TryEach([&](int k, bool tooLong) {
+        ok = false;
+        report(k, tooLong ? TooLongMessage() : Format("Invalid formula: %s", {f[static_cast<size_t>(k)]}));
+    });
     return ok;
 }
 
@@ -163,12 +179,14 @@ void TFWTableFormulas::Prepare(const std::vector<std::string>& names, const std:
     inlined_ = formulas;
     inlined_.resize(n);
     std::vector<bool> tooLong(n, false);
+    const size_t limit = MaxInlinedLength(names);
     for (size_t k = 0; k < n; ++k) {
         if (inlined_[k].empty()) continue;
         formulaColumns_.push_back(static_cast<int>(k));
         const std::string replacement = "(" + inlined_[k] + ")";
         for (size_t j = 0; j < n; ++j)
-            if (!tooLong[j] && !ReplaceReference(inlined_[j], names[k], replacement)) tooLong[j] = true;
+            if (!tooLong[j] && !ReplaceReference(inlined_[j], names[k], replacement, limit))
+                tooLong[j] = true;
     }
     if (formulaColumns_.empty()) return;
 
@@ -207,12 +225,31 @@ void TFWTableFormulas::Prepare(const std::vector<std::string>& names, const std:
                 }
                 translated += text[i++];
             }
-            compiled->calc.SetFormula(translated);
+            if (translated.size() > CalcMaxFormulaLength)
+                compiled->failure = TooLongMessage();
+            else
+                compiled->calc.SetFormula(translated);
         }
         compiled_.push_back(std::move(compiled));
     }
     for (size_t j = 0; j < n; ++j)
         if (isReferenced[j]) referenced_.push_back(static_cast<int>(j));
+}
+
+void TFWTableFormulas::TryEach(const std::function<void(int column, bool tooLong)>& failed) {
+    std::fill(slots_.begin(), slots_.end(), 1.0);
+    for (size_t current = 0; current < formulaColumns_.size(); ++current) {
+        Compiled& compiled = *compiled_[current];
+        if (!compiled.failure.empty()) {
+            failed(formulaColumns_[current], true);
+            continue;
+        }
+        try {
+            compiled.calc.Calc();
+        } catch (const std::exception&) {
+            failed(formulaColumns_[current], false);
+        }
+    }
 }
 
 void TFWTableFormulas::Evaluate(const std::function<const TVariant&(int column)>& value, std::vector<double>& results) {

@@ -20,9 +20,6 @@ namespace fw {
 
 class TVOREntity;
 
-// The most characters a formula may have once the formulas it names are put in.
-inline constexpr size_t MaxFormulaLength = 100000;
-
 // The value of the formula text; raises when it cannot be evaluated (also for a division by zero
 // and other results that are no finite number).
 double EvaluateFormula(const std::string& text);
@@ -37,9 +34,10 @@ void SubstituteColumnValue(const std::string& columnName, const std::string& val
 // formula (empty for a column without one). Every reference to a column is replaced, in column
 // order, by that column's formula in parentheses, or by 1 for a column without formula; a formula
 // that then still names its own column is reported as "Circular formulas not allowed." and ends the
-// check; a formula that cannot be evaluated is reported as "Invalid formula: %s" with its
-// substituted text. report receives the column's position and the message. True when nothing was
-// reported.
+// check. Each formula is then computed as the rows compute it (TFWTableFormulas, every column
+// counting 1): one whose text to compute is longer than the evaluator takes is reported as too long,
+// one that cannot be computed as "Invalid formula: %s" with its substituted text. report receives the
+// column's position and the message. True when nothing was reported.
 bool CheckFormulas(const std::vector<std::string>& names, const std::vector<std::string>& formulas,
                    const std::function<void(int column, const std::string& message)>& report);
 
@@ -65,6 +63,11 @@ public:
     const std::vector<int>& FormulaColumns() const { return formulaColumns_; }
     // The column's formula with the other formulas inlined; empty for a column without formula.
     const std::string& Formula(int column) const;
+
+    // Computes each formula once with every column it names counting 1, and hands failed the
+    // position of each formula column that cannot be computed, and whether its text to compute is
+    // longer than the evaluator takes (else the evaluator refused it).
+    void TryEach(const std::function<void(int column, bool tooLong)>& failed);
 
     // Computes every formula of the row. value(j) is the value of column j in this row (for a
     // column with a formula that is still named after inlining, its value of the previous row); all

@@ -6,6 +6,9 @@
 
 namespace fw {
 
+// The parser refuses a text of MaxLenExpression characters or more.
+const size_t CalcMaxFormulaLength = static_cast<size_t>(mu::MaxLenExpression - 1);
+
 struct TCalcExpress::Impl {
     mu::Parser parser;
 };

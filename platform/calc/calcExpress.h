@@ -44,6 +44,9 @@ private:
     std::string failure_;
 };
 
+// The most characters a formula text may have; a longer one cannot be parsed.
+extern const size_t CalcMaxFormulaLength;
+
 // The value of the formula text in a fresh evaluator without variables; raises as Calc does.
 double CalcFormula(const std::string& formula);
 

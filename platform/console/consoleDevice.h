@@ -85,6 +85,11 @@ public:
     // Hands on whatever output the back end still holds; called when the program ends.
     virtual void Finish() {}
 
+    // True when the device takes a line of any length as it comes, so that the writer does not cut
+    // long lines at the text window's edge (a terminal wraps them at its own width, a pipe or a file
+    // keeps them whole). False for a console of fixed cells.
+    virtual bool KeepsLinesWhole() const { return false; }
+
 private:
     uint32_t inputMode_ = 0;
     uint32_t outputMode_ = 0;

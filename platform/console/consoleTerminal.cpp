@@ -13,8 +13,9 @@ namespace {
 
 const char ESC = '\x1b';
 
+// A control sequence with its count (never 0, which terminals read as 1).
 std::string Csi(int n, char final) {
-    return std::string(1, ESC) + "[" + std::to_string(n) + final;
+    return std::string(1, ESC) + "[" + std::to_string(std::max(1, n)) + final;
 }
 
 TTerminalConsole::TSink FdSink(int fd) {
@@ -34,25 +35,37 @@ TTerminalConsole::TSink FdSink(int fd) {
 TTerminalConsole::TTerminalConsole() : TTerminalConsole(STDOUT_FILENO, STDIN_FILENO) {}
 
 TTerminalConsole::TTerminalConsole(int outputFd, int inputFd)
-    : TTerminalConsole(FdSink(outputFd), ::isatty(outputFd) == 1, inputFd) {}
+    : TTerminalConsole(FdSink(outputFd), ::isatty(outputFd) == 1, inputFd, outputFd, 0) {}
 
-TTerminalConsole::TTerminalConsole(TSink sink, bool isTerminal, int inputFd)
-    : sink_(std::move(sink)), terminal_(isTerminal), inputFd_(inputFd) {}
+TTerminalConsole::TTerminalConsole(TSink sink, bool isTerminal, int inputFd, int terminalWidth)
+    : TTerminalConsole(std::move(sink), isTerminal, inputFd, -1, terminalWidth) {}
+
+TTerminalConsole::TTerminalConsole(TSink sink, bool isTerminal, int inputFd, int outputFd, int terminalWidth)
+    : sink_(std::move(sink)), terminal_(isTerminal), inputFd_(inputFd), outputFd_(outputFd),
+      fixedWidth_(std::max(0, terminalWidth)) {}
 
 TTerminalConsole::~TTerminalConsole() {
     Finish();
 }
 
 std::string TTerminalConsole::Render(const std::string& text) {
-    std::string safe = text;
-    for (char& ch : safe) {
-        const unsigned char b = static_cast<unsigned char>(ch);
-        if (b == '\t')
-            ch = ' ';
-        else if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
-            ch = '?'; // controls, and the bytes Windows-1252 leaves undefined (C1 controls in UTF-8)
+    const std::string utf8 = CoreTextToSystem(text);
+    std::string safe;
+    safe.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(utf8[i]);
+        if (b == '\t') {
+            safe += ' ';
+        } else if (b < 0x20 || b == 0x7F) {
+            safe += '?';
+        } else if (b == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
+            safe += '?'; // a C1 control (among them the bytes Windows-1252 leaves undefined)
+            ++i;
+        } else {
+            safe += utf8[i];
+        }
     }
-    return Win1252ToUtf8(safe);
+    return safe;
 }
 
 void TTerminalConsole::Emit(const std::string& bytes) {
@@ -84,9 +97,14 @@ void TTerminalConsole::FinishRowsDownTo(int row) {
     if (breaks <= 0) return;
     std::string out;
     if (terminal_) {
+        // From below the whole of a row that wrapped, wherever in it the cursor was put back.
+        const int last = TerminalRowOf(extent_, true);
+        if (last > terminalRow_) out += Csi(last - terminalRow_, 'B');
         for (int i = 0; i < breaks; ++i)
             out += "\r\n";
-        saved_ = false;
+        extent_ = 0;
+        terminalRow_ = 0;
+        rowWidth_ = -1;
     } else {
         out = Render(heldRow_);
         out.append(size_t(breaks), '\n');
@@ -104,28 +122,79 @@ void TTerminalConsole::WriteChars(const std::string& text) {
         WriteIntoHeldRow(text);
     output_ = {cursor_.X + int(text.size()), cursor_.Y};
     cursor_ = output_;
+    if (terminal_) {
+        extent_ = std::max(extent_, output_.X);
+        terminalRow_ = TerminalRowOf(output_.X, true);
+    }
+}
+
+// The terminal's width for the current row: asked for once per row, so that all moves within a row
+// reckon with the width its text was wrapped at.
+int TTerminalConsole::RowWidth() {
+    if (rowWidth_ < 0) {
+        rowWidth_ = fixedWidth_;
+        winsize size = {};
+        if (outputFd_ >= 0 && ::ioctl(outputFd_, TIOCGWINSZ, &size) == 0) rowWidth_ = size.ws_col;
+    }
+    return rowWidth_;
+}
+
+// The terminal row (0 for the row's first) of a column of the current row: where the cursor stands
+// when it was placed at the column, or, after a write that ended there, where the terminal keeps it
+// (a write that fills a terminal row leaves the cursor on that row until the next character).
+int TTerminalConsole::TerminalRowOf(int column, bool afterWrite) {
+    const int width = RowWidth();
+    if (width <= 0 || column <= 0) return 0;
+    return afterWrite ? (column - 1) / width : column / width;
+}
+
+// The moves from where the output stands to a column of the same row.
+std::string TTerminalConsole::MoveWithinRow(int column) {
+    std::string out;
+    if (column == output_.X) return out;
+    if (column > extent_) {
+        // Past the row's text there is nothing to keep: blanks lead up to the column.
+        out = MoveWithinRow(extent_);
+        out.append(size_t(column - extent_), ' ');
+        extent_ = column;
+        output_.X = column;
+        terminalRow_ = TerminalRowOf(column, true);
+        return out;
+    }
+    const int width = RowWidth();
+    // The row's text ends at the terminal's right edge: the place after it begins a terminal row
+    // that the terminal has not begun yet, reached with a line break from the row above.
+    const bool edge = width > 0 && column > 0 && column == extent_ && column % width == 0;
+    const int target = TerminalRowOf(column, edge);
+    out = "\r";
+    if (target > terminalRow_) out += Csi(target - terminalRow_, 'B');
+    if (target < terminalRow_) out += Csi(terminalRow_ - target, 'A');
+    if (edge) {
+        out += "\n";
+        terminalRow_ = target + 1;
+    } else {
+        const int inRow = width > 0 ? column % width : column;
+        if (inRow > 0) out += Csi(inRow + 1, 'G');
+        terminalRow_ = target;
+    }
+    output_.X = column;
+    return out;
 }
 
 void TTerminalConsole::WriteOnTerminal(const std::string& text) {
     if (cursor_.Y > output_.Y) FinishRowsDownTo(cursor_.Y);
     std::string out;
     if (cursor_.Y < output_.Y) {
-        out += Csi(output_.Y - cursor_.Y, 'A') + Csi(cursor_.X + 1, 'G');
+        // An earlier row, reached from the start of the current one; earlier rows are taken to be
+        // one terminal row each.
+        out = "\r" + Csi(terminalRow_ + output_.Y - cursor_.Y, 'A');
+        if (cursor_.X > 0) out += Csi(cursor_.X + 1, 'G');
         output_ = cursor_;
-        saved_ = false;
-    }
-    if (cursor_.X != output_.X) {
-        if (saved_ && savedAt_ == cursor_)
-            out += std::string(1, ESC) + "8"; // rewriting the last write: back to where it began
-        else if (cursor_.X > output_.X)
-            out += Csi(cursor_.X - output_.X, 'C');
-        else
-            out += Csi(output_.X - cursor_.X, 'D');
-    }
-    if (!saved_ || !(savedAt_ == cursor_)) {
-        out += std::string(1, ESC) + "7";
-        saved_ = true;
-        savedAt_ = cursor_;
+        extent_ = cursor_.X;
+        terminalRow_ = 0;
+        rowWidth_ = 0;
+    } else {
+        out = MoveWithinRow(cursor_.X);
     }
     out += Render(text);
     Emit(out);
@@ -145,11 +214,9 @@ void TTerminalConsole::WriteIntoHeldRow(const std::string& text) {
 }
 
 void TTerminalConsole::ScrollUp(const TConsoleRect& rect, uint16_t /*fillAttribute*/) {
-    // The terminal scrolls by itself when a line break reaches its bottom; here only the rows this
-    // console keeps track of move up with the contents.
-    auto inside = [&rect](const TConsoleCoord& c) { return c.Y >= rect.Top && c.Y <= rect.Bottom; };
-    if (inside(savedAt_)) --savedAt_.Y;
-    if (inside(output_)) --output_.Y;
+    // The terminal scrolls by itself when a line break reaches its bottom; here only the row this
+    // console keeps track of moves up with the contents.
+    if (output_.Y >= rect.Top && output_.Y <= rect.Bottom) --output_.Y;
 }
 
 int TTerminalConsole::WaitingInputBytes() const {
@@ -178,9 +245,10 @@ bool TTerminalConsole::ReadInput(TConsoleInputEvent& event) {
 }
 
 void TTerminalConsole::Finish() {
-    if (terminal_ || heldRow_.empty()) return;
-    Emit(Render(heldRow_));
-    heldRow_.clear();
+    const bool open = terminal_ ? extent_ > 0 : !heldRow_.empty();
+    if (!open) return;
+    FinishRowsDownTo(output_.Y + 1);
+    cursor_ = output_;
 }
 
 } // namespace fw

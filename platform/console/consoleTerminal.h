@@ -1,9 +1,10 @@
 // The console on the program's standard output and input.
 //
 // The output is a logical screen of 80 columns and 300 rows (the size of the console program's text
-// window). Characters go out as UTF-8 (converted from Windows-1252); control characters in the text
-// are shown as "?" (a tab as a blank), so that text from data never steers the terminal. The logical
-// screen does not wrap by itself: whoever writes splits long lines, and the terminal does the rest.
+// window) whose rows have no length limit: lines are never cut, the terminal wraps a long one at its
+// own width. Characters go out as UTF-8 (converted from Windows-1252, those outside it as the core
+// keeps them, see CoreTextToSystem); control characters in the text are shown as "?" (a tab as a
+// blank), so that text from data never steers the terminal.
 //
 // Cursor moves are carried out as the output goes on, relative to where the output stands:
 // - a move to a lower row finishes the rows in between at once (line breaks);
@@ -12,14 +13,16 @@
 // In-place lines. A line that is rewritten where it stands (a progress line: text, then the cursor
 // is put back to a column of the same row, then new text, again and again, until a line break)
 // needs nothing special from the caller: it moves the cursor and writes, as on any console.
-// - On a terminal, every write saves the cursor where it begins (ESC 7), and a move back to where
-//   the last write began restores it (ESC 8): the text is rewritten exactly in place, even when the
-//   row has wrapped on a terminal narrower than the text. Other moves within the row step from
-//   where the output stands (CSI n C, CSI n D).
+// - On a terminal the cursor goes back by relative moves from where the output stands: to the
+//   start of the terminal row, up as many rows as the line has wrapped onto since the column
+//   (reckoned from the terminal's width), and to the column. Nothing depends on where the line
+//   stands on the screen, so the text is rewritten exactly in place also when the line wraps on a
+//   terminal narrower than the text and the screen scrolls under it.
 // - When the output is not a terminal (a pipe or a file) nothing is repositioned: the current row is
 //   held as text, writes land in it at their column, and the row is printed once, with its final
-//   text, when the cursor moves to a lower row (or when the program ends, without a line break).
+//   text, when the cursor moves to a lower row (or when the program ends).
 //   Plain lines therefore pass through unchanged, one line at a time.
+// The output always ends with a line break (Finish ends a row that is still open).
 //
 // Input: a key counts as waiting when the standard input has bytes to read; the input is not read
 // until the event is taken. The terminal stays in its line mode (a key is seen once its line is
@@ -41,11 +44,13 @@ public:
     static constexpr int ScreenWidth = 80;
     static constexpr int ScreenHeight = 300;
 
-    // Standard output and input; terminal mode when the output is a terminal.
+    // Standard output and input; terminal mode when the output is a terminal, whose width is asked
+    // for at the start of each row.
     TTerminalConsole();
     TTerminalConsole(int outputFd, int inputFd);
-    // Output handed to a sink (bytes as they would be written); inputFd < 0 has no input.
-    TTerminalConsole(TSink sink, bool isTerminal, int inputFd = -1);
+    // Output handed to a sink (bytes as they would be written); inputFd < 0 has no input. The
+    // terminal's width in columns, 0 for one that never wraps.
+    TTerminalConsole(TSink sink, bool isTerminal, int inputFd = -1, int terminalWidth = 0);
     ~TTerminalConsole() override;
 
     bool IsTerminal() const { return terminal_; }
@@ -56,26 +61,38 @@ public:
     void ScrollUp(const TConsoleRect& rect, uint16_t fillAttribute) override;
     bool PeekInput(TConsoleInputEvent& event) override;
     bool ReadInput(TConsoleInputEvent& event) override;
-    // Prints the row still held when the output is not a terminal.
+    // Ends the row still open with a line break (printing it first when the output is not a
+    // terminal).
     void Finish() override;
+    bool KeepsLinesWhole() const override { return true; }
 
     // The text as it goes to the terminal: controls replaced, converted to UTF-8.
     static std::string Render(const std::string& text);
 
 private:
+    TTerminalConsole(TSink sink, bool isTerminal, int inputFd, int outputFd, int terminalWidth);
     void Emit(const std::string& bytes);
     void FinishRowsDownTo(int row);
     void WriteOnTerminal(const std::string& text);
+    std::string MoveWithinRow(int column);
+    int RowWidth();
+    int TerminalRowOf(int column, bool afterWrite);
     void WriteIntoHeldRow(const std::string& text);
     int WaitingInputBytes() const;
 
     TSink sink_;
     bool terminal_ = false;
     int inputFd_ = -1;
+    int outputFd_ = -1; // asked for the terminal's width; -1: the fixed width below
+    int fixedWidth_ = 0;
     TConsoleCoord cursor_; // where the caller has put the cursor
     TConsoleCoord output_; // where the output stands (terminal mode: the terminal's cursor)
-    bool saved_ = false;   // terminal mode: the cursor saved with ESC 7 where the last write began
-    TConsoleCoord savedAt_;
+    // Terminal mode, the row output_.Y: the characters written in it, the terminal row (from the
+    // row's first, 0) that the terminal's cursor stands on, and the terminal's width when the row
+    // began (-1 not asked yet, 0 no wrapping reckoned).
+    int extent_ = 0;
+    int terminalRow_ = 0;
+    int rowWidth_ = -1;
     std::string heldRow_; // not a terminal: the text of row output_.Y, not printed yet
 };
 

@@ -188,12 +188,7 @@ TDBISAMStore::Attached& TDBISAMStore::Attach(const std::string& path) {
     Attached a;
     a.alias = "dat" + IntToStr(static_cast<int64_t>(++lastAlias_));
     a.path = path;
-    {
-        TSQLiteQuery q(&c);
-        q.SetSQLText("ATTACH DATABASE :file AS " + a.alias);
-        q.ParamByName("file").SetValue(path);
-        q.ExecSQL();
-    }
+    c.AttachDatabase(path, a.alias);
     // Like the engine it stands in for, a statement's writes go to the system's buffers without a
     // forced flush to the disk: every statement commits on its own, and waiting for the disk each
     // time would make a row-by-row fill take minutes for a few thousand rows.

@@ -21,10 +21,10 @@
 namespace fw {
 
 std::string ToOsPath(const std::string& path) {
-    return Win1252ToUtf8(path);
+    return CoreTextToSystem(path);
 }
 std::string FromOsPath(const std::string& osPath) {
-    return Utf8ToWin1252(osPath);
+    return SystemToCoreText(osPath);
 }
 
 std::string NativePath(const std::string& path) {

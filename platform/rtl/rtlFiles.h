@@ -1,5 +1,7 @@
 // File-system helpers of the runtime library. Paths are texts in the core's single-byte encoding
 // with "/" as separator; they are converted to UTF-8 only when they reach the operating system.
+// Characters of a path that the single-byte encoding lacks keep their UTF-8 bytes throughout (see
+// SystemToCoreText) and reach the operating system unchanged.
 // A path with a NUL character names no entry: the helpers fail on it.
 #pragma once
 
@@ -11,7 +13,7 @@ namespace fw {
 
 constexpr char PathDelim = '/';
 
-// The operating-system form of a path (UTF-8) and back.
+// The operating-system form of a path (UTF-8) and back (CoreTextToSystem, SystemToCoreText).
 std::string ToOsPath(const std::string& path);
 std::string FromOsPath(const std::string& osPath);
 

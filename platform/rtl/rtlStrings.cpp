@@ -811,55 +811,119 @@ std::string Win1252ToUtf8(const std::string& s) {
     return out;
 }
 
+namespace {
+
+// Reads the UTF-8 character at s[i] and moves i past it. False for a byte that starts no character,
+// for a sequence cut short (by the end or by a byte that does not continue it: i then stands on that
+// byte) and for an overlong form ("\xC0\xAF" for "/" must not turn into a path separator).
+bool NextUtf8(const std::string& s, size_t& i, char32_t& cp) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    size_t len;
+    if (b < 0x80) {
+        cp = b;
+        len = 1;
+    } else if ((b & 0xE0) == 0xC0) {
+        cp = b & 0x1F;
+        len = 2;
+    } else if ((b & 0xF0) == 0xE0) {
+        cp = b & 0x0F;
+        len = 3;
+    } else if ((b & 0xF8) == 0xF0) {
+        cp = b & 0x07;
+        len = 4;
+    } else {
+        ++i;
+        return false;
+    }
+    size_t k = 1;
+    while (k < len && i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80) {
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        ++k;
+    }
+    i += k;
+    static constexpr char32_t kShortest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    return k == len && cp >= kShortest[len];
+}
+
+// The Windows-1252 byte of a character; false when the encoding has none.
+bool Win1252Byte(char32_t cp, char& byte) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+        byte = static_cast<char>(cp);
+        return true;
+    }
+    for (int k = 0; k < 32; ++k) {
+        if (kCp1252High[k] == cp || (cp == char32_t(0x80 + k) && kCp1252High[k] == 0)) {
+            byte = static_cast<char>(0x80 + k);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 std::string Utf8ToWin1252(const std::string& s) {
     std::string out;
     out.reserve(s.size());
     size_t i = 0;
     while (i < s.size()) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
-        char32_t cp;
-        size_t len;
-        if (b < 0x80) {
-            cp = b;
-            len = 1;
-        } else if ((b & 0xE0) == 0xC0) {
-            cp = b & 0x1F;
-            len = 2;
-        } else if ((b & 0xF0) == 0xE0) {
-            cp = b & 0x0F;
-            len = 3;
-        } else if ((b & 0xF8) == 0xF0) {
-            cp = b & 0x07;
-            len = 4;
-        } else {
-            out += '?';
-            ++i;
+        // A sequence cut short is one "?"; the bytes after it are read again on their own.
+        char32_t cp = 0;
+        char byte = '?';
+        if (!NextUtf8(s, i, cp) || !Win1252Byte(cp, byte)) byte = '?';
+        out += byte;
+    }
+    return out;
+}
+
+namespace {
+
+// The character at s[i] when it is well-formed UTF-8 and Windows-1252 has no byte for it; i then
+// stands after it. False (i unchanged) otherwise.
+bool NextBeyondWin1252(const std::string& s, size_t& i) {
+    size_t next = i;
+    char32_t cp = 0;
+    char byte;
+    if (!NextUtf8(s, next, cp) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || Win1252Byte(cp, byte))
+        return false;
+    i = next;
+    return true;
+}
+
+} // namespace
+
+std::string SystemToCoreText(const std::string& utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const size_t at = i;
+        if (NextBeyondWin1252(utf8, i)) {
+            out.append(utf8, at, i - at);
             continue;
         }
-        // A sequence cut short (by the end or by a byte that does not continue it) is one "?";
-        // the bytes after it are read again on their own.
-        size_t k = 1;
-        while (k < len && i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80) {
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-            ++k;
-        }
-        i += k;
-        // An overlong form ("\xC0\xAF" for "/") is no character either: it must not turn into a
-        // path separator or a NUL.
-        static constexpr char32_t kShortest[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (k < len || cp < kShortest[len]) {
-            out += '?';
+        char32_t cp = 0;
+        char byte = '?';
+        if (!NextUtf8(utf8, i, cp) || !Win1252Byte(cp, byte)) byte = '?';
+        out += byte;
+    }
+    return out;
+}
+
+std::string CoreTextToSystem(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t at = i;
+        if (NextBeyondWin1252(text, i)) {
+            out.append(text, at, i - at);
             continue;
         }
-        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-            out += static_cast<char>(cp);
-            continue;
-        }
-        char mapped = '?';
-        for (int k = 0; k < 32; ++k)
-            if (kCp1252High[k] == cp) mapped = static_cast<char>(0x80 + k);
-        if (cp >= 0x80 && cp <= 0x9F && kCp1252High[cp - 0x80] == 0) mapped = static_cast<char>(cp);
-        out += mapped;
+        const unsigned char b = static_cast<unsigned char>(text[i++]);
+        char32_t cp = b;
+        if (b >= 0x80 && b <= 0x9F) cp = kCp1252High[b - 0x80] ? kCp1252High[b - 0x80] : b;
+        AppendUtf8(out, cp);
     }
     return out;
 }

@@ -156,4 +156,15 @@ std::string Win1252ToUtf8(const std::string& s);
 // Characters that Windows-1252 cannot hold become "?".
 std::string Utf8ToWin1252(const std::string& s);
 
+// A text from the operating system (a path, a command-line argument: UTF-8) as a core text: each
+// character that Windows-1252 has becomes its byte, and each that it lacks (Cyrillic, Greek, CJK)
+// keeps its UTF-8 bytes, so that a name the core's encoding cannot spell still names the same file
+// when it goes back. Broken UTF-8 becomes "?" as in Utf8ToWin1252.
+std::string SystemToCoreText(const std::string& utf8);
+// The inverse, for a core text on its way to the operating system or the terminal: the UTF-8 bytes
+// of a character outside Windows-1252 go as they are, every other byte is read as Windows-1252.
+// Texts joined from both kinds (a folder in Cyrillic and a file name with an accented letter) come
+// out whole.
+std::string CoreTextToSystem(const std::string& text);
+
 } // namespace fw

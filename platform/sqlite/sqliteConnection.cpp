@@ -153,6 +153,22 @@ bool TSQLiteConnection::InTransaction() const {
     return db_ && !sqlite3_get_autocommit(db_);
 }
 
+void TSQLiteConnection::AttachDatabase(const std::string& fileName, const std::string& schema) {
+    sqlite3* db = CheckedHandle();
+    // The file name is bound in its operating-system form, as Open passes it.
+    const std::string sql = "ATTACH DATABASE ?1 AS " + Win1252ToUtf8(schema);
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        const std::string osPath = ToOsPath(fileName);
+        rc = sqlite3_bind_text(st, 1, osPath.c_str(), static_cast<int>(osPath.size()), SQLITE_TRANSIENT);
+        if (rc == SQLITE_OK) rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_OK) RaiseSQLiteError(db, rc);
+}
+
 int64_t TSQLiteConnection::ExecuteDirect(const std::string& sql) {
     TSQLiteQuery query(this);
     query.SetParamCheck(false);

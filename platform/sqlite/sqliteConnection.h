@@ -51,8 +51,8 @@ public:
     TSQLiteConnection(const TSQLiteConnection&) = delete;
     TSQLiteConnection& operator=(const TSQLiteConnection&) = delete;
 
-    // Opens the database file (a path in Windows-1252), creating it when create is set and it is
-    // missing; an open connection is closed first. Waits up to a few seconds for a database that
+    // Opens the database file (a path in the core's text, see ToOsPath), creating it when create is set and
+    // it is missing; an open connection is closed first. Waits up to a few seconds for a database that
     // another connection has locked (see SetLockWait). A failure raises
     // "Cannot open database \"%s\": <the database's message>".
     void Open(const std::string& fileName, bool create = true);
@@ -72,6 +72,9 @@ public:
 
     // Runs every statement of the text in order (no parameters); returns the rows affected.
     int64_t ExecuteDirect(const std::string& sql);
+    // Attaches the database file (a path, as Open takes it) under the schema name; a failure raises
+    // the database's message.
+    void AttachDatabase(const std::string& fileName, const std::string& schema);
 
     // The database handle (nullptr when closed), for the layers built on this one.
     sqlite3* Handle() const { return db_; }

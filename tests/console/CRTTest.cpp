@@ -254,7 +254,37 @@ TEST_F(Crt, PipedOutputPrintsTheFinalTextOfAnInPlaceLineOnce) {
     InstallConsoleDevice(std::make_shared<TVirtualScreen>()); // the program ends
     con->Finish();
     EXPECT_EQ(out, before + "Filling \"orders\" (1 of 2)  100%. Finished.   \n"
-                            "Filling \"items\" (2 of 2)  100%. Finished. ");
+                            "Filling \"items\" (2 of 2)  100%. Finished. \n");
+}
+
+// On the program's standard output no line is cut at the text window's edge: a pipe or a file gets
+// every line whole, and a terminal wraps it at its own width.
+TEST_F(Crt, LongLinesGoWholeToTheStandardOutput) {
+    const std::string message = "Value \"XML\" not allowed for parameter \"ot\". The following values are "
+                                "allowed: DB,SQL.";
+    struct Case {
+        bool terminal;
+        int width;
+    } cases[] = {{false, 0}, {true, 0}, {true, 40}, {true, 200}};
+    for (const Case& c : cases) {
+        std::string out;
+        Use(std::make_shared<TTerminalConsole>([&out](const std::string& b) { out += b; }, c.terminal, -1,
+                                               c.width));
+        ConsoleWriteLn(" ");
+        ConsoleWriteLn(message);
+        ConsoleWrite(Pattern(170));
+        ConsoleWrite("|");
+        const int x = WhereX(), y = WhereY();
+        ConsoleWriteLn();
+        ConsoleWrite("end");
+        ConsoleDevice().Finish();
+        EXPECT_EQ(x, 172) << "the cursor stands after the whole line";
+        EXPECT_EQ(y, 3);
+        const std::string lineBreak = c.terminal ? "\r\n" : "\n";
+        EXPECT_EQ(out,
+                  " " + lineBreak + message + lineBreak + Pattern(170) + "|" + lineBreak + "end" + lineBreak)
+            << (c.terminal ? "terminal " : "pipe ") << c.width;
+    }
 }
 
 // On a terminal the output shows what the virtual screen shows.
@@ -281,6 +311,7 @@ TEST_F(Crt, TerminalOutputShowsTheSameScreen) {
     std::string out;
     Use(std::make_shared<TTerminalConsole>([&out](const std::string& b) { out += b; }, true));
     script();
+    ConsoleDevice().Finish();
     fwtest::TerminalScreen term(80);
     term.Feed(out);
     for (int y = 0; y < 12; ++y)

@@ -99,27 +99,6 @@ inline std::string Lines(const std::string& text) {
     return out;
 }
 
-// The text as fw shows it: every line wrapped at the 80 columns of its text window.
-inline std::string Wrapped(const std::string& text) {
-    std::string out, line;
-    auto flush = [&](bool lineBreak) {
-        for (size_t at = 0; at < line.size(); at += 80) {
-            out += line.substr(at, 80);
-            if (at + 80 < line.size()) out += "\n";
-        }
-        if (lineBreak) out += "\n";
-        line.clear();
-    };
-    for (char c : text) {
-        if (c == '\n')
-            flush(true);
-        else
-            line += c;
-    }
-    flush(false);
-    return out;
-}
-
 // An emulated Oracle database in a fresh folder, made with the emulation's tool, with the user
 // SAMPLE (password "sample"); the environment of the programs started meanwhile points at it.
 class ToolDatabase {

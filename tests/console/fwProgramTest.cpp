@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,10 @@ protected:
     void TearDown() override { SetDefinitionsFolder(std::string()); }
 
     // A project of "dbisam4" with one table T (ID 1, 2, 3 ...; NAME from a list) of the rows given,
-    // its database folder the test's folder.
-    std::string DbisamProject(const std::string& name, const std::string& rows) {
+    // its database folder "db" in the test's folder, saved as the file of that name in the test's
+    // folder once adjust has changed it.
+    std::string DbisamProject(const std::string& name, const std::string& rows,
+                              const std::function<void(TFWProject&)>& adjust = nullptr) {
         TFWProject project;
         project.DataDictionary->SetDBID("dbisam4");
         project.DBParams->SetValue("DBID", "dbisam4");
@@ -64,11 +67,44 @@ protected:
         nameColumn.PickListItems = "alpha\r\nbeta";
         nameColumn.ListSelectMode = "Sequential";
         nameColumn.NullFillFactor = 0;
+        if (adjust) adjust(project);
         return fwtest::SaveProject(project, dir_ + name);
+    }
+
+    // Makes the database of DbisamProject in the folder with its table T.
+    static void CreateDbisamTable(const std::string& folder) {
+        ASSERT_TRUE(ForceDirectories(folder));
+        DbisamQuery(folder, "CREATE TABLE T (ID INTEGER, NAME VARCHAR(20))", false);
+    }
+    // Runs the statement on the database in the folder; the first value of a query's first row.
+    static std::string DbisamQuery(const std::string& folder, const std::string& sql, bool open = true) {
+        auto connection = CreateDBConnection(GetDriverName("dbisam4"));
+        connection->SetDBID("dbisam4");
+        connection->Params.SetValue("DATABASEDIRECTORY", folder);
+        connection->Connect();
+        auto query = connection->CreateQuery();
+        query->SetSQLText(sql);
+        std::string value;
+        if (open) {
+            query->Open();
+            value = query->GetFieldTextByName("V");
+        } else {
+            query->ExecSQL();
+        }
+        query.reset();
+        connection->Disconnect();
+        return value;
     }
 
     std::string dir_;
 };
+
+// The connection description fw shows for the project file.
+std::string ConnectionDescription(const std::string& file) {
+    TFWProject project;
+    project.LoadFromFile(file);
+    return project.GetConnectionDescription();
+}
 
 // The number of INSERT statements in the text.
 int CountInserts(const std::string& text) {
@@ -99,6 +135,22 @@ std::string QueryValue(const std::string& sql) {
 TEST_F(FwProgram, CommandLinesWithTheirOutputAndExitStatus) {
     const std::string project = DbisamProject("p.fwp", "3");
     const std::string zeroRows = DbisamProject("zero.fwp", "0");
+    CreateDbisamTable(dir_ + "db");
+    const std::string neverFits = DbisamProject("fits.fwp", "3", [](TFWProject& p) {
+        TVOREntity* table = fwtest::TableOf(p, "T");
+        static_cast<TVORAttribute*>(table->Attributes.FindByName("NAME"))->DataType->SetLength("3");
+        TFWAttributeGenerator& name = fwtest::GeneratorOf(p, "T", "NAME");
+        name.FillType = fillExpression;
+        name.Expression = "A(5)";
+    });
+    // Saved by another account: its password was protected under a key that this user lacks.
+    const std::string theirs = DbisamProject("theirs.fwp", "3", [this](TFWProject& p) {
+        p.PasswordProtection = TDataProtection(dir_ + "their.key");
+        p.DBParams->SetValue("PASSWORD", "theirs");
+    });
+    const std::string cut = dir_ + "cut.fwp";
+    const std::string whole = fwtest::ReadFile(project);
+    fwtest::WriteFile(cut, whole.substr(0, whole.find("</ENTITIES>")));
     const std::string other = dir_ + "other.fwp";
     fwtest::WriteFile(other, "<fillwright>\r\n<APPVERSION>5.2.0</APPVERSION>\r\n</fillwright>\r\n");
     const std::string usage =
@@ -126,23 +178,98 @@ TEST_F(FwProgram, CommandLinesWithTheirOutputAndExitStatus) {
         {"usage", {}, usage, 0},
         {"usage asked for", {"/HELP"}, usage, 0},
         {"unknown parameter", {"-file", project, "-x"}, "Unknown parameter \"x\".\n", 255},
-        {"missing file", {"-file", dir_ + "none.fwp"},
-         "Parameter \"file\". File \"" + dir_ + "none.fwp\" does not exist.\n", 255},
-        {"file of another version", {"-file", other},
+        {"missing file",
+         {"-file", dir_ + "none.fwp"},
+         "Parameter \"file\". File \"" + dir_ + "none.fwp\" does not exist.\n",
+         255},
+        {"file of another version",
+         {"-file", other},
          "Error opening project file. You are opening a file that has been saved in an application with an "
          "older/newer version number.\n",
          243},
-        {"settings error", {"-file", zeroRows, "-ot", "SQL", "-of", dir_ + "z.sql"},
-         "Error found in settings. Number of rows to generate may not be zero or less than zero.\n", 255},
-        {"SQL without an output file", {"-file", project, "-ot", "sql"},
-         "Output specified is \"SQL\", but no valid output file was given.\n", 255},
-        {"output folder missing", {"-file", project, "-of", "/no/such/folder/out.sql"},
-         "Parameter \"of\". Directory \"/no/such/folder/\" does not exist.\n", 255},
+        {"settings error",
+         {"-file", zeroRows, "-ot", "SQL", "-of", dir_ + "z.sql"},
+         "Error found in settings. Number of rows to generate may not be zero or less than zero.\n",
+         255},
+        {"SQL without an output file",
+         {"-file", project, "-ot", "sql"},
+         "Output specified is \"SQL\", but no valid output file was given.\n",
+         255},
+        {"output folder missing",
+         {"-file", project, "-of", "/no/such/folder/out.sql"},
+         "Parameter \"of\". Directory \"/no/such/folder/\" does not exist.\n",
+         255},
+        {"an expression that never fits",
+         {"-file", neverFits},
+         "Error found in settings. When testing expression \"A(5)\" 100 times none of the values generated "
+         "fit in the field.\n",
+         255},
+        {"a password of another account",
+         {"-file", theirs},
+         std::string(PasswordUnreadableMessage) + "\nStart data generation for database:\n" +
+             ConnectionDescription(theirs) +
+             "\nData will be inserted in the database directly.\n \n"
+             "Filling \"T\" (1 of 1)  100%. Finished.   \n",
+         0},
+        {"a project cut short",
+         {"-file", cut},
+         "The project file \"" + cut + "\" is damaged: it ends before its closing tag \"</fillwright>\".\n",
+         1},
+        {"value not allowed",
+         {"-file", project, "-ot", "XML"},
+         "Value \"XML\" not allowed for parameter \"ot\". The following values are allowed: DB,SQL.\n",
+         255},
+        {"a run",
+         {"-file", project},
+         "Start data generation for database:\n" + ConnectionDescription(project) +
+             "\nData will be inserted in the database directly.\n \n"
+             "Filling \"T\" (1 of 1)  100%. Finished.   \n", // over "100% (Failures: 0)"
+         0},
     };
+    // Every line whole (a script greps the output), and a line break at the end.
     for (const Case& c : cases) {
         const fwtest::ProgramResult r = RunFw(c.args);
-        EXPECT_EQ(fwtest::Wrapped(kHead + c.output), Lines(r.output)) << c.what;
+        EXPECT_EQ(kHead + c.output, Lines(r.output)) << c.what;
         EXPECT_EQ(c.status, r.status) << c.what;
+    }
+}
+
+// A project, its database, its value file and the output file in folders and under names in
+// alphabets that Windows-1252 lacks.
+TEST_F(FwProgram, PathsInAnyAlphabet) {
+    const std::string names[] = {
+        "\xd0\xbf\xd1\x80\xd0\xbe\xd0\xb5\xd0\xba\xd1\x82", // Cyrillic
+        "\xce\xad\xcf\x81\xce\xb3\xce\xbf",                 // Greek
+        "\xe9\xa1\xb9\xe7\x9b\xae",                         // CJK
+    };
+    for (const std::string& name : names) {
+        const std::string folder = dir_ + name + "/";
+        CreateDbisamTable(folder + "db");
+        fwtest::WriteFile(folder + name + ".txt", "gamma\r\ngamma\r\n");
+        const std::string project = DbisamProject(name + "/" + name + ".fwp", "3", [&](TFWProject& p) {
+            p.DBParams->SetValue("DATABASEDIRECTORY", folder + "db");
+            TFWAttributeGenerator& values = fwtest::GeneratorOf(p, "T", "NAME");
+            values.FillType = fillValueFromFile;
+            values.ExternalFile = name + ".txt";
+            values.ExternalFileField = "Field 1";
+        });
+
+        fwtest::ProgramResult r = RunFw({"-file", project});
+        EXPECT_EQ(0, r.status) << r.output;
+        EXPECT_EQ("3", DbisamQuery(folder + "db", "SELECT COUNT(*) AS V FROM T WHERE NAME = 'gamma'"))
+            << r.output;
+
+        const std::string sql = folder + name + ".sql";
+        r = RunFw({"-file", project, "-ot", "SQL", "-of", sql});
+        EXPECT_EQ(0, r.status) << r.output;
+        EXPECT_NE(std::string::npos, r.output.find("\n" + sql + "\n")) << r.output;
+        ASSERT_TRUE(FileExists(sql)) << r.output;
+        EXPECT_EQ(3, CountInserts(fwtest::ReadFile(sql)));
+
+        r = RunFw({"-file", folder + "x.fwp"});
+        EXPECT_EQ(255, r.status);
+        EXPECT_NE(std::string::npos, r.output.find("File \"" + folder + "x.fwp\" does not exist."))
+            << r.output;
     }
 }
 

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,9 @@ void WriteSampleProject(const std::string& fileName) {
     total.FillType = fillFormula;
     total.Formula = "\"QUANTITY\" * \"UNIT_PRICE\"";
 
+    // The generators' random-file folder is the program's own, wherever the program lies.
+    for (TVORNamedObject* generator : project->AttributeGenerators)
+        static_cast<TFWAttributeGenerator*>(generator)->RandomFileFolder = "%APPDIR%blobs/";
     fwtest::SaveProject(*project, fileName);
 }
 
@@ -168,6 +173,23 @@ protected:
 };
 
 } // namespace
+
+// The samples are shipped to every machine: a folder or file they name lies in the program's folder
+// (%APPDIR%) or relative to it, never at a place of the machine they were made on.
+TEST(SampleFiles, NameNoAbsolutePath) {
+    const std::regex absolute(R"(>\s*(/|~|[A-Za-z]:[\\/]|\\\\)[^<]*<)");
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(FW_SAMPLES_DIR)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string text = fwtest::ReadFile(entry.path().string());
+        if (text.compare(0, 5, "<?xml") != 0) continue; // the settings files, not the scripts and notes
+        ++files;
+        std::smatch found;
+        EXPECT_FALSE(std::regex_search(text, found, absolute))
+            << entry.path().filename() << " names " << found.str();
+    }
+    EXPECT_GT(files, 0);
+}
 
 TEST_F(SampleProject, IntoTheDatabaseAndIntoASqlFile) {
     fwtest::ToolDatabase db;

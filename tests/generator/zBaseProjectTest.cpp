@@ -318,6 +318,50 @@ TEST_F(BaseProject, LoadRefusesAFileWithoutReadableVersion) {
     }
 }
 
+// A file that ends before its footer was cut short: it is refused rather than read as far as it
+// goes; blanks and line breaks after the footer, and the footer's case, do not matter.
+TEST_F(BaseProject, LoadRefusesAFileCutShort) {
+    const std::string old =
+        "<fillwright>\n\n<FILEFORMATVERSION>10</FILEFORMATVERSION>\n<VERSION>\n"
+        "<SETTINGS>\n<PROJECTNAME>Old</PROJECTNAME>\n</SETTINGS>\n</VERSION>\n</fillwright>";
+    const size_t settings = kNewProjectText.find("<PROJECTNAME>");
+    struct Case {
+        const char* what;
+        std::string text;
+        bool refused;
+    } cases[] = {
+        {"whole", kNewProjectText, false},
+        {"blanks and line breaks after the footer", kNewProjectText + " \r\n\t\n", false},
+        {"footer in capitals", kNewProjectText.substr(0, kNewProjectText.size() - 15) + "</FILLWRIGHT>\r\n",
+         false},
+        {"cut inside the content", kNewProjectText.substr(0, settings + 5), true},
+        {"cut after the content", kNewProjectText.substr(0, kNewProjectText.find("</VERSION>") + 10), true},
+        {"cut inside the footer", kNewProjectText.substr(0, kNewProjectText.size() - 3), true},
+        {"another version cut short", old.substr(0, old.find("</SETTINGS>")), true},
+        {"another version whole", old, false},
+    };
+    for (const Case& c : cases) {
+        const std::string file = dir_ + "cut.fwp";
+        fwtest::WriteFile(file, c.text);
+        TTestProject project;
+        project.Settings->SetValue("KEEP", "1");
+        int loads = 0;
+        project.OnLoad = [&](TVORBaseProject*) { ++loads; };
+        const std::string error = fwtest::ErrorOf([&] { project.LoadFromFile(file); });
+        if (!c.refused) {
+            EXPECT_EQ(error, "(no error)") << c.what;
+            EXPECT_EQ(loads, 1) << c.what;
+            continue;
+        }
+        EXPECT_EQ(error, "The project file \"" + file +
+                             "\" is damaged: it ends before its closing tag \"</fillwright>\".")
+            << c.what;
+        EXPECT_TRUE(project.Reads.empty()) << c.what;
+        EXPECT_EQ(project.Settings->AsText(), "PROJECTNAME=Untitled project;KEEP=1") << c.what;
+        EXPECT_EQ(loads, 0) << c.what;
+    }
+}
+
 TEST_F(BaseProject, ContentReaderFailurePassesAndOnLoadDoesNotFire) {
     struct TFailing : TTestProject {
         void ReadContent(const std::string&, bool) override { throw std::runtime_error("bad content"); }

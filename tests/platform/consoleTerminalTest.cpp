@@ -78,7 +78,35 @@ TEST(TerminalConsolePlain, FollowsRowsAndScrollingAndConvertsText) {
         EXPECT_TRUE(con.SetCursorPosition({500, 1})) << "columns are not bounded";
         ASSERT_TRUE(con.SetCursorPosition({5, 1}));
     }
-    EXPECT_EQ(cap.out, "caf\xc3\xa9 \xe2\x82\xac tab here?[2J\n\n\n  x\ny\n    up!");
+    EXPECT_EQ(cap.out, "caf\xc3\xa9 \xe2\x82\xac tab here?[2J\n\n\n  x\ny\n    up!\n")
+        << "the output ends with a line break";
+}
+
+// A text the core keeps in UTF-8 (a path in an alphabet Windows-1252 lacks) is shown as it is, and
+// a line of any length goes out whole.
+TEST(TerminalConsolePlain, ShowsKeptUtf8TextAndLongLinesWhole) {
+    const std::string cyrillic = "/tmp/\xd0\xbf\xd1\x80\xd0\xbe\xd0\xb5\xd0\xba\xd1\x82/x.fwp";
+    const std::string greek = "\xce\xb1\xce\xb2\xce\xb3";
+    const std::string cjk = "\xe6\x95\xb0\xe6\x8d\xae";
+    const std::string longLine =
+        "Value \"XML\" not allowed for parameter \"ot\". The following values are allowed: "
+        "DB,SQL. " +
+        std::string(150, 'x');
+    struct Case {
+        std::string text, shown;
+    } cases[] = {
+        {"File \"" + cyrillic + "\" does not exist.", "File \"" + cyrillic + "\" does not exist."},
+        {greek + "\t" + cjk + "\x1b[2J\xc2\x9b", greek + " " + cjk + "?[2J?"}, // controls replaced, C1 too
+        {"caf\xe9", "caf\xc3\xa9"},                                            // Windows-1252 as before
+        {longLine, longLine},
+    };
+    for (const Case& c : cases) {
+        Captured cap;
+        TTerminalConsole con(cap.Sink(), false);
+        con.WriteChars(c.text);
+        con.Finish();
+        EXPECT_EQ(cap.out, c.shown + "\n");
+    }
 }
 
 TEST(TerminalConsolePlain, WritesToAPipe) {
@@ -111,34 +139,96 @@ TEST(TerminalConsoleTty, RewritesAnInPlaceLineWhereItStands) {
                  {"0% (Failures: 0)", "50% (Failures: 12)", "100%. Finished."});
     LineBreak(con);
     con.WriteChars("next");
+    con.Finish();
+    EXPECT_EQ(cap.out.substr(cap.out.size() - 6), "next\r\n") << "the output ends with a line break";
 
     fwtest::TerminalScreen term(80);
     term.Feed(cap.out);
     EXPECT_EQ(term.Row(0), "Start");
     EXPECT_EQ(term.Row(1), "Filling \"orders\" (2 of 5)  100%. Finished.");
     EXPECT_EQ(term.Row(2), "next");
-    EXPECT_EQ(term.RowCount(), 3);
-    EXPECT_NE(cap.out.find("\x1b"
-                           "8"),
-              std::string::npos)
-        << "updates go back to the saved cursor";
+    EXPECT_EQ(term.Y(), 3);
 }
 
+// Terminals narrower than the line, with the line anywhere on the screen or beginning on its bottom
+// row, where every write that wraps scrolls the screen under the line.
 TEST(TerminalConsoleTty, InPlaceLineSurvivesATerminalNarrowerThanTheLine) {
-    Captured cap;
-    TTerminalConsole con(cap.Sink(), true);
-    const std::string fixed = "Filling \"a_rather_long_table_name\" (12 of 15) ";
-    ProgressLine(con, fixed, {"1% (Failures: 0)", "2% (Failures: 0)", "100%. Finished."});
-    LineBreak(con);
-    con.WriteChars("done");
+    const std::string fixed = "Filling \"a_rather_long_table_name\" (12 of 15) "; // 46 characters
+    const std::string line = fixed + " 100%. Finished.  ";                        // 64
+    for (int width : {16, 30, 45, 46, 47, 63, 64, 80}) {
+        for (int height : {0, 3}) {
+            Captured cap;
+            TTerminalConsole con(cap.Sink(), true, -1, width);
+            for (const char* before : {"a", "b"}) {
+                con.WriteChars(before);
+                LineBreak(con);
+            }
+            ProgressLine(con, fixed,
+                         {"1% (Failures: 0)", "2% (Failures: 0)", "37% (Failures: 1)", "100%. Finished."});
+            LineBreak(con);
+            con.WriteChars("done");
 
-    const std::string line = fixed + " 100%. Finished. ";
-    fwtest::TerminalScreen term(30);
-    term.Feed(cap.out);
-    EXPECT_EQ(term.Row(0), line.substr(0, 30));
-    EXPECT_EQ(term.Row(1), line.substr(30, 30));
-    EXPECT_EQ(term.Row(2) + " ", line.substr(60));
-    EXPECT_EQ(term.Row(3), "done");
+            fwtest::TerminalScreen term(width, height);
+            term.Feed(cap.out);
+            std::string shown;
+            int y = 2;
+            for (; y < 2 + (int(line.size()) + width - 1) / width; ++y) {
+                std::string row = term.Row(y);
+                row.resize(size_t(std::min(width, int(line.size()) - (y - 2) * width)), ' ');
+                shown += row;
+            }
+            EXPECT_EQ(shown, line) << width << " columns, height " << height;
+            EXPECT_EQ(term.Row(y), "done") << width << " columns, height " << height;
+            EXPECT_EQ(term.RowCount(), y + 1) << width << " columns, height " << height;
+        }
+    }
+}
+
+// Moves within a row that the terminal wrapped: back into it, to its end at the terminal's edge,
+// and past its end.
+TEST(TerminalConsoleTty, MovesWithinAWrappedRow) {
+    struct Step {
+        int column; // -1: a line break
+        const char* text;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"back into the first terminal row",
+         {{0, "abcdefghijklm"}, {2, "C"}, {13, "!"}},
+         {"abCdefghij", "klm!"}},
+        {"back into the second",
+         {{0, "abcdefghijklmnopqrstuvw"}, {12, "M"}, {-1, ""}, {0, "x"}},
+         {"abcdefghij", "klMnopqrst", "uvw", "x"}},
+        {"to the end at the edge", {{0, "abcdefghij"}, {4, "E"}, {10, "K"}}, {"abcdEfghij", "K"}},
+        {"past the end", {{0, "abc"}, {1, "B"}, {14, "Z"}}, {"aBc", "    Z"}},
+        {"at the edge, past the end", {{0, "abcdefghij"}, {12, "M"}}, {"abcdefghij", "  M"}},
+    };
+    for (const Case& c : cases) {
+        // On a screen of two rows the row begins on the bottom one and scrolls the screen as it wraps.
+        for (int height : {0, 2}) {
+            Captured cap;
+            TTerminalConsole con(cap.Sink(), true, -1, 10);
+            con.WriteChars("z");
+            LineBreak(con);
+            for (const Step& step : c.steps) {
+                if (step.column < 0) {
+                    LineBreak(con);
+                    continue;
+                }
+                ASSERT_TRUE(con.SetCursorPosition({step.column, con.GetScreenBufferInfo().CursorPosition.Y}));
+                con.WriteChars(step.text);
+            }
+            fwtest::TerminalScreen term(10, height);
+            term.Feed(cap.out);
+            for (size_t y = 0; y < c.rows.size(); ++y)
+                EXPECT_EQ(term.Row(int(y) + 1), c.rows[y])
+                    << c.what << ", height " << height << ", row " << y;
+            EXPECT_EQ(term.RowCount(), int(c.rows.size()) + 1) << c.what << ", height " << height;
+        }
+    }
 }
 
 TEST(TerminalConsoleTty, MovesUpAndDownAndCountsScrolledRows) {

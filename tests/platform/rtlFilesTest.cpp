@@ -296,6 +296,33 @@ TEST(RtlFiles, ConvertsNamesToUtf8AtTheSystemEdge) {
     EXPECT_TRUE(FileExists(dir + "\xe9/\xfc/from-os.txt"));
 }
 
+// Folders and files whose names hold letters that Windows-1252 lacks are found, listed, made and
+// read under their own names.
+TEST(RtlFiles, NamesInAnyAlphabetReachTheSystemUnchanged) {
+    namespace fs = std::filesystem;
+    const std::string names[] = {
+        "\xd0\xbf\xd1\x80\xd0\xbe\xd0\xb5\xd0\xba\xd1\x82", // Cyrillic
+        "\xce\xad\xcf\x81\xce\xb3\xce\xbf",                 // Greek
+        "\xe9\xa1\xb9\xe7\x9b\xae",                         // CJK
+    };
+    for (const std::string& name : names) {
+        const std::string dir = fwtest::MakeTempDir("alphabets");
+        const std::string folder = dir + name + "/";
+        ASSERT_TRUE(ForceDirectories(folder + "caf\xe9")) << name;
+        EXPECT_TRUE(fs::is_directory(dir + name + "/caf\xc3\xa9")) << name;
+        EXPECT_TRUE(DirectoryExists(folder)) << name;
+        fwtest::WriteFile(folder + name + ".txt", "x");
+        EXPECT_TRUE(FileExists(folder + name + ".txt")) << name;
+        WriteFileAtomic(folder + "caf\xe9/" + name + "\xe9.txt", "1252");
+        EXPECT_TRUE(fs::exists(dir + name + "/caf\xc3\xa9/" + name + "\xc3\xa9.txt")) << name;
+        std::string data;
+        ASSERT_TRUE(ReadFileBytes(folder + "caf\xe9/" + name + "\xe9.txt", data)) << name;
+        EXPECT_EQ(data, "1252");
+        EXPECT_EQ(Names(ListDirectory(folder, "*.txt")), (std::vector<std::string>{name + ".txt"})) << name;
+        EXPECT_EQ(Names(ListDirectory(dir, "*")), (std::vector<std::string>{name + "/"})) << name;
+    }
+}
+
 TEST(RtlFiles, ListsFoldersByMask) {
     const std::string dir = fwtest::MakeTempDir("list");
     for (const char* name : {"b.txt", "A.TXT", "noext", ".hidden", "c.txt.bak"})

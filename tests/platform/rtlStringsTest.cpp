@@ -347,6 +347,39 @@ TEST(RtlEncoding, BrokenUtf8BecomesQuestionMarksWithoutLosingText) {
         EXPECT_EQ(Utf8ToWin1252(c.utf8), c.want) << c.what;
 }
 
+// Texts of the system (paths, arguments) in the core: what Windows-1252 has becomes its bytes, the
+// rest keeps its UTF-8 bytes, and the way back gives the system's text again.
+TEST(RtlEncoding, SystemTextsKeepWhatWindows1252Lacks) {
+    const std::string cyrillic = "\xd0\xbf\xd1\x80\xd0\xbe\xd0\xb5\xd0\xba\xd1\x82"; // a project, in Russian
+    const std::string greek = "\xce\xad\xcf\x81\xce\xb3\xce\xbf";
+    const std::string cjk = "\xe9\xa1\xb9\xe7\x9b\xae";
+    const std::string emoji = "\xf0\x9f\x98\x80";
+    struct Case {
+        std::string system, core;
+        const char* what;
+    } cases[] = {
+        {"/tmp/caf\xc3\xa9 \xe2\x82\xac", "/tmp/caf\xe9 \x80", "Windows-1252 only"},
+        {"/tmp/" + cyrillic + "/x.fwp", "/tmp/" + cyrillic + "/x.fwp", "Cyrillic"},
+        {greek + "/" + cjk + emoji, greek + "/" + cjk + emoji, "Greek, CJK, beyond the first plane"},
+        {cyrillic + "/caf\xc3\xa9.txt", cyrillic + "/caf\xe9.txt", "both kinds in one text"},
+        {"\xc3\xa9" + cyrillic + "\xc2\x80", "\xe9" + cyrillic + "\xc2\x80",
+         "an accent, Cyrillic, a C1 control"},
+        {"\xc2\x81" + cyrillic, "\x81" + cyrillic, "an undefined byte"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SystemToCoreText(c.system), c.core) << c.what;
+        if (c.core.find('?') == std::string::npos) {
+            EXPECT_EQ(CoreTextToSystem(c.core), c.system) << c.what;
+        }
+    }
+    // Broken UTF-8 is no kept text.
+    EXPECT_EQ(SystemToCoreText("\xd0" + cyrillic + "\xe9\xa1"), "?" + cyrillic + "?");
+    EXPECT_EQ(SystemToCoreText("\xed\xa0\x80"), "?") << "a surrogate";
+    // A core text joined from a Windows-1252 folder and a kept name: each part comes out right.
+    EXPECT_EQ(CoreTextToSystem("caf\xe9/" + cyrillic + "\xe9"), "caf\xc3\xa9/" + cyrillic + "\xc3\xa9");
+    EXPECT_EQ(CoreTextToSystem("\xc3" + cyrillic), "\xc3\x83" + cyrillic) << "a lead byte before a kept text";
+}
+
 TEST(RtlText, PosNoCaseAgreesWithAPlainSearch) {
     // Random texts over a small alphabet (with letters of both cases and Windows-1252 letters)
     // exercise every skip of the search against a plain folded scan.

@@ -1,7 +1,9 @@
 // A small terminal for tests: interprets what a program sends to a terminal (UTF-8 text, CR, LF,
 // ESC 7, ESC 8, CSI n A/B/C/D/G) onto a grid of the given width that grows downwards, with the
 // deferred wrap of real terminals (writing the last column leaves the cursor there; the next
-// character wraps).
+// character wraps). With a height, only that many rows are on the screen: a line break or a wrap on
+// its bottom row scrolls it, cursor moves stay on it, and a saved cursor is a place on the screen
+// (the rows scrolled off stay readable through Row).
 #pragma once
 
 #include "platform/rtl/rtlStrings.h"
@@ -15,7 +17,7 @@ namespace fwtest {
 
 class TerminalScreen {
 public:
-    explicit TerminalScreen(int width) : width_(width) {}
+    explicit TerminalScreen(int width, int height = 0) : width_(width), height_(height) {}
 
     // Feeds bytes as the terminal receives them.
     void Feed(const std::string& utf8) {
@@ -26,16 +28,16 @@ public:
                 x_ = 0;
                 pending_ = false;
             } else if (ch == '\n') {
-                ++y_;
+                Down();
                 pending_ = false;
             } else if (ch == '\x1b') {
                 if (i + 1 >= s.size()) throw std::runtime_error("cut escape sequence");
                 const char next = s[++i];
                 if (next == '7') {
-                    saved_ = {x_, y_, pending_};
+                    saved_ = {x_, y_ - top_, pending_};
                 } else if (next == '8') {
                     x_ = saved_.x;
-                    y_ = saved_.y;
+                    y_ = top_ + saved_.y;
                     pending_ = saved_.pending;
                 } else if (next == '[') {
                     int n = 0;
@@ -50,10 +52,10 @@ public:
                     pending_ = false;
                     switch (final) {
                     case 'A':
-                        y_ = std::max(0, y_ - n);
+                        y_ = std::max(top_, y_ - n);
                         break;
                     case 'B':
-                        y_ += n;
+                        y_ = height_ > 0 ? std::min(top_ + height_ - 1, y_ + n) : y_ + n;
                         break;
                     case 'C':
                         x_ = std::min(width_ - 1, x_ + n);
@@ -75,7 +77,7 @@ public:
             } else {
                 if (pending_) {
                     x_ = 0;
-                    ++y_;
+                    Down();
                     pending_ = false;
                 }
                 Put(ch);
@@ -99,6 +101,11 @@ public:
     int Y() const { return y_; }
 
 private:
+    // One row down; past the screen's bottom row the screen scrolls.
+    void Down() {
+        ++y_;
+        if (height_ > 0 && y_ >= top_ + height_) top_ = y_ - height_ + 1;
+    }
     void Put(char ch) {
         if (y_ >= int(rows_.size())) rows_.resize(size_t(y_) + 1);
         std::string& r = rows_[size_t(y_)];
@@ -111,6 +118,8 @@ private:
         bool pending = false;
     };
     int width_;
+    int height_;
+    int top_ = 0; // the row shown on the screen's first row
     int x_ = 0, y_ = 0;
     bool pending_ = false;
     Saved saved_;

@@ -217,6 +217,22 @@ TEST(GeneratorSettings, ElementsInTheirOrder) {
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
 
+// A random-file folder kept under "%APPDIR%" (as the shipped samples keep it) is read as a folder of
+// the program's folder; other folders are read as they are.
+TEST(GeneratorSettings, LoadPutsTheProgramFolderForAppDir) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"%APPDIR%blobs/", GetAppFolder() + "blobs/"},
+        {"%appdir%blobs/xml/", GetAppFolder() + "blobs/xml/"},
+        {"/data/blobs/", "/data/blobs/"},
+        {"", ""},
+    };
+    for (const auto& [stored, folder] : cases) {
+        TFWAttributeGenerator g(nullptr);
+        g.LoadContent(Elements({{"FWRANDOMFILE", stored.c_str()}}));
+        EXPECT_EQ(g.RandomFileFolder, folder) << stored;
+    }
+}
+
 // Absent elements take the load defaults, which are not those of a new column's generator.
 TEST(GeneratorSettings, LoadDefaultsOfAGeneratorWithoutElements) {
     TFWAttributeGenerator g(nullptr);

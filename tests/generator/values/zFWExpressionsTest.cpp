@@ -219,8 +219,11 @@ TEST(Expressions, CheckReportsEmptyInvalidAndTooLong) {
         {"/* nothing */", 0, "Expression may not be empty.|"},
         {"A(2)^N(1)", 0, "Invalid character, \"^\", in expression.|"},
         {" A(x) /* c */", 0, "Invalid expression \"A(x)\".|"},
-        {"A(3)", 2, "When testing expression \"A(3)\" 100 times none of the values generated fit in the field.|"},
-        {"\"Title\")A(3)", 2, ""},       // with a double quote the length is not tested
+        {"A(3)", 2,
+         "When testing expression \"A(3)\" 100 times none of the values generated fit in the field.|"},
+        {"A(5)", 3,
+         "When testing expression \"A(5)\" 100 times none of the values generated fit in the field.|"},
+        {"\"Title\")A(3)", 2, ""}, // with a double quote the length is not tested
         {"a(999999999)", 5, "Invalid expression \"a(999999999)\".|"},
     };
     for (const Case& c : cases) {
@@ -232,6 +235,17 @@ TEST(Expressions, CheckReportsEmptyInvalidAndTooLong) {
                                         [&](const std::string& m) { messages += m + "|"; });
         EXPECT_EQ(c.messages, messages) << c.expression;
         EXPECT_EQ(messages.empty(), ok) << c.expression;
+        // A report that raises (the console ends at the first error) passes its own message on.
+        std::string raised;
+        try {
+            CheckExpression(c.expression, c.length, 10, expander, [](const std::string& m) {
+                throw std::runtime_error("Error found in settings. " + m);
+            });
+        } catch (const std::runtime_error& e) {
+            raised = e.what();
+        }
+        const std::string first = messages.substr(0, messages.find('|'));
+        EXPECT_EQ(first.empty() ? "" : "Error found in settings. " + first, raised) << c.expression;
     }
     // A random count fits once a short enough value comes out.
     fwtest::TScriptedRandom random({5, 5, 5, 5, 5, 5, 1, 0});

@@ -81,7 +81,7 @@ TEST(Formulas, DoublingChainIsBounded) {
         formulas.push_back(i < 59 ? "\"c" + std::to_string(i + 1) + "\"+\"c" + std::to_string(i + 1) + "\"" : "1");
     }
     const std::string messages = Check(names, formulas);
-    EXPECT_NE(std::string::npos, messages.find("Formula too long: more than 100000 characters")) << messages;
+    EXPECT_NE(std::string::npos, messages.find("Formula too long: more than 19999 characters")) << messages;
 
     TFWTableFormulas table;
     table.Prepare(names, formulas);
@@ -89,6 +89,50 @@ TEST(Formulas, DoublingChainIsBounded) {
     std::vector<double> results;
     const std::string error = fwtest::ErrorOf([&] { table.Evaluate(row.Reader(), results); });
     EXPECT_NE(std::string::npos, error.find("Formula too long")) << error;
+}
+
+// The check passes a formula exactly when its rows can be computed: it tries the text the rows
+// compute, in which every column reference is a variable, and names the evaluator's real limit.
+TEST(Formulas, CheckTriesTheTextTheRowsCompute) {
+    // "A" joined n times by "+": a variable of 9 characters for each, 10 n - 1 characters in all.
+    auto sum = [](int n) {
+        std::string f = "\"A\"";
+        for (int i = 1; i < n; ++i)
+            f += "+\"A\"";
+        return f;
+    };
+    const std::string tooLong =
+        "Formula too long: more than 19999 characters to compute once the formulas it names are "
+        "put in and each column it names is a variable.";
+    struct Case {
+        const char* what;
+        std::vector<std::string> formulas;
+        std::string messages;
+        double value; // of the last column, for a row where A is 2
+    } cases[] = {
+        {"2,500 references in 9,999 characters", {"", sum(2500)}, "1: " + tooLong + "|", 0},
+        {"the longest text that computes", {"", sum(2000)}, "", 4000},
+        {"one reference more", {"", sum(2001)}, "1: " + tooLong + "|", 0},
+        {"grown by another formula", {"", "\"C\"+\"C\"", sum(1000)}, "1: " + tooLong + "|", 0},
+        {"a number before a reference", {"", "2\"A\""}, "1: Invalid formula: 21|", 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> names = {"A", "B", "C"};
+        names.resize(c.formulas.size());
+        EXPECT_EQ(c.messages, Check(names, c.formulas)) << c.what;
+        TFWTableFormulas table;
+        table.Prepare(names, c.formulas);
+        Row row{{TVariant(2), TVariant::Null(), TVariant::Null()}};
+        row.values.resize(names.size());
+        std::vector<double> results;
+        const std::string error = fwtest::ErrorOf([&] { table.Evaluate(row.Reader(), results); });
+        if (c.messages.empty()) {
+            EXPECT_EQ("(no error)", error) << c.what;
+            EXPECT_DOUBLE_EQ(c.value, results.back()) << c.what;
+        } else {
+            EXPECT_NE("(no error)", error) << c.what;
+        }
+    }
 }
 
 TEST(Formulas, RowValuesThroughBoundReferences) {
