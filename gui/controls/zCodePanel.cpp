@@ -45,8 +45,12 @@ TCodePanel::TCodePanel(QWidget* parent) : QWidget(parent) {
     connect(editor_, &TVOREditor::OnOptionsChange, this, [this] { emit OnOptionsChange(editor_); });
 }
 
-void TCodePanel::SetText(const QString& text) { editor_->SetText(text); }
-QString TCodePanel::GetText() const { return editor_->Text(); }
+void TCodePanel::SetText(const QString& text) {
+    editor_->SetText(text);
+}
+QString TCodePanel::GetText() const {
+    return editor_->Text();
+}
 
 void TCodePanel::ShowEditor() {
     const std::string settings = EditorSettings;

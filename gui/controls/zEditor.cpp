@@ -28,10 +28,11 @@ namespace {
 // The highlighter's styles that each element colours.
 const std::vector<int>& StylesOf(int element) {
     static const std::vector<int> styles[SQLElementCount] = {
-        {QsciLexerSQL::Comment, QsciLexerSQL::CommentLine, QsciLexerSQL::CommentDoc, QsciLexerSQL::PlusComment,
-         QsciLexerSQL::CommentLineHash, QsciLexerSQL::CommentDocKeyword, QsciLexerSQL::CommentDocKeywordError},
-        {QsciLexerSQL::Keyword, QsciLexerSQL::PlusKeyword, QsciLexerSQL::KeywordSet5, QsciLexerSQL::KeywordSet6,
-         QsciLexerSQL::KeywordSet7, QsciLexerSQL::KeywordSet8},
+        {QsciLexerSQL::Comment, QsciLexerSQL::CommentLine, QsciLexerSQL::CommentDoc,
+         QsciLexerSQL::PlusComment, QsciLexerSQL::CommentLineHash, QsciLexerSQL::CommentDocKeyword,
+         QsciLexerSQL::CommentDocKeywordError},
+        {QsciLexerSQL::Keyword, QsciLexerSQL::PlusKeyword, QsciLexerSQL::KeywordSet5,
+         QsciLexerSQL::KeywordSet6, QsciLexerSQL::KeywordSet7, QsciLexerSQL::KeywordSet8},
         {QsciLexerSQL::Number},
         {QsciLexerSQL::SingleQuotedString, QsciLexerSQL::DoubleQuotedString},
         {QsciLexerSQL::Operator, QsciLexerSQL::QuotedOperator},
@@ -42,7 +43,8 @@ const std::vector<int>& StylesOf(int element) {
 enum TKeyCommand { kcNone, kcFind, kcReplace, kcRepeat, kcSelectAll };
 
 TKeyCommand KeyCommand(const QKeyEvent* e) {
-    const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    const Qt::KeyboardModifiers mods =
+        e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     if (mods == Qt::ControlModifier) {
         if (e->key() == Qt::Key_F) return kcFind;
         if (e->key() == Qt::Key_H) return kcReplace;
@@ -76,9 +78,15 @@ int TSQLEditControl::IndexOf(long position) const {
     return int(SendScintilla(SCI_COUNTCODEUNITS, 0UL, position));
 }
 
-int TSQLEditControl::SelectionStart() const { return IndexOf(SendScintilla(SCI_GETSELECTIONSTART)); }
-int TSQLEditControl::SelectionEnd() const { return IndexOf(SendScintilla(SCI_GETSELECTIONEND)); }
-int TSQLEditControl::CursorIndex() const { return IndexOf(SendScintilla(SCI_GETCURRENTPOS)); }
+int TSQLEditControl::SelectionStart() const {
+    return IndexOf(SendScintilla(SCI_GETSELECTIONSTART));
+}
+int TSQLEditControl::SelectionEnd() const {
+    return IndexOf(SendScintilla(SCI_GETSELECTIONEND));
+}
+int TSQLEditControl::CursorIndex() const {
+    return IndexOf(SendScintilla(SCI_GETCURRENTPOS));
+}
 
 void TSQLEditControl::SelectRange(int index, int length) {
     const long anchor = PositionOf(index);
@@ -97,11 +105,13 @@ void TSQLEditControl::ReplaceRange(int index, int length, const QString& text) {
 QRect TSQLEditControl::EndOfTextMarker() const {
     const long end = SendScintilla(SCI_GETLENGTH);
     const long line = SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)end);
-    const long bottom = SendScintilla(SCI_POINTYFROMPOSITION, 0UL, end) + SendScintilla(SCI_TEXTHEIGHT, (unsigned long)line);
+    const long bottom =
+        SendScintilla(SCI_POINTYFROMPOSITION, 0UL, end) + SendScintilla(SCI_TEXTHEIGHT, (unsigned long)line);
     int left = 0;
     for (int margin = 0; margin < 5; ++margin)
         left += int(SendScintilla(SCI_GETMARGINWIDTHN, (unsigned long)margin));
-    return EndOfTextBand(int(bottom), left, viewport()->width(), viewport()->height(), MarkerWidth, MarkerColor);
+    return EndOfTextBand(int(bottom), left, viewport()->width(), viewport()->height(), MarkerWidth,
+                         MarkerColor);
 }
 
 bool TSQLEditControl::event(QEvent* event) {
@@ -115,11 +125,21 @@ bool TSQLEditControl::event(QEvent* event) {
 
 void TSQLEditControl::keyPressEvent(QKeyEvent* event) {
     switch (KeyCommand(event)) {
-    case kcFind: emit FindKey(); break;
-    case kcReplace: emit ReplaceKey(); break;
-    case kcRepeat: emit RepeatSearchKey(); break;
-    case kcSelectAll: selectAll(); break;
-    case kcNone: QsciScintilla::keyPressEvent(event); return;
+    case kcFind:
+        emit FindKey();
+        break;
+    case kcReplace:
+        emit ReplaceKey();
+        break;
+    case kcRepeat:
+        emit RepeatSearchKey();
+        break;
+    case kcSelectAll:
+        selectAll();
+        break;
+    case kcNone:
+        QsciScintilla::keyPressEvent(event);
+        return;
     }
     event->accept();
 }
@@ -211,8 +231,12 @@ QToolButton* TVOREditor::ToolButton(const QString& glyph) const {
     return toolbar_->findChild<QToolButton*>(glyph);
 }
 
-QString TVOREditor::Text() const { return control_->text(); }
-void TVOREditor::SetText(const QString& text) { control_->setText(text); }
+QString TVOREditor::Text() const {
+    return control_->text();
+}
+void TVOREditor::SetText(const QString& text) {
+    control_->setText(text);
+}
 
 TEditorState TVOREditor::CurrentState() const {
     TEditorState s = state_;
@@ -288,8 +312,12 @@ void TVOREditor::SaveFile() {
     WriteFileAtomic(AnsiStr(request.FileName), AnsiStr(control_->text()));
 }
 
-void TVOREditor::Find() { ShowReplaceDialog(false); }
-void TVOREditor::FindReplace() { ShowReplaceDialog(true); }
+void TVOREditor::Find() {
+    ShowReplaceDialog(false);
+}
+void TVOREditor::FindReplace() {
+    ShowReplaceDialog(true);
+}
 
 void TVOREditor::ShowReplaceDialog(bool replace) {
     lastSearchWasReplace_ = replace;
@@ -305,7 +333,8 @@ void TVOREditor::ShowReplaceDialog(bool replace) {
         lastSearchWasReplace_ = true;
         RunReplace();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -338,8 +367,9 @@ void TVOREditor::RunReplace() {
     const QString before = control_->text();
     QString after = before;
     int caret = 0;
-    const int count = ReplaceMatches(after, what, with, from, options, replaceDialog_->ReplaceAll(),
-                                     [&](int index, int) { caret = options.Down ? index + int(with.size()) : index; });
+    const int count =
+        ReplaceMatches(after, what, with, from, options, replaceDialog_->ReplaceAll(),
+                       [&](int index, int) { caret = options.Down ? index + int(with.size()) : index; });
     if (count == 0) {
         ShowError(QStringLiteral("Search string not found"));
         return;
@@ -351,7 +381,8 @@ void TVOREditor::RunReplace() {
         ++head;
     while (tail < shorter - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
         ++tail;
-    control_->ReplaceRange(head, int(before.size()) - head - tail, after.mid(head, after.size() - head - tail));
+    control_->ReplaceRange(head, int(before.size()) - head - tail,
+                           after.mid(head, after.size() - head - tail));
     control_->SelectRange(caret, 0);
 }
 

@@ -11,12 +11,20 @@ std::string EditorHighlighting;
 
 namespace {
 
-const char* const kElementNames[SQLElementCount] = {"Comments", "Keywords", "Numbers", "Strings", "Operators"};
+const char* const kElementNames[SQLElementCount] = {"Comments", "Keywords", "Numbers", "Strings",
+                                                    "Operators"};
 
 // The settings keys in the order a new text lists them.
-const char* const kSettingKeys[] = {"BKColor",    "AutoIndent",  "BackIndent", "WordWrap",
-                                    "LeftMargin", "RightMargin", "TabStops",   "Editorfont",
-                                    "EndOfTextIndicatorColor", "EndOfTextIndicatorWidth"};
+const char* const kSettingKeys[] = {"BKColor",
+                                    "AutoIndent",
+                                    "BackIndent",
+                                    "WordWrap",
+                                    "LeftMargin",
+                                    "RightMargin",
+                                    "TabStops",
+                                    "Editorfont",
+                                    "EndOfTextIndicatorColor",
+                                    "EndOfTextIndicatorWidth"};
 
 std::string SettingOf(const TEditorState& s, const std::string& key) {
     if (key == "BKColor") return ColorToString(s.BKColor);
@@ -44,8 +52,8 @@ int SQLElementOf(const std::string& name) {
 }
 
 std::string WriteHighlightInfo(const THighlightInfo& info) {
-    return ColorToString(info.Foreground) + "+" + ColorToString(info.Background) + "+" + BoolToDigit(info.Bold) +
-           "+" + BoolToDigit(info.Italic) + "+" + BoolToDigit(info.Underline);
+    return ColorToString(info.Foreground) + "+" + ColorToString(info.Background) + "+" +
+           BoolToDigit(info.Bold) + "+" + BoolToDigit(info.Italic) + "+" + BoolToDigit(info.Underline);
 }
 
 THighlightInfo ReadHighlightInfo(const std::string& text) {

@@ -4,7 +4,8 @@
 
 namespace fw {
 
-TVORReplaceDialog::TVORReplaceDialog(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::ReplaceDialog>()) {
+TVORReplaceDialog::TVORReplaceDialog(QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::ReplaceDialog>()) {
     ui_->setupUi(this);
     connect(ui_->bFindNext, &QPushButton::clicked, this, [this] { done(raFind); });
     connect(ui_->bReplace, &QPushButton::clicked, this, [this] {
@@ -20,14 +21,18 @@ TVORReplaceDialog::TVORReplaceDialog(QWidget* parent) : QDialog(parent), ui_(std
 
 TVORReplaceDialog::~TVORReplaceDialog() = default;
 
-QString TVORReplaceDialog::FindText() const { return ui_->eFindText->text(); }
+QString TVORReplaceDialog::FindText() const {
+    return ui_->eFindText->text();
+}
 
 void TVORReplaceDialog::SetFindText(const QString& text) {
     ui_->eFindText->setText(text);
     ui_->eFindText->selectAll();
 }
 
-QString TVORReplaceDialog::ReplaceText() const { return ui_->eReplaceText->text(); }
+QString TVORReplaceDialog::ReplaceText() const {
+    return ui_->eReplaceText->text();
+}
 
 TSearchOptions TVORReplaceDialog::Options() const {
     TSearchOptions o;

@@ -23,7 +23,8 @@ int SearchText(const QString& text, const QString& what, int from, const TSearch
     if (len == 0) return -1;
     const Qt::CaseSensitivity cs = options.MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     if (options.Down) {
-        for (int i = int(text.indexOf(what, std::max(from, 0), cs)); i >= 0; i = int(text.indexOf(what, i + 1, cs)))
+        for (int i = int(text.indexOf(what, std::max(from, 0), cs)); i >= 0;
+             i = int(text.indexOf(what, i + 1, cs)))
             if (!options.WholeWord || IsWholeWord(text, i, len)) return i;
         return -1;
     }
@@ -37,8 +38,9 @@ int SearchText(const QString& text, const QString& what, int from, const TSearch
     return -1;
 }
 
-int ReplaceMatches(QString& text, const QString& what, const QString& with, int from, const TSearchOptions& options,
-                   bool all, const std::function<void(int index, int length)>& replaced) {
+int ReplaceMatches(QString& text, const QString& what, const QString& with, int from,
+                   const TSearchOptions& options, bool all,
+                   const std::function<void(int index, int length)>& replaced) {
     int count = 0;
     for (int i = SearchText(text, what, from, options); i >= 0; i = SearchText(text, what, from, options)) {
         text.replace(i, what.size(), with);

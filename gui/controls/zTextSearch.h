@@ -27,8 +27,9 @@ int SearchText(const QString& text, const QString& what, int from, const TSearch
 // (before it, searching up), so a replacement that contains the search text is not searched again.
 // Each replacement changes text and is then reported as (index, length replaced) in the text as it
 // was just before it. The number of replacements.
-int ReplaceMatches(QString& text, const QString& what, const QString& with, int from, const TSearchOptions& options,
-                   bool all, const std::function<void(int index, int length)>& replaced = nullptr);
+int ReplaceMatches(QString& text, const QString& what, const QString& with, int from,
+                   const TSearchOptions& options, bool all,
+                   const std::function<void(int index, int length)>& replaced = nullptr);
 
 // The word that touches the index (the cursor stands before text[index]); empty when none does.
 QString WordAt(const QString& text, int index);

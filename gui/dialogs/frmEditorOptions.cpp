@@ -52,7 +52,8 @@ const char* const kElementItems[] = {"Comments", "Numbers", "Operators", "Keywor
 void FocusFirstControl(QWidget* page) {
     QWidget* w = page->nextInFocusChain();
     for (int guard = 0; w && w != page && guard < 1000; w = w->nextInFocusChain(), ++guard)
-        if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+        if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
             w->setFocus(Qt::TabFocusReason);
             return;
         }
@@ -94,14 +95,30 @@ TFormEditorOptions::TFormEditorOptions(QWidget* owner)
 
 TFormEditorOptions::~TFormEditorOptions() = default;
 
-QTabWidget* TFormEditorOptions::PageControl() const { return content_->PageControl; }
-TVORSettingsListInspector* TFormEditorOptions::Inspector() const { return content_->Inspector; }
-TVORLabeledComboBox* TFormEditorOptions::cbElements() const { return content_->cbElements; }
-QCheckBox* TFormEditorOptions::chBold() const { return content_->chBold; }
-QCheckBox* TFormEditorOptions::chItalic() const { return content_->chItalic; }
-QCheckBox* TFormEditorOptions::chUnderLine() const { return content_->chUnderLine; }
-TVORLabeledColorPicker* TFormEditorOptions::eTextColor() const { return content_->eTextColor; }
-TVORLabeledColorPicker* TFormEditorOptions::eBGColor() const { return content_->eBGColor; }
+QTabWidget* TFormEditorOptions::PageControl() const {
+    return content_->PageControl;
+}
+TVORSettingsListInspector* TFormEditorOptions::Inspector() const {
+    return content_->Inspector;
+}
+TVORLabeledComboBox* TFormEditorOptions::cbElements() const {
+    return content_->cbElements;
+}
+QCheckBox* TFormEditorOptions::chBold() const {
+    return content_->chBold;
+}
+QCheckBox* TFormEditorOptions::chItalic() const {
+    return content_->chItalic;
+}
+QCheckBox* TFormEditorOptions::chUnderLine() const {
+    return content_->chUnderLine;
+}
+TVORLabeledColorPicker* TFormEditorOptions::eTextColor() const {
+    return content_->eTextColor;
+}
+TVORLabeledColorPicker* TFormEditorOptions::eBGColor() const {
+    return content_->eBGColor;
+}
 
 void TFormEditorOptions::changeEvent(QEvent* event) {
     TFormSTDDialog::changeEvent(event);
@@ -110,7 +127,9 @@ void TFormEditorOptions::changeEvent(QEvent* event) {
 
 void TFormEditorOptions::FitToFont() {
     FitCaptions({{content_->layoutElement, content_->cbElements}}, 100);
-    FitCaptions({{content_->layoutTextColor, content_->eTextColor}, {content_->layoutBGColor, content_->eBGColor}}, 110);
+    FitCaptions(
+        {{content_->layoutTextColor, content_->eTextColor}, {content_->layoutBGColor, content_->eBGColor}},
+        110);
     TVORSettingsListInspector* inspector = content_->Inspector;
     int captions = 0;
     for (const TOptionRow& row : kOptionRows)

@@ -26,7 +26,9 @@ TFormExtendedEditor::TFormExtendedEditor(QWidget* owner)
 
 TFormExtendedEditor::~TFormExtendedEditor() = default;
 
-TVOREditor* TFormExtendedEditor::Editor() const { return content_->Editor; }
+TVOREditor* TFormExtendedEditor::Editor() const {
+    return content_->Editor;
+}
 
 bool ExecuteExtendedEditor(const QString& caption, QString& text) {
     TFormExtendedEditor form(MainForm());

@@ -5,8 +5,8 @@
 #include "gui/controls/zCodePanel.h"
 #include "gui/controls/zEditor.h"
 #include "gui/controls/zReplaceDialog.h"
-#include "gui/controls/zTextSearch.h"
 #include "gui/controls/zSettingsListInspector.h"
+#include "gui/controls/zTextSearch.h"
 #include "gui/dialogs/frmEditorOptions.h"
 #include "gui/dialogs/frmExtendedEditor.h"
 
@@ -40,20 +40,21 @@ TEST(TextSearch, DirectionWholeWordAndCase) {
         {"name", 0, true, false, false, 0},
         {"name", 1, true, false, false, 5},
         {"name", 0, true, false, true, 5},
-        {"name", 6, true, false, true, 10},  // inside "names"
-        {"name", 6, true, true, false, 16},  // whole word skips "names"
+        {"name", 6, true, false, true, 10}, // inside "names"
+        {"name", 6, true, true, false, 16}, // whole word skips "names"
         {"name", 6, true, true, true, -1},
         {"name", 20, false, false, false, 16}, // up: the last match ending at or before the start
         {"name", 19, false, false, false, 10},
         {"name", 20, false, false, true, 10},
         {"name", 20, false, true, true, 5},
-        {"name", 3, false, false, false, -1},  // "Name" ends after 3
+        {"name", 3, false, false, false, -1}, // "Name" ends after 3
         {"name", 4, false, false, false, 0},
         {"", 0, true, false, false, -1},
         {"xyz", 0, true, false, false, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SearchText(text, QLatin1String(c.What), c.From, {c.Down, c.WholeWord, c.MatchCase}), c.Found)
+        EXPECT_EQ(SearchText(text, QLatin1String(c.What), c.From, {c.Down, c.WholeWord, c.MatchCase}),
+                  c.Found)
             << c.What << " from " << c.From << (c.Down ? " down" : " up") << (c.WholeWord ? " word" : "")
             << (c.MatchCase ? " case" : "");
 }
@@ -68,14 +69,14 @@ TEST(TextSearch, ReplaceAllResumesAfterTheInsertedTextAndStopsAtTheEnd) {
         const char* Result;
         int Count;
     } cases[] = {
-        {"banana", "a", "aa", 0, true, false, true, "baanaanaa", 3},   // the replacement holds the search text
-        {"banana", "a", "aa", 6, false, false, true, "baanaanaa", 3},  // up, from the end
+        {"banana", "a", "aa", 0, true, false, true, "baanaanaa", 3},  // the replacement holds the search text
+        {"banana", "a", "aa", 6, false, false, true, "baanaanaa", 3}, // up, from the end
         {"banana", "an", "ANAN", 0, true, false, true, "bANANANANa", 2},
-        {"banana", "a", "aa", 2, true, false, true, "banaanaa", 2},    // only the later matches
-        {"banana", "a", "aa", 4, false, false, true, "baanaana", 2},   // up: only the earlier ones
+        {"banana", "a", "aa", 2, true, false, true, "banaanaa", 2},  // only the later matches
+        {"banana", "a", "aa", 4, false, false, true, "baanaana", 2}, // up: only the earlier ones
         {"banana", "a", "", 0, true, false, true, "bnn", 3},
         {"a a aa", "a", "b a", 0, true, true, true, "b a b a aa", 2}, // whole words only
-        {"banana", "a", "aa", 0, true, false, false, "baanana", 1},    // a single replace
+        {"banana", "a", "aa", 0, true, false, false, "baanana", 1},   // a single replace
         {"banana", "x", "y", 0, true, false, true, "banana", 0},
     };
     for (const Case& c : cases) {
@@ -84,7 +85,8 @@ TEST(TextSearch, ReplaceAllResumesAfterTheInsertedTextAndStopsAtTheEnd) {
         const int count = ReplaceMatches(text, QLatin1String(c.What), QLatin1String(c.With), c.From,
                                          {c.Down, c.WholeWord, false}, c.All, [&](int, int) {
                                              // More replacements than characters: it went round again.
-                                             if (++calls > 20) throw std::runtime_error("replace-all does not end");
+                                             if (++calls > 20)
+                                                 throw std::runtime_error("replace-all does not end");
                                          });
         EXPECT_EQ(text, QLatin1String(c.Result)) << c.Text << " " << c.What << "->" << c.With;
         EXPECT_EQ(count, c.Count) << c.Text << " " << c.What << "->" << c.With;
@@ -104,11 +106,13 @@ TEST(TextSearch, TheFindCommandStartsWithTheSelectionOrTheWord) {
         {0, 5, "selec"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(InitialSearchText(QStringLiteral("old"), text.mid(c.Cursor, c.Selected), WordAt(text, c.Cursor)),
-                  QLatin1String(c.Expected))
+        EXPECT_EQ(
+            InitialSearchText(QStringLiteral("old"), text.mid(c.Cursor, c.Selected), WordAt(text, c.Cursor)),
+            QLatin1String(c.Expected))
             << c.Cursor;
     for (int length : {1, 63})
-        EXPECT_EQ(InitialSearchText("old", QString(length, QLatin1Char('x')), "w"), QString(length, QLatin1Char('x')));
+        EXPECT_EQ(InitialSearchText("old", QString(length, QLatin1Char('x')), "w"),
+                  QString(length, QLatin1Char('x')));
     for (int length : {64, 70})
         EXPECT_EQ(InitialSearchText("old", QString(length, QLatin1Char('x')), "w"), "old") << length;
 }
@@ -144,9 +148,10 @@ TEST(EditorOptions, MissingKeysComeFromTheStateAndTheTextsAreWrittenBack) {
     EXPECT_TRUE(state.BackIndent);
     EXPECT_EQ(state.Elements[seKeywords], (THighlightInfo{clRed, clYellow, false, true, false}));
     EXPECT_EQ(state.Elements[seNumbers], (THighlightInfo{clFuchsia, clNone, false, false, true}));
-    EXPECT_EQ(settings, "LeftMargin=abc;RightMargin=12;BKColor=clCream;AutoIndent=no;BackIndent=1;WordWrap=1;"
-                        "TabStops=8;Editorfont=Courier New,10,,2,clWindowText,0;EndOfTextIndicatorColor=clSilver;"
-                        "EndOfTextIndicatorWidth=1");
+    EXPECT_EQ(settings,
+              "LeftMargin=abc;RightMargin=12;BKColor=clCream;AutoIndent=no;BackIndent=1;WordWrap=1;"
+              "TabStops=8;Editorfont=Courier New,10,,2,clWindowText,0;EndOfTextIndicatorColor=clSilver;"
+              "EndOfTextIndicatorWidth=1");
     EXPECT_EQ(highlighting, "Keywords=clRed+clYellow+0+1+0;Strings=clPurple+clNone+0+0+0;"
                             "Comments=clGreen+clNone+0+1+0;Numbers=clFuchsia+clNone+0+0+1;"
                             "Operators=clMaroon+clNone+1+0+0");
@@ -185,7 +190,8 @@ TEST(EditorOptions, EndOfTextBand) {
         {100, 1, clNone, QRect()},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(EndOfTextBand(c.Bottom, 4, 200, 300, c.Width, c.Color), c.Band) << c.Bottom << " " << c.Width;
+        EXPECT_EQ(EndOfTextBand(c.Bottom, 4, 200, 300, c.Width, c.Color), c.Band)
+            << c.Bottom << " " << c.Width;
 }
 
 // --- the editor ----------------------------------------------------------------------------------
@@ -203,8 +209,8 @@ protected:
         EditorHighlighting.clear();
     }
     // The dialog's fields as the user leaves them.
-    static void FillDialog(QWidget* dialog, const QString& what, const QString& with = QString(), bool down = true,
-                           bool wholeWord = false, bool matchCase = false) {
+    static void FillDialog(QWidget* dialog, const QString& what, const QString& with = QString(),
+                           bool down = true, bool wholeWord = false, bool matchCase = false) {
         dialog->findChild<QLineEdit*>("eFindText")->setText(what);
         dialog->findChild<QLineEdit*>("eReplaceText")->setText(with);
         dialog->findChild<QRadioButton*>(down ? "rbDown" : "rbUp")->setChecked(true);
@@ -237,7 +243,7 @@ TEST_F(SQLEditorTest, FindWithDirectionWholeWordAndCase) {
         bool Down, WholeWord, MatchCase;
         int Found; // -1: "Search string not found."
     } cases[] = {
-        {0, true, false, false, 0}, {1, true, false, true, 5},   {6, true, true, false, 16},
+        {0, true, false, false, 0},    {1, true, false, true, 5},  {6, true, true, false, 16},
         {20, false, false, false, 16}, {20, false, true, true, 5}, {6, true, true, true, -1},
     };
     for (const Case& c : cases) {
@@ -351,7 +357,8 @@ TEST_F(SQLEditorTest, AFailedOpenKeepsTheText) {
 
     // A file that reads replaces the text; Save writes the text back byte for byte.
     fwtest::WriteFile(folder + "script.sql", "DELETE FROM T\r\nWHERE X = '\xE9';\r\n");
-    services.FileAnswers = {QString::fromStdString(folder + "script.sql"), QString::fromStdString(folder + "copy.sql")};
+    services.FileAnswers = {QString::fromStdString(folder + "script.sql"),
+                            QString::fromStdString(folder + "copy.sql")};
     editor.ToolButton("EDITOROPEN")->click();
     EXPECT_EQ(editor.Text(), QString::fromUtf8("DELETE FROM T\r\nWHERE X = '\xC3\xA9';\r\n"));
     editor.ToolButton("EDITORSAVE")->click();

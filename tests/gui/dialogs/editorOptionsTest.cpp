@@ -41,8 +41,9 @@ protected:
 
 // The element's controls as "text colour+background+bold+italic+underline".
 std::string Shown(TFormEditorOptions& form) {
-    return WriteHighlightInfo({form.eTextColor()->Color(), form.eBGColor()->Color(), form.chBold()->isChecked(),
-                               form.chItalic()->isChecked(), form.chUnderLine()->isChecked()});
+    return WriteHighlightInfo({form.eTextColor()->Color(), form.eBGColor()->Color(),
+                               form.chBold()->isChecked(), form.chItalic()->isChecked(),
+                               form.chUnderLine()->isChecked()});
 }
 
 void Choose(TFormEditorOptions& form, const char* element) {
