@@ -6,10 +6,13 @@
 #include "generator/zFWGlobals.h"
 #include "gui/controls/vorlentctrls.h"
 #include "db/zStoredDBConnection.h"
+#include "gui/controls/zEditor.h"
 #include "gui/controls/zFilteredListBox.h"
 #include "gui/controls/zPropertiesEditor.h"
 #include "gui/controls/zSettingsListInspector.h"
 #include "gui/dialogs/frmCheckForUpdates.h"
+#include "gui/dialogs/frmEditorOptions.h"
+#include "gui/dialogs/frmExtendedEditor.h"
 #include "gui/dialogs/frmManageDBConnections.h"
 #include "gui/dialogs/frmPickList.h"
 #include "gui/dialogs/frmProgress.h"
@@ -34,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -266,6 +270,36 @@ void PickList() {
     Save(&form, "pick-list.png");
 }
 
+// The editor window on a script, and the options window on its page of element colours.
+void SQLEditor() {
+    TFormExtendedEditor form(MainForm());
+    form.setWindowTitle(QStringLiteral("SQL editor"));
+    form.Editor()->SetText(QStringLiteral(
+        "-- Orders of the last month with their customers\n"
+        "SELECT o.ORDER_ID, c.NAME, o.TOTAL * 1.19 AS GROSS\n"
+        "  FROM ORDERS o\n"
+        "  JOIN CUSTOMERS c ON c.CUSTOMER_ID = o.CUSTOMER_ID\n"
+        " WHERE o.ORDER_DATE >= DATE '2026-01-01'\n"
+        "   AND c.COUNTRY = 'DE'\n"
+        " ORDER BY o.TOTAL DESC;\n"
+        "\n"
+        "/* Preview rows that were never shipped */\n"
+        "DELETE FROM ORDER_LINES\n"
+        " WHERE QUANTITY <= 0\n"
+        "    OR SHIPPED_AT IS NULL;\n"));
+    form.Editor()->ApplySettings();
+    form.resize(660, 420);
+    Save(&form, "sql-editor.png");
+
+    TFormEditorOptions options(MainForm());
+    options.EditorState = form.Editor()->CurrentState();
+    options.show();
+    Settle();
+    options.PageControl()->setCurrentIndex(options.PageControl()->indexOf(options.findChild<QWidget*>("tsColors")));
+    options.cbElements()->setCurrentIndex(options.cbElements()->findText(QStringLiteral("Keywords")));
+    Save(&options, "editor-options.png");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -322,6 +356,7 @@ int main(int argc, char** argv) {
     ConnectionManager();
     UpdateCheck();
     PickList();
+    SQLEditor();
 
     ShowProgress(QStringLiteral("Loading the data dictionary of \"orders.fwp\"..."));
     Settle();
