@@ -429,16 +429,42 @@ struct ScriptScanner {
             ++k;
         return k >= s.size() || s[k] == '\n' || s[k] == '\r';
     }
-    // REM, REMARK or PROMPT at pos, a line start, followed by a blank or the line's end.
+    // Whether the word (any case) stands at pos, followed by a blank or the text's end.
+    bool WordAt(size_t pos, const char* word) const {
+        const size_t n = std::char_traits<char>::length(word);
+        return pos + n <= s.size() && SameText(s.substr(pos, n), word) && (pos + n == s.size() || IsBlank(s[pos + n]));
+    }
+    // A command of the client itself at pos, a line start: a remark, a message, a setting, a file
+    // to run (@file), a log-on, the end of the session and the like. None of them is SQL.
     bool CommandLine(size_t pos) const {
-        if (!AtLineStart(pos)) return false;
-        for (const char* word : {"REMARK", "REM", "PROMPT"}) {
-            const size_t n = std::char_traits<char>::length(word);
-            if (pos + n <= s.size() && SameText(s.substr(pos, n), word) &&
-                (pos + n == s.size() || IsBlank(s[pos + n])))
-                return true;
+        if (!AtLineStart(pos) || pos >= s.size()) return false;
+        if (s[pos] == '@') return true;
+        static const char* const kCommands[] = {
+            "REMARK", "REM", "PROMPT", "PRO", "DEFINE", "DEF", "UNDEFINE", "UNDEF", "SPOOL", "SPO", "WHENEVER",
+            "CONNECT", "CONN", "DISCONNECT", "DISC", "EXIT", "QUIT", "SHOW", "SHO", "COLUMN", "COL", "TTITLE",
+            "BTITLE", "REPHEADER", "REPFOOTER", "BREAK", "COMPUTE", "CLEAR", "PAUSE", "ACCEPT", "ACC",
+            "VARIABLE", "VAR", "PRINT", "HOST", "START", "DESCRIBE", "DESC", "TIMING", "STORE", "PASSWORD"};
+        for (const char* word : kCommands)
+            if (WordAt(pos, word)) return true;
+        // SET TRANSACTION, SET ROLE and SET CONSTRAINTS are SQL; any other SET is a setting.
+        if (!WordAt(pos, "SET")) return false;
+        const std::vector<std::string> w = Words(pos, 2);
+        return w.size() < 2 || !(w[1] == "TRANSACTION" || w[1] == "ROLE" || w[1] == "CONSTRAINT" || w[1] == "CONSTRAINTS");
+    }
+    // EXEC or EXECUTE at pos, a line start: a call that the client sends as a block of its own.
+    bool ExecuteLine(size_t pos) const {
+        return AtLineStart(pos) && (WordAt(pos, "EXECUTE") || WordAt(pos, "EXEC"));
+    }
+    // The end of a client command's line: a line ending in "-" goes on in the next one.
+    size_t CommandEnd(size_t pos) const {
+        size_t end = LineEnd(pos);
+        while (true) {
+            size_t k = end;
+            while (k > pos && IsBlank(s[k - 1]))
+                --k;
+            if (k == pos || s[k - 1] != '-' || end >= s.size()) return end;
+            end = LineEnd(NextLine(end));
         }
-        return false;
     }
     // Skips a comment or quoted text at pos; false when there is none.
     bool SkipQuotedOrComment(size_t& pos) const {
@@ -525,8 +551,21 @@ std::vector<TUniScriptStatement> OraSplitScript(const std::string& text) {
             ++pos;
             continue;
         }
-        if (sc.SlashLine(pos) || sc.CommandLine(pos)) {
+        if (sc.SlashLine(pos)) {
             pos = sc.NextLine(pos);
+            continue;
+        }
+        if (sc.CommandLine(pos)) {
+            pos = sc.NextLine(sc.CommandEnd(pos));
+            continue;
+        }
+        if (sc.ExecuteLine(pos)) {
+            const size_t end = sc.CommandEnd(pos);
+            size_t to = end;
+            while (to > pos && (IsBlank(text[to - 1]) || text[to - 1] == ';'))
+                --to;
+            add(pos, to);
+            pos = sc.NextLine(end);
             continue;
         }
         if ((text[pos] == '-' || text[pos] == '/') && sc.SkipQuotedOrComment(pos)) continue;

@@ -978,6 +978,14 @@ TEST_F(OracleServer, ScriptsSplitIntoStatements) {
         {"SELECT 4 / 2 FROM DUAL;", "SELECT 4 / 2 FROM DUAL"},
         {"CREATE PACKAGE BODY PK AS\n  PROCEDURE P IS BEGIN NULL; END;\nEND;\n/", "CREATE PACKAGE BODY PK AS\n  PROCEDURE P IS BEGIN NULL; END;\nEND;"},
         {";;\n\n", ""},
+        // Commands of the client are no SQL: left out, never glued onto the next statement.
+        {"SET ECHO OFF\nset define off\nSET LINESIZE 80 -\n  PAGESIZE 0\nCREATE TABLE T (A NUMBER);", "CREATE TABLE T (A NUMBER)"},
+        {"WHENEVER SQLERROR EXIT SQL.SQLCODE\nSPOOL install.log\nDEFINE pass = secret\n@tables.sql\n@@sub/views\n"
+         "CONNECT hr/&&pass\nCREATE OR REPLACE PROCEDURE P IS\nBEGIN\n  NULL;\nEND;\n/\nSPOOL OFF\nDISCONNECT\nEXIT",
+         "CREATE OR REPLACE PROCEDURE P IS\nBEGIN\n  NULL;\nEND;"},
+        {"SET TRANSACTION READ ONLY;\nCOLUMN name FORMAT a20\nSELECT 1 FROM DUAL;\nQUIT", "SET TRANSACTION READ ONLY|SELECT 1 FROM DUAL"},
+        {"EXECUTE dbms_stats.gather_schema_stats('HR');\nexec p(1)\nCOMMIT;", "EXECUTE dbms_stats.gather_schema_stats('HR')|exec p(1)|COMMIT"},
+        {"SETTINGS;\nDESCRIPTIONS;", "SETTINGS|DESCRIPTIONS"},
     };
     for (const SplitCase& c : cases) {
         std::string got;
