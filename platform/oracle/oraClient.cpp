@@ -82,6 +82,7 @@ protected:
     TFieldType ColumnFieldType(sqlite3_stmt* stmt, int column, const std::string& declType) const override {
         return OraColumnFieldType(stmt, column, declType);
     }
+    std::string ColumnFieldName(const std::string& name) const override { return OraOracleName(name); }
 };
 
 TUniQuery::TUniQuery(TUniConnection* connection)
@@ -205,12 +206,15 @@ constexpr unsigned TypeBit(TVarType type) {
 // The types of values that fit a parameter of the plain form, and those that may (see
 // PlainFormFits).
 TUniQuery::PlainCheck TUniQuery::PlainCheckOf(int index, const TOraPlainParam& param) {
-    PlainCheck check{index, param.Kind, 0, 0, 0};
+    PlainCheck check{index, param.Kind, 0, 0, 0, param.Form};
     const unsigned none = TypeBit(TVarType::Null) | TypeBit(TVarType::Empty);
     const unsigned numbers = TypeBit(TVarType::Integer) | TypeBit(TVarType::Float) | TypeBit(TVarType::Boolean);
     switch (param.Kind) {
     case TOraPlainParam::Number:
-        check.fit = none | numbers;
+        // A column of a precision, a scale or significant digits keeps only the numbers that are
+        // within them as they are.
+        if (param.Form.Kind == TOraNumberForm::Any) check.fit = none | numbers;
+        else check.fit = none, check.maybe = numbers;
         break;
     case TOraPlainParam::Key:
         check.maybe = TypeBit(TVarType::Integer);
@@ -232,7 +236,8 @@ TUniQuery::PlainCheck TUniQuery::PlainCheckOf(int index, const TOraPlainParam& p
 // Whether every parameter of the plain form holds a value that its column takes as it is, bound
 // as TSQLiteQuery::Bind binds it:
 // - a number: an integer, a real, a boolean or nothing (what ora_number hands back unchanged; a
-//   real that is no number is bound as NULL either way);
+//   real that is no number is bound as NULL either way); in a column of a precision or scale
+//   only a number within them (OraNumberFits);
 // - the row key: an integer within the key's precision (ora_key refuses nothing and more digits,
 //   and rounds reals);
 // - VARCHAR2: nothing, a number, a date-time or a non-empty text bound as a text (the test for ''
@@ -252,7 +257,10 @@ bool TUniQuery::PlainFormFits() {
         if (!(check.maybe & type)) return false;
         switch (check.kind) {
         case TOraPlainParam::Number:
-            return false;
+            if (v.Type() == TVarType::Float ? !OraNumberFits(v.AsFloat(), check.number)
+                                            : !OraNumberFits(v.AsInteger(), check.number))
+                return false;
+            break;
         case TOraPlainParam::Key:
             if (!OraKeyFits(v.AsInteger(), check.keyLimit)) return false;
             break;

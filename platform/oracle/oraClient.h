@@ -174,6 +174,7 @@ private:
         unsigned fit;     // bits (1 << TVarType) of the value types that fit as they are
         unsigned maybe;   // of those whose value decides
         int64_t keyLimit; // Key: OraKeyLimit of its precision
+        TOraNumberForm number; // Number: what its column keeps
     };
     static PlainCheck PlainCheckOf(int index, const TOraPlainParam& param);
     std::unique_ptr<Rows> plainRows_;

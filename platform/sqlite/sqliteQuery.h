@@ -136,6 +136,8 @@ protected:
     virtual TFieldType DeclaredFieldType(const std::string& declType) const;
     // The field type of a result column of the statement; by default that of its declared type.
     virtual TFieldType ColumnFieldType(sqlite3_stmt* stmt, int column, const std::string& declType) const;
+    // The field name of a result column named so by the database; by default that name.
+    virtual std::string ColumnFieldName(const std::string& name) const { return name; }
 
 private:
     friend class TSQLiteField;
