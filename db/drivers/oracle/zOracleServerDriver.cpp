@@ -660,6 +660,9 @@ void TOracleConnection::ReverseEngineerSequences(TVORDataDictionary* dictionary)
         for (query->First(); !query->Eof(); query->Next()) {
             TDBQuery& q = *query;
             const std::string name = Text(q, "SEQUENCE_NAME");
+            // The sequence Oracle makes for an identity column (ISEQ$$_...) belongs to that column,
+            // which reads as auto-numbered.
+            if (StartsStr("ISEQ$$_", name)) continue;
             try {
                 auto* sequence = static_cast<TVORSequence*>(dictionary->AddObject(ClassOf<TVORSequence>(), true));
                 sequence->SetName(name);
