@@ -180,7 +180,9 @@ TEST_F(OracleDefinitions, StatementsOfSchemaScriptsAndOraclesAnswers) {
         TearDown();
         SetUp();
         auto conn = Connect();
-        Exec(*conn, Split(c.setup));
+        const std::string setupError = ErrorOf([&] { Exec(*conn, Split(c.setup)); });
+        EXPECT_EQ("(no error)", setupError) << c.setup;
+        if (setupError != "(no error)") continue;
         const std::string error = ErrorOf([&] { Exec(*conn, {c.statement}); });
         if (c.answer.empty()) {
             EXPECT_EQ("(no error)", error);
@@ -188,7 +190,9 @@ TEST_F(OracleDefinitions, StatementsOfSchemaScriptsAndOraclesAnswers) {
             EXPECT_TRUE(StartsStr(c.answer, error)) << error;
         }
         if (!c.query.empty()) {
-            EXPECT_EQ(c.rows, Rows(*conn, c.query));
+            std::string rows;
+            const std::string queryError = ErrorOf([&] { rows = Rows(*conn, c.query); });
+            EXPECT_EQ(c.rows, queryError == "(no error)" ? rows : queryError);
         }
     }
 }
