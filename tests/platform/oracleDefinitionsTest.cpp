@@ -2,6 +2,7 @@
 // back from the catalogue or the table as Oracle shows it, or refused with Oracle's error.
 #include "oracleTestSupport.h"
 
+#include "platform/oracle/oraDictionary.h"
 #include "platform/rtl/rtlStrings.h"
 
 using namespace fw;
@@ -211,6 +212,33 @@ TEST_F(OracleDefinitions, FieldsAreNamedAsOracleNamesThem) {
     EXPECT_EQ("a|A|Unit Price|B", names);
     EXPECT_EQ(ftFloat, q.FieldByName("Unit Price").DataType());
     EXPECT_EQ("1|2|3.5|x\n", Rows(*conn, "SELECT * FROM \"Mixed\""));
+}
+
+// A database file of the first format (without the dictionary of identity columns, UPDATE OF
+// columns and view comments) takes them from the first log-on on.
+TEST_F(OracleDefinitions, AnOlderDatabaseFileIsBroughtUpToDateAtLogOn) {
+    {
+        TSQLiteConnection db;
+        db.Open(OraSettings().DatabaseFile, false);
+        OraExec(db, "DROP TABLE \"ora$identity\"; DROP TABLE \"ora$trigger_cols\"; DROP TABLE \"ora$view_comments\"; "
+                    "DROP VIEW \"SYS.ALL_TAB_IDENTITY_COLS\"; DROP VIEW \"SYS.ALL_TRIGGER_COLS\"; "
+                    "DELETE FROM \"ora$objects\" WHERE object_name IN ('ALL_TAB_IDENTITY_COLS', 'ALL_TRIGGER_COLS'); "
+                    "DELETE FROM \"ora$views\" WHERE view_name IN ('ALL_TAB_IDENTITY_COLS', 'ALL_TRIGGER_COLS'); "
+                    "UPDATE \"ora$info\" SET value = 1 WHERE name = 'format'");
+    }
+    auto conn = Connect();
+    Exec(*conn, {"CREATE TABLE IDT (ID NUMBER GENERATED ALWAYS AS IDENTITY, X VARCHAR2(5))",
+                 "INSERT INTO IDT (X) VALUES ('a')", "CREATE VIEW V AS SELECT X FROM IDT",
+                 "COMMENT ON TABLE V IS 'The view'"});
+    EXPECT_EQ("1|a\n", Rows(*conn, "SELECT ID, X FROM IDT"));
+    EXPECT_EQ("IDT|ID|ALWAYS\n", Rows(*conn, "SELECT table_name, column_name, generation_type FROM all_tab_identity_cols"));
+    EXPECT_EQ("The view\n", Rows(*conn, "SELECT comments FROM all_tab_comments WHERE table_name = 'V'"));
+    EXPECT_EQ("ALL_TAB_IDENTITY_COLS|VIEW\nALL_TRIGGER_COLS|VIEW\n",
+              Rows(*conn, "SELECT object_name, object_type FROM all_objects WHERE owner = 'SYS' "
+                          "AND object_name IN ('ALL_TAB_IDENTITY_COLS', 'ALL_TRIGGER_COLS') ORDER BY 1"));
+    // A second log-on finds the file up to date.
+    auto again = Connect("hr", "hr#Pass1");
+    EXPECT_EQ("1\n", Rows(*again, "SELECT COUNT(*) FROM all_tab_identity_cols"));
 }
 
 } // namespace
