@@ -36,7 +36,7 @@ constexpr NumberRange kCategories[] = {
     {2000, 2289, TDBErrorCategory::Syntax},       {2430, 2449, TDBErrorCategory::Syntax},
     {3001, 3001, TDBErrorCategory::Syntax},       {4000, 4099, TDBErrorCategory::Syntax},
     {6550, 6550, TDBErrorCategory::Syntax},       {8002, 8002, TDBErrorCategory::Syntax},
-    {30088, 30088, TDBErrorCategory::Syntax},
+    {30088, 30088, TDBErrorCategory::Syntax},     {32795, 32796, TDBErrorCategory::Constraint},
 };
 
 std::string Head(int number) {

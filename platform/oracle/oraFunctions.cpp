@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -339,6 +340,15 @@ bool OraNumberFits(int64_t value, const TOraNumberForm& form) {
 bool OraNumberFits(double value, const TOraNumberForm& form) {
     if (form.Kind == TOraNumberForm::Any) return true;
     if (!std::isfinite(value)) return false;
+    // The value of every generated row, without texts: value is kept when it is the double nearest
+    // to a number of at most 15 digits, Scale of them decimals (which its 15 digits give back
+    // exactly), k / 10^Scale for the whole number k nearest to value * 10^Scale.
+    static const double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (form.Kind == TOraNumberForm::Fixed && form.Scale >= 0 && form.Scale <= 15) {
+        const double k = std::nearbyint(value * kPowers[form.Scale]);
+        if (std::fabs(k) < 1e15) return k / kPowers[form.Scale] == value && std::fabs(k) < kPowers[std::min(form.Precision, 15)];
+    }
     Decimal d = DecimalOf(value);
     return IntoForm(d, form) && RealNumber(d) == value;
 }
