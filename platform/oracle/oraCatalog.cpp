@@ -669,7 +669,7 @@ void OraSyncTable(TOraSession& session, const std::string& owner, const std::str
             const int64_t limit = type == "RAW" ? dataLength.value_or(0) : charLength.value_or(0);
             if (limit > 0 && (type == "VARCHAR2" || type == "NVARCHAR2" || type == "CHAR" || type == "NCHAR" ||
                               type == "RAW"))
-                def += " CONSTRAINT " + OraDbQuote("ora$len:" + owner + "." + table + "." + name) + " CHECK (length(" + OraDbQuote(name) +
+                def += " CONSTRAINT " + OraDbQuote("ora$len:", owner + "." + table + "." + name) + " CHECK (length(" + OraDbQuote(name) +
                        ") <= " + std::to_string(limit) + ")";
         }
     }
@@ -739,7 +739,7 @@ void OraSyncTable(TOraSession& session, const std::string& owner, const std::str
     idx.Bind(1, owner).Bind(2, table);
     while (idx.Step())
         OraExec(db, std::string("CREATE ") + (idx.Text(2) == "UNIQUE" ? "UNIQUE " : "") + "INDEX " +
-                        OraDbQuote("idx:" + idx.Text(0) + "." + idx.Text(1)) + " ON " + ref + " (" + idx.Text(3) + ")");
+                        OraDbQuote("idx:", idx.Text(0) + "." + idx.Text(1)) + " ON " + ref + " (" + idx.Text(3) + ")");
     OraSyncTriggers(session, owner, table);
 }
 
@@ -786,7 +786,7 @@ void OraSyncTriggers(TOraSession& session, const std::string& owner, const std::
                 if (updateColumns->empty()) continue;
                 on += " OF " + ColumnList(*updateColumns);
             }
-            OraExec(db, "CREATE TRIGGER " + OraDbQuote("trg:" + name + ":" + event) + " BEFORE " + on + " ON " + ref +
+            OraExec(db, "CREATE TRIGGER " + OraDbQuote("trg:", name + ":" + event) + " BEFORE " + on + " ON " + ref +
                             " BEGIN SELECT RAISE(ABORT, " + Message(text) + "); END");
         }
     }
@@ -806,10 +806,10 @@ void OraSyncTriggers(TOraSession& session, const std::string& owner, const std::
         }
     }
     if (!fills.empty() || !checks.empty())
-        OraExec(db, "CREATE TRIGGER " + OraDbQuote("fill:" + owner + "." + table) + " AFTER INSERT ON " + ref +
+        OraExec(db, "CREATE TRIGGER " + OraDbQuote("fill:", owner + "." + table) + " AFTER INSERT ON " + ref +
                         " FOR EACH ROW BEGIN\n" + fills + checks + "END");
     if (!updateChecks.empty())
-        OraExec(db, "CREATE TRIGGER " + OraDbQuote("nn:" + owner + "." + table) + " AFTER UPDATE ON " + ref +
+        OraExec(db, "CREATE TRIGGER " + OraDbQuote("nn:", owner + "." + table) + " AFTER UPDATE ON " + ref +
                         " FOR EACH ROW BEGIN\n" + updateChecks + "END");
 }
 

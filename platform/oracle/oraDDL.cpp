@@ -791,8 +791,11 @@ void ParseStorage(const TOraToken& g, TableOptions& o) {
             c.Expect("GROUPS", 905, "missing keyword");
             o.freelistGroups = IntOf(c);
         } else if (c.Word("BUFFER_POOL")) o.bufferPool = UpperCase(Ident(c.TakeName()));
-        else if (c.Peek().IsWord() && !c.Peek(1).IsOp(",")) c.i += c.Peek(1).Kind == TOraToken::Group ? 1 : 2;
-        else throw OraNotSupported("storage option " + OraTokenText(c.Peek()));
+        else if (c.Peek().IsWord()) {
+            // Options of later versions (FLASH_CACHE DEFAULT, MAXSIZE UNLIMITED ...) with their value.
+            c.Take();
+            if (!c.AtEnd()) c.Take();
+        } else throw OraNotSupported("storage option " + OraTokenText(c.Peek()));
     }
 }
 
@@ -1098,7 +1101,7 @@ void CreateIndex(TOraSession& s, Cursor& c, bool unique, bool bitmap) {
     ix.Bind(1, index.owner).Bind(2, index.name).Bind(3, type).Bind(4, table.owner).Bind(5, table.name)
         .Bind(6, unique ? "UNIQUE" : "NONUNIQUE").Bind(7, tablespace.value_or("USERS")).Bind(8, sqlColumns).Run();
     AddObject(db, index, "INDEX");
-    OraExec(db, std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " + OraDbQuote("idx:" + index.owner + "." + index.name) +
+    OraExec(db, std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " + OraDbQuote("idx:", index.owner + "." + index.name) +
                     " ON " + OraTableRef(table.owner, table.name) + " (" + sqlColumns + ")");
 }
 
@@ -1759,7 +1762,7 @@ int64_t OraExecuteDefinition(TOraSession& s, const TOraTokens& tokens, const std
                 st.Bind(1, index.owner).Bind(2, index.name).Run();
             }
             DropObject(db, index, "INDEX");
-            OraExec(db, "DROP INDEX " + OraDbQuote("idx:" + index.owner + "." + index.name));
+            OraExec(db, "DROP INDEX " + OraDbQuote("idx:", index.owner + "." + index.name));
         } else if (c.Word("TRIGGER")) {
             std::string owner, table;
             const ObjName trg = ExistingTrigger(s, c.TakeName(), owner, table);

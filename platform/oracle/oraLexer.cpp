@@ -211,6 +211,10 @@ std::string OraDbQuote(const std::string& name) {
     return OraQuote(OraDbName(name));
 }
 
+std::string OraDbQuote(const std::string& prefix, const std::string& name) {
+    return OraQuote(prefix + OraDbName(name));
+}
+
 std::string OraLiteral(const std::string& text) {
     return "'" + StringReplace(text, "'", "''", true) + "'";
 }

@@ -54,8 +54,10 @@ std::string OraQuote(const std::string& name);
 std::string OraDbName(const std::string& name);
 // The Oracle name of an engine's name (the reverse of OraDbName).
 std::string OraOracleName(const std::string& dbName);
-// OraQuote(OraDbName(name)).
+// OraQuote(OraDbName(name)); with a prefix of the server's own (index, trigger and check names
+// such as "idx:"), that prefix as it is before the name.
 std::string OraDbQuote(const std::string& name);
+std::string OraDbQuote(const std::string& prefix, const std::string& name);
 // A text written as a string literal, '' doubled.
 std::string OraLiteral(const std::string& text);
 // The value of a string token (quotes removed, '' undoubled).
