@@ -213,8 +213,12 @@ TUniQuery::PlainCheck TUniQuery::PlainCheckOf(int index, const TOraPlainParam& p
     case TOraPlainParam::Number:
         // A column of a precision, a scale or significant digits keeps only the numbers that are
         // within them as they are.
-        if (param.Form.Kind == TOraNumberForm::Any) check.fit = none | numbers;
-        else check.fit = none, check.maybe = numbers;
+        if (param.Form.Kind == TOraNumberForm::Any) {
+            check.fit = none | numbers;
+        } else {
+            check.fit = none;
+            check.maybe = numbers;
+        }
         break;
     case TOraPlainParam::Key:
         check.maybe = TypeBit(TVarType::Integer);

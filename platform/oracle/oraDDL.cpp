@@ -359,6 +359,14 @@ std::vector<std::string> NameList(const TOraToken& group) {
     return out;
 }
 
+// The column's NOT NULL constraint, as Oracle keeps it: a check of the column.
+void MakeNotNull(ConstraintDef& d, const std::string& column) {
+    d.type = 'C';
+    d.notNullColumn = column;
+    d.columns = {column};
+    d.condition = OraQuote(column) + " IS NOT NULL";
+}
+
 // The rest of a constraint after its optional CONSTRAINT name: PRIMARY KEY, UNIQUE, CHECK,
 // REFERENCES, FOREIGN KEY, NOT NULL; column is set for a column constraint.
 void ParseConstraintBody(TOraSession& s, Cursor& c, const std::string& source, ConstraintDef& d,
@@ -378,10 +386,7 @@ void ParseConstraintBody(TOraSession& s, Cursor& c, const std::string& source, C
     } else if (c.Word("NOT")) {
         c.Expect("NULL", 905, "missing keyword");
         if (column.empty()) throw OraError(904, "invalid identifier");
-        d.type = 'C';
-        d.notNullColumn = column;
-        d.columns = {column};
-        d.condition = OraQuote(column) + " IS NOT NULL";
+        MakeNotNull(d, column);
     } else {
         if (column.empty()) {
             c.Expect("FOREIGN", 2253, "constraint definition not allowed here");
@@ -751,10 +756,7 @@ void StoreColumn(TSQLiteConnection& db, const ObjName& table, ColumnDef& col, in
         if (std::none_of(col.constraints.begin(), col.constraints.end(),
                          [](const ConstraintDef& d) { return !d.notNullColumn.empty(); })) {
             ConstraintDef d;
-            d.type = 'C';
-            d.notNullColumn = col.name;
-            d.columns = {col.name};
-            d.condition = OraQuote(col.name) + " IS NOT NULL";
+            MakeNotNull(d, col.name);
             col.constraints.insert(col.constraints.begin(), d);
         }
     }
@@ -799,6 +801,21 @@ void ParseStorage(const TOraToken& g, TableOptions& o) {
     }
 }
 
+// One attribute of a segment (PCTFREE, TABLESPACE, STORAGE, LOGGING ...); false when the cursor
+// is at none.
+bool ParseSegmentAttribute(Cursor& c, TableOptions& o) {
+    if (c.Word("PCTFREE")) o.pctFree = IntOf(c);
+    else if (c.Word("PCTUSED")) o.pctUsed = IntOf(c);
+    else if (c.Word("INITRANS")) o.iniTrans = IntOf(c);
+    else if (c.Word("MAXTRANS")) o.maxTrans = IntOf(c);
+    else if (c.Word("TABLESPACE")) o.tablespace = Ident(c.TakeName());
+    else if (c.Word("STORAGE")) ParseStorage(c.TakeGroup(), o);
+    else if (c.Word("LOGGING")) o.logging = "YES";
+    else if (c.Word("NOLOGGING")) o.logging = "NO";
+    else return false;
+    return true;
+}
+
 // Skips the words of a physical clause that the server keeps no trace of, up to the next option.
 void SkipWords(Cursor& c, std::initializer_list<const char*> words) {
     while (!c.AtEnd()) {
@@ -835,7 +852,7 @@ bool SkipPhysicalClause(Cursor& c, bool& indexOrganized) {
         c.TakeGroup();
         if (c.Word("STORE")) {
             c.Expect("AS", 905, "missing keyword");
-            c.Word("SECUREFILE") || c.Word("BASICFILE");
+            if (!c.Word("SECUREFILE")) c.Word("BASICFILE");
             if (c.Peek().Kind == TOraToken::Name && !c.Peek().Is("STORE") && !c.Peek().Is("LOB")) c.Take();
             if (c.Peek().Kind == TOraToken::Group) c.Take();
         }
@@ -851,16 +868,8 @@ bool SkipPhysicalClause(Cursor& c, bool& indexOrganized) {
     } else if (c.Word("OVERFLOW")) {
         // The overflow segment's own attributes follow; the table's stay as they were.
         TableOptions overflow;
-        Cursor rest{c.L, c.i};
-        while (!rest.AtEnd() && (rest.Peek().Is("PCTFREE") || rest.Peek().Is("PCTUSED") || rest.Peek().Is("INITRANS") ||
-                                 rest.Peek().Is("MAXTRANS") || rest.Peek().Is("TABLESPACE") || rest.Peek().Is("STORAGE") ||
-                                 rest.Peek().Is("LOGGING") || rest.Peek().Is("NOLOGGING"))) {
-            const std::string w = UpperCase(rest.Take().Parts[0].Text);
-            if (w == "TABLESPACE") rest.TakeName();
-            else if (w == "STORAGE") ParseStorage(rest.TakeGroup(), overflow);
-            else if (w != "LOGGING" && w != "NOLOGGING") IntOf(rest);
+        while (ParseSegmentAttribute(c, overflow)) {
         }
-        c.i = rest.i;
     } else if (c.Word("PCTTHRESHOLD")) {
         IntOf(c);
     } else if (c.Word("MAPPING") || c.Word("KEY")) {
@@ -887,16 +896,8 @@ bool SkipPhysicalClause(Cursor& c, bool& indexOrganized) {
 
 void ParseTableOptions(Cursor& c, TableOptions& o, bool& indexOrganized) {
     while (!c.AtEnd()) {
-        if (SkipPhysicalClause(c, indexOrganized)) continue;
-        if (c.Word("PCTFREE")) o.pctFree = IntOf(c);
-        else if (c.Word("PCTUSED")) o.pctUsed = IntOf(c);
-        else if (c.Word("INITRANS")) o.iniTrans = IntOf(c);
-        else if (c.Word("MAXTRANS")) o.maxTrans = IntOf(c);
-        else if (c.Word("TABLESPACE")) o.tablespace = Ident(c.TakeName());
-        else if (c.Word("STORAGE")) ParseStorage(c.TakeGroup(), o);
-        else if (c.Word("LOGGING")) o.logging = "YES";
-        else if (c.Word("NOLOGGING")) o.logging = "NO";
-        else if (c.Word("CACHE")) o.cache = "    Y";
+        if (SkipPhysicalClause(c, indexOrganized) || ParseSegmentAttribute(c, o)) continue;
+        if (c.Word("CACHE")) o.cache = "    Y";
         else if (c.Word("NOCACHE")) o.cache = "    N";
         else if (c.Word("MONITORING")) o.monitoring = "YES";
         else if (c.Word("NOMONITORING")) o.monitoring = "NO";
