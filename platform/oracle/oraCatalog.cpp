@@ -717,7 +717,7 @@ void OraSyncTable(TOraSession& session, const std::string& owner, const std::str
         }
         std::vector<std::string> common;
         for (const std::string& n : names)
-            if (oldCols.count(UpperCase(n))) common.push_back(n);
+            if (oldCols.count(UpperCase(OraDbName(n)))) common.push_back(n);
         OraExec(db, "ALTER TABLE " + ref + " RENAME TO " + old);
         OraExec(db, "CREATE TABLE " + ref + " (\n  " + def + "\n)");
         if (!common.empty()) {
