@@ -62,7 +62,7 @@ TEST_F(OracleDefinitions, StatementsOfSchemaScriptsAndOraclesAnswers) {
          "INSERT INTO \"Tab\" (\"a\", \"A\", b) VALUES (1, 2, 'x')",
          "UPDATE \"Tab\" SET \"a\" = \"a\" + 10 WHERE B = 'x'", "", "SELECT \"a\", \"A\", a, t.\"a\" FROM \"Tab\" t",
          "11|2|2|11\n"},
-        {"CREATE TABLE \"Tab\" (\"a\" NUMBER, \"A\" NUMBER)\n/\nINSERT INTO \"Tab\" VALUES (1, 2)",
+        {"CREATE TABLE \"Tab\" (\"a\" NUMBER, \"Bc\" NUMBER)\n/\nINSERT INTO \"Tab\" VALUES (1, 2)",
          "ALTER TABLE \"Tab\" ADD (\"b\" VARCHAR2(3) DEFAULT 'x')", "", "SELECT * FROM \"Tab\"", "1|2|x\n"},
         {"CREATE TABLE \"Tab\" (\"a\" NUMBER)", "CREATE TABLE \"Tab\" (\"a\" NUMBER)",
          "ORA-00955: name is already used by an existing object", "", ""},
