@@ -19,6 +19,7 @@
 #include "platform/rtl/rtlStrings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <set>
@@ -625,7 +626,14 @@ void TFWProject::SetDefaultGenerator(TVORAttribute* column) {
         const bool includesScale = DataDictionary->DatabaseSettings.PrecisionIncludeScale;
         if (!length.empty() && AllDigits(length) && length != "0" && length.size() <= 9) {
             const int digits = StrToInt(length);
-            if ((includesScale && digits - precision <= 6) || (!includesScale && digits <= 6)) {
+            if (includesScale && precision > 0 && digits <= precision) {
+                // A scale as large as the precision (NUMBER(2,2)): no digit before the point, every
+                // value below 1; the only whole number is 0.
+                generator->IntRangeFrom = 0;
+                generator->IntRangeTo = 0;
+                generator->FloatRangeFrom = 0.0;
+                generator->FloatRangeTo = (std::pow(10.0, digits) - 1) / std::pow(10.0, precision);
+            } else if ((includesScale && digits - precision <= 6) || (!includesScale && digits <= 6)) {
                 std::string nines(static_cast<size_t>(digits), '9');
                 if (includesScale) nines = nines.substr(0, static_cast<size_t>(std::max(digits - precision, 0)));
                 if (nines.empty()) nines = "9";

@@ -57,6 +57,21 @@ CREATE TABLE "ora$sequences"(sequence_owner TEXT, sequence_name TEXT, min_value,
   cycle_flag, order_flag, cache_size, last_number, PRIMARY KEY(sequence_owner, sequence_name));
 )SQL";
 
+// The dictionary's tables added since the first format of the file (made when missing): identity
+// columns with their sequences, the columns of UPDATE OF triggers, the comments of views and of
+// their columns (column_name '' for the view itself).
+const char* const kDictionary2 = R"SQL(
+CREATE TABLE IF NOT EXISTS "ora$identity"(owner TEXT, table_name TEXT, column_name TEXT, generation_type TEXT,
+  default_on_null TEXT, sequence_name TEXT, start_with, PRIMARY KEY(owner, table_name, column_name));
+CREATE TABLE IF NOT EXISTS "ora$trigger_cols"(owner TEXT, trigger_name TEXT, table_owner TEXT, table_name TEXT,
+  column_name TEXT);
+CREATE TABLE IF NOT EXISTS "ora$view_comments"(owner TEXT, view_name TEXT, column_name TEXT, comments,
+  PRIMARY KEY(owner, view_name, column_name));
+)SQL";
+
+// The format of the file that this server writes; an older one is brought up to it at log-on.
+constexpr int kFormat = 2;
+
 struct CatalogView {
     const char* name;
     const char* sql;
@@ -75,15 +90,28 @@ const CatalogView kViews[] = {
                    "FROM \"ora$tables\""},
     {"DBA_TABLES", "SELECT * FROM \"SYS.ALL_TABLES\""},
     {"ALL_TAB_COLUMNS",
-     "SELECT owner AS OWNER, table_name AS TABLE_NAME, column_name AS COLUMN_NAME, data_type AS DATA_TYPE, "
+     "SELECT c.owner AS OWNER, c.table_name AS TABLE_NAME, c.column_name AS COLUMN_NAME, data_type AS DATA_TYPE, "
      "NULL AS DATA_TYPE_MOD, NULL AS DATA_TYPE_OWNER, data_length AS DATA_LENGTH, data_precision AS DATA_PRECISION, "
      "data_scale AS DATA_SCALE, nullable AS NULLABLE, column_id AS COLUMN_ID, length(data_default) AS DEFAULT_LENGTH, "
      "data_default AS DATA_DEFAULT, character_set_name AS CHARACTER_SET_NAME, char_length AS CHAR_COL_DECL_LENGTH, "
-     "char_length AS CHAR_LENGTH, char_used AS CHAR_USED FROM \"ora$columns\""},
+     "char_length AS CHAR_LENGTH, char_used AS CHAR_USED, "
+     "CASE WHEN i.column_name IS NULL THEN 'NO' ELSE 'YES' END AS IDENTITY_COLUMN, "
+     "coalesce(i.default_on_null, 'NO') AS DEFAULT_ON_NULL FROM \"ora$columns\" c LEFT JOIN \"ora$identity\" i "
+     "ON i.owner = c.owner AND i.table_name = c.table_name AND i.column_name = c.column_name"},
+    {"ALL_TAB_IDENTITY_COLS",
+     "SELECT i.owner AS OWNER, i.table_name AS TABLE_NAME, i.column_name AS COLUMN_NAME, "
+     "i.generation_type AS GENERATION_TYPE, i.sequence_name AS SEQUENCE_NAME, "
+     "'START WITH: ' || i.start_with || ', INCREMENT BY: ' || s.increment_by || ', MAX_VALUE: ' || s.max_value || "
+     "', MIN_VALUE: ' || s.min_value || ', CYCLE_FLAG: ' || s.cycle_flag || ', CACHE_SIZE: ' || s.cache_size || "
+     "', ORDER_FLAG: ' || s.order_flag AS IDENTITY_OPTIONS FROM \"ora$identity\" i JOIN \"ora$sequences\" s "
+     "ON s.sequence_owner = i.owner AND s.sequence_name = i.sequence_name"},
     {"ALL_TAB_COMMENTS", "SELECT owner AS OWNER, table_name AS TABLE_NAME, 'TABLE' AS TABLE_TYPE, comments AS COMMENTS "
-                         "FROM \"ora$tables\" UNION ALL SELECT owner, view_name, 'VIEW', NULL FROM \"ora$views\""},
+                         "FROM \"ora$tables\" UNION ALL SELECT v.owner, v.view_name, 'VIEW', c.comments "
+                         "FROM \"ora$views\" v LEFT JOIN \"ora$view_comments\" c ON c.owner = v.owner "
+                         "AND c.view_name = v.view_name AND c.column_name = ''"},
     {"ALL_COL_COMMENTS", "SELECT owner AS OWNER, table_name AS TABLE_NAME, column_name AS COLUMN_NAME, "
-                         "comments AS COMMENTS FROM \"ora$columns\""},
+                         "comments AS COMMENTS FROM \"ora$columns\" UNION ALL SELECT owner, view_name, column_name, "
+                         "comments FROM \"ora$view_comments\" WHERE column_name <> ''"},
     {"ALL_CONSTRAINTS",
      "SELECT owner AS OWNER, constraint_name AS CONSTRAINT_NAME, constraint_type AS CONSTRAINT_TYPE, "
      "table_name AS TABLE_NAME, search_condition AS SEARCH_CONDITION, r_owner AS R_OWNER, "
@@ -114,6 +142,9 @@ const CatalogView kViews[] = {
                      "table_name AS TABLE_NAME, NULL AS COLUMN_NAME, referencing_names AS REFERENCING_NAMES, "
                      "when_clause AS WHEN_CLAUSE, status AS STATUS, description AS DESCRIPTION, "
                      "'PL/SQL     ' AS ACTION_TYPE, trigger_body AS TRIGGER_BODY FROM \"ora$triggers\""},
+    {"ALL_TRIGGER_COLS", "SELECT owner AS TRIGGER_OWNER, trigger_name AS TRIGGER_NAME, table_owner AS TABLE_OWNER, "
+                         "table_name AS TABLE_NAME, column_name AS COLUMN_NAME, 'YES' AS COLUMN_LIST, "
+                         "'NONE' AS COLUMN_USAGE FROM \"ora$trigger_cols\""},
     {"ALL_SOURCE", "SELECT owner AS OWNER, name AS NAME, type AS TYPE, line AS LINE, text AS TEXT FROM \"ora$source\""},
     {"ALL_SEQUENCES", "SELECT sequence_owner AS SEQUENCE_OWNER, sequence_name AS SEQUENCE_NAME, "
                       "min_value AS MIN_VALUE, max_value AS MAX_VALUE, increment_by AS INCREMENT_BY, "
@@ -333,7 +364,7 @@ int64_t OraNextNumber(TSQLiteConnection& db, const std::string& counter) {
 }
 
 std::string OraTableRef(const std::string& owner, const std::string& name) {
-    return OraQuote(owner + "." + name);
+    return OraDbQuote(owner + "." + name);
 }
 
 // --- database and users ---------------------------------------------------------------------------
@@ -357,23 +388,48 @@ void OraCreateDatabase(const std::string& fileName, const std::string& service, 
         OraExec(db, std::string("BEGIN;") + kDictionary);
         TOraStmt info(db, "INSERT INTO \"ora$info\"(name, value) VALUES ('service', ?), ('format', 1)");
         info.Bind(1, UpperCase(service)).Run();
-        for (const CatalogView& v : kViews)
-            OraExec(db, "CREATE VIEW " + OraTableRef("SYS", v.name) + " AS " + QuotedAliases(v.sql));
         for (const char* user : kSystemUsers) {
             TOraStmt u(db, "INSERT INTO \"ora$users\"(username, user_id, dba, created) VALUES (?, ?, ?, ?)");
             u.Bind(1, user).Bind(2, OraNextNumber(db, "user_id") - 1).Bind(3, 1).Bind(4, NowText()).Run();
         }
-        for (const CatalogView& v : kViews) {
-            TOraStmt o(db, "INSERT INTO \"ora$objects\" VALUES ('SYS', ?, 'VIEW', ?, 'VALID', ?)");
-            o.Bind(1, v.name).Bind(2, OraNextNumber(db, "object_id")).Bind(3, NowText()).Run();
-            TOraStmt t(db, "INSERT INTO \"ora$views\" VALUES ('SYS', ?, ?)");
-            t.Bind(1, v.name).Bind(2, std::string(v.sql)).Run();
-        }
         OraExec(db, "COMMIT");
+        OraUpgradeDatabase(db);
     }
     std::unique_ptr<TOraSession> sys = TOraSession::OpenAs(fileName, "SYS");
     for (const TUniScriptStatement& st : OraSplitScript(kSystemObjects))
         sys->Execute(st.SQL);
+}
+
+void OraUpgradeDatabase(TSQLiteConnection& db) {
+    auto format = [&] {
+        TOraStmt st(db, "SELECT value FROM \"ora$info\" WHERE name = 'format'");
+        return st.Step() ? st.Int(0) : 0;
+    };
+    if (format() >= kFormat) return;
+    OraExec(db, "BEGIN IMMEDIATE");
+    try {
+        if (format() < kFormat) {
+            OraExec(db, kDictionary2);
+            for (const CatalogView& v : kViews) {
+                OraExec(db, "DROP VIEW IF EXISTS " + OraTableRef("SYS", v.name));
+                OraExec(db, "CREATE VIEW " + OraTableRef("SYS", v.name) + " AS " + QuotedAliases(v.sql));
+                TOraStmt known(db, "SELECT 1 FROM \"ora$objects\" WHERE owner = 'SYS' AND object_name = ? AND object_type = 'VIEW'");
+                known.Bind(1, v.name);
+                if (!known.Step()) {
+                    TOraStmt o(db, "INSERT INTO \"ora$objects\" VALUES ('SYS', ?, 'VIEW', ?, 'VALID', ?)");
+                    o.Bind(1, v.name).Bind(2, OraNextNumber(db, "object_id")).Bind(3, NowText()).Run();
+                }
+                TOraStmt t(db, "INSERT OR REPLACE INTO \"ora$views\" VALUES ('SYS', ?, ?)");
+                t.Bind(1, v.name).Bind(2, std::string(v.sql)).Run();
+            }
+            TOraStmt f(db, "UPDATE \"ora$info\" SET value = ? WHERE name = 'format'");
+            f.Bind(1, kFormat).Run();
+        }
+        OraExec(db, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(db.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 void OraAddUser(TSQLiteConnection& db, const std::string& user, const std::string& password, bool dba) {
@@ -443,17 +499,25 @@ std::string OraResolveOwner(TOraSession& session, const std::string& name) {
 std::vector<TOraColumnInfo> OraTableColumns(TSQLiteConnection& db, const std::string& owner, const std::string& table) {
     std::vector<TOraColumnInfo> out;
     // The row key shows in the database table as the one column declared INTEGER PRIMARY KEY.
-    TOraStmt st(db, "SELECT c.column_name, c.data_type, c.char_length, c.data_length, c.data_precision, "
-                    "(SELECT 1 FROM pragma_table_info(?) AS i WHERE i.name = c.column_name AND i.pk = 1 "
-                    "AND i.type = 'INTEGER') FROM \"ora$columns\" AS c "
+    std::string rowKey;
+    {
+        TOraStmt key(db, "SELECT name FROM pragma_table_info(?) WHERE pk = 1 AND type = 'INTEGER'");
+        key.Bind(1, OraDbName(owner + "." + table));
+        if (key.Step()) rowKey = OraOracleName(key.Text(0));
+    }
+    TOraStmt st(db, "SELECT c.column_name, c.data_type, c.char_length, c.data_length, c.data_precision, c.data_scale, "
+                    "i.generation_type FROM \"ora$columns\" AS c LEFT JOIN \"ora$identity\" AS i ON i.owner = c.owner "
+                    "AND i.table_name = c.table_name AND i.column_name = c.column_name "
                     "WHERE c.owner = ? AND c.table_name = ? ORDER BY c.column_id");
-    st.Bind(1, owner + "." + table).Bind(2, owner).Bind(3, table);
+    st.Bind(1, owner).Bind(2, table);
     while (st.Step()) {
         TOraColumnInfo c;
         c.Name = st.Text(0);
         c.DataType = st.Text(1);
         c.Length = st.Int(2) ? st.Int(2) : st.Int(3);
-        if (!st.IsNull(5)) c.KeyPrecision = static_cast<int>(st.Int(4));
+        if (c.Name == rowKey) c.KeyPrecision = static_cast<int>(st.Int(4));
+        c.Number = OraNumberForm(c.DataType, st.OptInt(4), st.OptInt(5));
+        c.IdentityAlways = st.OptText(6).value_or("") == "ALWAYS";
         out.push_back(std::move(c));
     }
     return out;
@@ -495,7 +559,7 @@ std::vector<std::string> ConstraintColumns(TSQLiteConnection& db, const std::str
 std::string ColumnList(const std::vector<std::string>& cols) {
     std::string out;
     for (size_t k = 0; k < cols.size(); ++k)
-        out += (k ? ", " : "") + OraQuote(cols[k]);
+        out += (k ? ", " : "") + OraDbQuote(cols[k]);
     return out;
 }
 
@@ -516,6 +580,16 @@ bool ParseEmulation(const std::string& e, SeqTrigger& out) {
     return true;
 }
 
+// The identity column of the table that its sequence fills also when NULL is written into it
+// (GENERATED BY DEFAULT ON NULL), as a trigger of the server's own would.
+std::optional<SeqTrigger> OnNullIdentity(TSQLiteConnection& db, const std::string& owner, const std::string& table) {
+    TOraStmt st(db, "SELECT column_name, sequence_name FROM \"ora$identity\" WHERE owner = ? AND table_name = ? "
+                    "AND default_on_null = 'YES'");
+    st.Bind(1, owner).Bind(2, table);
+    if (!st.Step()) return std::nullopt;
+    return SeqTrigger{st.Text(0), owner + "." + st.Text(1), true};
+}
+
 // The columns that triggers of the table fill: their NOT NULL is checked after the triggers ran.
 std::set<std::string> FilledColumns(TSQLiteConnection& db, const std::string& owner, const std::string& table) {
     std::set<std::string> out;
@@ -524,6 +598,23 @@ std::set<std::string> FilledColumns(TSQLiteConnection& db, const std::string& ow
     SeqTrigger s;
     while (st.Step())
         if (ParseEmulation(st.Text(0), s)) out.insert(s.column);
+    if (const std::optional<SeqTrigger> identity = OnNullIdentity(db, owner, table)) out.insert(identity->column);
+    return out;
+}
+
+// The columns of an UPDATE OF trigger that the table still has: nullopt for a trigger of every
+// update.
+std::optional<std::vector<std::string>> TriggerColumns(TSQLiteConnection& db, const std::string& owner,
+                                                       const std::string& trigger) {
+    TOraStmt st(db, "SELECT t.column_name, c.column_name FROM \"ora$trigger_cols\" t LEFT JOIN \"ora$columns\" c "
+                    "ON c.owner = t.table_owner AND c.table_name = t.table_name AND c.column_name = t.column_name "
+                    "WHERE t.owner = ? AND t.trigger_name = ?");
+    st.Bind(1, owner).Bind(2, trigger);
+    std::optional<std::vector<std::string>> out;
+    while (st.Step()) {
+        if (!out) out.emplace();
+        if (!st.IsNull(1)) out->push_back(st.Text(1));
+    }
     return out;
 }
 
@@ -567,7 +658,7 @@ void OraSyncTable(TOraSession& session, const std::string& owner, const std::str
             const std::string name = st.Text(0), type = st.Text(1);
             names.push_back(name);
             const std::optional<int64_t> dataLength = st.OptInt(2), charLength = st.OptInt(3);
-            def += (def.empty() ? "" : ",\n  ") + OraQuote(name) + " " +
+            def += (def.empty() ? "" : ",\n  ") + OraDbQuote(name) + " " +
                    (name == rowKey ? std::string("INTEGER")
                                    : SQLiteDecl(type, type == "RAW" ? dataLength : charLength, st.OptInt(4), st.OptInt(5)));
             if (st.Text(6) == "N" && !filled.count(name)) def += " NOT NULL";
@@ -578,7 +669,7 @@ void OraSyncTable(TOraSession& session, const std::string& owner, const std::str
             const int64_t limit = type == "RAW" ? dataLength.value_or(0) : charLength.value_or(0);
             if (limit > 0 && (type == "VARCHAR2" || type == "NVARCHAR2" || type == "CHAR" || type == "NCHAR" ||
                               type == "RAW"))
-                def += " CONSTRAINT " + OraQuote("ora$len:" + owner + "." + table + "." + name) + " CHECK (length(" + OraQuote(name) +
+                def += " CONSTRAINT " + OraDbQuote("ora$len:", owner + "." + table + "." + name) + " CHECK (length(" + OraDbQuote(name) +
                        ") <= " + std::to_string(limit) + ")";
         }
     }
@@ -590,7 +681,7 @@ void OraSyncTable(TOraSession& session, const std::string& owner, const std::str
         st.Bind(1, owner).Bind(2, table);
         while (st.Step()) {
             const std::string name = st.Text(0), type = st.Text(1);
-            std::string c = ",\n  CONSTRAINT " + OraQuote(owner + "." + name) + " ";
+            std::string c = ",\n  CONSTRAINT " + OraDbQuote(owner + "." + name) + " ";
             if (type == "P" || type == "U") {
                 c += (type == "P" ? "PRIMARY KEY (" : "UNIQUE (") + ColumnList(ConstraintColumns(db, owner, name)) + ")";
             } else if (type == "C") {
@@ -612,7 +703,7 @@ void OraSyncTable(TOraSession& session, const std::string& owner, const std::str
         }
     }
     TOraStmt exists(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-    exists.Bind(1, owner + "." + table);
+    exists.Bind(1, OraDbName(owner + "." + table));
     const bool rebuild = exists.Step();
     exists.Reset();
     if (rebuild) {
@@ -620,22 +711,22 @@ void OraSyncTable(TOraSession& session, const std::string& owner, const std::str
         std::set<std::string> oldCols;
         {
             TOraStmt info(db, "SELECT name FROM pragma_table_info(?)");
-            info.Bind(1, owner + "." + table);
+            info.Bind(1, OraDbName(owner + "." + table));
             while (info.Step())
                 oldCols.insert(UpperCase(info.Text(0)));
         }
         std::vector<std::string> common;
         for (const std::string& n : names)
-            if (oldCols.count(UpperCase(n))) common.push_back(n);
+            if (oldCols.count(UpperCase(OraDbName(n)))) common.push_back(n);
         OraExec(db, "ALTER TABLE " + ref + " RENAME TO " + old);
         OraExec(db, "CREATE TABLE " + ref + " (\n  " + def + "\n)");
         if (!common.empty()) {
             std::string values;
             for (size_t k = 0; k < common.size(); ++k) {
                 values += k ? ", " : "";
-                values += common[k] == rowKey ? "ora_key(" + OraQuote(common[k]) + ", " + std::to_string(rowKeyPrecision) +
+                values += common[k] == rowKey ? "ora_key(" + OraDbQuote(common[k]) + ", " + std::to_string(rowKeyPrecision) +
                                                     ", " + Message(OraNullMessage(owner, table, rowKey, false)) + ")"
-                                              : OraQuote(common[k]);
+                                              : OraDbQuote(common[k]);
             }
             OraExec(db, "INSERT INTO " + ref + " (" + ColumnList(common) + ") SELECT " + values + " FROM " + old);
         }
@@ -648,7 +739,7 @@ void OraSyncTable(TOraSession& session, const std::string& owner, const std::str
     idx.Bind(1, owner).Bind(2, table);
     while (idx.Step())
         OraExec(db, std::string("CREATE ") + (idx.Text(2) == "UNIQUE" ? "UNIQUE " : "") + "INDEX " +
-                        OraQuote("idx:" + idx.Text(0) + "." + idx.Text(1)) + " ON " + ref + " (" + idx.Text(3) + ")");
+                        OraDbQuote("idx:", idx.Text(0) + "." + idx.Text(1)) + " ON " + ref + " (" + idx.Text(3) + ")");
     OraSyncTriggers(session, owner, table);
 }
 
@@ -658,13 +749,19 @@ void OraSyncTriggers(TOraSession& session, const std::string& owner, const std::
     {
         std::vector<std::string> old;
         TOraStmt st(db, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?");
-        st.Bind(1, owner + "." + table);
+        st.Bind(1, OraDbName(owner + "." + table));
         while (st.Step())
             old.push_back(st.Text(0));
         for (const std::string& n : old)
             OraExec(db, "DROP TRIGGER " + OraQuote(n));
     }
     std::string fills;
+    auto fill = [&](const SeqTrigger& seq) {
+        fills += "  UPDATE " + ref + " SET " + OraDbQuote(seq.column) + " = ora_nextval(" + Message(seq.sequence) +
+                 ") WHERE rowid = NEW.rowid" + (seq.onlyWhenNull ? " AND " + OraDbQuote(seq.column) + " IS NULL" : "") +
+                 ";\n";
+    };
+    if (const std::optional<SeqTrigger> identity = OnNullIdentity(db, owner, table)) fill(*identity);
     TOraStmt st(db, "SELECT owner, trigger_name, triggering_event, status, emulation FROM \"ora$triggers\" "
                     "WHERE table_owner = ? AND table_name = ? ORDER BY trigger_name");
     st.Bind(1, owner).Bind(2, table);
@@ -673,18 +770,23 @@ void OraSyncTriggers(TOraSession& session, const std::string& owner, const std::
         const std::string name = st.Text(0) + "." + st.Text(1), emulation = st.Text(4);
         SeqTrigger seq;
         if (ParseEmulation(emulation, seq)) {
-            fills += "  UPDATE " + ref + " SET " + OraQuote(seq.column) + " = ora_nextval(" + Message(seq.sequence) +
-                     ") WHERE rowid = NEW.rowid" + (seq.onlyWhenNull ? " AND " + OraQuote(seq.column) + " IS NULL" : "") +
-                     ";\n";
+            fill(seq);
             continue;
         }
         if (emulation == "NOOP") continue;
         // Any other body is PL/SQL, which the server keeps but cannot run.
         const std::string text = "ORA-03001: not supported by the emulated server: trigger " + name +
                                  " (its PL/SQL body is stored, not run)";
+        const std::optional<std::vector<std::string>> updateColumns = TriggerColumns(db, st.Text(0), st.Text(1));
         for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
             if (st.Text(2).find(event) == std::string::npos) continue;
-            OraExec(db, "CREATE TRIGGER " + OraQuote("trg:" + name + ":" + event) + " BEFORE " + event + " ON " + ref +
+            std::string on = event;
+            if (on == "UPDATE" && updateColumns) {
+                // UPDATE OF columns: only an update of one of them fires it.
+                if (updateColumns->empty()) continue;
+                on += " OF " + ColumnList(*updateColumns);
+            }
+            OraExec(db, "CREATE TRIGGER " + OraDbQuote("trg:", name + ":" + event) + " BEFORE " + on + " ON " + ref +
                             " BEGIN SELECT RAISE(ABORT, " + Message(text) + "); END");
         }
     }
@@ -697,17 +799,17 @@ void OraSyncTriggers(TOraSession& session, const std::string& owner, const std::
             const std::string col = nn.Text(0);
             if (nn.Text(1) != "N" || !filled.count(col)) continue;
             const std::string msg = Message(OraNullMessage(owner, table, col, false));
-            checks += "  SELECT RAISE(ABORT, " + msg + ") WHERE (SELECT " + OraQuote(col) + " FROM " + ref +
+            checks += "  SELECT RAISE(ABORT, " + msg + ") WHERE (SELECT " + OraDbQuote(col) + " FROM " + ref +
                       " WHERE rowid = NEW.rowid) IS NULL;\n";
             const std::string umsg = Message(OraNullMessage(owner, table, col, true));
-            updateChecks += "  SELECT RAISE(ABORT, " + umsg + ") WHERE NEW." + OraQuote(col) + " IS NULL;\n";
+            updateChecks += "  SELECT RAISE(ABORT, " + umsg + ") WHERE NEW." + OraDbQuote(col) + " IS NULL;\n";
         }
     }
     if (!fills.empty() || !checks.empty())
-        OraExec(db, "CREATE TRIGGER " + OraQuote("fill:" + owner + "." + table) + " AFTER INSERT ON " + ref +
+        OraExec(db, "CREATE TRIGGER " + OraDbQuote("fill:", owner + "." + table) + " AFTER INSERT ON " + ref +
                         " FOR EACH ROW BEGIN\n" + fills + checks + "END");
     if (!updateChecks.empty())
-        OraExec(db, "CREATE TRIGGER " + OraQuote("nn:" + owner + "." + table) + " AFTER UPDATE ON " + ref +
+        OraExec(db, "CREATE TRIGGER " + OraDbQuote("nn:", owner + "." + table) + " AFTER UPDATE ON " + ref +
                         " FOR EACH ROW BEGIN\n" + updateChecks + "END");
 }
 

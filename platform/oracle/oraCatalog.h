@@ -8,6 +8,7 @@
 // every change of a table's definition is a change of the dictionary first.
 #pragma once
 
+#include "platform/oracle/oraFunctions.h"
 #include "platform/oracle/oraLexer.h"
 #include "platform/sqlite/sqliteConnection.h"
 
@@ -23,6 +24,10 @@ class TOraSession;
 // the others that tools leave out) and their few objects. An existing file raises unless
 // overwrite is set, in which case it is replaced.
 void OraCreateDatabase(const std::string& fileName, const std::string& service, bool overwrite);
+
+// Brings a database file of an earlier format up to the server's own: the dictionary's newer
+// tables and the catalogue views as they are now. Nothing for a file of the current format.
+void OraUpgradeDatabase(TSQLiteConnection& db);
 
 // Adds a user (its schema comes with it); the password is kept as a salted hash. An existing user
 // raises ORA-01920. The name follows Oracle's rules: unquoted names are upper-cased.
@@ -47,6 +52,10 @@ struct TOraColumnInfo {
     // A whole-number primary key NUMBER(p) that is the database table's own row key: its
     // precision p (1..18), 0 for every other column. Written through ora_key, never as it is.
     int KeyPrecision = 0;
+    // What a number column keeps of the values written into it.
+    TOraNumberForm Number;
+    // An identity column GENERATED ALWAYS: no value may be written into it.
+    bool IdentityAlways = false;
 };
 // The columns of a table in column order (empty when there is no such table).
 std::vector<TOraColumnInfo> OraTableColumns(TSQLiteConnection& db, const std::string& owner,

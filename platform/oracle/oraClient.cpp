@@ -82,6 +82,7 @@ protected:
     TFieldType ColumnFieldType(sqlite3_stmt* stmt, int column, const std::string& declType) const override {
         return OraColumnFieldType(stmt, column, declType);
     }
+    std::string ColumnFieldName(const std::string& name) const override { return OraOracleName(name); }
 };
 
 TUniQuery::TUniQuery(TUniConnection* connection)
@@ -205,12 +206,19 @@ constexpr unsigned TypeBit(TVarType type) {
 // The types of values that fit a parameter of the plain form, and those that may (see
 // PlainFormFits).
 TUniQuery::PlainCheck TUniQuery::PlainCheckOf(int index, const TOraPlainParam& param) {
-    PlainCheck check{index, param.Kind, 0, 0, 0};
+    PlainCheck check{index, param.Kind, 0, 0, 0, param.Form};
     const unsigned none = TypeBit(TVarType::Null) | TypeBit(TVarType::Empty);
     const unsigned numbers = TypeBit(TVarType::Integer) | TypeBit(TVarType::Float) | TypeBit(TVarType::Boolean);
     switch (param.Kind) {
     case TOraPlainParam::Number:
-        check.fit = none | numbers;
+        // A column of a precision, a scale or significant digits keeps only the numbers that are
+        // within them as they are.
+        if (param.Form.Kind == TOraNumberForm::Any) {
+            check.fit = none | numbers;
+        } else {
+            check.fit = none;
+            check.maybe = numbers;
+        }
         break;
     case TOraPlainParam::Key:
         check.maybe = TypeBit(TVarType::Integer);
@@ -232,7 +240,8 @@ TUniQuery::PlainCheck TUniQuery::PlainCheckOf(int index, const TOraPlainParam& p
 // Whether every parameter of the plain form holds a value that its column takes as it is, bound
 // as TSQLiteQuery::Bind binds it:
 // - a number: an integer, a real, a boolean or nothing (what ora_number hands back unchanged; a
-//   real that is no number is bound as NULL either way);
+//   real that is no number is bound as NULL either way); in a column of a precision or scale
+//   only a number within them (OraNumberFits);
 // - the row key: an integer within the key's precision (ora_key refuses nothing and more digits,
 //   and rounds reals);
 // - VARCHAR2: nothing, a number, a date-time or a non-empty text bound as a text (the test for ''
@@ -252,7 +261,10 @@ bool TUniQuery::PlainFormFits() {
         if (!(check.maybe & type)) return false;
         switch (check.kind) {
         case TOraPlainParam::Number:
-            return false;
+            if (v.Type() == TVarType::Float ? !OraNumberFits(v.AsFloat(), check.number)
+                                            : !OraNumberFits(v.AsInteger(), check.number))
+                return false;
+            break;
         case TOraPlainParam::Key:
             if (!OraKeyFits(v.AsInteger(), check.keyLimit)) return false;
             break;
@@ -429,16 +441,42 @@ struct ScriptScanner {
             ++k;
         return k >= s.size() || s[k] == '\n' || s[k] == '\r';
     }
-    // REM, REMARK or PROMPT at pos, a line start, followed by a blank or the line's end.
+    // Whether the word (any case) stands at pos, followed by a blank or the text's end.
+    bool WordAt(size_t pos, const char* word) const {
+        const size_t n = std::char_traits<char>::length(word);
+        return pos + n <= s.size() && SameText(s.substr(pos, n), word) && (pos + n == s.size() || IsBlank(s[pos + n]));
+    }
+    // A command of the client itself at pos, a line start: a remark, a message, a setting, a file
+    // to run (@file), a log-on, the end of the session and the like. None of them is SQL.
     bool CommandLine(size_t pos) const {
-        if (!AtLineStart(pos)) return false;
-        for (const char* word : {"REMARK", "REM", "PROMPT"}) {
-            const size_t n = std::char_traits<char>::length(word);
-            if (pos + n <= s.size() && SameText(s.substr(pos, n), word) &&
-                (pos + n == s.size() || IsBlank(s[pos + n])))
-                return true;
+        if (!AtLineStart(pos) || pos >= s.size()) return false;
+        if (s[pos] == '@') return true;
+        static const char* const kCommands[] = {
+            "REMARK", "REM", "PROMPT", "PRO", "DEFINE", "DEF", "UNDEFINE", "UNDEF", "SPOOL", "SPO", "WHENEVER",
+            "CONNECT", "CONN", "DISCONNECT", "DISC", "EXIT", "QUIT", "SHOW", "SHO", "COLUMN", "COL", "TTITLE",
+            "BTITLE", "REPHEADER", "REPFOOTER", "BREAK", "COMPUTE", "CLEAR", "PAUSE", "ACCEPT", "ACC",
+            "VARIABLE", "VAR", "PRINT", "HOST", "START", "DESCRIBE", "DESC", "TIMING", "STORE", "PASSWORD"};
+        for (const char* word : kCommands)
+            if (WordAt(pos, word)) return true;
+        // SET TRANSACTION, SET ROLE and SET CONSTRAINTS are SQL; any other SET is a setting.
+        if (!WordAt(pos, "SET")) return false;
+        const std::vector<std::string> w = Words(pos, 2);
+        return w.size() < 2 || !(w[1] == "TRANSACTION" || w[1] == "ROLE" || w[1] == "CONSTRAINT" || w[1] == "CONSTRAINTS");
+    }
+    // EXEC or EXECUTE at pos, a line start: a call that the client sends as a block of its own.
+    bool ExecuteLine(size_t pos) const {
+        return AtLineStart(pos) && (WordAt(pos, "EXECUTE") || WordAt(pos, "EXEC"));
+    }
+    // The end of a client command's line: a line ending in "-" goes on in the next one.
+    size_t CommandEnd(size_t pos) const {
+        size_t end = LineEnd(pos);
+        while (true) {
+            size_t k = end;
+            while (k > pos && IsBlank(s[k - 1]))
+                --k;
+            if (k == pos || s[k - 1] != '-' || end >= s.size()) return end;
+            end = LineEnd(NextLine(end));
         }
-        return false;
     }
     // Skips a comment or quoted text at pos; false when there is none.
     bool SkipQuotedOrComment(size_t& pos) const {
@@ -525,8 +563,21 @@ std::vector<TUniScriptStatement> OraSplitScript(const std::string& text) {
             ++pos;
             continue;
         }
-        if (sc.SlashLine(pos) || sc.CommandLine(pos)) {
+        if (sc.SlashLine(pos)) {
             pos = sc.NextLine(pos);
+            continue;
+        }
+        if (sc.CommandLine(pos)) {
+            pos = sc.NextLine(sc.CommandEnd(pos));
+            continue;
+        }
+        if (sc.ExecuteLine(pos)) {
+            const size_t end = sc.CommandEnd(pos);
+            size_t to = end;
+            while (to > pos && (IsBlank(text[to - 1]) || text[to - 1] == ';'))
+                --to;
+            add(pos, to);
+            pos = sc.NextLine(end);
             continue;
         }
         if ((text[pos] == '-' || text[pos] == '/') && sc.SkipQuotedOrComment(pos)) continue;

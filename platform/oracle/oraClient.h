@@ -174,6 +174,7 @@ private:
         unsigned fit;     // bits (1 << TVarType) of the value types that fit as they are
         unsigned maybe;   // of those whose value decides
         int64_t keyLimit; // Key: OraKeyLimit of its precision
+        TOraNumberForm number; // Number: what its column keeps
     };
     static PlainCheck PlainCheckOf(int index, const TOraPlainParam& param);
     std::unique_ptr<Rows> plainRows_;
@@ -222,8 +223,13 @@ private:
 // - a PL/SQL block (CREATE [OR REPLACE] TRIGGER, PROCEDURE, FUNCTION, PACKAGE [BODY], TYPE [BODY],
 //   and a block beginning with DECLARE or BEGIN) runs to a line holding only "/", its last "END;"
 //   kept; such a line also ends any statement;
-// - comments are "--" to the end of the line and "/* ... */"; a line beginning with REM, REMARK or
-//   PROMPT (any case, then a blank or the line's end) is a comment; "#" and "$" belong to names;
+// - comments are "--" to the end of the line and "/* ... */"; "#" and "$" belong to names;
+// - between statements, a line holding a command of the client (REM, REMARK, PROMPT, SET but for
+//   SET TRANSACTION, ROLE and CONSTRAINTS, DEFINE, UNDEFINE, @file, @@file, SPOOL, WHENEVER,
+//   CONNECT, DISCONNECT, EXIT, QUIT, SHOW, COLUMN, BREAK, COMPUTE, CLEAR, ACCEPT, VARIABLE, PRINT,
+//   HOST, START, DESCRIBE, TIMING, TTITLE, BTITLE..., any case, some abbreviated, then a blank or
+//   the line's end) is left out, with the lines it continues by a "-" at its end; an EXEC or
+//   EXECUTE line is a statement of its own (without a ";" at its end);
 // - nothing inside '...' (with '' for a quote) or "..." ends a statement.
 // Statements without anything but blanks and comments are left out.
 std::vector<TUniScriptStatement> OraSplitScript(const std::string& text);

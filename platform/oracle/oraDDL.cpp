@@ -182,6 +182,13 @@ TypeInfo ParseType(Cursor& c) {
     if (head.Kind != TOraToken::Name || head.Parts.size() != 1) throw OraError(902, "invalid datatype");
     std::string w = UpperCase(head.Parts[0].Text);
     auto group = [&]() -> const TOraToken* { return c.Peek().Kind == TOraToken::Group ? &c.Take() : nullptr; };
+    // The ANSI names: CHARACTER VARYING and CHAR VARYING are VARCHAR2, NATIONAL CHARACTER (CHAR)
+    // is NCHAR, NATIONAL CHARACTER VARYING and NCHAR VARYING are NVARCHAR2, LONG VARCHAR is LONG.
+    if (w == "NATIONAL") {
+        if (!c.Word("CHARACTER")) c.Expect("CHAR", 902, "invalid datatype");
+        w = "NCHAR";
+    }
+    if ((w == "CHARACTER" || w == "CHAR" || w == "NCHAR") && c.Word("VARYING")) w = w == "NCHAR" ? "NVARCHAR2" : "VARCHAR2";
     if (w == "VARCHAR2" || w == "VARCHAR" || w == "NVARCHAR2" || w == "CHAR" || w == "NCHAR" || w == "CHARACTER" ||
         w == "RAW") {
         if (w == "VARCHAR") w = "VARCHAR2";
@@ -271,6 +278,7 @@ TypeInfo ParseType(Cursor& c) {
     }
     if (w == "LONG") {
         if (c.Word("RAW")) return fixed("LONG RAW", 0);
+        c.Word("VARCHAR");
         fixed("LONG", 0);
         t.charset = "CHAR_CS";
         return t;
@@ -351,6 +359,14 @@ std::vector<std::string> NameList(const TOraToken& group) {
     return out;
 }
 
+// The column's NOT NULL constraint, as Oracle keeps it: a check of the column.
+void MakeNotNull(ConstraintDef& d, const std::string& column) {
+    d.type = 'C';
+    d.notNullColumn = column;
+    d.columns = {column};
+    d.condition = OraQuote(column) + " IS NOT NULL";
+}
+
 // The rest of a constraint after its optional CONSTRAINT name: PRIMARY KEY, UNIQUE, CHECK,
 // REFERENCES, FOREIGN KEY, NOT NULL; column is set for a column constraint.
 void ParseConstraintBody(TOraSession& s, Cursor& c, const std::string& source, ConstraintDef& d,
@@ -370,10 +386,7 @@ void ParseConstraintBody(TOraSession& s, Cursor& c, const std::string& source, C
     } else if (c.Word("NOT")) {
         c.Expect("NULL", 905, "missing keyword");
         if (column.empty()) throw OraError(904, "invalid identifier");
-        d.type = 'C';
-        d.notNullColumn = column;
-        d.columns = {column};
-        d.condition = OraQuote(column) + " IS NOT NULL";
+        MakeNotNull(d, column);
     } else {
         if (column.empty()) {
             c.Expect("FOREIGN", 2253, "constraint definition not allowed here");
@@ -411,6 +424,19 @@ void ParseConstraintBody(TOraSession& s, Cursor& c, const std::string& source, C
                 c.Take();
         } else break;
     }
+}
+
+// A constraint of the table (not of one column) begins here.
+bool IsTableConstraintStart(const TOraToken& t) {
+    return t.Is("CONSTRAINT") || t.Is("PRIMARY") || t.Is("UNIQUE") || t.Is("CHECK") || t.Is("FOREIGN");
+}
+
+// [CONSTRAINT name] PRIMARY KEY (...) | UNIQUE (...) | CHECK (...) | FOREIGN KEY (...) REFERENCES ...
+ConstraintDef ParseTableConstraint(TOraSession& s, Cursor& c, const std::string& source) {
+    ConstraintDef d;
+    if (c.Word("CONSTRAINT")) d.name = Ident(c.TakeName());
+    ParseConstraintBody(s, c, source, d, std::string());
+    return d;
 }
 
 std::string GeneratedName(TSQLiteConnection& db) {
@@ -563,14 +589,114 @@ void DropConstraint(TSQLiteConnection& db, const std::string& owner, const std::
     }
 }
 
+int64_t IntOf(Cursor& c) {
+    int64_t v = 0;
+    if (!TryStrToInt64(NumberText(c), v)) throw OraError(2017, "integer value required");
+    return v;
+}
+
+// --- CREATE SEQUENCE ------------------------------------------------------------------------------
+
+struct SequenceOptions {
+    std::string increment = "1", start, minValue, maxValue, cycle = "N", order = "N";
+    int64_t cache = 20;
+};
+
+// The options of a sequence (or of an identity column), up to the first token that is none.
+void ParseSequenceOptions(Cursor& c, SequenceOptions& o) {
+    while (!c.AtEnd()) {
+        if (c.Word("INCREMENT")) {
+            c.Expect("BY", 905, "missing keyword");
+            o.increment = NumberText(c);
+        } else if (c.Word("START")) {
+            c.Expect("WITH", 905, "missing keyword");
+            o.start = NumberText(c);
+        } else if (c.Word("MAXVALUE")) o.maxValue = NumberText(c);
+        else if (c.Word("MINVALUE")) o.minValue = NumberText(c);
+        else if (c.Word("NOMAXVALUE")) o.maxValue.clear();
+        else if (c.Word("NOMINVALUE")) o.minValue.clear();
+        else if (c.Word("CYCLE")) o.cycle = "Y";
+        else if (c.Word("NOCYCLE")) o.cycle = "N";
+        else if (c.Word("ORDER")) o.order = "Y";
+        else if (c.Word("NOORDER")) o.order = "N";
+        else if (c.Word("CACHE")) o.cache = IntOf(c);
+        else if (c.Word("NOCACHE")) o.cache = 0;
+        else if (c.Word("NOKEEP") || c.Word("KEEP") || c.Word("NOSCALE") || c.Word("NOEXTEND") || c.Word("NOSHARD") ||
+                 c.Word("NOSESSION") || c.Word("GLOBAL"))
+            continue;
+        else return;
+    }
+}
+
+// Writes the sequence into the dictionary; answers its first value.
+int64_t StoreSequence(TSQLiteConnection& db, const ObjName& seq, SequenceOptions o) {
+    int64_t inc = 0;
+    if (!TryStrToInt64(o.increment, inc) || inc == 0) throw OraError(4002, "INCREMENT must be a non-zero integer");
+    const bool up = inc > 0;
+    if (o.minValue.empty()) o.minValue = up ? "1" : "-99999999999999999999999999";
+    if (o.maxValue.empty()) o.maxValue = up ? "9999999999999999999999999999" : "-1";
+    if (o.start.empty()) o.start = up ? o.minValue : o.maxValue;
+    int64_t first = 0;
+    if (!TryStrToInt64(o.start, first)) throw OraNotSupported("START WITH beyond 64-bit integers");
+    AddObject(db, seq, "SEQUENCE");
+    TOraStmt st(db, "INSERT INTO \"ora$sequences\" VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    st.Bind(1, seq.owner).Bind(2, seq.name);
+    BindNumber(st, 3, o.minValue);
+    BindNumber(st, 4, o.maxValue);
+    st.Bind(5, inc).Bind(6, o.cycle).Bind(7, o.order).Bind(8, o.cache).Bind(9, first).Run();
+    return first;
+}
+
+void CreateSequence(TOraSession& s, Cursor& c) {
+    TSQLiteConnection& db = s.Db();
+    const ObjName seq = Qualified(s, c.TakeName(), true);
+    CheckNameFree(db, seq);
+    SequenceOptions o;
+    ParseSequenceOptions(c, o);
+    if (!c.AtEnd()) throw OraNotSupported("sequence option " + OraTokenText(c.Peek()));
+    StoreSequence(db, seq, o);
+}
+
 // --- columns ------------------------------------------------------------------------------------
+
+// GENERATED ALWAYS | BY DEFAULT [ON NULL] AS IDENTITY [(options)]: a column that a sequence of
+// its own fills.
+struct IdentityDef {
+    bool always = true, onNull = false;
+    SequenceOptions sequence;
+};
 
 struct ColumnDef {
     std::string name;
     TypeInfo type;
     std::optional<std::string> defaultText;
     std::vector<ConstraintDef> constraints;
+    std::optional<IdentityDef> identity;
 };
+
+IdentityDef ParseIdentity(Cursor& c, const TypeInfo& type) {
+    IdentityDef d;
+    if (c.Word("BY")) {
+        c.Expect("DEFAULT", 905, "missing keyword");
+        d.always = false;
+        if (c.Word("ON")) {
+            c.Expect("NULL", 905, "missing keyword");
+            d.onNull = true;
+        }
+    } else {
+        c.Word("ALWAYS");
+    }
+    c.Expect("AS", 905, "missing keyword");
+    if (c.Peek().Kind == TOraToken::Group) throw OraNotSupported("virtual column");
+    c.Expect("IDENTITY", 905, "missing keyword");
+    if (c.Peek().Kind == TOraToken::Group) {
+        Cursor o{c.Take().Kids};
+        ParseSequenceOptions(o, d.sequence);
+        if (!o.AtEnd()) throw OraError(933, "SQL command not properly ended");
+    }
+    if (type.dataType != "NUMBER" && type.dataType != "FLOAT") throw OraError(30675, "identity column must be a numeric type");
+    return d;
+}
 
 bool IsConstraintStart(const TOraToken& t) {
     return t.Is("CONSTRAINT") || t.Is("NOT") || t.Is("NULL") || t.Is("PRIMARY") || t.Is("UNIQUE") || t.Is("CHECK") ||
@@ -593,6 +719,11 @@ ColumnDef ParseColumn(TOraSession& s, const Tokens& element, const std::string& 
             continue;
         }
         if (c.Word("NULL")) continue;
+        if (c.Word("GENERATED")) {
+            if (col.identity) throw OraError(30669, "table can have only one identity column");
+            col.identity = ParseIdentity(c, col.type);
+            continue;
+        }
         ConstraintDef d;
         if (c.Word("CONSTRAINT")) d.name = Ident(c.TakeName());
         if (c.AtEnd()) throw OraError(2253, "constraint definition not allowed here");
@@ -604,11 +735,35 @@ ColumnDef ParseColumn(TOraSession& s, const Tokens& element, const std::string& 
     return col;
 }
 
-void StoreColumn(TSQLiteConnection& db, const ObjName& table, const ColumnDef& col, int64_t id) {
+// Writes a column into the dictionary. An identity column gets its sequence (named after the
+// table's object number, as Oracle names it), that sequence's NEXTVAL as its default, and a NOT
+// NULL constraint among the column's constraints.
+void StoreColumn(TSQLiteConnection& db, const ObjName& table, ColumnDef& col, int64_t id) {
+    std::optional<std::string> defaultText = col.defaultText;
+    if (col.identity) {
+        if (col.defaultText) throw OraError(30674, "identity column cannot have a default value");
+        TOraStmt other(db, "SELECT 1 FROM \"ora$identity\" WHERE owner = ? AND table_name = ?");
+        other.Bind(1, table.owner).Bind(2, table.name);
+        if (other.Step()) throw OraError(30669, "table can have only one identity column");
+        TOraStmt number(db, "SELECT object_id FROM \"ora$objects\" WHERE owner = ? AND object_name = ? AND object_type = 'TABLE'");
+        number.Bind(1, table.owner).Bind(2, table.name);
+        const ObjName seq{table.owner, "ISEQ$$_" + std::to_string(number.Step() ? number.Int(0) : OraNextNumber(db, "object_id"))};
+        const int64_t first = StoreSequence(db, seq, col.identity->sequence);
+        TOraStmt ins(db, "INSERT INTO \"ora$identity\" VALUES (?, ?, ?, ?, ?, ?, ?)");
+        ins.Bind(1, table.owner).Bind(2, table.name).Bind(3, col.name).Bind(4, col.identity->always ? "ALWAYS" : "BY DEFAULT")
+            .Bind(5, col.identity->onNull ? "YES" : "NO").Bind(6, seq.name).Bind(7, first).Run();
+        defaultText = OraQuote(seq.owner) + "." + OraQuote(seq.name) + ".nextval";
+        if (std::none_of(col.constraints.begin(), col.constraints.end(),
+                         [](const ConstraintDef& d) { return !d.notNullColumn.empty(); })) {
+            ConstraintDef d;
+            MakeNotNull(d, col.name);
+            col.constraints.insert(col.constraints.begin(), d);
+        }
+    }
     TOraStmt st(db, "INSERT INTO \"ora$columns\" VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'Y', ?, ?, ?, NULL)");
     st.Bind(1, table.owner).Bind(2, table.name).Bind(3, col.name).Bind(4, id).Bind(5, col.type.dataType)
         .Bind(6, col.type.dataLength).Bind(7, col.type.charLength).Bind(8, col.type.precision).Bind(9, col.type.scale)
-        .Bind(10, col.defaultText).Bind(11, col.type.charset).Bind(12, col.type.charUsed);
+        .Bind(10, defaultText).Bind(11, col.type.charset).Bind(12, col.type.charUsed);
     try {
         st.Run();
     } catch (const EDatabaseError&) {
@@ -625,12 +780,6 @@ struct TableOptions {
     std::string logging = "YES", bufferPool = "DEFAULT", cache = "    N", monitoring = "NO", dependencies = "DISABLED";
 };
 
-int64_t IntOf(Cursor& c) {
-    int64_t v = 0;
-    if (!TryStrToInt64(NumberText(c), v)) throw OraError(2017, "integer value required");
-    return v;
-}
-
 void ParseStorage(const TOraToken& g, TableOptions& o) {
     Cursor c{g.Kids};
     while (!c.AtEnd()) {
@@ -644,29 +793,119 @@ void ParseStorage(const TOraToken& g, TableOptions& o) {
             c.Expect("GROUPS", 905, "missing keyword");
             o.freelistGroups = IntOf(c);
         } else if (c.Word("BUFFER_POOL")) o.bufferPool = UpperCase(Ident(c.TakeName()));
-        else throw OraNotSupported("storage option " + OraTokenText(c.Peek()));
+        else if (c.Peek().IsWord()) {
+            // Options of later versions (FLASH_CACHE DEFAULT, MAXSIZE UNLIMITED ...) with their value.
+            c.Take();
+            if (!c.AtEnd()) c.Take();
+        } else throw OraNotSupported("storage option " + OraTokenText(c.Peek()));
     }
 }
 
-void ParseTableOptions(Cursor& c, TableOptions& o) {
+// One attribute of a segment (PCTFREE, TABLESPACE, STORAGE, LOGGING ...); false when the cursor
+// is at none.
+bool ParseSegmentAttribute(Cursor& c, TableOptions& o) {
+    if (c.Word("PCTFREE")) o.pctFree = IntOf(c);
+    else if (c.Word("PCTUSED")) o.pctUsed = IntOf(c);
+    else if (c.Word("INITRANS")) o.iniTrans = IntOf(c);
+    else if (c.Word("MAXTRANS")) o.maxTrans = IntOf(c);
+    else if (c.Word("TABLESPACE")) o.tablespace = Ident(c.TakeName());
+    else if (c.Word("STORAGE")) ParseStorage(c.TakeGroup(), o);
+    else if (c.Word("LOGGING")) o.logging = "YES";
+    else if (c.Word("NOLOGGING")) o.logging = "NO";
+    else return false;
+    return true;
+}
+
+// Skips the words of a physical clause that the server keeps no trace of, up to the next option.
+void SkipWords(Cursor& c, std::initializer_list<const char*> words) {
     while (!c.AtEnd()) {
-        if (c.Word("PCTFREE")) o.pctFree = IntOf(c);
-        else if (c.Word("PCTUSED")) o.pctUsed = IntOf(c);
-        else if (c.Word("INITRANS")) o.iniTrans = IntOf(c);
-        else if (c.Word("MAXTRANS")) o.maxTrans = IntOf(c);
-        else if (c.Word("TABLESPACE")) o.tablespace = Ident(c.TakeName());
-        else if (c.Word("STORAGE")) ParseStorage(c.TakeGroup(), o);
-        else if (c.Word("LOGGING")) o.logging = "YES";
-        else if (c.Word("NOLOGGING")) o.logging = "NO";
-        else if (c.Word("CACHE")) o.cache = "    Y";
+        bool known = c.Peek().Kind == TOraToken::Group || c.Peek().Kind == TOraToken::Number;
+        for (const char* w : words)
+            known = known || c.Peek().Is(w);
+        if (!known) return;
+        c.Take();
+    }
+}
+
+// The clauses of a table's physical organisation, which the server accepts and ignores: the
+// organisation (a heap; an index-organised table needs a primary key), partitions, compression,
+// large-object storage, overflow segments, row movement, deferred segments, caches of results.
+// False when the cursor is at none of them.
+bool SkipPhysicalClause(Cursor& c, bool& indexOrganized) {
+    if (c.Word("ORGANIZATION")) {
+        if (c.Word("INDEX")) indexOrganized = true;
+        else if (c.Peek().Is("EXTERNAL")) throw OraNotSupported("ORGANIZATION EXTERNAL");
+        else c.Expect("HEAP", 905, "missing keyword");
+    } else if (c.Word("PARTITION")) {
+        c.Expect("BY", 905, "missing keyword");
+        SkipWords(c, {"RANGE", "HASH", "LIST", "REFERENCE", "SYSTEM", "INTERVAL", "AUTOMATIC", "SUBPARTITION", "BY",
+                      "SUBPARTITIONS", "PARTITIONS", "STORE", "IN"});
+    } else if (c.Word("COMPRESS")) {
+        if (c.Word("FOR")) SkipWords(c, {"OLTP", "ALL", "DIRECT_LOAD", "OPERATIONS", "QUERY", "ARCHIVE", "LOW", "HIGH"});
+        else SkipWords(c, {"BASIC", "ADVANCED"});
+    } else if (c.Peek().Is("ROW") && c.Peek(1).Is("STORE")) {
+        SkipWords(c, {"ROW", "STORE", "COMPRESS", "BASIC", "ADVANCED"});
+    } else if (c.Peek().Is("COLUMN") && c.Peek(1).Is("STORE")) {
+        SkipWords(c, {"COLUMN", "STORE", "COMPRESS", "FOR", "QUERY", "ARCHIVE", "LOW", "HIGH", "NO", "ROW", "LEVEL",
+                      "LOCKING"});
+    } else if (c.Word("LOB") || c.Word("VARRAY")) {
+        c.TakeGroup();
+        if (c.Word("STORE")) {
+            c.Expect("AS", 905, "missing keyword");
+            if (!c.Word("SECUREFILE")) c.Word("BASICFILE");
+            if (c.Peek().Kind == TOraToken::Name && !c.Peek().Is("STORE") && !c.Peek().Is("LOB")) c.Take();
+            if (c.Peek().Kind == TOraToken::Group) c.Take();
+        }
+    } else if (c.Word("SEGMENT")) {
+        c.Expect("CREATION", 905, "missing keyword");
+        if (!c.Word("IMMEDIATE")) c.Expect("DEFERRED", 905, "missing keyword");
+    } else if ((c.Peek().Is("ENABLE") || c.Peek().Is("DISABLE")) && c.Peek(1).Is("ROW")) {
+        c.i += 2;
+        c.Expect("MOVEMENT", 905, "missing keyword");
+    } else if (c.Word("INCLUDING")) {
+        c.TakeName();
+        c.Expect("OVERFLOW", 905, "missing keyword");
+    } else if (c.Word("OVERFLOW")) {
+        // The overflow segment's own attributes follow; the table's stay as they were.
+        TableOptions overflow;
+        while (ParseSegmentAttribute(c, overflow)) {
+        }
+    } else if (c.Word("PCTTHRESHOLD")) {
+        IntOf(c);
+    } else if (c.Word("MAPPING") || c.Word("KEY")) {
+        c.Take();
+    } else if (c.Word("NOMAPPING")) {
+    } else if (c.Word("INMEMORY")) {
+        SkipWords(c, {"MEMCOMPRESS", "FOR", "QUERY", "CAPACITY", "DML", "LOW", "HIGH", "PRIORITY", "NONE", "MEDIUM",
+                      "CRITICAL"});
+    } else if (c.Peek().Is("NO") && c.Peek(1).Is("INMEMORY")) {
+        c.i += 2;
+    } else if (c.Word("RESULT_CACHE")) {
+        c.TakeGroup();
+    } else if (c.Word("FLASHBACK")) {
+        c.Expect("ARCHIVE", 905, "missing keyword");
+        if (c.Peek().Kind == TOraToken::Name && c.Peek().Parts[0].Quoted) c.Take();
+    } else if (c.Peek().Is("DEFAULT") && c.Peek(1).Is("COLLATION")) {
+        c.i += 2;
+        c.TakeName();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void ParseTableOptions(Cursor& c, TableOptions& o, bool& indexOrganized) {
+    while (!c.AtEnd()) {
+        if (SkipPhysicalClause(c, indexOrganized) || ParseSegmentAttribute(c, o)) continue;
+        if (c.Word("CACHE")) o.cache = "    Y";
         else if (c.Word("NOCACHE")) o.cache = "    N";
         else if (c.Word("MONITORING")) o.monitoring = "YES";
         else if (c.Word("NOMONITORING")) o.monitoring = "NO";
         else if (c.Word("ROWDEPENDENCIES")) o.dependencies = "ENABLED";
         else if (c.Word("NOROWDEPENDENCIES")) o.dependencies = "DISABLED";
         else if (c.Word("NOCOMPRESS") || c.Word("NOPARALLEL")) continue;
-        else if (c.Word("PARALLEL") || c.Word("COMPRESS")) {
-            if (c.Peek().Kind == TOraToken::Number) c.Take();
+        else if (c.Word("PARALLEL")) {
+            if (c.Peek().Kind == TOraToken::Number || c.Peek().Kind == TOraToken::Group) c.Take();
         } else if (c.Peek().IsOp(";")) c.Take();
         else if (c.Word("AS")) throw OraNotSupported("CREATE TABLE ... AS SELECT");
         else throw OraNotSupported("table option " + OraTokenText(c.Peek()));
@@ -680,20 +919,17 @@ void CreateTable(TOraSession& s, Cursor& c, const std::string& source) {
     if (c.Peek().Is("AS")) throw OraNotSupported("CREATE TABLE ... AS SELECT");
     const TOraToken& group = c.TakeGroup();
     TableOptions options;
-    ParseTableOptions(c, options);
+    bool indexOrganized = false;
+    ParseTableOptions(c, options, indexOrganized);
     std::vector<ColumnDef> columns;
     std::vector<ConstraintDef> constraints;
     Tokens element;
     auto flush = [&]() {
         if (element.empty()) throw OraError(904, "invalid identifier");
         Cursor e{element};
-        if (e.Peek().Is("CONSTRAINT") || e.Peek().Is("PRIMARY") || e.Peek().Is("UNIQUE") || e.Peek().Is("CHECK") ||
-            e.Peek().Is("FOREIGN")) {
-            ConstraintDef d;
-            if (e.Word("CONSTRAINT")) d.name = Ident(e.TakeName());
-            ParseConstraintBody(s, e, source, d, std::string());
+        if (IsTableConstraintStart(e.Peek())) {
+            constraints.push_back(ParseTableConstraint(s, e, source));
             if (!e.AtEnd()) throw OraError(907, "missing right parenthesis");
-            constraints.push_back(std::move(d));
         } else {
             columns.push_back(ParseColumn(s, element, source));
         }
@@ -717,7 +953,7 @@ void CreateTable(TOraSession& s, Cursor& c, const std::string& source) {
         .Bind(19, options.dependencies)
         .Run();
     int64_t id = 0;
-    for (const ColumnDef& col : columns)
+    for (ColumnDef& col : columns)
         StoreColumn(db, table, col, ++id);
     // Keys first, so that a reference to the table itself finds them.
     std::vector<ConstraintDef> all;
@@ -725,6 +961,8 @@ void CreateTable(TOraSession& s, Cursor& c, const std::string& source) {
         for (const ConstraintDef& d : col.constraints)
             all.push_back(d);
     all.insert(all.end(), constraints.begin(), constraints.end());
+    if (indexOrganized && std::none_of(all.begin(), all.end(), [](const ConstraintDef& d) { return d.type == 'P'; }))
+        throw OraError(25175, "no PRIMARY KEY constraint found");
     for (int pass = 0; pass < 2; ++pass)
         for (ConstraintDef& d : all)
             if ((d.type == 'R') == (pass == 1)) {
@@ -832,7 +1070,7 @@ void CreateIndex(TOraSession& s, Cursor& c, bool unique, bool bitmap) {
                 columnName = buf;
                 functionBased = true;
             }
-            sqlColumns += (sqlColumns.empty() ? "" : ", ") + OraQuote(Ident(it[0])) + (desc ? " DESC" : "");
+            sqlColumns += (sqlColumns.empty() ? "" : ", ") + OraDbQuote(Ident(it[0])) + (desc ? " DESC" : "");
         } else {
             if (it.size() == 1 && it[0].Kind == TOraToken::Name) throw OraError(904, "\"" + OraTokenText(it[0]) + "\": invalid identifier");
             expression = NormalizedExpression(it, names);
@@ -864,51 +1102,8 @@ void CreateIndex(TOraSession& s, Cursor& c, bool unique, bool bitmap) {
     ix.Bind(1, index.owner).Bind(2, index.name).Bind(3, type).Bind(4, table.owner).Bind(5, table.name)
         .Bind(6, unique ? "UNIQUE" : "NONUNIQUE").Bind(7, tablespace.value_or("USERS")).Bind(8, sqlColumns).Run();
     AddObject(db, index, "INDEX");
-    OraExec(db, std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " + OraQuote("idx:" + index.owner + "." + index.name) +
+    OraExec(db, std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " + OraDbQuote("idx:", index.owner + "." + index.name) +
                     " ON " + OraTableRef(table.owner, table.name) + " (" + sqlColumns + ")");
-}
-
-// --- CREATE SEQUENCE ------------------------------------------------------------------------------
-
-void CreateSequence(TOraSession& s, Cursor& c) {
-    TSQLiteConnection& db = s.Db();
-    const ObjName seq = Qualified(s, c.TakeName(), true);
-    CheckNameFree(db, seq);
-    std::string increment = "1", start, minValue, maxValue, cycle = "N", order = "N";
-    int64_t cache = 20;
-    while (!c.AtEnd()) {
-        if (c.Word("INCREMENT")) {
-            c.Expect("BY", 905, "missing keyword");
-            increment = NumberText(c);
-        } else if (c.Word("START")) {
-            c.Expect("WITH", 905, "missing keyword");
-            start = NumberText(c);
-        } else if (c.Word("MAXVALUE")) maxValue = NumberText(c);
-        else if (c.Word("MINVALUE")) minValue = NumberText(c);
-        else if (c.Word("NOMAXVALUE")) maxValue.clear();
-        else if (c.Word("NOMINVALUE")) minValue.clear();
-        else if (c.Word("CYCLE")) cycle = "Y";
-        else if (c.Word("NOCYCLE")) cycle = "N";
-        else if (c.Word("ORDER")) order = "Y";
-        else if (c.Word("NOORDER")) order = "N";
-        else if (c.Word("CACHE")) cache = IntOf(c);
-        else if (c.Word("NOCACHE")) cache = 0;
-        else throw OraNotSupported("sequence option " + OraTokenText(c.Peek()));
-    }
-    int64_t inc = 0;
-    if (!TryStrToInt64(increment, inc) || inc == 0) throw OraError(4002, "INCREMENT must be a non-zero integer");
-    const bool up = inc > 0;
-    if (minValue.empty()) minValue = up ? "1" : "-99999999999999999999999999";
-    if (maxValue.empty()) maxValue = up ? "9999999999999999999999999999" : "-1";
-    if (start.empty()) start = up ? minValue : maxValue;
-    int64_t first = 0;
-    if (!TryStrToInt64(start, first)) throw OraNotSupported("START WITH beyond 64-bit integers");
-    AddObject(db, seq, "SEQUENCE");
-    TOraStmt st(db, "INSERT INTO \"ora$sequences\" VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    st.Bind(1, seq.owner).Bind(2, seq.name);
-    BindNumber(st, 3, minValue);
-    BindNumber(st, 4, maxValue);
-    st.Bind(5, inc).Bind(6, cycle).Bind(7, order).Bind(8, cache).Bind(9, first).Run();
 }
 
 // --- CREATE VIEW ----------------------------------------------------------------------------------
@@ -919,7 +1114,7 @@ void CreateView(TOraSession& s, Cursor& c, const std::string& source, bool repla
     std::string columns;
     if (c.Peek().Kind == TOraToken::Group) {
         for (const std::string& n : NameList(c.Take()))
-            columns += (columns.empty() ? "" : ", ") + OraQuote(n);
+            columns += (columns.empty() ? "" : ", ") + OraDbQuote(n);
     }
     c.Expect("AS", 905, "missing keyword");
     if (c.AtEnd()) throw OraError(936, "missing expression");
@@ -1038,16 +1233,17 @@ void CreateTrigger(TOraSession& s, Cursor& c, const std::string& source, const T
         timing = "INSTEAD OF";
     } else throw OraError(4070, "invalid trigger name");
     std::string events;
+    std::vector<std::string> updateColumns; // UPDATE OF these columns only
     while (true) {
         if (c.Word("INSERT")) events += events.empty() ? "INSERT" : " OR INSERT";
         else if (c.Word("DELETE")) events += events.empty() ? "DELETE" : " OR DELETE";
         else if (c.Word("UPDATE")) {
             events += events.empty() ? "UPDATE" : " OR UPDATE";
             if (c.Word("OF")) {
-                c.TakeName();
+                updateColumns.push_back(Ident(c.TakeName()));
                 while (c.Peek().IsOp(",")) {
                     c.Take();
-                    c.TakeName();
+                    updateColumns.push_back(Ident(c.TakeName()));
                 }
             }
         } else throw OraNotSupported("trigger event " + OraTokenText(c.Peek()));
@@ -1055,6 +1251,13 @@ void CreateTrigger(TOraSession& s, Cursor& c, const std::string& source, const T
     }
     c.Expect("ON", 969, "missing ON keyword");
     const ObjName table = ExistingObject(s, c.TakeName(), "TABLE", false);
+    {
+        std::set<std::string> known;
+        for (const TOraColumnInfo& col : OraTableColumns(db, table.owner, table.name))
+            known.insert(col.Name);
+        for (const std::string& col : updateColumns)
+            if (!known.count(col)) throw OraError(904, "\"" + col + "\": invalid identifier");
+    }
     std::string referencing = "REFERENCING NEW AS NEW OLD AS OLD";
     if (c.Word("REFERENCING")) {
         while (c.Peek().Is("NEW") || c.Peek().Is("OLD") || c.Peek().Is("PARENT")) {
@@ -1104,8 +1307,11 @@ void CreateTrigger(TOraSession& s, Cursor& c, const std::string& source, const T
             if (!replace) throw OraError(4081, "trigger '" + trg.name + "' already exists");
             const std::string oldOwner = ex.Text(0), oldTable = ex.Text(1);
             ex.Reset();
-            TOraStmt del(db, "DELETE FROM \"ora$triggers\" WHERE owner = ? AND trigger_name = ?");
-            del.Bind(1, trg.owner).Bind(2, trg.name).Run();
+            for (const char* sql : {"DELETE FROM \"ora$triggers\" WHERE owner = ? AND trigger_name = ?",
+                                    "DELETE FROM \"ora$trigger_cols\" WHERE owner = ? AND trigger_name = ?"}) {
+                TOraStmt del(db, sql);
+                del.Bind(1, trg.owner).Bind(2, trg.name).Run();
+            }
             DropObject(db, trg, "TRIGGER");
             if (oldOwner != table.owner || oldTable != table.name) OraSyncTable(s, oldOwner, oldTable);
         }
@@ -1119,6 +1325,10 @@ void CreateTrigger(TOraSession& s, Cursor& c, const std::string& source, const T
     if (when.empty()) ins.BindNull(8);
     else ins.Bind(8, when);
     ins.Bind(9, status).Bind(10, description).Bind(11, SourceFrom(source, bodyStart)).Bind(12, emulation).Run();
+    for (const std::string& col : updateColumns) {
+        TOraStmt tc(db, "INSERT INTO \"ora$trigger_cols\" VALUES (?, ?, ?, ?, ?)");
+        tc.Bind(1, trg.owner).Bind(2, trg.name).Bind(3, table.owner).Bind(4, table.name).Bind(5, col).Run();
+    }
     StoreSource(db, trg, "TRIGGER", SourceFrom(source, kindToken));
     // The table is made again: the NOT NULL of a column that a trigger fills moves into the trigger.
     OraSyncTable(s, table.owner, table.name);
@@ -1183,6 +1393,12 @@ void DropTable(TOraSession& s, const ObjName& table, bool cascade) {
           "DELETE FROM \"ora$source\" WHERE type = 'TRIGGER' AND EXISTS (SELECT 1 FROM \"ora$triggers\" t WHERE "
           "t.owner = \"ora$source\".owner AND t.trigger_name = \"ora$source\".name AND t.table_owner = ?1 AND t.table_name = ?2)",
           "DELETE FROM \"ora$triggers\" WHERE table_owner = ?1 AND table_name = ?2",
+          "DELETE FROM \"ora$trigger_cols\" WHERE table_owner = ?1 AND table_name = ?2",
+          "DELETE FROM \"ora$objects\" WHERE object_type = 'SEQUENCE' AND EXISTS (SELECT 1 FROM \"ora$identity\" i WHERE "
+          "i.owner = ?1 AND i.table_name = ?2 AND \"ora$objects\".owner = i.owner AND \"ora$objects\".object_name = i.sequence_name)",
+          "DELETE FROM \"ora$sequences\" WHERE EXISTS (SELECT 1 FROM \"ora$identity\" i WHERE i.owner = ?1 AND i.table_name = ?2 "
+          "AND \"ora$sequences\".sequence_owner = i.owner AND \"ora$sequences\".sequence_name = i.sequence_name)",
+          "DELETE FROM \"ora$identity\" WHERE owner = ?1 AND table_name = ?2",
           "DELETE FROM \"ora$tables\" WHERE owner = ?1 AND table_name = ?2",
           "DELETE FROM \"ora$columns\" WHERE owner = ?1 AND table_name = ?2",
           "DELETE FROM \"ora$cons_columns\" WHERE owner = ?1 AND table_name = ?2",
@@ -1259,28 +1475,36 @@ void AlterTable(TOraSession& s, Cursor& c, const std::string& source) {
     const ObjName table = ExistingObject(s, c.TakeName(), "TABLE", true);
     bool rebuildChildren = false;
     if (c.Word("ADD")) {
-        if (c.Peek().Is("CONSTRAINT") || c.Peek().Is("PRIMARY") || c.Peek().Is("UNIQUE") || c.Peek().Is("CHECK") ||
-            c.Peek().Is("FOREIGN")) {
-            ConstraintDef d;
-            if (c.Word("CONSTRAINT")) d.name = Ident(c.TakeName());
-            ParseConstraintBody(s, c, source, d, std::string());
-            StoreConstraint(s, table, d);
-        } else {
-            const std::vector<Tokens> elements = TakeElements(c);
+        // ADD constraint, ADD column, or ADD (a list of both); ADD again for more.
+        do {
+            if (c.Peek().Kind != TOraToken::Group && IsTableConstraintStart(c.Peek())) {
+                StoreConstraint(s, table, ParseTableConstraint(s, c, source));
+                continue;
+            }
+            std::vector<ConstraintDef> listed;
             int64_t id = static_cast<int64_t>(OraTableColumns(db, table.owner, table.name).size());
-            for (const Tokens& e : elements) {
+            for (const Tokens& e : TakeElements(c)) {
+                if (!e.empty() && IsTableConstraintStart(e[0])) {
+                    Cursor ec{e};
+                    listed.push_back(ParseTableConstraint(s, ec, source));
+                    if (!ec.AtEnd()) throw OraError(907, "missing right parenthesis");
+                    continue;
+                }
                 ColumnDef col = ParseColumn(s, e, source);
                 StoreColumn(db, table, col, ++id);
                 for (ConstraintDef d : col.constraints) {
                     if (d.type == 'C' && !d.notNullColumn.empty()) {
                         TOraStmt cnt(db, std::string("SELECT count(*) FROM ") + OraTableRef(table.owner, table.name));
-                        if (cnt.Step() && cnt.Int(0) > 0 && !col.defaultText)
+                        if (cnt.Step() && cnt.Int(0) > 0 && !col.defaultText && !col.identity)
                             throw OraError(1758, "table must be empty to add mandatory (NOT NULL) column");
                     }
                     StoreConstraint(s, table, d);
                 }
             }
-        }
+            // The list's constraints after its columns, which they may name.
+            for (const ConstraintDef& d : listed)
+                StoreConstraint(s, table, d);
+        } while (c.Word("ADD"));
     } else if (c.Word("MODIFY")) {
         if (c.Word("CONSTRAINT")) {
             throw OraNotSupported("ALTER TABLE ... MODIFY CONSTRAINT");
@@ -1352,7 +1576,12 @@ void AlterTable(TOraSession& s, Cursor& c, const std::string& source) {
                 names.push_back(cons.Text(0));
             for (const std::string& n : names)
                 DropConstraint(db, table.owner, n);
-            for (const char* sql : {"DELETE FROM \"ora$columns\" WHERE owner = ? AND table_name = ? AND column_name = ?",
+            for (const char* sql : {"DELETE FROM \"ora$objects\" WHERE owner = ?1 AND object_type = 'SEQUENCE' AND object_name = "
+                                    "(SELECT sequence_name FROM \"ora$identity\" WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3)",
+                                    "DELETE FROM \"ora$sequences\" WHERE sequence_owner = ?1 AND sequence_name = "
+                                    "(SELECT sequence_name FROM \"ora$identity\" WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3)",
+                                    "DELETE FROM \"ora$identity\" WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3",
+                                    "DELETE FROM \"ora$columns\" WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3",
                                     "UPDATE \"ora$columns\" SET column_id = column_id - 1 WHERE owner = ?1 AND table_name = ?2 AND column_id > ?4"}) {
                 TOraStmt st(db, sql);
                 st.Bind(1, table.owner).Bind(2, table.name).Bind(3, name).Bind(4, id).Run();
@@ -1384,14 +1613,40 @@ void AlterTable(TOraSession& s, Cursor& c, const std::string& source) {
             OraSyncTable(s, child.owner, child.name);
 }
 
+// The table or view that a COMMENT names (a view's comments are kept apart): its name, and
+// whether it is a view.
+ObjName CommentedObject(TOraSession& s, const TOraToken& t, bool& view) {
+    ObjName n = Qualified(s, t, false);
+    if (t.Parts.size() == 1 && !OraObjectExists(s.Db(), n.owner, n.name)) n.owner = OraResolveOwner(s, n.name);
+    TOraStmt st(s.Db(), "SELECT object_type FROM \"ora$objects\" WHERE owner = ? AND object_name = ? "
+                        "AND object_type IN ('TABLE', 'VIEW')");
+    st.Bind(1, n.owner).Bind(2, n.name);
+    if (!st.Step()) throw OraError(942, "table or view does not exist");
+    view = st.Text(0) == "VIEW";
+    return n;
+}
+
+void CommentOnView(TSQLiteConnection& db, const ObjName& view, const std::string& column, const std::string& text) {
+    TOraStmt st(db, text.empty() ? "DELETE FROM \"ora$view_comments\" WHERE owner = ?1 AND view_name = ?2 AND column_name = ?3"
+                                 : "INSERT OR REPLACE INTO \"ora$view_comments\" VALUES (?1, ?2, ?3, ?4)");
+    st.Bind(1, view.owner).Bind(2, view.name).Bind(3, column);
+    if (!text.empty()) st.Bind(4, text);
+    st.Run();
+}
+
 void Comment(TOraSession& s, Cursor& c) {
     TSQLiteConnection& db = s.Db();
     c.Expect("ON", 969, "missing ON keyword");
+    bool view = false;
     if (c.Word("TABLE")) {
-        const ObjName table = ExistingObject(s, c.TakeName(), "TABLE", false);
+        const ObjName table = CommentedObject(s, c.TakeName(), view);
         c.Expect("IS", 905, "missing keyword");
         const TOraToken& text = c.Take();
         if (text.Kind != TOraToken::String) throw OraError(1780, "string literal required");
+        if (view) {
+            CommentOnView(db, table, std::string(), OraStringValue(text));
+            return;
+        }
         TOraStmt st(db, "UPDATE \"ora$tables\" SET comments = nullif(?, '') WHERE owner = ? AND table_name = ?");
         st.Bind(1, OraStringValue(text)).Bind(2, table.owner).Bind(3, table.name).Run();
     } else if (c.Word("COLUMN")) {
@@ -1399,11 +1654,21 @@ void Comment(TOraSession& s, Cursor& c) {
         if (name.Parts.size() < 2 || name.Parts.size() > 3) throw OraError(904, "invalid identifier");
         TOraToken tableToken = name;
         tableToken.Parts.pop_back();
-        const ObjName table = ExistingObject(s, tableToken, "TABLE", false);
+        const ObjName table = CommentedObject(s, tableToken, view);
         const std::string column = name.Parts.back().Ident();
         c.Expect("IS", 905, "missing keyword");
         const TOraToken& text = c.Take();
         if (text.Kind != TOraToken::String) throw OraError(1780, "string literal required");
+        if (view) {
+            bool found = false;
+            TOraStmt cols(db, "SELECT name FROM pragma_table_info(?)");
+            cols.Bind(1, OraDbName(table.owner + "." + table.name));
+            while (cols.Step())
+                found = found || OraOracleName(cols.Text(0)) == column;
+            if (!found) throw OraError(904, "\"" + column + "\": invalid identifier");
+            CommentOnView(db, table, column, OraStringValue(text));
+            return;
+        }
         TOraStmt st(db, "UPDATE \"ora$columns\" SET comments = nullif(?, '') WHERE owner = ? AND table_name = ? AND column_name = ?");
         st.Bind(1, OraStringValue(text)).Bind(2, table.owner).Bind(3, table.name).Bind(4, column).Run();
         if (sqlite3_changes(db.Handle()) == 0) throw OraError(904, "\"" + column + "\": invalid identifier");
@@ -1470,12 +1735,18 @@ int64_t OraExecuteDefinition(TOraSession& s, const TOraTokens& tokens, const std
             DropTable(s, table, cascade);
         } else if (c.Word("VIEW")) {
             const ObjName view = ExistingObject(s, c.TakeName(), "VIEW", true);
-            TOraStmt del(db, "DELETE FROM \"ora$views\" WHERE owner = ? AND view_name = ?");
-            del.Bind(1, view.owner).Bind(2, view.name).Run();
+            for (const char* sql : {"DELETE FROM \"ora$views\" WHERE owner = ? AND view_name = ?",
+                                    "DELETE FROM \"ora$view_comments\" WHERE owner = ? AND view_name = ?"}) {
+                TOraStmt del(db, sql);
+                del.Bind(1, view.owner).Bind(2, view.name).Run();
+            }
             DropObject(db, view, "VIEW");
             OraExec(db, "DROP VIEW " + OraTableRef(view.owner, view.name));
         } else if (c.Word("SEQUENCE")) {
             const ObjName seq = ExistingObject(s, c.TakeName(), "SEQUENCE", true);
+            TOraStmt identity(db, "SELECT 1 FROM \"ora$identity\" WHERE owner = ? AND sequence_name = ?");
+            identity.Bind(1, seq.owner).Bind(2, seq.name);
+            if (identity.Step()) throw OraError(32794, "cannot drop a system-generated sequence");
             TOraStmt del(db, "DELETE FROM \"ora$sequences\" WHERE sequence_owner = ? AND sequence_name = ?");
             del.Bind(1, seq.owner).Bind(2, seq.name).Run();
             DropObject(db, seq, "SEQUENCE");
@@ -1492,14 +1763,17 @@ int64_t OraExecuteDefinition(TOraSession& s, const TOraTokens& tokens, const std
                 st.Bind(1, index.owner).Bind(2, index.name).Run();
             }
             DropObject(db, index, "INDEX");
-            OraExec(db, "DROP INDEX " + OraQuote("idx:" + index.owner + "." + index.name));
+            OraExec(db, "DROP INDEX " + OraDbQuote("idx:", index.owner + "." + index.name));
         } else if (c.Word("TRIGGER")) {
             std::string owner, table;
             const ObjName trg = ExistingTrigger(s, c.TakeName(), owner, table);
             TOraStmt del(db, "DELETE FROM \"ora$triggers\" WHERE owner = ? AND trigger_name = ?");
             del.Bind(1, trg.owner).Bind(2, trg.name).Run();
-            TOraStmt src(db, "DELETE FROM \"ora$source\" WHERE owner = ? AND name = ? AND type = 'TRIGGER'");
-            src.Bind(1, trg.owner).Bind(2, trg.name).Run();
+            for (const char* sql : {"DELETE FROM \"ora$source\" WHERE owner = ? AND name = ? AND type = 'TRIGGER'",
+                                    "DELETE FROM \"ora$trigger_cols\" WHERE owner = ? AND trigger_name = ?"}) {
+                TOraStmt src(db, sql);
+                src.Bind(1, trg.owner).Bind(2, trg.name).Run();
+            }
             DropObject(db, trg, "TRIGGER");
             OraSyncTable(s, owner, table);
         } else if (c.Peek().Is("PROCEDURE") || c.Peek().Is("FUNCTION") || c.Peek().Is("PACKAGE") || c.Peek().Is("TYPE")) {

@@ -77,6 +77,8 @@ std::string OraEmuUsage() {
            "          the DBA views and create objects in other schemas.\n"
            "run       runs the SQL script as USER: statements end with \";\" or with a line holding only \"/\"\n"
            "          (PL/SQL blocks end with \"/\" only); the first failing statement stops the script.\n"
+           "          Commands of SQL*Plus itself (SET, PROMPT, REM, DEFINE, SPOOL, @file, WHENEVER,\n"
+           "          CONNECT, EXIT ...) are left out.\n"
            "\n"
            "--folder DIR     the emulation's folder (default: " +
            OraDefaultSettings().Folder +

@@ -1,6 +1,7 @@
 #include "platform/oracle/oraErrors.h"
 
 #include "platform/oracle/oraDictionary.h"
+#include "platform/oracle/oraLexer.h"
 #include "platform/oracle/oraServer.h"
 #include "platform/rtl/rtlStrings.h"
 
@@ -35,7 +36,7 @@ constexpr NumberRange kCategories[] = {
     {2000, 2289, TDBErrorCategory::Syntax},       {2430, 2449, TDBErrorCategory::Syntax},
     {3001, 3001, TDBErrorCategory::Syntax},       {4000, 4099, TDBErrorCategory::Syntax},
     {6550, 6550, TDBErrorCategory::Syntax},       {8002, 8002, TDBErrorCategory::Syntax},
-    {30088, 30088, TDBErrorCategory::Syntax},
+    {30088, 30088, TDBErrorCategory::Syntax},     {32795, 32796, TDBErrorCategory::Constraint},
 };
 
 std::string Head(int number) {
@@ -129,7 +130,8 @@ EDatabaseError OraNotSupported(const std::string& construct) {
 }
 
 EDatabaseError OraMapError(const EDatabaseError& error, const TOraSession* session, const std::string& statement) {
-    std::string msg = error.what();
+    // Names in the engine's messages are its own (OraDbName): the message names Oracle's.
+    std::string msg = OraOracleName(error.what());
     // An insert from a query into a table with a row key reads the query's rows as "ora$rows":
     // a count of values that does not fit reads as that of any other insert.
     const std::string rowsPrefix = "table ora$rows has ";

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 struct sqlite3;
@@ -23,6 +24,24 @@ std::string OraParseDate(const std::string& text, const std::string& format, boo
 // Whether a text written into a DATE column (a TIMESTAMP column: timestamp set) already is the
 // form the column stores, so that ora_date (ora_timestamp) hands it on unchanged.
 bool OraDateStoredAsIs(const char* text, size_t length, bool timestamp);
+// What a number column keeps of a value written into it: NUMBER(p,s) (Fixed; NUMBER(*,s) and
+// INTEGER have the precision 38) rounds it half away from zero to s decimals (to 10^-s for a
+// negative s) and refuses more than p - s digits before the point with ORA-01438; FLOAT(b) (Float)
+// keeps Precision significant digits (b binary digits, as decimal ones); NUMBER and the binary
+// floating-point types (Any) keep every value.
+struct TOraNumberForm {
+    enum TKind { Any, Fixed, Float };
+    TKind Kind = Any;
+    int Precision = 0;
+    int Scale = 0;
+};
+// The form of a column of the catalogue's DATA_TYPE, DATA_PRECISION and DATA_SCALE.
+TOraNumberForm OraNumberForm(const std::string& dataType, const std::optional<int64_t>& precision,
+                             const std::optional<int64_t>& scale);
+// Whether a value written into a column of the form is kept as it is (ora_number hands it back
+// unchanged): a whole number, and a real (read by its 15 significant digits).
+bool OraNumberFits(int64_t value, const TOraNumberForm& form);
+bool OraNumberFits(double value, const TOraNumberForm& form);
 // The bound of a key NUMBER(precision) (at most 10^18).
 int64_t OraKeyLimit(int precision);
 // Whether a whole number is a value of a key whose bound is limit (OraKeyLimit) as it stands:

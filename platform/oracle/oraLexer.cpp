@@ -178,6 +178,43 @@ std::string OraQuote(const std::string& name) {
     return "\"" + StringReplace(name, "\"", "\"\"", true) + "\"";
 }
 
+namespace {
+constexpr char kCaseMark = '\x1F';
+} // namespace
+
+std::string OraDbName(const std::string& name) {
+    size_t marks = 0;
+    for (char c : name)
+        if ((c >= 'a' && c <= 'z') || c == kCaseMark) ++marks;
+    if (!marks) return name;
+    std::string out;
+    out.reserve(name.size() + marks);
+    for (char c : name) {
+        if ((c >= 'a' && c <= 'z') || c == kCaseMark) out += kCaseMark;
+        out += c;
+    }
+    return out;
+}
+
+std::string OraOracleName(const std::string& dbName) {
+    if (dbName.find(kCaseMark) == std::string::npos) return dbName;
+    std::string out;
+    out.reserve(dbName.size());
+    for (size_t k = 0; k < dbName.size(); ++k) {
+        if (dbName[k] == kCaseMark && k + 1 < dbName.size()) ++k;
+        out += dbName[k];
+    }
+    return out;
+}
+
+std::string OraDbQuote(const std::string& name) {
+    return OraQuote(OraDbName(name));
+}
+
+std::string OraDbQuote(const std::string& prefix, const std::string& name) {
+    return OraQuote(prefix + OraDbName(name));
+}
+
 std::string OraLiteral(const std::string& text) {
     return "'" + StringReplace(text, "'", "''", true) + "'";
 }
@@ -194,7 +231,7 @@ std::string OraTokenText(const TOraToken& t) {
         for (size_t k = 0; k < t.Parts.size(); ++k) {
             if (k) out += '.';
             const TOraNamePart& p = t.Parts[k];
-            out += p.Quoted ? OraQuote(p.Text) : p.Text;
+            out += p.Quoted ? OraDbQuote(p.Text) : p.Text;
         }
         return out;
     }

@@ -41,12 +41,23 @@ using TOraTokens = std::vector<TOraToken>;
 // unterminated quotes raise ORA-00907 / ORA-01756 / ORA-01740.
 TOraTokens OraLex(const std::string& sql);
 
-// The tokens written back as SQL: names double-quoted when quoted (or when forceQuote), words as
-// written, one blank between tokens where needed.
+// The tokens written back as the engine's SQL: quoted names in the engine's form (OraDbQuote),
+// words as written, one blank between tokens where needed.
 std::string OraJoin(const TOraTokens& tokens, size_t from = 0, size_t to = std::string::npos);
 std::string OraTokenText(const TOraToken& token);
 // A name written as a quoted identifier, "" doubled.
 std::string OraQuote(const std::string& name);
+// The database engine's name for an Oracle name. The engine matches names ignoring case, Oracle
+// tells "Tab" from "TAB": every lower-case letter (and the marker itself) is marked by a \x1F
+// before it, so that names differing in case stay apart. A name without lower-case letters is
+// its own engine's name.
+std::string OraDbName(const std::string& name);
+// The Oracle name of an engine's name (the reverse of OraDbName).
+std::string OraOracleName(const std::string& dbName);
+// OraQuote(OraDbName(name)); with a prefix of the server's own (index, trigger and check names
+// such as "idx:"), that prefix as it is before the name.
+std::string OraDbQuote(const std::string& name);
+std::string OraDbQuote(const std::string& prefix, const std::string& name);
 // A text written as a string literal, '' doubled.
 std::string OraLiteral(const std::string& text);
 // The value of a string token (quotes removed, '' undoubled).

@@ -137,6 +137,7 @@ void TOraSession::Attach(const std::string& databaseFile) {
         db_.Close();
         throw OraError(1034, "ORACLE not available (the file is no emulated database)", TDBErrorCategory::IO);
     }
+    OraUpgradeDatabase(db_);
 }
 
 std::unique_ptr<TOraSession> TOraSession::LogOn(const std::string& server, bool direct, const std::string& user,

@@ -177,7 +177,7 @@ private:
     TOraTokens KeyValue(const TOraColumnInfo& column, TOraTokens value);
 
     // Notes a lone parameter value of a column of the kind; true when it is to be left as it is.
-    bool Plain(const TOraTokens& value, TOraPlainParam::TKind kind, int precision = 0);
+    bool Plain(const TOraTokens& value, TOraPlainParam::TKind kind, int precision = 0, const TOraNumberForm& form = {});
 
     TOraSession& s_;
     bool plain_;
@@ -564,9 +564,9 @@ TOraTokens Translator::KeyValue(const TOraColumnInfo& column, TOraTokens value) 
     return TOraTokens{MakeName("ora_key", false), MakeGroup(std::move(value))};
 }
 
-bool Translator::Plain(const TOraTokens& value, TOraPlainParam::TKind kind, int precision) {
+bool Translator::Plain(const TOraTokens& value, TOraPlainParam::TKind kind, int precision, const TOraNumberForm& form) {
     if (value.size() != 1 || value[0].Kind != TOraToken::Param) return false;
-    PlainParams.push_back({value[0].Text, kind, precision});
+    PlainParams.push_back({value[0].Text, kind, precision, form});
     return plain_;
 }
 
@@ -607,7 +607,11 @@ TOraTokens Translator::Wrapped(const TOraColumnInfo& column, TOraTokens value) {
     }
     if (type == "RAW" || type == "LONG RAW") return call("ora_raw", {});
     if (type == "NUMBER" || type == "FLOAT" || type == "BINARY_FLOAT" || type == "BINARY_DOUBLE") {
-        if (Plain(value, TOraPlainParam::Number)) return value;
+        const TOraNumberForm& form = column.Number;
+        if (Plain(value, TOraPlainParam::Number, 0, form)) return value;
+        if (form.Kind == TOraNumberForm::Fixed)
+            return call("ora_number", {MakeRaw(std::to_string(form.Precision)), MakeOp(","), MakeRaw(std::to_string(form.Scale))});
+        if (form.Kind == TOraNumberForm::Float) return call("ora_float", {MakeRaw(std::to_string(form.Precision))});
         return call("ora_number", {});
     }
     return value;
@@ -687,6 +691,8 @@ std::string Translator::Insert(TOraTokens& L) {
             names.push_back(col.Name);
         }
     }
+    for (const TOraColumnInfo* target : targets)
+        if (target && target->IdentityAlways) throw OraError(32795, "cannot insert into a generated always identity column");
     // The row key left out of the list: NULL goes into it (and fails, as the key has no default).
     const TOraColumnInfo* key = nullptr;
     for (const TOraColumnInfo& col : columns)
@@ -697,11 +703,11 @@ std::string Translator::Insert(TOraTokens& L) {
         targets.push_back(key);
         names.push_back(key->Name);
     }
-    std::string head = "INSERT INTO " + OraQuote(db);
+    std::string head = "INSERT INTO " + OraDbQuote(db);
     if (!names.empty()) {
         head += " (";
         for (size_t k = 0; k < names.size(); ++k)
-            head += (k ? "," : "") + OraQuote(names[k]);
+            head += (k ? "," : "") + OraDbQuote(names[k]);
         head += ")";
     }
     if (i < L.size() && L[i].Is("VALUES")) {
@@ -734,14 +740,19 @@ std::string Translator::Insert(TOraTokens& L) {
     TOraTokens rest(L.begin() + static_cast<std::ptrdiff_t>(i), L.end());
     if (rest.empty() || !IsOneOf(rest[0], {"SELECT", "WITH"})) throw OraError(926, "missing VALUES keyword");
     Level(rest);
-    if (!key) return head + " " + OraJoin(rest);
-    // The query's rows, named by position, with the row key's value brought into its form.
+    const bool numbers = std::any_of(targets.begin(), targets.end(), [](const TOraColumnInfo* t) {
+        return t && t->Number.Kind != TOraNumberForm::Any;
+    });
+    if (!key && !numbers) return head + " " + OraJoin(rest);
+    // The query's rows, named by position, with the values of the row key and of numbers of a
+    // precision brought into their form.
     std::string cols, select;
     for (size_t k = 0; k < names.size(); ++k) {
-        const std::string name = OraQuote("c" + std::to_string(k + 1));
+        const std::string name = OraDbQuote("c" + std::to_string(k + 1));
         if (k < given) cols += (k ? "," : "") + name;
         TOraTokens value{k < given ? MakeName("c" + std::to_string(k + 1), true) : MakeRaw("NULL")};
         if (targets[k] == key) value = KeyValue(*key, std::move(value));
+        else if (targets[k] && targets[k]->Number.Kind != TOraNumberForm::Any) value = Wrapped(*targets[k], std::move(value));
         select += (k ? ", " : "") + OraJoin(value);
     }
     return head + " WITH \"ora$rows\"(" + cols + ") AS (" + OraJoin(rest) + ") SELECT " + select + " FROM \"ora$rows\"";
@@ -780,8 +791,11 @@ std::string Translator::Update(TOraTokens& L) {
             returning.erase(r);
         } else {
             Level(value);
-            for (const TOraColumnInfo& col : columns)
-                if (col.Name == name) value = Wrapped(col, std::move(value));
+            for (const TOraColumnInfo& col : columns) {
+                if (col.Name != name) continue;
+                if (col.IdentityAlways) throw OraError(32796, "cannot update a generated always identity column");
+                value = Wrapped(col, std::move(value));
+            }
         }
         a = TOraTokens{MakeName(name, true), MakeOp("=")};
         a.insert(a.end(), value.begin(), value.end());
@@ -789,7 +803,7 @@ std::string Translator::Update(TOraTokens& L) {
     if (!returning.empty()) throw OraNotSupported("RETURNING " + returning.begin()->first + " INTO");
     TOraTokens where(L.begin() + static_cast<std::ptrdiff_t>(end), L.end());
     Level(where);
-    std::string out = "UPDATE " + OraQuote(db) + (alias.empty() ? "" : " AS " + alias) + " SET " + OraJoin(JoinCommas(sets));
+    std::string out = "UPDATE " + OraDbQuote(db) + (alias.empty() ? "" : " AS " + alias) + " SET " + OraJoin(JoinCommas(sets));
     if (!where.empty()) out += " " + OraJoin(where);
     return out;
 }
@@ -805,7 +819,7 @@ std::string Translator::Delete(TOraTokens& L) {
         throw OraNotSupported("DELETE ... RETURNING");
     TOraTokens where(L.begin() + static_cast<std::ptrdiff_t>(i), L.end());
     Level(where);
-    std::string out = "DELETE FROM " + OraQuote(db) + (alias.empty() ? "" : " AS " + alias);
+    std::string out = "DELETE FROM " + OraDbQuote(db) + (alias.empty() ? "" : " AS " + alias);
     if (!where.empty()) out += " " + OraJoin(where);
     return out;
 }

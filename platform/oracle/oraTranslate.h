@@ -13,6 +13,7 @@
 // parameter's value into the column. Anything else raises "not supported by the emulated server".
 #pragma once
 
+#include "platform/oracle/oraFunctions.h"
 #include "platform/oracle/oraLexer.h"
 
 #include <string>
@@ -35,6 +36,7 @@ struct TOraPlainParam {
     std::string Name; // as the parameter parser gives it
     TKind Kind = Number;
     int Precision = 0;
+    TOraNumberForm Form; // Number: what its column keeps of a value
 };
 
 struct TOraTranslation {

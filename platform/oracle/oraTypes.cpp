@@ -1,5 +1,6 @@
 #include "platform/oracle/oraTypes.h"
 
+#include "platform/oracle/oraLexer.h"
 #include "platform/rtl/rtlStrings.h"
 
 #include <sqlite3.h>
@@ -37,17 +38,18 @@ TFieldType OraFieldType(const std::string& declType) {
 
 TFieldType OraColumnFieldType(sqlite3_stmt* stmt, int column, const std::string& declType) {
     if (declType != "INTEGER") return OraFieldType(declType);
-    const char* table = sqlite3_column_table_name(stmt, column);
-    const char* origin = sqlite3_column_origin_name(stmt, column);
-    if (!table || !origin) return OraFieldType(declType);
+    const char* tableName = sqlite3_column_table_name(stmt, column);
+    const char* originName = sqlite3_column_origin_name(stmt, column);
+    if (!tableName || !originName) return OraFieldType(declType);
+    const std::string table = OraOracleName(tableName), origin = OraOracleName(originName);
     sqlite3_stmt* find = nullptr;
     std::string type = declType;
     if (sqlite3_prepare_v2(sqlite3_db_handle(stmt),
                            "SELECT data_precision, data_scale FROM \"ora$columns\" WHERE owner || '.' || table_name = ? "
                            "AND column_name = ? AND data_type = 'NUMBER' AND data_precision IS NOT NULL",
                            -1, &find, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(find, 1, table, -1, SQLITE_STATIC);
-        sqlite3_bind_text(find, 2, origin, -1, SQLITE_STATIC);
+        sqlite3_bind_text(find, 1, table.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(find, 2, origin.c_str(), -1, SQLITE_STATIC);
         if (sqlite3_step(find) == SQLITE_ROW)
             type = "NUMBER(" + std::to_string(sqlite3_column_int64(find, 0)) + "," +
                    std::to_string(sqlite3_column_int64(find, 1)) + ")";

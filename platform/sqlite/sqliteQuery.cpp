@@ -532,7 +532,7 @@ void TSQLiteQuery::BuildFields() {
         std::unique_ptr<TSQLiteField> f(new TSQLiteField(this, c));
         const char* name = sqlite3_column_name(st, c);
         const char* decl = sqlite3_column_decltype(st, c);
-        f->name_ = Utf8ToWin1252(name ? name : "");
+        f->name_ = ColumnFieldName(Utf8ToWin1252(name ? name : ""));
         f->declType_ = Utf8ToWin1252(decl ? decl : "");
         f->dataType_ = ColumnFieldType(st, c, f->declType_);
         if (f->dataType_ == ftUnknown)

@@ -142,6 +142,8 @@ protected:
     virtual TFieldType ColumnFieldType(sqlite3_stmt* stmt, int column, const std::string& declType) const;
     // The number a true boolean parameter is bound as: 1, or the dialect's own (-1 for Jet).
     void SetBoundTrue(int64_t value) { boundTrue_ = value; }
+    // The field name of a result column named so by the database; by default that name.
+    virtual std::string ColumnFieldName(const std::string& name) const { return name; }
 
 private:
     friend class TSQLiteField;

@@ -147,6 +147,12 @@ std::string OptionsText(bool withSchema) {
     return std::string("SELECT * FROM DBA_TABLES") + (withSchema ? " WHERE OWNER='SCOTT' " : "") +
            " ORDER BY TABLE_NAME, OWNER ASC";
 }
+const std::string IdentityProbe = "SELECT COUNT(*) FROM ALL_TAB_IDENTITY_COLS WHERE 1 = 0";
+std::string IdentityText(bool withSchema) {
+    return std::string("SELECT OWNER as re_schemaname, TABLE_NAME as re_tablename, COLUMN_NAME as re_columnname, "
+                       "IDENTITY_OPTIONS as re_options FROM ALL_TAB_IDENTITY_COLS") +
+           (withSchema ? " WHERE OWNER='SCOTT'" : "");
+}
 const std::string SequencesS = "SELECT * FROM ALL_SEQUENCES WHERE SEQUENCE_OWNER='SCOTT'";
 const std::string Sequences = "SELECT * FROM ALL_SEQUENCES WHERE SEQUENCE_OWNER NOT IN " + SYS;
 std::string SourceText(const std::string& name, const std::string& type, const std::string& owner) {
@@ -209,8 +215,16 @@ void AddScottRows(RecordingConnection& r) {
                {V("PRICE"), V("NUMBER"), V(22), V(0), V(10), V(2), V("Y"), V(6), V("0 "), NUL, NUL},
                {V("QTY"), V("NUMBER"), V(22), V(0), NUL, NUL, V("Y"), V(7), NUL, NUL, NUL}});
     r.AddRows(ColumnsText("DEPT", true), columns,
-              {{V("ID"), V("NUMBER"), V(22), V(0), V(4), V(0), V("N"), V(1), NUL, NUL, NUL},
-               {V("EMP_ID"), V("NUMBER"), V(22), V(0), V(10), V(0), V("Y"), V(2), NUL, NUL, NUL}});
+              {{V("ID"), V("NUMBER"), V(22), V(0), V(4), V(0), V("N"), V(1), V("\"SCOTT\".\"ISEQ$$_71\".nextval"), NUL,
+                NUL},
+               {V("EMP_ID"), V("NUMBER"), V(22), V(0), V(10), V(0), V("Y"), V(2), NUL, NUL, NUL},
+               {V("ROW_REF"), V("UROWID"), V(100), V(0), NUL, NUL, V("Y"), V(3), NUL, NUL, NUL},
+               {V("CNT"), V("NUMBER"), V(22), V(0), NUL, V(0), V("Y"), V(4), NUL, NUL, NUL},
+               {V("HUNDREDS"), V("NUMBER"), V(22), V(0), V(5), V(-2), V("Y"), V(5), NUL, NUL, NUL}});
+    r.AddRows(IdentityText(true), {"RE_SCHEMANAME", "RE_TABLENAME", "RE_COLUMNNAME", "RE_OPTIONS"},
+              {{V("SCOTT"), V("DEPT"), V("ID"),
+                V("START WITH: 10, INCREMENT BY: 5, MAX_VALUE: 9999999999999999999999999999, MIN_VALUE: 1, "
+                  "CYCLE_FLAG: N, CACHE_SIZE: 20, ORDER_FLAG: N")}});
     r.AddRows(PrimaryKeysText(true), {"RE_CONNAME", "RE_COLUMNNAME", "RE_TABLENAME", "RE_POS", "RE_SCHEMANAME"},
               {{V("PK_DEPT"), V("ID"), V("DEPT"), V(1), V("SCOTT")},
                {V("PK_EMP"), V("ID"), V("EMP"), V(1), V("SCOTT")},
@@ -304,6 +318,8 @@ TEST(OracleDriver, ReverseEngineeringWithASchemaName) {
         Line(ColumnsText("EMP", true)),
         Line(ColumnsText("DEPT", true)),
         Line(PrimaryKeysText(true)),
+        Line(IdentityProbe),
+        Line(IdentityText(true)),
         Line(ChecksText(true)),
         Line(UniquesText(true)),
         Line(IndexesText(true)),
@@ -329,7 +345,18 @@ TEST(OracleDriver, ReverseEngineeringWithASchemaName) {
     EXPECT_EQ(ColumnsOf(emp), (Names{"ID NUMBER(10) NN PK", "NAME VARCHAR2(40) NN", "PHOTO BLOB", "CODE RAW(16)",
                                      "AT TIMESTAMP(6)", "PRICE NUMBER(10,2)", "QTY NUMBER"}));
     EXPECT_EQ(emp->GetAttribute(5)->GetDefaultValue(), "0");
-    EXPECT_EQ(ColumnsOf(dept), (Names{"ID NUMBER(4) NN PK", "EMP_ID NUMBER(10)"}));
+    // UROWID keeps its data length; INTEGER (NUMBER(*,0)) keeps its scale 0 with 38 digits; a
+    // negative scale stays in the precision (the type's text writes only one above 0).
+    EXPECT_EQ(ColumnsOf(dept), (Names{"ID NUMBER(4) NN PK", "EMP_ID NUMBER(10)", "ROW_REF UROWID(100)",
+                                      "CNT NUMBER(38)", "HUNDREDS NUMBER(5)"}));
+    EXPECT_EQ(dept->GetAttribute(4)->DataType->Precision, -2);
+    // The identity column is auto-numbered from its sequence's start and step, without a default.
+    const TVORDataType* identity = dept->GetAttribute(0)->DataType;
+    EXPECT_TRUE(identity->AutoNumber);
+    EXPECT_EQ(identity->Seed, 10);
+    EXPECT_EQ(identity->Increment, 5);
+    EXPECT_EQ(dept->GetAttribute(0)->GetDefaultValue(), "");
+    EXPECT_FALSE(emp->GetAttribute(0)->DataType->AutoNumber);
     EXPECT_EQ(emp->PrimaryKey->NameTemplate, "PK_EMP");
     EXPECT_EQ(dept->PrimaryKey->NameTemplate, "PK_DEPT");
 
@@ -418,12 +445,15 @@ TEST(OracleDriver, ReverseEngineeringWithoutASchemaName) {
               {{V("SYS_TRG"), V("SYSTEM"), V("EMP")}});
     // A user without the privilege for DBA_TABLES: only the table options are missing.
     r.FailOn(OptionsText(false), "ORA-00942: table or view does not exist");
+    // A catalogue before identity columns (Oracle 12c) lacks their view: no error for that.
+    r.FailOn(IdentityProbe, "ORA-00942: table or view does not exist");
     TVORDataDictionary dict;
     dict.SetDBID("oracle9");
     ASSERT_TRUE(conn.ReverseEngineer(&dict));
 
     const Names expected = {Line(Sequences),           Line(K1),
                             Line(ColumnsText("EMP", false)), Line(PrimaryKeysText(false)),
+                            Line(IdentityProbe),
                             Line(ChecksText(false)),   Line(UniquesText(false)),
                             Line(IndexesText(false)),  Line(TriggersText(false)),
                             Line(OptionsText(false)),  Line(K9),

@@ -234,6 +234,8 @@ Names Describe(TVORDataDictionary& dict) {
         for (int i = 0; i < t->Attributes.Count(); ++i) {
             const TVORAttribute* c = t->GetAttribute(i);
             std::string line = "  " + c->Name + " " + c->GetPhysicalTypeName();
+            if (c->DataType->AutoNumber)
+                line += " IDENTITY(" + IntToStr(c->DataType->Seed) + "," + IntToStr(c->DataType->Increment) + ")";
             if (c->IsNotNull())
                 line += c->NotNullConstraint->NameTemplate.empty() ? " NOT NULL"
                                                                     : " NOT NULL(" + c->NotNullConstraint->NameTemplate + ")";
@@ -361,7 +363,61 @@ struct TwoOwners {
     }
 };
 
+// A schema install script in the manner of the sample schemas that come with Oracle (client
+// commands, remarks, physical clauses, keys added by ALTER TABLE ... ADD lists, identity
+// columns, comments on a view), loaded by the emulation's tool as the owner HARBOUR.
+struct HarbourSchema {
+    HarbourSchema() {
+        const std::string folder = MakeTempDir("harbour");
+        OraSettings().Folder = folder;
+        OraSettings().DatabaseFile = folder + "emulated.db";
+        const std::vector<std::vector<std::string>> commands = {
+            {"create", "--folder", folder},
+            {"add-user", "HARBOUR", "--password", "harbour", "--dba", "--folder", folder},
+            {"run", "HARBOUR", Fixture("oracle/harbour_install.sql"), "--folder", folder},
+        };
+        for (const auto& args : commands) {
+            std::istringstream in;
+            std::ostringstream out, err;
+            EXPECT_EQ(OraEmuTool(args, in, out, err), 0) << args[0] << ": " << err.str();
+            output = out.str();
+        }
+    }
+    std::string output; // of the last command
+};
+
 } // namespace
+
+// Every statement of the script runs, and reverse engineering reads back the schema it describes.
+TEST(OracleEmulated, AVendorStyleInstallScriptLoadsAndReadsBack) {
+    HarbourSchema fixture;
+    EXPECT_EQ(fixture.output, "38 statements run.\n");
+    auto conn = EmulatedOracle::Connect("HARBOUR", "harbour");
+    conn->Params.SetValue("SCHEMANAME", "HARBOUR");
+    TStringList names;
+    conn->GetTableNames(names, false);
+    for (int i = 0; i < names.Count(); ++i)
+        conn->SelectedObjects.Add(names[i]);
+    TVORDataDictionary dict;
+    dict.SetDBID("oracle9");
+    ASSERT_TRUE(conn->ReverseEngineer(&dict));
+    EXPECT_EQ(conn->REErrors.Count(), 0) << Lines(conn->REErrors);
+    const Names described = Describe(dict);
+    const Names expected = ExpectedLines("harbour.expected", "");
+    EXPECT_EQ(described, expected);
+    if (described != expected) {
+        std::string text;
+        for (const std::string& line : described)
+            text += line + "\n";
+        ADD_FAILURE() << "read:\n" << text;
+    }
+    // The rows of the script, the identity columns filled by their sequences.
+    EXPECT_EQ(Column(*conn, "SELECT VESSEL_ID || ':' || VESSEL_NAME FROM VESSELS ORDER BY VESSEL_ID"),
+              (Names{"1:Nordlys", "100:Tagus Star"}));
+    EXPECT_EQ(Column(*conn, "SELECT MEMBER_ID || ':' || LAST_NAME FROM CREW_MEMBERS ORDER BY 1"),
+              (Names{"1:Solberg", "2:Matos"}));
+    EXPECT_EQ(Column(*conn, "SELECT BONUS_RATE FROM CREW_MEMBERS ORDER BY MEMBER_ID"), (Names{"0.12", "0.05"}));
+}
 
 TEST(OracleEmulated, ReverseEngineeringOfTwoOwners) {
     TwoOwners fixture;

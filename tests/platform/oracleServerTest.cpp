@@ -818,8 +818,9 @@ TEST_F(OracleServer, AKeptQueryFollowsItsTextTheCatalogueAndTheSession) {
 // goes through the check of numbers.
 TEST_F(OracleServer, BothFormsOfAnInsertStoreTheSameRows) {
     auto c = Connect();
-    Exec(*c, {"CREATE TABLE PL (K NUMBER(10), N NUMBER(8,2), F FLOAT, B BINARY_DOUBLE, S VARCHAR2(40))",
-              "CREATE TABLE WR (K NUMBER(10), N NUMBER(8,2), F FLOAT, B BINARY_DOUBLE, S VARCHAR2(40))"});
+    // N keeps every number as it is (of a precision it would not: see NumbersKeepTheirColumnsPrecisionAndScale).
+    Exec(*c, {"CREATE TABLE PL (K NUMBER(10), N NUMBER, F FLOAT, B BINARY_DOUBLE, S VARCHAR2(40))",
+              "CREATE TABLE WR (K NUMBER(10), N NUMBER, F FLOAT, B BINARY_DOUBLE, S VARCHAR2(40))"});
     const double inf = std::numeric_limits<double>::infinity();
     const TVariant values[] = {TVariant(int64_t(5)),
                                TVariant(int64_t(-9000000000)),
@@ -919,6 +920,46 @@ TEST_F(OracleServer, ThePlainFormOfAnInsertTakesOnlyValuesAlreadyInTheColumnsFor
          "integer|-999999999999999999"},
         {"NUMBER(18) PRIMARY KEY", TVariant(int64_t(1000000000000000000)), ftUnknown, false,
          "ORA-01438: value larger than specified precision allowed for this column"},
+        // Numbers of a precision and scale: only a number within them passes as it is; others
+        // are rounded to the scale, or refused when more digits than the precision remain.
+        {"NUMBER(5)", TVariant(int64_t(12345)), ftUnknown, true, "integer|12345"},
+        {"NUMBER(5)", TVariant(int64_t(123456)), ftUnknown, false,
+         "ORA-01438: value larger than specified precision allowed for this column"},
+        {"NUMBER(5)", TVariant(2.5), ftUnknown, false, "integer|3"},
+        {"NUMBER(5)", TVariant(-2.5), ftUnknown, false, "integer|-3"},
+        {"NUMBER(7,3)", TVariant(1234.5), ftUnknown, true, "real|1234.5"},
+        {"NUMBER(7,3)", TVariant(1234.56789), ftUnknown, false, "real|1234.568"},
+        {"NUMBER(7,3)", TVariant(12345.6789), ftUnknown, false,
+         "ORA-01438: value larger than specified precision allowed for this column"},
+        {"NUMBER(7,3)", TVariant("1.0005"), ftUnknown, false, "real|1.001"},
+        {"NUMBER(7,3)", TVariant(0.1 + 0.2), ftUnknown, false, "real|0.3"},
+        {"NUMBER(7,3)", TVariant(-9999.999), ftUnknown, true, "real|-9999.999"},
+        {"NUMBER(20,2)", TVariant(123456789012.25), ftUnknown, true, "real|123456789012.25"},
+        {"NUMBER(7,3)", TVariant(9999.9999), ftUnknown, false,
+         "ORA-01438: value larger than specified precision allowed for this column"},
+        {"NUMBER(2,2)", TVariant(0.5), ftUnknown, true, "real|0.5"},
+        {"NUMBER(2,2)", TVariant(0.994), ftUnknown, false, "real|0.99"},
+        {"NUMBER(2,2)", TVariant(0.995), ftUnknown, false,
+         "ORA-01438: value larger than specified precision allowed for this column"},
+        {"NUMBER(2,2)", TVariant(int64_t(0)), ftUnknown, true, "integer|0"},
+        {"NUMBER(2,2)", TVariant(int64_t(9)), ftUnknown, false,
+         "ORA-01438: value larger than specified precision allowed for this column"},
+        {"NUMBER(2,2)", TVariant(true), ftUnknown, false,
+         "ORA-01438: value larger than specified precision allowed for this column"},
+        {"NUMBER(3)", TVariant(true), ftUnknown, true, "integer|1"},
+        {"INTEGER", TVariant(int64_t(7)), ftUnknown, true, "integer|7"},
+        {"INTEGER", TVariant(2.5), ftUnknown, false, "integer|3"},
+        {"NUMBER(*,0)", TVariant(1e20), ftUnknown, true, "real|1.0e+20"},
+        {"NUMBER(5,-2)", TVariant(int64_t(1234567)), ftUnknown, false, "integer|1234600"},
+        {"NUMBER(5,-2)", TVariant(int64_t(1234500)), ftUnknown, true, "integer|1234500"},
+        {"NUMBER(5,-2)", TVariant(int64_t(99999950)), ftUnknown, false,
+         "ORA-01438: value larger than specified precision allowed for this column"},
+        {"FLOAT(10)", TVariant(12345.6), ftUnknown, false, "real|12350.0"},
+        {"FLOAT(10)", TVariant(1.5), ftUnknown, true, "real|1.5"},
+        {"NUMBER(4,1)", TVariant(std::numeric_limits<double>::infinity()), ftUnknown, false,
+         "ORA-01426: numeric overflow"},
+        {"NUMBER(4,1)", TVariant("12x"), ftUnknown, false, "ORA-01722: invalid number"},
+        {"NUMBER(4,1)", TVariant::Null(), ftUnknown, true, "null|NULL"},
         // VARCHAR2 and NVARCHAR2: an empty text is NULL.
         {"VARCHAR2(20)", TVariant("ab"), ftUnknown, true, "text|'ab'"},
         {"NVARCHAR2(20)", TVariant("\xE9t\xE9"), ftUnknown, true, "text|'\xE9t\xE9'"},
@@ -1029,6 +1070,14 @@ TEST_F(OracleServer, ScriptsSplitIntoStatements) {
         {"SELECT 4 / 2 FROM DUAL;", "SELECT 4 / 2 FROM DUAL"},
         {"CREATE PACKAGE BODY PK AS\n  PROCEDURE P IS BEGIN NULL; END;\nEND;\n/", "CREATE PACKAGE BODY PK AS\n  PROCEDURE P IS BEGIN NULL; END;\nEND;"},
         {";;\n\n", ""},
+        // Commands of the client are no SQL: left out, never glued onto the next statement.
+        {"SET ECHO OFF\nset define off\nSET LINESIZE 80 -\n  PAGESIZE 0\nCREATE TABLE T (A NUMBER);", "CREATE TABLE T (A NUMBER)"},
+        {"WHENEVER SQLERROR EXIT SQL.SQLCODE\nSPOOL install.log\nDEFINE pass = secret\n@tables.sql\n@@sub/views\n"
+         "CONNECT hr/&&pass\nCREATE OR REPLACE PROCEDURE P IS\nBEGIN\n  NULL;\nEND;\n/\nSPOOL OFF\nDISCONNECT\nEXIT",
+         "CREATE OR REPLACE PROCEDURE P IS\nBEGIN\n  NULL;\nEND;"},
+        {"SET TRANSACTION READ ONLY;\nCOLUMN name FORMAT a20\nSELECT 1 FROM DUAL;\nQUIT", "SET TRANSACTION READ ONLY|SELECT 1 FROM DUAL"},
+        {"EXECUTE dbms_stats.gather_schema_stats('HR');\nexec p(1)\nCOMMIT;", "EXECUTE dbms_stats.gather_schema_stats('HR')|exec p(1)|COMMIT"},
+        {"SETTINGS;\nDESCRIPTIONS;", "SETTINGS|DESCRIPTIONS"},
     };
     for (const SplitCase& c : cases) {
         std::string got;

@@ -71,6 +71,15 @@ std::string TypeNameOf(const TVORAttribute* column) {
     return column && column->DataType ? column->DataType->ListName : std::string();
 }
 
+// A type whose declared length the catalogue gives in bytes only: a binary or other type (RAW,
+// UROWID) whose template takes a length. Numbers have their precision, texts their characters.
+bool IsByteLengthType(const TVORDataType* type) {
+    TDefRec def;
+    const TTypeGroup group = type ? type->GetTypeGroup() : tgUnknown;
+    return (group == tgBinary || group == tgOthers) && type->GetTypeDefinition(def) &&
+           Pos("%L", UpperCase(def.PhysName)) > 0;
+}
+
 bool IsReturnedLob(const TVORAttribute* column) {
     const std::string type = Upper(TypeNameOf(column));
     return type == "BLOB" || type == "CLOB" || type == "NCLOB";
@@ -358,6 +367,7 @@ void TOracleConnection::ForEachTableRow(TVORDataDictionary* dictionary, const st
 void TOracleConnection::ReverseEngineerTables(TVORDataDictionary* dictionary) {
     TDBConnection::ReverseEngineerTables(dictionary);
     ReadPrimaryKeys(dictionary);
+    ReadIdentityColumns(dictionary);
     if (REOptionOn("RevEngCheckConstraints")) ReadCheckConstraints(dictionary);
     if (REOptionOn("RevEngUniqueConstraints")) ReadUniqueConstraints(dictionary);
     if (REOptionOn("RevEngIndexes")) ReadIndexes(dictionary);
@@ -383,6 +393,40 @@ void TOracleConnection::ReadPrimaryKeys(TVORDataDictionary* dictionary) {
                         if (auto* column =
                                 dynamic_cast<TVORAttribute*>(table->Attributes.FindByName(Text(q, "RE_COLUMNNAME"))))
                             table->PrimaryKey->GetAttributeIDs().AddAttribute(column);
+                    });
+}
+
+// Identity columns (GENERATED ... AS IDENTITY) are auto-numbered, their sequence's START WITH
+// and INCREMENT BY their seed and increment; the default the catalogue shows for them (their
+// sequence's NEXTVAL) is none of their own. A catalogue without identity columns (before Oracle
+// 12c) lacks the view: nothing to read then.
+void TOracleConnection::ReadIdentityColumns(TVORDataDictionary* dictionary) {
+    try {
+        std::unique_ptr<TDBQuery> probe = CreateQuery();
+        probe->SetSQLText("SELECT COUNT(*) FROM ALL_TAB_IDENTITY_COLS WHERE 1 = 0");
+        probe->Open();
+    } catch (const std::exception&) {
+        return;
+    }
+    std::string sql = "SELECT OWNER as re_schemaname, TABLE_NAME as re_tablename, COLUMN_NAME as re_columnname, "
+                      "IDENTITY_OPTIONS as re_options FROM ALL_TAB_IDENTITY_COLS";
+    if (!SchemaName().empty()) sql += " WHERE OWNER='%schemaname'";
+    auto option = [](const std::string& options, const std::string& name) {
+        const size_t at = options.find(name + ": ");
+        if (at == std::string::npos) return 1;
+        const size_t from = at + name.size() + 2;
+        return StrToIntDef(Trim(options.substr(from, options.find(',', from) - from)), 1);
+    };
+    ForEachTableRow(dictionary, WithSchemaName(sql), "Error while retrieving identity columns for table \"%s\". ",
+                    "Error while retrieving identity columns for tables. ", [&](TDBQuery& q, TVOREntity* table) {
+                        auto* column =
+                            dynamic_cast<TVORAttribute*>(table->Attributes.FindByName(Text(q, "RE_COLUMNNAME")));
+                        if (!column) return;
+                        const std::string options = Text(q, "RE_OPTIONS");
+                        column->DataType->SetSeed(option(options, "START WITH"));
+                        column->DataType->SetIncrement(option(options, "INCREMENT BY"));
+                        column->DataType->SetAutoNumber(true);
+                        column->SetDefaultValue(std::string());
                     });
 }
 
@@ -568,8 +612,9 @@ void TOracleConnection::ReadTableOptions(TVORDataDictionary* dictionary) {
 
 TVORAttribute* TOracleConnection::AddColumnFromRow(TVOREntity* table, TDBQuery* query) {
     TVORAttribute* column = TDBConnection::AddColumnFromRow(table, query);
-    // The catalogue gives a RAW column a character length of 0: its length is the data length.
-    if (column && AnsiSameText(TypeNameOf(column), "RAW")) {
+    // The catalogue gives a character length (CHAR_LENGTH) to the character types only, whose
+    // CHAR_USED says so; any other type that takes a length (RAW, UROWID) has its data length.
+    if (column && IsByteLengthType(column->DataType)) {
         const std::string length = Trim(Text(*query, "RE_LENGTH"));
         const std::string current = column->DataType->Length;
         if ((current.empty() || current == "0") && !length.empty()) column->DataType->SetLength(length);
@@ -592,7 +637,9 @@ void TOracleConnection::SetDataType(TVORDatabaseObject* object, const std::strin
     }
     dataType->SetListName(typeName);
     if (AnsiSameText(dataType->ListName, "NUMBER") || precision != 0) {
-        dataType->SetLength(IntToStr(precision));
+        // INTEGER and NUMBER(*,s) have no precision but a scale: up to 38 digits.
+        const bool scaleOnly = precision == 0 && !Trim(scale).empty();
+        dataType->SetLength(IntToStr(scaleOnly ? 38 : precision));
         dataType->SetPrecision(StrToIntDef(Trim(scale), 0));
     } else {
         dataType->SetLength(length.empty() ? std::string("0") : length);
@@ -613,6 +660,9 @@ void TOracleConnection::ReverseEngineerSequences(TVORDataDictionary* dictionary)
         for (query->First(); !query->Eof(); query->Next()) {
             TDBQuery& q = *query;
             const std::string name = Text(q, "SEQUENCE_NAME");
+            // The sequence Oracle makes for an identity column (ISEQ$$_...) belongs to that column,
+            // which reads as auto-numbered.
+            if (StartsStr("ISEQ$$_", name)) continue;
             try {
                 auto* sequence = static_cast<TVORSequence*>(dictionary->AddObject(ClassOf<TVORSequence>(), true));
                 sequence->SetName(name);

@@ -88,6 +88,7 @@ public:
 private:
     // The whole-schema passes that follow the tables.
     void ReadPrimaryKeys(TVORDataDictionary* dictionary);
+    void ReadIdentityColumns(TVORDataDictionary* dictionary);
     void ReadCheckConstraints(TVORDataDictionary* dictionary);
     void ReadUniqueConstraints(TVORDataDictionary* dictionary);
     void ReadIndexes(TVORDataDictionary* dictionary);

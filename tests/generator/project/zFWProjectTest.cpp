@@ -462,6 +462,7 @@ TEST_F(ProjectTest, DefaultsOfNewColumns) {
     built.Column(table, "QTY", "INTEGER");
     built.Column(table, "PRICE", "DECIMAL", "8", 2);
     built.Column(table, "BIG", "DECIMAL", "12", 0);
+    built.Column(table, "RATE", "DECIMAL", "2", 2);
     built.Column(table, "RATIO", "DOUBLE");
     built.Column(table, "BORN", "DATE");
     built.Column(table, "OK", "BOOLEAN");
@@ -513,6 +514,14 @@ TEST_F(ProjectTest, DefaultsOfNewColumns) {
         EXPECT_EQ(iuDays, g->DateTimeSequenceIntervalType);
         EXPECT_EQ("Random", g->ListSelectMode);
     }
+    // A scale as large as the precision: whole numbers 0 to 0, numbers 0 to 0.99 (a DECIMAL(2,2)
+    // holds nothing from 1 on).
+    const TFWAttributeGenerator* rate = GeneratorOf(*built.project, "T", "RATE");
+    EXPECT_EQ(fillRandomInteger, rate->FillType);
+    EXPECT_EQ(0, rate->IntRangeFrom);
+    EXPECT_EQ(0, rate->IntRangeTo);
+    EXPECT_EQ(0.0, rate->FloatRangeFrom);
+    EXPECT_EQ(0.99, rate->FloatRangeTo);
     EXPECT_EQ("a\r\nb\r\nc", GeneratorOf(*built.project, "T", "STATE")->PickListItems);
     EXPECT_EQ(GetAppFolder() + "blobs/xml/", GeneratorOf(*built.project, "T", "DOC")->RandomFileFolder);
     EXPECT_EQ(GetAppFolder() + "blobs/", GeneratorOf(*built.project, "T", "PHOTO")->RandomFileFolder);
