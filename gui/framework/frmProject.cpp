@@ -57,15 +57,18 @@ TProjectCloseQuestion ProjectCloseQuestion(bool skipCloseQuery, bool modified, b
 
 TProjectCloseAction ProjectCloseAction(int modalResult) {
     switch (modalResult) {
-    case mrYes: return TProjectCloseAction::Save;
-    case mrNo: return TProjectCloseAction::Close;
-    default: return TProjectCloseAction::Stay;
+    case mrYes:
+        return TProjectCloseAction::Save;
+    case mrNo:
+        return TProjectCloseAction::Close;
+    default:
+        return TProjectCloseAction::Stay;
     }
 }
 
 QString ProjectMessageLine(uint8_t kind, const TVORNamedObject* object, const QString& text) {
-    const QString kindName = kind < std::size(LogLevelNames) ? QString::fromLatin1(LogLevelNames[kind])
-                                                             : QString::number(kind);
+    const QString kindName =
+        kind < std::size(LogLevelNames) ? QString::fromLatin1(LogLevelNames[kind]) : QString::number(kind);
     QString line = QLatin1Char('[') + kindName + QStringLiteral("]   ");
     if (object) line += QStringLiteral("   ") + QStr(object->GetDisplayName()) + QStringLiteral("   ");
     return line + QStringLiteral("  : ") + text;
@@ -90,6 +93,11 @@ int ToggledMessagesPanelHeight(int current, int collapsed) {
 
 TFormProject::TFormProject(QWidget* owner) : QWidget(owner), ui_(std::make_unique<Ui::FormProject>()) {
     ui_->setupUi(this);
+    // The label's colour goes through its palette: a style sheet would keep it from following the
+    // window's font.
+    QPalette palette = ui_->lViewMessages->palette();
+    palette.setColor(QPalette::WindowText, ToQColor(0xE54A07));
+    ui_->lViewMessages->setPalette(palette);
     ApplyMainFormFont(this);
     connect(ui_->lbMessages, &QListWidget::itemDoubleClicked, this, Guard([this] { MessageDblClick(); }));
     ui_->lViewMessages->installEventFilter(this);
@@ -119,11 +127,21 @@ void TFormProject::Construct() {
     };
 }
 
-QWidget* TFormProject::pMain() const { return ui_->pMain; }
-QWidget* TFormProject::pMessages() const { return ui_->pMessages; }
-QWidget* TFormProject::Splitter1() const { return ui_->Splitter1; }
-QLabel* TFormProject::lViewMessages() const { return ui_->lViewMessages; }
-QListWidget* TFormProject::lbMessages() const { return ui_->lbMessages; }
+QWidget* TFormProject::pMain() const {
+    return ui_->pMain;
+}
+QWidget* TFormProject::pMessages() const {
+    return ui_->pMessages;
+}
+QWidget* TFormProject::Splitter1() const {
+    return ui_->Splitter1;
+}
+QLabel* TFormProject::lViewMessages() const {
+    return ui_->lViewMessages;
+}
+QListWidget* TFormProject::lbMessages() const {
+    return ui_->lbMessages;
+}
 
 void TFormProject::UpdateCaption() {
     setWindowTitle(ProjectCaption(Project->FileName));
@@ -197,19 +215,28 @@ bool TFormProject::CloseQuery() {
         ProjectCloseQuestion(SkipCloseQuery, Project->IsModified(), IsNew, QStr(Project->FileName));
     int answer = mrNo;
     switch (q.Kind) {
-    case TProjectCloseQuestion::None: return true;
-    case TProjectCloseQuestion::YesNo: answer = AskYesNo(q.Text) ? mrYes : mrNo; break;
-    case TProjectCloseQuestion::YesNoCancel: answer = AskYesNoCancel(q.Text); break;
+    case TProjectCloseQuestion::None:
+        return true;
+    case TProjectCloseQuestion::YesNo:
+        answer = AskYesNo(q.Text) ? mrYes : mrNo;
+        break;
+    case TProjectCloseQuestion::YesNoCancel:
+        answer = AskYesNoCancel(q.Text);
+        break;
     }
     switch (ProjectCloseAction(answer)) {
-    case TProjectCloseAction::Save: return SaveProject(false);
-    case TProjectCloseAction::Close: return true;
-    case TProjectCloseAction::Stay: break;
+    case TProjectCloseAction::Save:
+        return SaveProject(false);
+    case TProjectCloseAction::Close:
+        return true;
+    case TProjectCloseAction::Stay:
+        break;
     }
     return false;
 }
 
-void TFormProject::ProjectLogHandler(TFWProject*, uint8_t kind, const std::string& text, TVORNamedObject* object) {
+void TFormProject::ProjectLogHandler(TFWProject*, uint8_t kind, const std::string& text,
+                                     TVORNamedObject* object) {
     AddProjectMessage(kind, object, QStr(text));
 }
 
@@ -254,7 +281,8 @@ void TFormProject::lViewMessagesClick() {
 
 void TFormProject::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    QMetaObject::invokeMethod(this, [this] { RunGuarded([this] { AfterShow(); }); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { RunGuarded([this] { AfterShow(); }); }, Qt::QueuedConnection);
 }
 
 void TFormProject::closeEvent(QCloseEvent* event) {
@@ -290,7 +318,8 @@ bool TFormProject::eventFilter(QObject* watched, QEvent* event) {
             dragStartHeight_ = messagesHeight_;
         } else if (type == QEvent::MouseMove && dragging_) {
             const int collapsed = CollapsedMessagesPanelHeight();
-            const int highest = std::max(collapsed, ui_->pForm->height() - ui_->Splitter1->height() - MinContentHeight);
+            const int highest =
+                std::max(collapsed, ui_->pForm->height() - ui_->Splitter1->height() - MinContentHeight);
             SetMessagesPanelHeight(std::clamp(dragStartHeight_ + dragStartY_ - y, collapsed, highest));
         } else if (type == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton) {
             dragging_ = false;

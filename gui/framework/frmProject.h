@@ -117,7 +117,8 @@ public:
     virtual bool CloseQuery();
 
     // The document's log event: shows the message in the list.
-    void ProjectLogHandler(TFWProject* project, uint8_t kind, const std::string& text, TVORNamedObject* object);
+    void ProjectLogHandler(TFWProject* project, uint8_t kind, const std::string& text,
+                           TVORNamedObject* object);
     // Puts the message's line at the top of the list, with the message's object attached.
     void AddProjectMessage(uint8_t kind, TVORNamedObject* object, const QString& text);
     // The ids of the object attached to a message (see NamedObjectIdPath).

@@ -5,11 +5,11 @@
 
 #include "core/model/zAttribute.h"
 #include "core/model/zEntity.h"
+#include "generator/project/zFWProject.h"
 #include "gui/dialogs/frmProgress.h"
 #include "gui/dialogs/zProgress.h"
 #include "gui/framework/frmProject.h"
 #include "gui/framework/zQtText.h"
-#include "generator/project/zFWProject.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,7 +147,11 @@ TEST(ProjectWindowLogic, MessageLinesAndTheirObjects) {
     } cases[] = {
         {3, &table, "No parent rows.", QStringLiteral("[Error]      ORDERS     : No parent rows."), {4}},
         {4, nullptr, "Validation finished.", QStringLiteral("[Info]     : Validation finished."), {}},
-        {2, column, "Dates repeat.", QStringLiteral("[Warning]      ORDERS.ORDER_DATE     : Dates repeat."), {4, 7}},
+        {2,
+         column,
+         "Dates repeat.",
+         QStringLiteral("[Warning]      ORDERS.ORDER_DATE     : Dates repeat."),
+         {4, 7}},
         {0, nullptr, "x", QStringLiteral("[Found]     : x"), {}},
         {1, nullptr, "x", QStringLiteral("[Hint]     : x"), {}},
         {9, nullptr, "x", QStringLiteral("[9]     : x"), {}},
@@ -165,7 +169,8 @@ TEST(ProjectWindowLogic, PanelToggleHeights) {
         {25, 25, 175}, {175, 25, 25}, {120, 25, 25}, {26, 25, 25}, {28, 28, 175}, {25, 28, 28},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ToggledMessagesPanelHeight(c.current, c.collapsed), c.toggled) << c.current << " " << c.collapsed;
+        EXPECT_EQ(ToggledMessagesPanelHeight(c.current, c.collapsed), c.toggled)
+            << c.current << " " << c.collapsed;
 }
 
 // A cancelled (or refused) first save must leave the new document without a name: its file name,
@@ -189,7 +194,8 @@ TEST_F(ProjectWindow, FirstSaveOffersTheDefaultNameWithoutTakingIt) {
     services.FileAnswers.push_back(existing);
     services.DialogAnswers.push_back(mrNo); // do not overwrite
     EXPECT_FALSE(form.SaveProject(false));
-    EXPECT_EQ(services.Calls.back(), QStringLiteral("dialog:File \"%1\" already exists. Overwrite?").arg(existing));
+    EXPECT_EQ(services.Calls.back(),
+              QStringLiteral("dialog:File \"%1\" already exists. Overwrite?").arg(existing));
     EXPECT_EQ(form.Project->FileName, "");
     EXPECT_EQ(form.FileNameChanges, 0);
     EXPECT_EQ(ReadAll(existing), "kept");
@@ -239,7 +245,8 @@ TEST_F(ProjectWindow, ClosingASavedProjectAsksYesNoOrCancel) {
         services.Calls.clear();
         services.DialogAnswers = {c.answer};
         EXPECT_EQ(form.close(), c.closes);
-        EXPECT_EQ(services.Calls.front(), QStringLiteral("dialog:Save changes to project \"%1\" ?").arg(file));
+        EXPECT_EQ(services.Calls.front(),
+                  QStringLiteral("dialog:Save changes to project \"%1\" ?").arg(file));
         EXPECT_EQ(services.LastIds, QStringLiteral("mbYes,mbNo,mbCancel"));
         EXPECT_EQ(services.Calls.size(), 1u); // a saved project saves without a dialog
         EXPECT_EQ(QFile::exists(file), c.saves);
@@ -416,4 +423,19 @@ TEST_F(ProjectWindow, MessagePanelTogglesAndCollapsesAfterADrag) {
     send(QEvent::MouseButtonRelease, y - 5000, Qt::LeftButton, Qt::NoButton);
     EXPECT_LT(form.MessagesPanelHeight(), 654);
     EXPECT_GT(form.MessagesPanelHeight(), 175);
+}
+
+TEST_F(ProjectWindow, CollapsedPanelKeepsTheLabelWholeAtALargeFont) {
+    TTestProjectForm form;
+    QFont large = form.font();
+    large.setPointSize(24);
+    form.setFont(large);
+    const int row = form.lViewMessages()->sizeHint().height();
+    const int collapsed = form.MessagesPanelHeight();
+    EXPECT_GE(collapsed, std::max(25, row));
+    form.lViewMessagesClick();
+    EXPECT_EQ(form.MessagesPanelHeight(), 175);
+    form.lViewMessagesClick();
+    EXPECT_EQ(form.MessagesPanelHeight(), collapsed);
+    EXPECT_EQ(form.lViewMessages()->text(), QStringLiteral("View messages"));
 }
