@@ -66,6 +66,8 @@ namespace {
 bool RunFileDialog(TFileDialogRequest& r, QFileDialog::AcceptMode mode) {
     QFileDialog dialog(MainForm(), r.Title);
     dialog.setAcceptMode(mode);
+    // Callers ask before overwriting a file themselves (ConfirmOverwriteFile): one question, not two.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
     if (!r.Filter.isEmpty()) dialog.setNameFilter(QtNameFilters(r.Filter));

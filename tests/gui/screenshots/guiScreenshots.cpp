@@ -3,6 +3,9 @@
 // "--font-size 16" before the folder sets the application's font to that many points, to see that
 // nothing clips at larger fonts.
 #include "core/text/zGlobals.h"
+#include "core/model/zAttribute.h"
+#include "core/model/zEntity.h"
+#include "generator/project/zFWProject.h"
 #include "generator/zFWGlobals.h"
 #include "gui/controls/vorlentctrls.h"
 #include "db/zStoredDBConnection.h"
@@ -22,6 +25,7 @@
 #include "gui/dialogs/zProgress.h"
 #include "gui/dialogs/zUpdateCheck.h"
 #include "gui/framework/frmDialog.h"
+#include "gui/framework/frmProject.h"
 #include "gui/framework/frmSTDDialog.h"
 #include "gui/framework/zApplication.h"
 
@@ -300,6 +304,33 @@ void SQLEditor() {
     Save(&options, "editor-options.png");
 }
 
+// The document window every project window derives from, its message panel open.
+class TExampleProjectForm : public TFormProject {
+public:
+    explicit TExampleProjectForm(QWidget* owner) : TFormProject(owner) { Construct(); }
+    std::unique_ptr<TVORBaseProject> CreateProject() override { return std::make_unique<TFWProject>(); }
+};
+
+void ProjectWindow() {
+    TExampleProjectForm form(nullptr);
+    form.Project->SetFileName("/home/user/projects/orders.fwp");
+    form.UpdateCaption();
+    TVOREntity table(nullptr);
+    table.Name = "ORDERS";
+    table.ID = 4;
+    auto* column = new TVORAttribute(&table);
+    column->Name = "SHIPPED_DATE";
+    column->ID = 9;
+    table.Attributes.Add(column);
+    form.AddProjectMessage(4, nullptr, QStringLiteral("Checking 4 tables."));
+    form.AddProjectMessage(2, column, QStringLiteral("The range ends before the order date can start."));
+    form.AddProjectMessage(3, &table, QStringLiteral("No rows can be made: the parent table PRODUCTS is not filled."));
+    form.AddProjectMessage(4, nullptr, QStringLiteral("Validation finished with 1 error."));
+    form.ShowMessagesPanel();
+    form.resize(760, 420);
+    Save(&form, "project-window.png");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -357,6 +388,7 @@ int main(int argc, char** argv) {
     UpdateCheck();
     PickList();
     SQLEditor();
+    ProjectWindow();
 
     ShowProgress(QStringLiteral("Loading the data dictionary of \"orders.fwp\"..."));
     Settle();

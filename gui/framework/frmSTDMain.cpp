@@ -1,4 +1,4 @@
-#include "gui/windows/frmSTDMain.h"
+#include "gui/framework/frmSTDMain.h"
 
 #include "ui_frmSTDMain.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/text/zGlobals.h"
 #include "generator/zFWGlobals.h"
-#include "gui/windows/frmSTDMain.h"
+#include "gui/framework/frmSTDMain.h"
 #include "platform/registry/regRegistry.h"
 #include "support/testSupport.h"
 
