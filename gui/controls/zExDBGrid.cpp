@@ -9,10 +9,12 @@
 #include "platform/rtl/rtlStrings.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace fw {
@@ -66,8 +68,9 @@ TGridCellText GridCellText(const TVariant& value, TGridFieldKind kind) {
     return {shown, false};
 }
 
-QRect BlobButtonRect(const QRect& cell) {
-    return QRect(cell.x() + cell.width() - kBlobButtonWidth, cell.y() + 1, kBlobButtonWidth, cell.height() - 2);
+QRect BlobButtonRect(const QRect& cell, int textWidth) {
+    const int width = std::max(kBlobButtonWidth, textWidth + 6);
+    return QRect(cell.x() + cell.width() - width, cell.y() + 1, width, cell.height() - 2);
 }
 
 // --- the model ---------------------------------------------------------------------------------------
@@ -178,11 +181,12 @@ QVariant TDataGridModel::headerData(int section, Qt::Orientation orientation, in
 void TDataGridModel::SetBoolean(int row, int column, bool value) {
     const Field& field = fields_.at(static_cast<size_t>(column));
     Row& target = rows_.at(static_cast<size_t>(row));
-    if (recordField_.empty()) throw std::runtime_error("The rows of table \"" + table_ + "\" cannot be changed.");
+    if (recordField_.empty())
+        throw std::runtime_error("The rows of table \"" + table_ + "\" cannot be changed.");
     auto connection = ConnectFolder(folder_);
     std::unique_ptr<TDBQuery> query = connection->CreateQuery();
-    query->SetSQLText("UPDATE " + QuoteSQLName(table_) + " SET " + QuoteSQLName(field.Name) + " = :NEWVALUE WHERE " +
-                      recordField_ + " = :RECORDNUMBER");
+    query->SetSQLText("UPDATE " + QuoteSQLName(table_) + " SET " + QuoteSQLName(field.Name) +
+                      " = :NEWVALUE WHERE " + recordField_ + " = :RECORDNUMBER");
     TSQLiteParams* params = query->GetParams();
     query->SetParamValue(params->FindParam("NEWVALUE"), TVariant(value));
     query->SetParamValue(params->FindParam("RECORDNUMBER"), TVariant(target.Record));
@@ -207,7 +211,8 @@ void TExDBGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QMod
     }
 }
 
-void TExDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void TExDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
     const QVariant check = index.data(Qt::CheckStateRole);
     if (!check.isValid()) {
         QStyledItemDelegate::paint(painter, option, index);
@@ -240,12 +245,14 @@ TVORExDBGrid::TVORExDBGrid(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setWordWrap(false);
+    FitRowHeight();
     blobButton_->setObjectName(QStringLiteral("bBlobViewer"));
     blobButton_->setText(QStringLiteral("..."));
     blobButton_->setFocusPolicy(Qt::NoFocus);
     blobButton_->hide();
     connect(blobButton_, &QToolButton::clicked, this, Guard([this] { ShowBlobViewer(); }));
-    connect(this, &QAbstractItemView::clicked, this, Guard([this](const QModelIndex& index) { CellClick(index); }));
+    connect(this, &QAbstractItemView::clicked, this,
+            Guard([this](const QModelIndex& index) { CellClick(index); }));
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { UpdateBlobButton(); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { UpdateBlobButton(); });
     connect(verticalHeader(), &QHeaderView::sectionResized, this, [this] { UpdateBlobButton(); });
@@ -255,7 +262,8 @@ void TVORExDBGrid::CellClick(const QModelIndex& index) {
     if (!index.isValid() || index.model() != model_) return;
     const int column = index.column();
     if (model_->FieldKind(column) != TGridFieldKind::Boolean) return;
-    const bool toggleField = !ToggleFieldName.isEmpty() && SameText(AnsiStr(ToggleFieldName), model_->FieldName(column));
+    const bool toggleField =
+        !ToggleFieldName.isEmpty() && SameText(AnsiStr(ToggleFieldName), model_->FieldName(column));
     if (readOnly_ && !toggleField) return;
     model_->SetBoolean(index.row(), column, !model_->Value(index.row(), column).AsBoolean());
 }
@@ -289,6 +297,16 @@ void TVORExDBGrid::scrollContentsBy(int dx, int dy) {
     UpdateBlobButton();
 }
 
+void TVORExDBGrid::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) FitRowHeight();
+}
+
+void TVORExDBGrid::FitRowHeight() {
+    verticalHeader()->setDefaultSectionSize(
+        std::max(fontMetrics().height() + 6, verticalHeader()->minimumSectionSize()));
+}
+
 void TVORExDBGrid::UpdateBlobButton() {
     const QModelIndex current = currentIndex();
     bool show = current.isValid() && current.column() < model_->columnCount();
@@ -301,7 +319,8 @@ void TVORExDBGrid::UpdateBlobButton() {
         blobButton_->hide();
         return;
     }
-    blobButton_->setGeometry(BlobButtonRect(cell));
+    blobButton_->setGeometry(
+        BlobButtonRect(cell, blobButton_->fontMetrics().horizontalAdvance(blobButton_->text())));
     blobButton_->show();
 }
 

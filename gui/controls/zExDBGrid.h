@@ -38,9 +38,9 @@ struct TGridCellText {
 };
 TGridCellText GridCellText(const TVariant& value, TGridFieldKind kind);
 
-// Where the "..." button of a cell stands: 20 pixels wide at the cell's right edge, 1 pixel inside
-// its top and bottom.
-QRect BlobButtonRect(const QRect& cell);
+// Where the "..." button of a cell stands: at the cell's right edge, 1 pixel inside its top and
+// bottom, 20 pixels wide or as wide as the button's text needs.
+QRect BlobButtonRect(const QRect& cell, int textWidth = 0);
 
 class TDataGridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -95,7 +95,8 @@ class TExDBGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
@@ -129,9 +130,12 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void UpdateBlobButton();
+    // Rows as high as the font's text needs.
+    void FitRowHeight();
 
     TDataGridModel* model_;
     QToolButton* blobButton_;

@@ -10,6 +10,8 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QPainter>
+#include <QStyle>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +27,9 @@ constexpr int kImageLabelPoints = 14;
 constexpr size_t kImageHeaderBytes = 20;
 
 const char kHexDigits[] = "0123456789ABCDEF";
+constexpr size_t kHexBytesPerLine = 16;
+// Offset, two blanks, three characters a byte and one more in the middle, a blank, the characters.
+constexpr int kHexLineChars = 8 + 2 + 3 * kHexBytesPerLine + 1 + 1 + kHexBytesPerLine;
 
 } // namespace
 
@@ -42,7 +47,7 @@ QString ImageSizeText(TBlobImageKind kind, size_t size) {
 }
 
 std::string HexDump(const std::string& data) {
-    constexpr size_t perLine = 16;
+    constexpr size_t perLine = kHexBytesPerLine;
     std::string out;
     out.reserve((data.size() / perLine + 1) * 78);
     for (size_t start = 0; start < data.size(); start += perLine) {
@@ -70,7 +75,8 @@ std::string HexDump(const std::string& data) {
 }
 
 int CenteredButtonLeft(int windowWidth, int buttonWidth) {
-    return static_cast<int>(std::nearbyint(windowWidth / 2.0)) - static_cast<int>(std::nearbyint(buttonWidth / 2.0));
+    return static_cast<int>(std::nearbyint(windowWidth / 2.0)) -
+           static_cast<int>(std::nearbyint(buttonWidth / 2.0));
 }
 
 // --- the image box -----------------------------------------------------------------------------------
@@ -88,7 +94,8 @@ void TBlobImageBox::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QSize size = image_.size();
     if (size.width() > width() || size.height() > height()) size.scale(this->size(), Qt::KeepAspectRatio);
-    const QRect target((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
+    const QRect target((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
+                       size.height());
     painter.drawImage(target, image_);
 }
 
@@ -101,6 +108,11 @@ TFormBlobViewer::TFormBlobViewer(QWidget* owner, const QString& fieldName, const
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPointSizeF(font().pointSizeF());
     ui_->vHex->setFont(fixed);
+    // A whole hexadecimal line shows without scrolling: the window grows with the font.
+    ui_->vHex->setMinimumWidth(
+        QFontMetrics(fixed).horizontalAdvance(QString(kHexLineChars, QLatin1Char('0'))) +
+        2 * ui_->vHex->frameWidth() + 2 * int(ui_->vHex->document()->documentMargin()) +
+        style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
     QFont labelFont = ui_->lImageSize->font();
     labelFont.setPointSize(kImageLabelPoints);
     ui_->lImageSize->setFont(labelFont);
@@ -139,12 +151,24 @@ TFormBlobViewer::~TFormBlobViewer() {
     ui_->pBottom->removeEventFilter(this);
 }
 
-QTabWidget* TFormBlobViewer::PageControl() const { return ui_->PageControl; }
-QPlainTextEdit* TFormBlobViewer::HexViewer() const { return ui_->vHex; }
-QPlainTextEdit* TFormBlobViewer::TextViewer() const { return ui_->vText; }
-TBlobImageBox* TFormBlobViewer::ImageViewer() const { return ui_->vImage; }
-QLabel* TFormBlobViewer::ImageSizeLabel() const { return ui_->lImageSize; }
-QPushButton* TFormBlobViewer::bOK() const { return ui_->bOK; }
+QTabWidget* TFormBlobViewer::PageControl() const {
+    return ui_->PageControl;
+}
+QPlainTextEdit* TFormBlobViewer::HexViewer() const {
+    return ui_->vHex;
+}
+QPlainTextEdit* TFormBlobViewer::TextViewer() const {
+    return ui_->vText;
+}
+TBlobImageBox* TFormBlobViewer::ImageViewer() const {
+    return ui_->vImage;
+}
+QLabel* TFormBlobViewer::ImageSizeLabel() const {
+    return ui_->lImageSize;
+}
+QPushButton* TFormBlobViewer::bOK() const {
+    return ui_->bOK;
+}
 
 bool TFormBlobViewer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui_->pBottom && event->type() == QEvent::Resize) ArrangeButton();

@@ -98,9 +98,9 @@ TEST(SourceValueCopy, EmptyTextMarkerAndPlainValues) {
 // merely begins with the marker is a text of its own.
 TEST(SourceValueCopy, WhatTheMarkerStandsFor) {
     const std::pair<const char*, bool> cases[] = {
-        {"`~~`", true},          {"`~~`3", true},   {"`~~`0", true},    {"`~~`99999999", false},
-        {"`~~`x", false},        {"`~~`abc", false}, {"a`~~`", false},  {"`~~", false},
-        {"", false},             {"NULL", false},
+        {"`~~`", true},   {"`~~`3", true},    {"`~~`0", true},  {"`~~`99999999", false},
+        {"`~~`x", false}, {"`~~`abc", false}, {"a`~~`", false}, {"`~~", false},
+        {"", false},      {"NULL", false},
     };
     for (const auto& [text, marker] : cases)
         EXPECT_EQ(IsEmptyTextMarker(text), marker) << text;

@@ -18,8 +18,8 @@
 #include "platform/rtl/rtlDateTime.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -58,7 +58,9 @@ TEST(DataGridCells, WhatACellShows) {
         {TVariant(int64_t(42)), K::Other, "42", false},
         {TVariant(2.5), K::Other, "2.5", false},
         {TVariant(true), K::Boolean, "", false},
-        {TVariant("Gr\xfc\xdf" "e"), K::Other, QString::fromUtf8("Grüße"), false},
+        {TVariant("Gr\xfc\xdf"
+                  "e"),
+         K::Other, QString::fromUtf8("Grüße"), false},
     };
     for (const Case& c : cases) {
         const TGridCellText cell = GridCellText(c.Value, c.Kind);
@@ -67,14 +69,17 @@ TEST(DataGridCells, WhatACellShows) {
     }
 
     const std::pair<TFieldType, K> kinds[] = {
-        {ftBoolean, K::Boolean}, {ftBlob, K::Blob},   {ftGraphic, K::Blob},    {ftOraBlob, K::Blob},
-        {ftOraClob, K::Blob},    {ftMemo, K::Memo},   {ftFmtMemo, K::Memo},    {ftString, K::Other},
+        {ftBoolean, K::Boolean}, {ftBlob, K::Blob},   {ftGraphic, K::Blob},   {ftOraBlob, K::Blob},
+        {ftOraClob, K::Blob},    {ftMemo, K::Memo},   {ftFmtMemo, K::Memo},   {ftString, K::Other},
         {ftFloat, K::Other},     {ftBytes, K::Other}, {ftDateTime, K::Other},
     };
     for (const auto& [type, kind] : kinds)
         EXPECT_EQ(GridFieldKind(type), kind) << type;
 
+    // 20 pixels wide unless a large font's "..." needs more.
     EXPECT_EQ(BlobButtonRect(QRect(10, 20, 100, 18)), QRect(90, 21, 20, 16));
+    EXPECT_EQ(BlobButtonRect(QRect(10, 20, 100, 18), 14), QRect(90, 21, 20, 16));
+    EXPECT_EQ(BlobButtonRect(QRect(10, 20, 100, 30), 20), QRect(84, 21, 26, 28));
 }
 
 namespace {
@@ -116,8 +121,8 @@ protected:
         insert->BuildInsertSQL(t, t->Attributes, sql);
         insert->SetSQLText(sql);
         insert->PrepareParamTypes();
-        auto row = [&](TVariant id, TVariant name, TVariant price, TVariant born, TVariant notes, TVariant paid,
-                       const std::string* photo) {
+        auto row = [&](TVariant id, TVariant name, TVariant price, TVariant born, TVariant notes,
+                       TVariant paid, const std::string* photo) {
             insert->ClearParamValues();
             insert->SetParamValueByName("ID", id);
             insert->SetParamValueByName("NAME", name);
@@ -186,7 +191,7 @@ TEST_F(PreviewGrid, ShowsTheRowsOfThePreviewTable) {
     const Case cases[] = {
         {0, "ID", "1", false},
         {1, "ID", "NULL", true},
-        {1, "NAME", "", false},    // the empty text the driver stored as the marker
+        {1, "NAME", "", false},     // the empty text the driver stored as the marker
         {2, "NAME", "NULL", false}, // a text
         {0, "PRICE", "2.5", false},
         {1, "PRICE", "NULL", true},
@@ -203,12 +208,15 @@ TEST_F(PreviewGrid, ShowsTheRowsOfThePreviewTable) {
         EXPECT_EQ(index.data().toString(), c.Text) << c.Row << " " << c.Field;
         EXPECT_EQ(index.data(TDataGridModel::NullRole).toBool(), c.Null) << c.Row << " " << c.Field;
         const QVariant colour = index.data(Qt::ForegroundRole);
-        EXPECT_EQ(colour.isValid() && colour.value<QColor>() == ToQColor(clSilver), c.Null) << c.Row << " " << c.Field;
+        EXPECT_EQ(colour.isValid() && colour.value<QColor>() == ToQColor(clSilver), c.Null)
+            << c.Row << " " << c.Field;
     }
     // Numbers stand at the right, texts at the left.
-    EXPECT_EQ(model.index(1, Column(model, "PRICE")).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+    EXPECT_EQ(model.index(1, Column(model, "PRICE")).data(Qt::TextAlignmentRole).toInt() &
+                  Qt::AlignHorizontal_Mask,
               Qt::AlignRight);
-    EXPECT_EQ(model.index(1, Column(model, "ID")).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+    EXPECT_EQ(model.index(1, Column(model, "ID")).data(Qt::TextAlignmentRole).toInt() &
+                  Qt::AlignHorizontal_Mask,
               Qt::AlignLeft);
     // Boolean cells are check boxes; a NULL one is not checked.
     const int paid = Column(model, "PAID");
@@ -221,6 +229,17 @@ TEST_F(PreviewGrid, ShowsTheRowsOfThePreviewTable) {
     EXPECT_ANY_THROW(model.Open(folder, "NO_SUCH_TABLE"));
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.columnCount(), 0);
+}
+
+TEST_F(PreviewGrid, RowsAreAsHighAsTheFontNeeds) {
+    auto grid = ShownGrid();
+    for (int points : {8, 16, 24}) {
+        QFont font = grid->font();
+        font.setPointSize(points);
+        grid->setFont(font);
+        EXPECT_GE(grid->rowHeight(0), QFontMetrics(font).height() + 2) << points;
+        EXPECT_GE(grid->rowHeight(2), QFontMetrics(font).height() + 2) << points;
+    }
 }
 
 TEST_F(PreviewGrid, ABooleanClickTogglesOnlyWhereTheGridAllowsIt) {
@@ -245,7 +264,8 @@ TEST_F(PreviewGrid, ABooleanClickTogglesOnlyWhereTheGridAllowsIt) {
             const QModelIndex index = grid->DataModel()->index(row, paid);
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
             const bool expected = c.Toggles ? !before : before;
-            EXPECT_EQ(StoredPaid(row).AsBoolean(), expected) << c.ReadOnly << " " << c.ToggleField.toStdString();
+            EXPECT_EQ(StoredPaid(row).AsBoolean(), expected)
+                << c.ReadOnly << " " << c.ToggleField.toStdString();
             EXPECT_EQ(index.data(Qt::CheckStateRole).toInt() == Qt::Checked, expected);
         }
         // Clicks elsewhere change nothing.
@@ -277,30 +297,36 @@ TEST_F(PreviewGrid, ATableMadeAgainIsReadAgainOnAToggle) {
 TEST_F(PreviewGrid, TheButtonStandsInTheSelectedBlobOrMemoCell) {
     auto grid = ShownGrid();
     TDataGridModel& model = *grid->DataModel();
+    auto buttonRect = [&](const QModelIndex& index) {
+        return BlobButtonRect(grid->visualRect(index),
+                              grid->BlobButton()->fontMetrics().horizontalAdvance("..."));
+    };
     std::vector<std::pair<QString, std::string>> opened;
-    grid->OnShowBlobViewer = [&](const QString& field, const std::string& data) { opened.emplace_back(field, data); };
+    grid->OnShowBlobViewer = [&](const QString& field, const std::string& data) {
+        opened.emplace_back(field, data);
+    };
     struct Case {
         int Row;
         const char* Field;
         bool Button;
     };
     const Case cases[] = {
-        {0, "PHOTO", true}, {1, "NAME", false}, {0, "NOTES", true}, {0, "PAID", false},
-        {2, "PHOTO", true}, // a NULL BLOB too: the viewer shows it empty
+        {0, "PHOTO", true}, {1, "NAME", false}, {0, "NOTES", true},
+        {0, "PAID", false}, {2, "PHOTO", true}, // a NULL BLOB too: the viewer shows it empty
     };
     for (const Case& c : cases) {
         const QModelIndex index = model.index(c.Row, Column(model, c.Field));
         grid->setCurrentIndex(index);
         EXPECT_EQ(grid->BlobButton()->isVisible(), c.Button) << c.Field;
         if (!c.Button) continue;
-        EXPECT_EQ(grid->BlobButton()->geometry(), BlobButtonRect(grid->visualRect(index)));
+        EXPECT_EQ(grid->BlobButton()->geometry(), buttonRect(index));
         QTest::mouseClick(grid->BlobButton(), Qt::LeftButton);
     }
     // The button follows its cell when the columns move.
     const QModelIndex notes = model.index(0, Column(model, "NOTES"));
     grid->setCurrentIndex(notes);
     grid->setColumnWidth(0, 150);
-    EXPECT_EQ(grid->BlobButton()->geometry(), BlobButtonRect(grid->visualRect(notes)));
+    EXPECT_EQ(grid->BlobButton()->geometry(), buttonRect(notes));
 
     const std::vector<std::pair<QString, std::string>> expected = {
         {"PHOTO", jpeg}, {"NOTES", "Line one\r\nline two"}, {"PHOTO", ""}};

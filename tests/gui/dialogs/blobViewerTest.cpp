@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -48,7 +49,8 @@ TEST(BlobViewer, HexLines) {
         {std::string("Hello, world!\r\n\x00\xff", 17),
          "00000000  48 65 6C 6C 6F 2C 20 77  6F 72 6C 64 21 0D 0A 00  Hello, world!...\n"
          "00000010  FF                                                .\n"},
-        {std::string(16, '~'), "00000000  7E 7E 7E 7E 7E 7E 7E 7E  7E 7E 7E 7E 7E 7E 7E 7E  ~~~~~~~~~~~~~~~~\n"},
+        {std::string(16, '~'),
+         "00000000  7E 7E 7E 7E 7E 7E 7E 7E  7E 7E 7E 7E 7E 7E 7E 7E  ~~~~~~~~~~~~~~~~\n"},
     };
     for (const auto& [data, lines] : cases)
         EXPECT_EQ(HexDump(data), lines);
@@ -81,8 +83,9 @@ TEST(BlobViewer, OpensOnThePageTheBytesCallFor) {
         {"BM" + std::string(40, 'x'), "tsHex", TBlobImageKind::None, "Not a supported Image.",
          "BM" + QString(40, 'x')},
         {std::string(20, 'a'), "tsHex", TBlobImageKind::None, "Not a supported Image.", QString(20, 'a')},
-        {"Gr\xfc\xdf" "e\r\nzwei", "tsHex", TBlobImageKind::None, "Not a supported Image.",
-         QString::fromUtf8("Grüße\nzwei")},
+        {"Gr\xfc\xdf"
+         "e\r\nzwei",
+         "tsHex", TBlobImageKind::None, "Not a supported Image.", QString::fromUtf8("Grüße\nzwei")},
         // the empty-text marker alone is an empty field
         {"`~~`", "tsHex", TBlobImageKind::None, "Not a supported Image.", ""},
     };
@@ -129,4 +132,23 @@ TEST(BlobViewer, WindowLayoutAndTabOrder) {
     EXPECT_EQ(order, (std::vector<QWidget*>{tabs, viewer.HexViewer(), ok, tabs}));
     QTest::keyClick(&viewer, Qt::Key_Return);
     EXPECT_EQ(viewer.result(), QDialog::Accepted);
+}
+
+// The window follows the program's font and grows so that a whole hexadecimal line shows.
+TEST(BlobViewer, AWholeHexLineShowsAtEveryFontSize) {
+    const QFont saved = QApplication::font();
+    for (int points : {8, 16}) {
+        QFont font = saved;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        TFormBlobViewer viewer(nullptr, "DATA", std::string(40, 'x'));
+        viewer.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+        EXPECT_EQ(viewer.HexViewer()->horizontalScrollBar()->maximum(), 0) << points;
+        EXPECT_GE(viewer.width(), 710);
+        EXPECT_EQ(viewer.bOK()->x(), CenteredButtonLeft(viewer.width(), viewer.bOK()->width()));
+        EXPECT_GE(viewer.bOK()->height(), viewer.bOK()->sizeHint().height()) << points;
+        EXPECT_LE(viewer.bOK()->geometry().bottom(), viewer.bOK()->parentWidget()->height()) << points;
+    }
+    QApplication::setFont(saved);
 }
