@@ -634,6 +634,8 @@ std::unique_ptr<TFWNamedGenerator> LoadNamedGeneratorFile(const std::string& fil
 }
 
 void SaveNamedGeneratorFiles(const std::string& folder, const TVORNamedObjectsList& generators) {
+    // Without a folder the files would land in (and ".gen" files be deleted from) the root folder.
+    if (folder.empty()) throw std::runtime_error("No data directory is set.");
     // Every file is made whole beside its target before the first one replaces anything, so that a
     // failure while writing leaves the library on disk as it was; old files go only at the end.
     std::vector<std::unique_ptr<TAtomicFile>> files;

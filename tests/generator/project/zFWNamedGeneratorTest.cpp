@@ -352,3 +352,12 @@ TEST(NamedGenerator, SavingTheLibraryThatFailsHalfWayChangesNoFile) {
     EXPECT_EQ(names, (std::vector<std::string>{"Cities.gen", "Towns.gen"}));
     EXPECT_EQ(fwtest::ReadFile(folder + "Cities.gen"), "old cities");
 }
+
+// An empty data directory (a stored empty value) names no folder: nothing is written to the root
+// folder, and no ".gen" file is deleted there.
+TEST(NamedGenerator, SavingTheLibraryWithoutADataDirectoryIsRefused) {
+    Library library;
+    library.Add(Named("Towns", fillRandomText, "*TOWN(70)"));
+    EXPECT_EQ(fwtest::ErrorOf([&] { SaveNamedGeneratorFiles("", library.list); }), "No data directory is set.");
+    EXPECT_FALSE(FileExists("/Towns.gen"));
+}
