@@ -59,12 +59,14 @@ TFormSTDMDIMain::TFormSTDMDIMain(QWidget* owner) : TFormSTDMain(owner) {
 }
 
 TFormSTDMDIMain::~TFormSTDMDIMain() {
-    // The project windows go while this window is whole: their events call back into it.
-    // (closed ones that wait to be freed among them).
-    destroying_ = true;
-    delete clientArea_;
-    clientArea_ = nullptr;
+    DestroyProjectWindows();
     RecentFiles.reset();
+}
+
+void TFormSTDMDIMain::DestroyProjectWindows() {
+    // No window calls back into this one from here on.
+    destroying_ = true;
+    qDeleteAll(clientArea_->findChildren<QMdiSubWindow*>());
 }
 
 void TFormSTDMDIMain::Construct() {

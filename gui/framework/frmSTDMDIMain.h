@@ -108,6 +108,9 @@ protected:
     // Asks every project window whether it may close (each may save); only when all agree are they
     // closed and the main window with them.
     void closeEvent(QCloseEvent* event) override;
+    // Frees every project window at once, closed ones waiting to be freed among them, without
+    // asking; a window that is being destroyed does so before what its project windows borrow.
+    void DestroyProjectWindows();
 
 private:
     void CreateMenus();
