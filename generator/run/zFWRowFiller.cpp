@@ -206,11 +206,6 @@ void TFWSourceRows::Get(int slot, TVariant& value) const {
         value = f.values[static_cast<size_t>(position_)];
 }
 
-const TFWRecordedValues* TFWRunSources::FindRecorded(const TVORAttribute* column) const {
-    auto it = recorded_.find(column);
-    return it == recorded_.end() ? nullptr : &it->second;
-}
-
 // --- preparing a table --------------------------------------------------------------------------------
 
 TFWRowFiller::TFWRowFiller(TFWProject& project, TFWRunSources& sources) : project_(project), sources_(sources) {}
