@@ -18,6 +18,8 @@
 // window number), so one window never finds, deletes or overwrites the previews of another window
 // or of another program sharing the per-user temporary folder. Files are found by the preview
 // table's file name, never through a file mask.
+//
+// One call at a time: a preview made on a worker thread ends before the window calls again.
 #pragma once
 
 #include "generator/run/zFWRecordedValues.h"
