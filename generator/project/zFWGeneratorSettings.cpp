@@ -18,6 +18,7 @@ namespace fw {
 
 const char* const ListSelectModeRandom = "Random";
 const char* const ListSelectModeSequential = "Sequential";
+const char* const ListSelectModeSynchronized = "Synchronized selection";
 
 namespace {
 

@@ -45,6 +45,9 @@ class TVORAttribute;
 // "Random" and "Sequential": how a value is picked from a list, a file or a source.
 extern const char* const ListSelectModeRandom;
 extern const char* const ListSelectModeSequential;
+// "Synchronized selection": a "Value from table" or "Value from view" column takes its value from
+// the row that the other columns of its table on the same source stand on.
+extern const char* const ListSelectModeSynchronized;
 
 class TFWGeneratorSettings : public TVORNamedObject {
 public:

@@ -833,6 +833,56 @@ TEST(GenerationRunDatabase, BinarySourceValuesTravelThroughThePrivateTemporaryFo
     UserDataFolder = savedUserFolder;
 }
 
+// A column in "Synchronized selection" mode reads the row on which the other column of the same source
+// table stands, in whatever mode that one moves; without it, each column moves through the rows alone.
+TEST(GenerationRunDatabase, SynchronizedSelectionTakesTheRowOfTheOtherColumnOnTheSameSource) {
+    struct Case {
+        const char* mode;
+        bool sameRow;
+    };
+    const Case cases[] = {{ListSelectModeSynchronized, true},
+                          {"SYNCHRONIZED SELECTION", true},
+                          {ListSelectModeRandom, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mode);
+        RunProject p;
+        TVOREntity* t = p.Table("T", 40);
+        TVORAttribute* a = p.Column(t, "A", "NUMBER", "10");
+        TVORAttribute* b = p.Column(t, "B", "NUMBER", "10");
+        p.Link();
+        for (TVORAttribute* column : {a, b}) {
+            auto* g = RunProject::Gen(column);
+            g->FillType = fillValueFromTable;
+            g->DBTable = "SRC";
+        }
+        RunProject::Gen(a)->DBTableColumn = "X";
+        RunProject::Gen(a)->ListSelectMode = ListSelectModeRandom;
+        RunProject::Gen(b)->DBTableColumn = "Y";
+        RunProject::Gen(b)->ListSelectMode = k.mode;
+        std::vector<std::vector<TVariant>> rows;
+        for (int x = 1; x <= 30; ++x)
+            rows.push_back({TVariant(static_cast<int64_t>(x)), TVariant(static_cast<int64_t>(x * 10))});
+        FailingConnection::Record record;
+        TDBDriverRegistration driver("oracle", [&] {
+            auto c = std::make_unique<FailingConnection>(&record);
+            c->AddRows("SELECT \"X\",\"Y\" FROM \"SRC\"", {"X", "Y"}, rows);
+            return c;
+        });
+        ASSERT_TRUE(p.project->Generate(RunModeDatabase));
+        int inserts = 0, sameRow = 0;
+        for (const auto& s : record.Statements) {
+            if (!StartsStr("INSERT", s.SQL)) continue;
+            ++inserts;
+            if (s.Param("A").AsInteger() * 10 == s.Param("B").AsInteger()) ++sameRow;
+        }
+        EXPECT_EQ(40, inserts);
+        if (k.sameRow)
+            EXPECT_EQ(40, sameRow);
+        else
+            EXPECT_LT(sameRow, 40);
+    }
+}
+
 TEST(GenerationRunDatabase, MalformedFormulaFailsTheRowWithItsMessage) {
     RunProject p;
     TVOREntity* t = p.Table("T", 1);
