@@ -702,7 +702,7 @@ std::string ForGenerator(const char* format, const TFWNamedGenerator& generator)
 }
 
 // The first reason why the editor refuses the generator, or empty.
-std::string CheckNamedGenerator(const TFWNamedGenerator& g) {
+std::string FirstRefusalOf(const TFWNamedGenerator& g) {
     const std::string name = Trim(g.GetName());
     if (name.empty()) return "Name for generator is required.";
     std::string refusal = NamedGeneratorNameRefusal(name);
@@ -741,7 +741,7 @@ std::string CheckNamedGeneratorLibrary(const TVORNamedObjectsList& generators, T
         }
     }
     for (TFWNamedGenerator* generator : list) {
-        std::string message = CheckNamedGenerator(*generator);
+        std::string message = FirstRefusalOf(*generator);
         if (message.empty()) continue;
         if (failing) *failing = generator;
         return message;
