@@ -20,6 +20,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <memory>
+
 namespace fw {
 
 namespace {
@@ -51,6 +53,24 @@ QPixmap MainWindowPicture() {
     painter.drawText(QRect(26, 68, 494, 28), Qt::AlignLeft | Qt::AlignVCenter,
                      QStr(ProductEdition + "  " + ProductVersion) + QStringLiteral("  \u2013  test data for your database"));
     return picture;
+}
+
+TFWNamedGenerator* AddNamedGeneratorFrom(TVORNamedObjectsList& library, TFWAttributeGenerator& generator) {
+    auto named = std::make_unique<TFWNamedGenerator>(nullptr);
+    named->AssignFrom(&generator);
+    library.RecalcLastID();
+    named->ID = library.GetNextID();
+    named->Name = library.MakeUniqueNameMaxLen("Generator_", 30, true, nullptr);
+    library.Add(named.get());
+    return named.release();
+}
+
+bool LinkToNamedGenerator(TFWAttributeGenerator& generator, const TVORNamedObjectsList& library, int32_t id) {
+    auto* named = dynamic_cast<TFWNamedGenerator*>(library.FindByID(id));
+    if (!named || !generator.Column || !named->IsApplicable(generator.Column)) return false;
+    generator.NamedGeneratorName = named->GetName();
+    generator.NamedGeneratorCategory = named->Category;
+    return true;
 }
 
 TFormMain::TFormMain(QWidget* owner) : TFormSTDMDIMain(owner) {

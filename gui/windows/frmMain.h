@@ -18,6 +18,18 @@ class QToolButton;
 
 namespace fw {
 
+class TFWAttributeGenerator;
+class TFWNamedGenerator;
+
+// --- making a named generator from a column, without a display --------------------------------------
+
+// A new named generator with the column generator's settings, the library's next ID and the first
+// free name "Generator_<n>" of at most 30 characters, appended to the library (which owns it).
+TFWNamedGenerator* AddNamedGeneratorFrom(TVORNamedObjectsList& library, TFWAttributeGenerator& generator);
+// Links the column generator to the library's generator with the ID (its name and category) when the
+// library still holds one and it applies to the column; false, the column unchanged, otherwise.
+bool LinkToNamedGenerator(TFWAttributeGenerator& generator, const TVORNamedObjectsList& library, int32_t id);
+
 // The picture the main window shows at the top-left corner of its client area.
 QPixmap MainWindowPicture();
 

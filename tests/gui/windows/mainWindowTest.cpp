@@ -4,6 +4,8 @@
 #include "support/testSupport.h"
 
 #include "core/text/zGlobals.h"
+#include "generator/project/generatorSchema.h"
+#include "generator/project/zFWGeneratorSettings.h"
 #include "generator/project/zFWProject.h"
 #include "generator/zFWGlobals.h"
 #include "gui/dialogs/frmSTDWelcome.h"
@@ -279,4 +281,52 @@ TEST_F(MainWindow, WelcomeAnswers) {
         EXPECT_EQ(std::count(services.Calls.begin(), services.Calls.end(), QStringLiteral("open:")), c.openDialog ? 1 : 0)
             << c.name;
     }
+}
+
+// The generator made from a column: its settings, the next ID and a free name; linked back only when
+// the library still holds it and it applies to the column.
+TEST(MainWindowLogic, NamedGeneratorFromAColumn) {
+    fwtest::GeneratorSchema s;
+    TVOREntity* orders = s.Table("ORDERS");
+    TVORAttribute* quantity = fwtest::GeneratorSchema::Column(orders, "QUANTITY", "INTEGER");
+    TFWAttributeGenerator generator(nullptr);
+    generator.Column = quantity;
+    quantity->Data = &generator;
+    generator.FillType = fillRandomInteger;
+    generator.IntRangeFrom = 1;
+    generator.IntRangeTo = 12;
+
+    TVORNamedObjectsList library;
+    for (const auto& [name, id] : {std::pair<const char*, int>{"Generator_1", 7}, {"Cities", 3}}) {
+        auto* g = new TFWNamedGenerator(nullptr);
+        g->Name = name;
+        g->ID = id;
+        g->FillType = fillRandomText;
+        library.Add(g);
+    }
+    TFWNamedGenerator* made = AddNamedGeneratorFrom(library, generator);
+    EXPECT_EQ(library.Count(), 3);
+    EXPECT_EQ(made->GetName(), "Generator_2");
+    EXPECT_EQ(made->ID, 8);
+    EXPECT_EQ(made->FillType, fillRandomInteger);
+    EXPECT_EQ(made->IntRangeTo, 12);
+    made->Category = "Quantities";
+
+    const struct {
+        const char* what;
+        int32_t id;
+        TFillType madeFillType;
+        bool linked;
+    } cases[] = {
+        {"gone from the library", 99, fillRandomInteger, false},
+        {"no longer applies", 8, fillRandomDate, false},
+        {"applies", 8, fillRandomInteger, true},
+    };
+    for (const auto& c : cases) {
+        made->FillType = c.madeFillType;
+        EXPECT_EQ(LinkToNamedGenerator(generator, library, c.id), c.linked) << c.what;
+        EXPECT_EQ(generator.NamedGeneratorName, c.linked ? "Generator_2" : "") << c.what;
+        EXPECT_EQ(generator.NamedGeneratorCategory, c.linked ? "Quantities" : "") << c.what;
+    }
+    library.FreeAllObjects();
 }
