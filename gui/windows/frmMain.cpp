@@ -14,12 +14,14 @@
 #include "platform/rtl/rtlFiles.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace fw {
@@ -155,9 +157,7 @@ void TFormMain::CreateToolBar() {
         auto* a = bar->addAction(QString::fromLatin1(caption));
         a->setObjectName(QString::fromLatin1(name));
         if (menuItem) connect(a, &QAction::triggered, menuItem, &QAction::trigger);
-        QWidget* w = bar->widgetForAction(a);
-        w->setObjectName(QString::fromLatin1(name));
-        w->setMinimumWidth(ToolButtonMinWidth);
+        bar->widgetForAction(a)->setObjectName(QString::fromLatin1(name));
         return a;
     };
     sbNewProject_ = button("sbNewProject", "New project", mnuNewproject());
@@ -176,6 +176,25 @@ void TFormMain::CreateToolBar() {
     }
     bar->addSeparator();
     sbHelp_ = button("sbHelp", "Help", mnuHelpindex());
+    FitToolButtons();
+}
+
+void TFormMain::FitToolButtons() {
+    QToolBar* bar = ToolBar();
+    // The buttons measure their captions anew in the current font.
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QAction* a : ToolbarButtons()) {
+        QWidget* w = bar->widgetForAction(a);
+        w->setMinimumWidth(std::max(ToolButtonMinWidth, w->sizeHint().width()));
+    }
+}
+
+void TFormMain::changeEvent(QEvent* event) {
+    TFormSTDMDIMain::changeEvent(event);
+    // A button never gets narrower than its caption: what does not fit goes behind the toolbar's
+    // extension button.
+    if (event->type() == QEvent::FontChange && sbHelp_) FitToolButtons();
 }
 
 QList<QAction*> TFormMain::ToolbarButtons() const {

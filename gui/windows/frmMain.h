@@ -79,9 +79,13 @@ public:
     // there; a failure leaves every file as it was.
     void SaveNamedGenerators(const TVORNamedObjectsList& generators);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void CreateMenus();
     void CreateToolBar();
+    void FitToolButtons();
     void ShowWelcome();
 
     QMenu *mnuProject_ = nullptr, *mnuGenerateData_ = nullptr, *mnuNamedGenerators_ = nullptr;

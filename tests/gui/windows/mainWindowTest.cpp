@@ -1,5 +1,6 @@
 // The program's main window: the enable rules over every menu item and toolbar button, the hidden
 // connection manager, the command line and the welcome dialog at start-up.
+#include "support/clipCheck.h"
 #include "support/scriptedServices.h"
 #include "support/testSupport.h"
 
@@ -10,6 +11,7 @@
 #include "generator/zFWGlobals.h"
 #include "gui/dialogs/frmSTDWelcome.h"
 #include "gui/framework/frmProject.h"
+#include "gui/framework/zGraphicUtils.h"
 #include "gui/framework/zMenuUtils.h"
 #include "gui/framework/zQtText.h"
 #include "gui/windows/frmMain.h"
@@ -281,6 +283,25 @@ TEST_F(MainWindow, WelcomeAnswers) {
         EXPECT_EQ(std::count(services.Calls.begin(), services.Calls.end(), QStringLiteral("open:")), c.openDialog ? 1 : 0)
             << c.name;
     }
+}
+
+// With the program's font at 16 points the toolbar buttons grow with their captions, also in a
+// window too narrow for all of them.
+TEST_F(MainWindow, ToolbarShowsItsCaptionsWholeAtALargeFont) {
+    QFont large = QApplication::font();
+    large.setPointSize(16);
+    TRegistry key;
+    ASSERT_TRUE(key.OpenKey(ProductRegistryKey, true));
+    key.WriteBool("useappfont", true);
+    key.WriteString("appfont", FontToText(FromQFont(large)));
+    TWelcomeAnswer welcome(Cancel);
+    TTestMain form;
+    ShowAndStart(form);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.font().pointSize(), 16);
+    // Buttons that do not fit go behind the toolbar's extension button; none is squeezed.
+    EXPECT_EQ(fwtest::ClippedControls(form.ToolBar()), "");
+    EXPECT_GE(form.ToolBar()->height(), 36);
 }
 
 // The generator made from a column: its settings, the next ID and a free name; linked back only when
