@@ -22,6 +22,7 @@ constexpr int64_t kVersionWindow = 32;
 } // namespace
 
 TVORBaseProject::TVORBaseProject() : Settings(std::make_unique<TVORSettingsList>()) {
+    Settings->TagNames = true;
     Settings->SetValue("PROJECTNAME", "Untitled project");
     PreviousFileName.clear();
     SetFileName(std::string());

@@ -113,6 +113,7 @@ TFWProject::TFWProject()
     Header = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><fillwright>";
     Footer = "</fillwright>";
     FileFormatVersion = "50";
+    DBParams->TagNames = true;
     SetDefaultSettings();
     ErrorCount = 0;
 }
@@ -215,7 +216,7 @@ std::string TFWProject::WriteContent() {
     for (TVORNamedObject* generator : AttributeGenerators)
         generators += generator->SaveElement("ATTRIBUTEGENERATOR");
     text += WrapElement("ATTRIBUTEGENERATORS", generators);
-    text += WrapElement("CUSTOMPROCESSINGORDER", JoinStrings(CustomProcessingOrder, ","));
+    text += WrapElement("CUSTOMPROCESSINGORDER", EncodeXMLText(JoinStrings(CustomProcessingOrder, ",")));
     return text;
 }
 
@@ -226,11 +227,16 @@ void TFWProject::ReadContent(const std::string& text, bool converted) {
 
     int position = 0;
     LoadedAppVersion = ReadElement("APPVERSION", position, text, std::string());
-    TVORBaseProject::ReadContent(text, converted);
+    // The content stands inside VERSION (a text without a whole VERSION element is read as it is),
+    // each element at the top level there: an element of the same name inside another one (a setting
+    // or an extended property named DATADICT) is never taken for it.
+    position = 0;
+    std::string content = ReadElementRaw("VERSION", position, text, std::string());
+    if (position == 0) content = text;
+    TVORBaseProject::ReadContent(content, converted);
 
     DBParams->Clear();
-    position = 0;
-    std::string params = ReadElementRaw("DBPARAMS", position, text, std::string());
+    std::string params = ReadOwnElementRaw("DBPARAMS", content, std::string());
     params = StringReplace(params, "%APPDIR%", GetAppFolder(), rfReplaceAll | rfIgnoreCase);
     params = StringReplace(params, kMakersBuildFolder, GetAppFolder(), rfReplaceAll | rfIgnoreCase);
     if (!Trim(params).empty())
@@ -241,12 +247,10 @@ void TFWProject::ReadContent(const std::string& text, bool converted) {
     RemovePassword(*Settings);
     ReadPassword();
 
-    position = 0;
-    DataDictionary->LoadFromXML(ReadElementRaw("DATADICT", position, text, std::string()));
+    DataDictionary->LoadFromXML(ReadOwnElementRaw("DATADICT", content, std::string()));
     DBParams->SetValue("DBID", DataDictionary->GetDBID());
 
-    position = 0;
-    const std::string generators = ReadElementRaw("ATTRIBUTEGENERATORS", position, text, std::string());
+    const std::string generators = ReadOwnElementRaw("ATTRIBUTEGENERATORS", content, std::string());
     for (int at = 0;;) {
         const int before = at;
         const std::string element = ReadElementRaw("ATTRIBUTEGENERATOR", at, generators, std::string());
@@ -260,8 +264,7 @@ void TFWProject::ReadContent(const std::string& text, bool converted) {
     LinkGenerators();
 
     CustomProcessingOrder.Clear();
-    position = 0;
-    SplitString(ReadElement("CUSTOMPROCESSINGORDER", position, text, std::string()), CustomProcessingOrder, ",");
+    SplitString(ReadOwnElement("CUSTOMPROCESSINGORDER", content, std::string()), CustomProcessingOrder, ",");
 
     if (Settings->GetValue("TIMEOUTSECONDS").empty()) Settings->SetValue("TIMEOUTSECONDS", "300");
     if (Settings->GetValue("ROWSTOGENERATE").empty()) Settings->SetValue("ROWSTOGENERATE", "1000");
@@ -462,6 +465,9 @@ TVORAttribute* TFWProject::FindColumnOfGenerator(const TFWAttributeGenerator* ge
     if (!generator || generator->QualifiedEntityName.empty()) return nullptr;
     TVOREntity* table = DataDictionary->FindEntity(generator->QualifiedEntityName);
     if (!table) return nullptr;
+    // Quoted names may differ in case only: the column of exactly that name first.
+    for (TVORNamedObject* column : table->Attributes)
+        if (column->GetName() == generator->AttributeName) return static_cast<TVORAttribute*>(column);
     for (TVORNamedObject* column : table->Attributes)
         if (SameText(column->GetName(), generator->AttributeName)) return static_cast<TVORAttribute*>(column);
     return nullptr;
@@ -477,6 +483,13 @@ void TFWProject::LinkGenerators() {
     for (int i = AttributeGenerators.Count() - 1; i >= 0; --i) {
         auto* generator = static_cast<TFWAttributeGenerator*>(AttributeGenerators[i]);
         TVORAttribute* column = FindColumnOfGenerator(generator);
+        if (column && linked.count(column)) {
+            // A second generator of the column (files saved while columns that differ only in case
+            // shared one kept them): the first in the list stays, the later one goes.
+            auto* later = static_cast<TFWAttributeGenerator*>(column->Data);
+            AttributeGenerators.Remove(later);
+            delete later;
+        }
         if (column) {
             column->Data = generator;
             generator->Column = column;

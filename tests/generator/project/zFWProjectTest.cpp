@@ -186,6 +186,107 @@ TEST_F(ProjectTest, FileWithoutConnectionParametersTakesThemFromItsSettings) {
     EXPECT_EQ("1000", project->Settings->GetValue("ROWSTOGENERATE"));
 }
 
+TEST_F(ProjectTest, CustomProcessingOrderKeepsItsNamesOverSaves) {
+    TBuilt built;
+    built.Table("ITEMS");
+    built.project->LinkGenerators();
+    const std::vector<std::string> order{"SHOP.R&D", "SHOP.A<B>", "SHOP.&amp;", "Q\"T\""};
+    for (const std::string& name : order)
+        built.project->CustomProcessingOrder.Add(name);
+    SaveAs(*built.project, "order.fwp");
+    std::string saved;
+    for (int round = 0; round < 3; ++round) {
+        auto loaded = Load(dir_ + "order.fwp");
+        EXPECT_EQ(order, loaded->CustomProcessingOrder.Items()) << round;
+        const std::string again = SaveAs(*loaded, "order.fwp");
+        EXPECT_TRUE(round == 0 || again == saved) << round;
+        saved = again;
+    }
+}
+
+TEST_F(ProjectTest, ColumnsThatDifferOnlyInCaseKeepTheirOwnGenerators) {
+    TBuilt built;
+    TVOREntity* table = built.Table("T");
+    built.Column(table, "Code", "INTEGER");
+    built.Column(table, "CODE", "INTEGER");
+    built.project->LinkGenerators();
+    GeneratorOf(*built.project, "T", "Code")->FillType = fillSequentialInteger;
+    GeneratorOf(*built.project, "T", "CODE")->FillType = fillRandomInteger;
+    // A file saved while the fault left a second generator of CODE behind: the first one stays.
+    auto* stray = new TFWAttributeGenerator(nullptr);
+    stray->QualifiedEntityName = "T";
+    stray->AttributeName = "CODE";
+    stray->FillType = fillRandomText;
+    built.project->AttributeGenerators.Add(stray);
+    SaveAs(*built.project, "case.fwp");
+
+    std::string saved;
+    for (int round = 0; round < 3; ++round) {
+        auto loaded = Load(dir_ + "case.fwp");
+        EXPECT_EQ(3, loaded->AttributeGenerators.Count()) << round;
+        const std::pair<const char*, TFillType> want[] = {
+            {"ID", fillSequentialInteger}, {"Code", fillSequentialInteger}, {"CODE", fillRandomInteger}};
+        for (const auto& [column, fillType] : want) {
+            TFWAttributeGenerator* generator = GeneratorOf(*loaded, "T", column);
+            ASSERT_NE(nullptr, generator) << column;
+            EXPECT_EQ(fillType, generator->FillType) << column << " " << round;
+            EXPECT_EQ(column, generator->Column->GetName()) << round;
+        }
+        const std::string again = SaveAs(*loaded, "case.fwp");
+        EXPECT_TRUE(round == 0 || again == saved) << round;
+        saved = again;
+    }
+}
+
+// Every name a user or a file gives to a setting, a connection parameter or an extended property
+// becomes a tag inside the file's own elements; the tags of those elements are names like any other.
+TEST_F(ProjectTest, NamesThatAreTagsOfTheFileLoseNothing) {
+    for (const char* name : {"DATADICT", "ENT", "ATTRIBUTES", "ATTR", "DT", "NAME", "EXTRAPROPS", "SETTINGS",
+                             "DBPARAMS", "VERSION", "ATTRIBUTEGENERATORS", "ATTRIBUTEGENERATOR",
+                             "CUSTOMPROCESSINGORDER", "fillwright", "PASSWORD_"}) {
+        TBuilt built;
+        TVOREntity* table = built.Table("ORDERS");
+        TVORAttribute* column = built.Column(table, "AMOUNT", "INTEGER");
+        built.project->LinkGenerators();
+        built.project->Settings->SetValue(name, "setting");
+        built.project->DBParams->SetValue(name, "param");
+        built.project->DBParams->SetValue("PASSWORD", "pw");
+        table->ExtendedProperties.SetValue(name, "table");
+        column->ExtendedProperties.SetValue(name, "column");
+        GeneratorOf(*built.project, "ORDERS", "AMOUNT")->ExtendedProperties.SetValue(name, "generator");
+        GeneratorOf(*built.project, "ORDERS", "AMOUNT")->FillType = fillRandomText;
+        built.project->CustomProcessingOrder.Add("ORDERS");
+        SaveAs(*built.project, "tags.fwp");
+
+        auto loaded = Load(dir_ + "tags.fwp");
+        const std::string saved = SaveAs(*loaded, "tags.fwp");
+        loaded = Load(dir_ + "tags.fwp");
+        EXPECT_EQ("setting", loaded->Settings->GetValue(name)) << name;
+        EXPECT_EQ("Untitled project", loaded->Settings->GetValue("PROJECTNAME")) << name;
+        EXPECT_EQ("param", loaded->DBParams->GetValue(name)) << name;
+        EXPECT_EQ("pw", loaded->DBParams->GetValue("PASSWORD")) << name;
+        TVOREntity* orders = loaded->DataDictionary->FindEntity("ORDERS");
+        ASSERT_NE(nullptr, orders) << name;
+        EXPECT_EQ("table", orders->ExtendedProperties.GetValue(name)) << name;
+        ASSERT_EQ(2, orders->Attributes.Count()) << name;
+        EXPECT_EQ("column", orders->Attributes[1]->ExtendedProperties.GetValue(name)) << name;
+        TFWAttributeGenerator* generator = GeneratorOf(*loaded, "ORDERS", "AMOUNT");
+        ASSERT_NE(nullptr, generator) << name;
+        EXPECT_EQ(fillRandomText, generator->FillType) << name;
+        EXPECT_EQ("generator", generator->ExtendedProperties.GetValue(name)) << name;
+        EXPECT_EQ(2, loaded->AttributeGenerators.Count()) << name;
+        EXPECT_EQ("ORDERS|", fwtest::Lines(loaded->CustomProcessingOrder)) << name;
+        EXPECT_TRUE(saved == SaveAs(*loaded, "tags.fwp")) << name;
+    }
+    // A name that cannot be a tag is refused when it is set.
+    TFWProject project;
+    for (const std::string& bad : {std::string("a<b"), std::string("x\0y", 3), std::string("</DATADICT")}) {
+        EXPECT_THROW(project.Settings->SetValue(bad, "v"), std::runtime_error);
+        EXPECT_THROW(project.DBParams->SetValue(bad, "v"), std::runtime_error);
+    }
+    EXPECT_TRUE(log_.empty());
+}
+
 // --- the password ------------------------------------------------------------------------------------
 
 TEST_F(ProjectTest, ProtectedPasswordNeverAppearsInTheFile) {
