@@ -212,6 +212,7 @@ TEST_F(ProjectTest, ColumnsThatDifferOnlyInCaseKeepTheirOwnGenerators) {
     built.project->LinkGenerators();
     GeneratorOf(*built.project, "T", "Code")->FillType = fillSequentialInteger;
     GeneratorOf(*built.project, "T", "CODE")->FillType = fillRandomInteger;
+    GeneratorOf(*built.project, "T", "CODE")->IntRangeTo = 42;
     // A file saved while the fault left a second generator of CODE behind: the first one stays.
     auto* stray = new TFWAttributeGenerator(nullptr);
     stray->QualifiedEntityName = "T";
@@ -224,12 +225,18 @@ TEST_F(ProjectTest, ColumnsThatDifferOnlyInCaseKeepTheirOwnGenerators) {
     for (int round = 0; round < 3; ++round) {
         auto loaded = Load(dir_ + "case.fwp");
         EXPECT_EQ(3, loaded->AttributeGenerators.Count()) << round;
-        const std::pair<const char*, TFillType> want[] = {
-            {"ID", fillSequentialInteger}, {"Code", fillSequentialInteger}, {"CODE", fillRandomInteger}};
-        for (const auto& [column, fillType] : want) {
+        const struct {
+            const char* column;
+            TFillType fillType;
+            int rangeTo;
+        } want[] = {{"ID", fillSequentialInteger, 1000000},
+                    {"Code", fillSequentialInteger, 1000000},
+                    {"CODE", fillRandomInteger, 42}};
+        for (const auto& [column, fillType, rangeTo] : want) {
             TFWAttributeGenerator* generator = GeneratorOf(*loaded, "T", column);
             ASSERT_NE(nullptr, generator) << column;
             EXPECT_EQ(fillType, generator->FillType) << column << " " << round;
+            EXPECT_EQ(rangeTo, generator->IntRangeTo) << column << " " << round;
             EXPECT_EQ(column, generator->Column->GetName()) << round;
         }
         const std::string again = SaveAs(*loaded, "case.fwp");
