@@ -9,6 +9,7 @@
 #include "core/model/zIndex.h"
 #include "core/text/zFileUtils.h"
 #include "core/text/zMiscUtils.h"
+#include "core/text/zNamingUtils.h"
 #include "core/text/zStringUtils.h"
 #include "core/text/zXMLUtils.h"
 #include "db/zLoadDD.h"
@@ -89,6 +90,42 @@ void ApplyCustomOrder(const TStringList& order, TVORNamedObjectsList& list) {
     }
     for (TVORNamedObject* obj : sorted)
         if (list.IndexOf(obj) < 0) list.Add(obj);
+}
+
+// The tables of the dictionary with their non-quoted qualified names, in dictionary order.
+using TNamedTables = std::vector<std::pair<std::string, TVOREntity*>>;
+
+TNamedTables NamedTables(const TVORDataDictionary& dictionary) {
+    TNamedTables tables;
+    for (TVORNamedObject* obj : dictionary)
+        if (auto* table = dynamic_cast<TVOREntity*>(obj)) tables.emplace_back(NonQuotedQualifiedNameOf(table), table);
+    return tables;
+}
+
+// The columns a generator names by its table's qualified name and its column's name. Quoted names may
+// differ in case only: exact gives the columns of exactly both names; otherwise the columns whose
+// names equal them ignoring case, those of exactly the table name first and, in each table, those of
+// exactly the column name first.
+std::vector<TVORAttribute*> ColumnsNamedBy(const TNamedTables& tables, const TFWAttributeGenerator* generator,
+                                           bool exact) {
+    std::vector<TVORAttribute*> columns;
+    if (!generator || generator->QualifiedEntityName.empty()) return columns;
+    const std::string tableName = RemoveQuoteChars(generator->QualifiedEntityName);
+    const std::string& columnName = generator->AttributeName;
+    for (const bool exactTable : {true, false}) {
+        for (const auto& [name, table] : tables) {
+            if (exactTable ? name != tableName : name == tableName || !AnsiSameText(name, tableName)) continue;
+            for (const bool exactColumn : {true, false}) {
+                if (exact != (exactTable && exactColumn)) continue;
+                for (TVORNamedObject* column : table->Attributes) {
+                    const std::string& own = column->GetName();
+                    if (exactColumn ? own == columnName : own != columnName && SameText(own, columnName))
+                        columns.push_back(static_cast<TVORAttribute*>(column));
+                }
+            }
+        }
+    }
+    return columns;
 }
 
 // The settings without their password pair (older files kept the connection there).
@@ -462,14 +499,10 @@ std::string TFWProject::GetTableGeneratorsXML(TVOREntity* table) {
 // --- column generators -------------------------------------------------------------------------------
 
 TVORAttribute* TFWProject::FindColumnOfGenerator(const TFWAttributeGenerator* generator) {
-    if (!generator || generator->QualifiedEntityName.empty()) return nullptr;
-    TVOREntity* table = DataDictionary->FindEntity(generator->QualifiedEntityName);
-    if (!table) return nullptr;
-    // Quoted names may differ in case only: the column of exactly that name first.
-    for (TVORNamedObject* column : table->Attributes)
-        if (column->GetName() == generator->AttributeName) return static_cast<TVORAttribute*>(column);
-    for (TVORNamedObject* column : table->Attributes)
-        if (SameText(column->GetName(), generator->AttributeName)) return static_cast<TVORAttribute*>(column);
+    for (const bool exact : {true, false}) {
+        const std::vector<TVORAttribute*> columns = ColumnsNamedBy(NamedTables(*DataDictionary), generator, exact);
+        if (!columns.empty()) return columns.front();
+    }
     return nullptr;
 }
 
@@ -478,30 +511,35 @@ void TFWProject::LinkGenerators() {
     DataDictionary->GetAttributes(columns);
     for (TVORNamedObject* column : columns)
         column->Data = nullptr;
+    for (TVORNamedObject* generator : AttributeGenerators)
+        static_cast<TFWAttributeGenerator*>(generator)->Column = nullptr;
 
-    std::set<TVORNamedObject*> linked;
+    // Each generator takes the first column of its names that no generator before it took, so that
+    // tables or columns of the same names keep theirs in order; columns of exactly its names go first,
+    // to every generator, before those whose names differ in case only. A generator left without a
+    // column (its column is gone, or every column of its names has its generator) is dropped.
+    const TNamedTables tables = NamedTables(*DataDictionary);
+    for (const bool exact : {true, false}) {
+        for (TVORNamedObject* obj : AttributeGenerators) {
+            auto* generator = static_cast<TFWAttributeGenerator*>(obj);
+            if (generator->Column) continue;
+            for (TVORAttribute* column : ColumnsNamedBy(tables, generator, exact)) {
+                if (column->Data) continue;
+                column->Data = generator;
+                generator->Column = column;
+                break;
+            }
+        }
+    }
     for (int i = AttributeGenerators.Count() - 1; i >= 0; --i) {
         auto* generator = static_cast<TFWAttributeGenerator*>(AttributeGenerators[i]);
-        TVORAttribute* column = FindColumnOfGenerator(generator);
-        if (column && linked.count(column)) {
-            // A second generator of the column (files saved while columns that differ only in case
-            // shared one kept them): the first in the list stays, the later one goes.
-            auto* later = static_cast<TFWAttributeGenerator*>(column->Data);
-            AttributeGenerators.Remove(later);
-            delete later;
-        }
-        if (column) {
-            column->Data = generator;
-            generator->Column = column;
-            linked.insert(column);
-        } else {
-            AttributeGenerators.Delete(i);
-            delete generator;
-        }
+        if (generator->Column) continue;
+        AttributeGenerators.Delete(i);
+        delete generator;
     }
 
     for (TVORNamedObject* obj : columns) {
-        if (linked.count(obj)) continue;
+        if (obj->Data) continue;
         auto* column = static_cast<TVORAttribute*>(obj);
         auto* generator = new TFWAttributeGenerator(nullptr);
         generator->QualifiedEntityName = column->GetTable() ? column->GetTable()->GetNonQuotedQualifiedName() : "";

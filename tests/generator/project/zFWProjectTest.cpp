@@ -204,44 +204,57 @@ TEST_F(ProjectTest, CustomProcessingOrderKeepsItsNamesOverSaves) {
     }
 }
 
-TEST_F(ProjectTest, ColumnsThatDifferOnlyInCaseKeepTheirOwnGenerators) {
-    TBuilt built;
-    TVOREntity* table = built.Table("T");
-    built.Column(table, "Code", "INTEGER");
-    built.Column(table, "CODE", "INTEGER");
-    built.project->LinkGenerators();
-    GeneratorOf(*built.project, "T", "Code")->FillType = fillSequentialInteger;
-    GeneratorOf(*built.project, "T", "CODE")->FillType = fillRandomInteger;
-    GeneratorOf(*built.project, "T", "CODE")->IntRangeTo = 42;
-    // A file saved while the fault left a second generator of CODE behind: the first one stays.
-    auto* stray = new TFWAttributeGenerator(nullptr);
-    stray->QualifiedEntityName = "T";
-    stray->AttributeName = "CODE";
-    stray->FillType = fillRandomText;
-    built.project->AttributeGenerators.Add(stray);
-    SaveAs(*built.project, "case.fwp");
-
-    std::string saved;
-    for (int round = 0; round < 3; ++round) {
-        auto loaded = Load(dir_ + "case.fwp");
-        EXPECT_EQ(3, loaded->AttributeGenerators.Count()) << round;
-        const struct {
-            const char* column;
-            TFillType fillType;
-            int rangeTo;
-        } want[] = {{"ID", fillSequentialInteger, 1000000},
-                    {"Code", fillSequentialInteger, 1000000},
-                    {"CODE", fillRandomInteger, 42}};
-        for (const auto& [column, fillType, rangeTo] : want) {
-            TFWAttributeGenerator* generator = GeneratorOf(*loaded, "T", column);
-            ASSERT_NE(nullptr, generator) << column;
-            EXPECT_EQ(fillType, generator->FillType) << column << " " << round;
-            EXPECT_EQ(rangeTo, generator->IntRangeTo) << column << " " << round;
-            EXPECT_EQ(column, generator->Column->GetName()) << round;
+TEST_F(ProjectTest, ColumnsOfTheSameNamesKeepTheirOwnGenerators) {
+    struct Table {
+        const char* name;
+        std::vector<const char*> columns;
+    };
+    // Quoted names that differ in case only, and names that a hand-edited file gives twice.
+    const std::vector<std::vector<Table>> layouts = {
+        {{"T", {"Code", "CODE"}}},
+        {{"Orders", {"AMOUNT"}}, {"ORDERS", {"AMOUNT"}}},
+        {{"ORDERS", {"AMOUNT"}}, {"ORDERS", {"AMOUNT", "amount"}}},
+        {{"T", {"X", "X"}}},
+    };
+    for (const auto& layout : layouts) {
+        TBuilt built;
+        for (const Table& t : layout) {
+            TVOREntity* table = built.Table(t.name);
+            for (const char* column : t.columns)
+                built.Column(table, column, "INTEGER");
         }
-        const std::string again = SaveAs(*loaded, "case.fwp");
-        EXPECT_TRUE(round == 0 || again == saved) << round;
-        saved = again;
+        built.project->LinkGenerators();
+        // Every column's generator has a range of its own, in column order.
+        TVORNamedObjectsList columns;
+        built.project->DataDictionary->GetAttributes(columns);
+        for (int i = 0; i < columns.Count(); ++i)
+            static_cast<TFWAttributeGenerator*>(columns[i]->Data)->IntRangeTo = 100 + i;
+        // A file saved while the fault left a second generator of a column behind: the first stays.
+        auto* stray = new TFWAttributeGenerator(nullptr);
+        stray->QualifiedEntityName = layout[0].name;
+        stray->AttributeName = layout[0].columns[0];
+        stray->IntRangeTo = 7;
+        built.project->AttributeGenerators.Add(stray);
+        SaveAs(*built.project, "same.fwp");
+
+        const std::string label = std::string(layout[0].name) + "." + layout[0].columns[0];
+        std::string saved;
+        for (int round = 0; round < 3; ++round) {
+            auto loaded = Load(dir_ + "same.fwp");
+            TVORNamedObjectsList loadedColumns;
+            loaded->DataDictionary->GetAttributes(loadedColumns);
+            ASSERT_EQ(columns.Count(), loadedColumns.Count()) << label;
+            EXPECT_EQ(columns.Count(), loaded->AttributeGenerators.Count()) << label << " " << round;
+            for (int i = 0; i < loadedColumns.Count(); ++i) {
+                auto* generator = dynamic_cast<TFWAttributeGenerator*>(loadedColumns[i]->Data);
+                ASSERT_NE(nullptr, generator) << label;
+                EXPECT_EQ(100 + i, generator->IntRangeTo) << label << " column " << i << " round " << round;
+                EXPECT_EQ(loadedColumns[i], generator->Column) << label;
+            }
+            const std::string again = SaveAs(*loaded, "same.fwp");
+            EXPECT_TRUE(round == 0 || again == saved) << label << " " << round;
+            saved = again;
+        }
     }
 }
 
