@@ -88,11 +88,13 @@ std::string ListText(const TStringList& list) {
     return JoinStrings(list, kCrLf);
 }
 
-// The element of a list whose lines are written as they are, each followed by CR LF.
+// The element of a list, each line followed by CR LF. The lines are escaped like any value, so that
+// a line holding a tag cannot cut the element short; lines written unescaped by older files read the
+// same unless they hold an entity.
 std::string WriteLinesElement(const std::string& tag, const TStringList& lines) {
     std::string inner;
     for (int i = 0; i < lines.Count(); ++i)
-        inner += lines[i] + kCrLf;
+        inner += EncodeXMLText(lines[i]) + kCrLf;
     return WrapElement(tag, inner);
 }
 
@@ -596,8 +598,8 @@ bool TFWNamedGenerator::LoadContent(const std::string& text) {
     Country = ReadOwnElement("COUNTRY", content, "");
     DTMinLength = StrToIntDef(ReadOwnElement("DTMINLENGTH", content, "0"), 0);
     DTMaxLength = StrToIntDef(ReadOwnElement("DTMAXLENGTH", content, "0"), 0);
-    DataTypes.SetText(ReadOwnElementRaw("DATATYPES", content, ""));
-    FieldMatches.SetText(ReadOwnElementRaw("FIELDMATCHES", content, ""));
+    DataTypes.SetText(ReadOwnElement("DATATYPES", content, ""));
+    FieldMatches.SetText(ReadOwnElement("FIELDMATCHES", content, ""));
     return true;
 }
 
