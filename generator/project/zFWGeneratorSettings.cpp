@@ -98,6 +98,16 @@ std::string WriteLinesElement(const std::string& tag, const TStringList& lines) 
     return WrapElement(tag, inner);
 }
 
+// The lines of a list element's text. Empty lines at either end are line breaks around the element's
+// text, which the element does not keep, so they are no lines of the list.
+void ReadLinesElement(const std::string& tag, const std::string& text, TStringList& lines) {
+    lines.SetText(ReadOwnElement(tag, text, ""));
+    while (lines.Count() > 0 && lines[lines.Count() - 1].empty())
+        lines.Delete(lines.Count() - 1);
+    while (lines.Count() > 0 && lines[0].empty())
+        lines.Delete(0);
+}
+
 } // namespace
 
 // --- generator settings -------------------------------------------------------------------------
@@ -598,8 +608,8 @@ bool TFWNamedGenerator::LoadContent(const std::string& text) {
     Country = ReadOwnElement("COUNTRY", content, "");
     DTMinLength = StrToIntDef(ReadOwnElement("DTMINLENGTH", content, "0"), 0);
     DTMaxLength = StrToIntDef(ReadOwnElement("DTMAXLENGTH", content, "0"), 0);
-    DataTypes.SetText(ReadOwnElement("DATATYPES", content, ""));
-    FieldMatches.SetText(ReadOwnElement("FIELDMATCHES", content, ""));
+    ReadLinesElement("DATATYPES", content, DataTypes);
+    ReadLinesElement("FIELDMATCHES", content, FieldMatches);
     return true;
 }
 

@@ -280,6 +280,14 @@ TEST(NamedGenerator, LinesHoldingTagsCannotCutTheFileShort) {
             text = loaded.GetFileText();
         }
     }
+    // Empty lines at the ends of a list are the line breaks around it, which the element drops.
+    TFWNamedGenerator ends(nullptr);
+    ends.LoadContent("<FIELDMATCHES>\r\r\nA(1)\r\n\rB(2)\r\r\n\r</FIELDMATCHES>");
+    EXPECT_EQ(ends.FieldMatches.Items(), (std::vector<std::string>{"A(1)", "", "B(2)"}));
+    TFWNamedGenerator endsAgain(nullptr);
+    endsAgain.LoadContent(ends.GetFileText());
+    EXPECT_EQ(endsAgain.FieldMatches.Items(), ends.FieldMatches.Items());
+
     // Lines that older files wrote unescaped read as they were.
     TFWNamedGenerator old(nullptr);
     old.LoadContent("<DATATYPES>CHAR\r\n</DATATYPES><FIELDMATCHES>ADDR.<X>(5)\r\nR&D(4)\r\n</FIELDMATCHES>");
