@@ -102,14 +102,15 @@ TNamedTables NamedTables(const TVORDataDictionary& dictionary) {
     return tables;
 }
 
-// The columns a generator names by its table's qualified name and its column's name. Quoted names may
-// differ in case only: exact gives the columns of exactly both names; otherwise the columns whose
-// names equal them ignoring case, those of exactly the table name first and, in each table, those of
-// exactly the column name first.
+// The columns a generator names by its table's qualified name and its column's name (the empty name
+// too: a table without a name, of a damaged file, keeps its columns' generators like any other).
+// Quoted names may differ in case only: exact gives the columns of exactly both names; otherwise the
+// columns whose names equal them ignoring case, those of exactly the table name first and, in each
+// table, those of exactly the column name first.
 std::vector<TVORAttribute*> ColumnsNamedBy(const TNamedTables& tables, const TFWAttributeGenerator* generator,
                                            bool exact) {
     std::vector<TVORAttribute*> columns;
-    if (!generator || generator->QualifiedEntityName.empty()) return columns;
+    if (!generator) return columns;
     const std::string tableName = RemoveQuoteChars(generator->QualifiedEntityName);
     const std::string& columnName = generator->AttributeName;
     for (const bool exactTable : {true, false}) {

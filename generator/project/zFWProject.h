@@ -175,8 +175,8 @@ public:
     // case only); generators left without a column are dropped, columns left without a generator
     // get one with defaults.
     void LinkGenerators();
-    // The column of the generator's table and column names, those of exactly its names first; nil
-    // when there is none.
+    // The column of the generator's table and column names (an empty table name names a table
+    // without a name), those of exactly its names first; nil when there is none.
     TVORAttribute* FindColumnOfGenerator(const TFWAttributeGenerator* generator);
     // A fill type's name selects that fill type and unlinks the named generator; a named
     // generator's name links it and copies its settings; any other name unlinks and keeps the

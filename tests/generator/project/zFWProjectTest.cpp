@@ -209,12 +209,14 @@ TEST_F(ProjectTest, ColumnsOfTheSameNamesKeepTheirOwnGenerators) {
         const char* name;
         std::vector<const char*> columns;
     };
-    // Quoted names that differ in case only, and names that a hand-edited file gives twice.
+    // Quoted names that differ in case only, and names that a hand-edited or damaged file gives twice
+    // or leaves empty.
     const std::vector<std::vector<Table>> layouts = {
         {{"T", {"Code", "CODE"}}},
         {{"Orders", {"AMOUNT"}}, {"ORDERS", {"AMOUNT"}}},
         {{"ORDERS", {"AMOUNT"}}, {"ORDERS", {"AMOUNT", "amount"}}},
         {{"T", {"X", "X"}}},
+        {{"", {"A"}}, {"T", {"B"}}},
     };
     for (const auto& layout : layouts) {
         TBuilt built;
