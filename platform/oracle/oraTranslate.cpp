@@ -147,6 +147,39 @@ TOraTokens JoinCommas(const std::vector<TOraTokens>& items) {
     return out;
 }
 
+// "(+)" after a column of an outer-joined table.
+bool IsOuterMark(const TOraToken& t) {
+    return t.Kind == TOraToken::Group && t.Kids.size() == 1 && t.Kids[0].IsOp("+");
+}
+
+size_t FindWord(const TOraTokens& L, size_t from, const char* word) {
+    for (size_t i = from; i < L.size(); ++i)
+        if (L[i].Is(word)) return i;
+    return L.size();
+}
+
+// The first token at or after from that is one of the words, or L.size().
+size_t FindAny(const TOraTokens& L, size_t from, std::initializer_list<const char*> words) {
+    for (size_t i = from; i < L.size(); ++i)
+        if (IsOneOf(L[i], words)) return i;
+    return L.size();
+}
+
+// The operators of Oracle's SQL that the translator writes on; anything else never reaches the
+// engine, whose own operators and quoting forms differ.
+void CheckOperator(TOraToken& t) {
+    static const char* const kKnown[] = {"+", "-", "*", "/", "=", "<", ">", "<=", ">=", "<>", "!=", ",", ".", "||"};
+    for (const char* op : kKnown)
+        if (t.Text == op) return;
+    if (t.Text == "^=") {
+        t.Text = "<>";
+        return;
+    }
+    if (t.Text == "@") throw OraNotSupported("database link");
+    if (t.Text == "=>") throw OraNotSupported("named arguments (=>)");
+    throw OraError(911, "invalid character");
+}
+
 // --- the translator -------------------------------------------------------------------------------
 
 class Translator {
@@ -169,7 +202,8 @@ private:
     void ExprToken(TOraTokens& L, size_t& i, bool inSelectList);
     void Concatenations(TOraTokens& L);
     void OrderNulls(TOraTokens& L);
-    void OuterJoins(TOraTokens& L, size_t fromBegin, size_t fromEnd, size_t whereBegin, size_t whereEnd);
+    void OuterJoins(TOraTokens& L);
+    void OuterJoinBlock(TOraTokens& L);
     std::string Insert(TOraTokens& L);
     std::string Update(TOraTokens& L);
     std::string Delete(TOraTokens& L);
@@ -205,9 +239,9 @@ std::string Translator::DbName(const TOraToken& name, std::string* owner, std::s
 void Translator::Level(TOraTokens& L) {
     enum { Expr, FromTable, FromAfter } st = Expr;
     bool inFrom = false, inSelectList = false, outer = false;
-    size_t fromBegin = 0, fromEnd = 0, whereBegin = 0, whereEnd = 0;
     for (size_t i = 0; i < L.size(); ++i) {
         TOraToken& t = L[i];
+        if (t.Kind == TOraToken::Op) CheckOperator(t);
         if (t.IsWord()) {
             if (t.Is("SELECT")) {
                 inSelectList = true;
@@ -218,7 +252,6 @@ void Translator::Level(TOraTokens& L) {
                 inSelectList = false;
                 inFrom = true;
                 st = FromTable;
-                fromBegin = i + 1;
                 continue;
             }
             if (inFrom && IsOneOf(t, {"JOIN", "LEFT", "RIGHT", "INNER", "OUTER", "FULL", "CROSS", "NATURAL"})) {
@@ -231,12 +264,9 @@ void Translator::Level(TOraTokens& L) {
             }
             if (IsOneOf(t, {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "MINUS", "INTERSECT", "CONNECT", "START",
                             "FOR", "MODEL", "FETCH", "OFFSET"})) {
-                if (inFrom) {
-                    inFrom = false;
-                    fromEnd = i;
-                }
-                if (whereBegin && !whereEnd) whereEnd = i;
-                if (t.Is("WHERE")) whereBegin = i + 1;
+                if (inSelectList && IsOneOf(t, {"WHERE", "GROUP", "HAVING"}))
+                    throw OraError(923, "FROM keyword not found where expected");
+                inFrom = false;
                 st = Expr;
                 if (t.Is("MINUS")) t = MakeName("EXCEPT", false);
                 if (t.Is("CONNECT") || t.Is("START")) throw OraNotSupported("hierarchical query (CONNECT BY)");
@@ -284,20 +314,16 @@ void Translator::Level(TOraTokens& L) {
             i += 2;
             continue;
         }
-        if (t.Kind == TOraToken::Group && t.Kids.size() == 1 && t.Kids[0].IsOp("+")) {
+        if (IsOuterMark(t)) {
             outer = true;
             continue;
         }
         ExprToken(L, i, inSelectList);
     }
-    if (inFrom) fromEnd = L.size();
-    if (whereBegin && !whereEnd) whereEnd = L.size();
+    // These change the list: the clauses of the outer joins are found in what they leave.
     Concatenations(L);
     OrderNulls(L);
-    if (outer) {
-        if (!fromBegin || !whereBegin) throw OraNotSupported("(+) outside a WHERE clause");
-        OuterJoins(L, fromBegin, fromEnd, whereBegin, whereEnd);
-    }
+    if (outer) OuterJoins(L);
 }
 
 void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
@@ -308,7 +334,7 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
     }
     if (t.Kind != TOraToken::Name) return;
     const bool call = i + 1 < L.size() && L[i + 1].Kind == TOraToken::Group && !IsKeyword(t) &&
-                      !(L[i + 1].Kids.size() == 1 && L[i + 1].Kids[0].IsOp("+"));
+                      !IsOuterMark(L[i + 1]);
     if (call) {
         if (t.Parts.size() != 1 || t.Parts[0].Quoted) throw OraNotSupported("function " + OraTokenText(t));
         const std::string fn = UpperCase(t.Parts[0].Text);
@@ -404,9 +430,11 @@ void Translator::Concatenations(TOraTokens& L) {
                 return end - 1;
             return end;
         };
+        // A column marked "(+)" is left to the outer join.
         auto simple = [&](const TOraToken& t) {
             return (t.Kind == TOraToken::Name && (!IsKeyword(t) || t.Is("NULL"))) || t.Kind == TOraToken::String ||
-                   t.Kind == TOraToken::Number || t.Kind == TOraToken::Param || t.Kind == TOraToken::Group;
+                   t.Kind == TOraToken::Number || t.Kind == TOraToken::Param ||
+                   (t.Kind == TOraToken::Group && !IsOuterMark(t));
         };
         if (i == 0 || !simple(L[i - 1])) continue;
         const size_t begin = operandStart(i - 1);
@@ -423,7 +451,13 @@ void Translator::Concatenations(TOraTokens& L) {
                 break;
             }
             size_t e = k + 1;
-            if (L[e].Kind == TOraToken::Name && e + 1 < L.size() && L[e + 1].Kind == TOraToken::Group) ++e;
+            if (L[e].Kind == TOraToken::Name && e + 1 < L.size() && L[e + 1].Kind == TOraToken::Group) {
+                if (IsOuterMark(L[e + 1])) {
+                    ok = false;
+                    break;
+                }
+                ++e;
+            }
             operands.emplace_back(L.begin() + static_cast<std::ptrdiff_t>(k) + 1,
                                   L.begin() + static_cast<std::ptrdiff_t>(e) + 1);
             k = e + 1;
@@ -459,7 +493,31 @@ void Translator::OrderNulls(TOraTokens& L) {
     L.insert(L.end(), joined.begin(), joined.end());
 }
 
-void Translator::OuterJoins(TOraTokens& L, size_t fromBegin, size_t fromEnd, size_t whereBegin, size_t whereEnd) {
+void Translator::OuterJoins(TOraTokens& L) {
+    // Each block of a compound query has its own FROM and WHERE.
+    TOraTokens out;
+    size_t begin = 0;
+    for (size_t i = 0; i <= L.size(); ++i) {
+        if (i < L.size() && !IsOneOf(L[i], {"UNION", "EXCEPT", "INTERSECT"})) continue;
+        TOraTokens block(L.begin() + static_cast<std::ptrdiff_t>(begin), L.begin() + static_cast<std::ptrdiff_t>(i));
+        if (std::any_of(block.begin(), block.end(), IsOuterMark)) OuterJoinBlock(block);
+        out.insert(out.end(), block.begin(), block.end());
+        if (i < L.size()) out.push_back(L[i]);
+        begin = i + 1;
+    }
+    L = std::move(out);
+}
+
+void Translator::OuterJoinBlock(TOraTokens& L) {
+    // SELECT ... FROM list WHERE conditions [GROUP BY, HAVING, ORDER BY ...], the marks among
+    // the conditions.
+    const size_t from = FindWord(L, 0, "FROM");
+    const size_t fromEnd = FindAny(L, from, {"WHERE", "GROUP", "ORDER", "HAVING"});
+    const size_t whereEnd = fromEnd < L.size() && L[fromEnd].Is("WHERE") ? FindAny(L, fromEnd, {"GROUP", "ORDER", "HAVING"}) : fromEnd;
+    for (size_t i = 0; i < L.size(); ++i)
+        if (IsOuterMark(L[i]) && (fromEnd == whereEnd || i <= fromEnd || i >= whereEnd))
+            throw OraError(30563, "outer join operator (+) is not allowed here");
+    const size_t fromBegin = from + 1, whereBegin = fromEnd + 1;
     // The tables of the FROM list: the table's tokens and its alias (the last name of the item).
     struct Item {
         TOraTokens tokens;
@@ -497,7 +555,7 @@ void Translator::OuterJoins(TOraTokens& L, size_t fromBegin, size_t fromEnd, siz
         TOraTokens kept;
         for (size_t k = 0; k < c.size(); ++k) {
             const TOraToken& t = c[k];
-            if (t.Kind == TOraToken::Group && t.Kids.size() == 1 && t.Kids[0].IsOp("+")) {
+            if (IsOuterMark(t)) {
                 if (kept.empty() || kept.back().Kind != TOraToken::Name || kept.back().Parts.size() < 2)
                     throw OraNotSupported("(+) after a column without its table");
                 const std::string a = kept.back().Parts[kept.back().Parts.size() - 2].Ident();
@@ -541,9 +599,6 @@ void Translator::OuterJoins(TOraTokens& L, size_t fromBegin, size_t fromEnd, siz
             out.push_back(MakeGroup(item.on[k]));
         }
     }
-    // Tokens between the FROM list and WHERE (none in Oracle's order), then the rest of WHERE.
-    out.insert(out.end(), L.begin() + static_cast<std::ptrdiff_t>(fromEnd),
-               L.begin() + static_cast<std::ptrdiff_t>(whereBegin) - 1);
     if (!rest.empty()) {
         out.push_back(MakeName("WHERE", false));
         for (size_t k = 0; k < rest.size(); ++k) {
@@ -634,12 +689,6 @@ std::map<std::string, TOraToken> ReturningClause(TOraTokens& L, size_t at) {
     }
     L.erase(L.begin() + static_cast<std::ptrdiff_t>(at), L.end());
     return out;
-}
-
-size_t FindWord(const TOraTokens& L, size_t from, const char* word) {
-    for (size_t i = from; i < L.size(); ++i)
-        if (L[i].Is(word)) return i;
-    return L.size();
 }
 
 // The value that a LOB column named in RETURNING ... INTO receives: the parameter's value, an empty

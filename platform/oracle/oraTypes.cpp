@@ -1,5 +1,6 @@
 #include "platform/oracle/oraTypes.h"
 
+#include "platform/oracle/oraDictionary.h"
 #include "platform/rtl/rtlStrings.h"
 
 #include <sqlite3.h>
@@ -42,6 +43,7 @@ TFieldType OraColumnFieldType(sqlite3_stmt* stmt, int column, const std::string&
     if (!table || !origin) return OraFieldType(declType);
     sqlite3_stmt* find = nullptr;
     std::string type = declType;
+    TOraServerWork work;
     if (sqlite3_prepare_v2(sqlite3_db_handle(stmt),
                            "SELECT data_precision, data_scale FROM \"ora$columns\" WHERE owner || '.' || table_name = ? "
                            "AND column_name = ? AND data_type = 'NUMBER' AND data_precision IS NOT NULL",
