@@ -116,7 +116,9 @@ TOraServerAddress OraParseDirectServer(const std::string& server) {
     return a;
 }
 
-TOraSession::~TOraSession() = default;
+TOraSession::~TOraSession() {
+    schemaVersion_.reset();
+}
 
 void TOraSession::Attach(const std::string& databaseFile) {
     if (!FileExists(databaseFile)) throw OraError(12541, "TNS:no listener", TDBErrorCategory::IO);
@@ -233,9 +235,45 @@ void TOraSession::CatalogChanged() {
     ++catalogVersion_;
     cache_.clear();
     recent_.clear();
+    columns_.clear();
+    owners_.clear();
+}
+
+void TOraSession::FollowOtherSessions() {
+    if (!schemaVersion_) schemaVersion_ = std::make_unique<TOraStmt>(db_, "PRAGMA schema_version");
+    const int64_t version = schemaVersion_->Step() ? schemaVersion_->Int(0) : -1;
+    schemaVersion_->Reset();
+    if (version == knownSchemaVersion_) return;
+    knownSchemaVersion_ = version;
+    cache_.clear();
+    recent_.clear();
+    columns_.clear();
+    owners_.clear();
+}
+
+const std::vector<TOraColumnInfo>& TOraSession::TableColumns(const std::string& owner, const std::string& table) {
+    static const std::vector<TOraColumnInfo> none;
+    const std::string key = owner + "." + table;
+    auto it = columns_.find(key);
+    if (it != columns_.end()) return it->second;
+    std::vector<TOraColumnInfo> columns = OraTableColumns(db_, owner, table);
+    if (columns.empty()) return none;
+    // Only existing tables are kept: as many as the schemas have.
+    return columns_.emplace(key, std::move(columns)).first->second;
+}
+
+std::string TOraSession::ResolveOwner(const std::string& name) {
+    auto it = owners_.find(name);
+    if (it != owners_.end()) return it->second;
+    std::string owner = OraResolveOwner(*this, name);
+    // Any text may name something: what is kept stays a few names.
+    if (owners_.size() >= 256) owners_.clear();
+    owners_.emplace(name, owner);
+    return owner;
 }
 
 std::shared_ptr<const TOraTranslation> TOraSession::Translate(const std::string& text) {
+    FollowOtherSessions();
     auto it = cache_.find(text);
     if (it != cache_.end()) {
         recent_.splice(recent_.begin(), recent_, it->second);
@@ -301,6 +339,8 @@ int64_t TOraSession::ExecuteBlock(const std::vector<std::string>& statements) {
 int64_t TOraSession::ExecuteServerStatement(const TOraTranslation& t) {
     switch (t.Kind) {
     case TOraTranslation::Definition:
+        // A definition reads the catalogue as it is now.
+        CatalogChanged();
         return OraExecuteDefinition(*this, t.Tokens, t.Source);
     case TOraTranslation::Block:
         return ExecuteBlock(t.Statements);

@@ -13,6 +13,7 @@
 // the lock-wait setting, then fails with ORA-30006.
 #pragma once
 
+#include "platform/oracle/oraCatalog.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/sqlite/sqliteConnection.h"
 
@@ -27,6 +28,7 @@
 namespace fw {
 
 struct TOraTranslation;
+class TOraStmt;
 
 struct TOraSettings {
     std::string Folder;       // with a trailing "/"
@@ -105,6 +107,11 @@ public:
     uint64_t CatalogVersion() const { return catalogVersion_; }
     void CatalogChanged();
 
+    // What the translator reads of the catalogue (OraTableColumns, OraResolveOwner), kept while
+    // neither this session nor another changes the database's tables.
+    const std::vector<TOraColumnInfo>& TableColumns(const std::string& owner, const std::string& table);
+    std::string ResolveOwner(const std::string& name);
+
     // Runs a statement that the server carries out itself (data definition, COMMIT, a block...);
     // answers the rows affected. A block runs all or nothing: when one of its statements fails,
     // what it did since it began (or since its last COMMIT or ROLLBACK) is undone.
@@ -119,6 +126,9 @@ private:
     TOraSession() = default;
     void Attach(const std::string& databaseFile);
     int64_t ExecuteBlock(const std::vector<std::string>& statements);
+    // Forgets the translations and what was read of the catalogue when another session has
+    // changed the database's tables since.
+    void FollowOtherSessions();
     static int Authorize(void* session, int action, const char* a, const char* b, const char* database,
                          const char* inner);
 
@@ -131,6 +141,10 @@ private:
     std::list<std::shared_ptr<const TOraTranslation>> recent_;
     std::unordered_map<std::string, std::list<std::shared_ptr<const TOraTranslation>>::iterator> cache_;
     std::unordered_map<std::string, int64_t> currval_;
+    std::unordered_map<std::string, std::vector<TOraColumnInfo>> columns_; // by "OWNER.TABLE"
+    std::unordered_map<std::string, std::string> owners_;                  // by name
+    std::unique_ptr<TOraStmt> schemaVersion_;
+    int64_t knownSchemaVersion_ = -1;
 };
 
 } // namespace fw

@@ -165,6 +165,12 @@ size_t FindAny(const TOraTokens& L, size_t from, std::initializer_list<const cha
     return L.size();
 }
 
+bool IsComparison(const TOraToken& t) {
+    for (const char* op : {"=", "<>", "!=", "<", ">", "<=", ">="})
+        if (t.IsOp(op)) return true;
+    return false;
+}
+
 // The operators of Oracle's SQL that the translator writes on; anything else never reaches the
 // engine, whose own operators and quoting forms differ.
 void CheckOperator(TOraToken& t) {
@@ -229,7 +235,7 @@ std::string Translator::DbName(const TOraToken& name, std::string* owner, std::s
         n = name.Parts[1].Ident();
     } else {
         n = name.Parts[0].Ident();
-        o = OraResolveOwner(s_, n);
+        o = s_.ResolveOwner(n);
     }
     if (owner) *owner = o;
     if (object) *object = n;
@@ -292,7 +298,9 @@ void Translator::Level(TOraTokens& L) {
                 // Without an alias of its own the table keeps its name as its alias.
                 const bool hasAlias = i + 1 < L.size() && L[i + 1].Kind == TOraToken::Name && !IsKeyword(L[i + 1]) &&
                                       !IsOneOf(L[i + 1], {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "MINUS",
-                                                          "INTERSECT", "CONNECT", "START", "FOR"});
+                                                          "INTERSECT", "CONNECT", "START", "FOR", "FETCH", "OFFSET",
+                                                          "MODEL", "SAMPLE", "PARTITION", "SUBPARTITION", "PIVOT",
+                                                          "UNPIVOT"});
                 if (!hasAlias) {
                     L.insert(L.begin() + static_cast<std::ptrdiff_t>(i) + 1, MakeName(alias, aliasQuoted));
                 } else if (L[i + 1].Parts.size() != 1) {
@@ -307,7 +315,13 @@ void Translator::Level(TOraTokens& L) {
                 continue;
             }
         }
-        if (st == FromAfter && t.Is("AS")) continue;
+        if (st == FromAfter && t.IsWord()) {
+            // What may follow a table of the FROM list besides its alias.
+            if (t.Is("AS") && i + 1 < L.size() && L[i + 1].Is("OF")) throw OraNotSupported("flashback query (AS OF)");
+            if (IsOneOf(t, {"SAMPLE", "PARTITION", "SUBPARTITION", "PIVOT", "UNPIVOT"}))
+                throw OraNotSupported(UpperCase(t.Parts[0].Text));
+            if (t.Is("AS")) continue;
+        }
         if (t.IsOp("/")) {
             // Oracle divides exactly: 7 / 2 is 3.5.
             L.insert(L.begin() + static_cast<std::ptrdiff_t>(i), {MakeOp("*"), MakeRaw("1.0")});
@@ -333,6 +347,25 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
         return;
     }
     if (t.Kind != TOraToken::Name) return;
+    if (t.IsWord() && i + 1 < L.size()) {
+        const TOraToken& next = L[i + 1];
+        // DATE 'YYYY-MM-DD' and TIMESTAMP 'YYYY-MM-DD HH24:MI:SS[.FF]'.
+        if ((t.Is("DATE") || t.Is("TIMESTAMP")) && next.Kind == TOraToken::String) {
+            const bool date = t.Is("DATE");
+            const char* format = date ? "YYYY-MM-DD"
+                                 : OraStringValue(next).find('.') == std::string::npos ? "YYYY-MM-DD HH24:MI:SS"
+                                                                                        : "YYYY-MM-DD HH24:MI:SS.FF";
+            TOraTokens args{next, MakeOp(","), MakeString(format)};
+            t = MakeName(date ? "ora_to_date" : "ora_to_timestamp", false);
+            L[i + 1] = MakeGroup(std::move(args));
+            ++i;
+            return;
+        }
+        if (t.Is("INTERVAL") && next.Kind == TOraToken::String) throw OraNotSupported("INTERVAL literal");
+        if (t.Is("CAST") && next.Kind == TOraToken::Group) throw OraNotSupported("CAST");
+        if (IsOneOf(t, {"ANY", "SOME", "ALL"}) && next.Kind == TOraToken::Group && i > 0 && IsComparison(L[i - 1]))
+            throw OraNotSupported(UpperCase(t.Parts[0].Text) + " comparison");
+    }
     const bool call = i + 1 < L.size() && L[i + 1].Kind == TOraToken::Group && !IsKeyword(t) &&
                       !IsOuterMark(L[i + 1]);
     if (call) {
@@ -706,7 +739,7 @@ std::string Translator::Insert(TOraTokens& L) {
     if (L.size() < 3 || !L[1].Is("INTO")) throw OraNotSupported("this form of INSERT");
     std::string owner, table;
     const std::string db = DbName(L[2], &owner, &table);
-    const std::vector<TOraColumnInfo> columns = OraTableColumns(s_.Db(), owner, table);
+    const std::vector<TOraColumnInfo> columns = s_.TableColumns(owner, table);
     owner_ = owner;
     table_ = table;
     update_ = false;
@@ -800,7 +833,7 @@ std::string Translator::Update(TOraTokens& L) {
     if (L.size() < 3) throw OraNotSupported("this form of UPDATE");
     std::string owner, table;
     const std::string db = DbName(L[1], &owner, &table);
-    const std::vector<TOraColumnInfo> columns = OraTableColumns(s_.Db(), owner, table);
+    const std::vector<TOraColumnInfo> columns = s_.TableColumns(owner, table);
     owner_ = owner;
     table_ = table;
     update_ = true;

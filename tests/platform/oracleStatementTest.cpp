@@ -247,6 +247,17 @@ TEST_F(OracleStatements, StatementsAnswerAsOracleDoes) {
         {"SELECT ENAME FROM EMP WHERE EMPNO = ?", "ORA-00911: invalid character"},
         {"SELECT ENAME FROM EMP@REMOTE", "ORA-03001: not supported by the emulated server: database link"},
         {"SELECT q'[open FROM DUAL", "ORA-01756: quoted string not properly terminated"},
+        {"SELECT TO_CHAR(DATE '2024-02-29', 'YYYY-MM-DD'), TO_CHAR(TIMESTAMP '2024-01-01 10:11:12', 'HH24:MI:SS') FROM DUAL",
+         "2024-02-29|10:11:12\n"},
+        {"SELECT DATE '2024-02-30' FROM DUAL", "ORA-01847: day of month must be between 1 and last day of month"},
+        // What the server does not run says so.
+        {"SELECT ENAME FROM EMP FETCH FIRST 1 ROWS ONLY", "ORA-03001: not supported by the emulated server: FETCH"},
+        {"SELECT ENAME FROM EMP SAMPLE (50)", "ORA-03001: not supported by the emulated server: SAMPLE"},
+        {"SELECT ENAME FROM EMP E PARTITION (P1)", "ORA-03001: not supported by the emulated server: PARTITION"},
+        {"SELECT ENAME FROM EMP AS OF TIMESTAMP SYSDATE", "ORA-03001: not supported by the emulated server: flashback query (AS OF)"},
+        {"SELECT INTERVAL '1' DAY FROM DUAL", "ORA-03001: not supported by the emulated server: INTERVAL literal"},
+        {"SELECT 1 FROM DUAL WHERE 'a' = ANY ('a', 'b')", "ORA-03001: not supported by the emulated server: ANY comparison"},
+        {"SELECT CAST(EMPNO AS VARCHAR2(10)) FROM EMP", "ORA-03001: not supported by the emulated server: CAST"},
         // Statements deeper than the engine goes.
         {"SELECT " + Repeated("(", 20000) + "1" + Repeated(")", 20000) + " FROM DUAL",
          "ORA-03001: not supported by the emulated server: parentheses nested more than 100 deep"},
