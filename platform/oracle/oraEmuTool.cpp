@@ -127,7 +127,9 @@ std::string OraEmuUsage() {
            "          first line of the standard input (not shown on a terminal). --dba lets the user read\n"
            "          the DBA views and create objects in other schemas.\n"
            "run       runs the SQL script as USER: statements end with \";\" or with a line holding only \"/\"\n"
-           "          (PL/SQL blocks end with \"/\" only); the first failing statement stops the script.\n"
+           "          (PL/SQL blocks end with \"/\" only). The script is one transaction up to each COMMIT,\n"
+           "          ROLLBACK or data definition; the first failing statement stops it, and what ran before\n"
+           "          it is committed.\n"
            "\n"
            "--folder DIR     the emulation's folder (default: " +
            OraDefaultSettings().Folder +

@@ -226,6 +226,8 @@ TEST_F(OracleStatements, StatementsAnswerAsOracleDoes) {
               "INSERT INTO EMP VALUES (7369, 'SMITH', 20)", "INSERT INTO EMP VALUES (7900, 'JAMES', NULL)"});
     const StatementCase cases[] = {
         // Outer joins whose conditions or select list concatenate.
+        {"SELECT ENAME || ' ' || DNAME || ' ' || LOC FROM EMP E, DEPT D WHERE E.DEPTNO = D.DEPTNO(+)",
+         "SMITH RESEARCH DALLAS\nKING ACCOUNTING NEW YORK\nJAMES  \n"},
         {"SELECT ENAME || ' ' || DNAME || ' ' || LOC FROM EMP E, DEPT D WHERE E.DEPTNO = D.DEPTNO(+) ORDER BY 1",
          "JAMES  \nKING ACCOUNTING NEW YORK\nSMITH RESEARCH DALLAS\n"},
         {"SELECT E.ENAME || '-' || D.DNAME FROM EMP E, DEPT D WHERE E.DEPTNO = D.DEPTNO(+) ORDER BY 1",
@@ -299,6 +301,19 @@ TEST_F(OracleStatements, ASessionKeepsTheTranslationsOfItsLastTextsOnly) {
         EXPECT_EQ(kept, session.Translate(first));
     }
     EXPECT_EQ(std::to_string(rows) + "\n", Rows(*c, first));
+}
+
+TEST_F(OracleStatements, WhatASessionKeepsFollowsTablesThatAnotherSessionChanges) {
+    auto a = Connect();
+    auto b = Connect();
+    TOraSession& session = *a->Session();
+    session.Execute("CREATE TABLE T (ID NUMBER)");
+    session.Execute("INSERT INTO T VALUES (1)");
+    Exec(*b, {"DROP TABLE T", "CREATE TABLE T (ID NUMBER, NAME VARCHAR2(5) NOT NULL)"});
+    EXPECT_EQ("ORA-00947: not enough values", ErrorOf([&] { session.Execute("INSERT INTO T VALUES (1)"); }));
+    EXPECT_EQ("ORA-00947: not enough values", ErrorOf([&] { session.Execute("INSERT INTO T VALUES (2)"); }));
+    session.Execute("INSERT INTO T VALUES (3, 'c')");
+    EXPECT_EQ("3|c\n", Rows(*b, "SELECT ID, NAME FROM T"));
 }
 
 // --- what a session undoes -------------------------------------------------------------------------
