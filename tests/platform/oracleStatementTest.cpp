@@ -35,6 +35,7 @@ protected:
                  "SELECT type || '|' || name || '|' || sql FROM sqlite_master WHERE name NOT LIKE 'SCOTT.%' "
                  "AND tbl_name NOT LIKE 'SCOTT.%' ORDER BY name",
                  "SELECT ID FROM \"HR.T\" ORDER BY ID",
+                 "SELECT DUMMY FROM \"SYS.DUAL\"",
              }) {
             TOraStmt st(db, sql);
             while (st.Step())
@@ -131,6 +132,9 @@ TEST_F(OracleStatements, HostileStatementsChangeNothingOutsideTheirOwnSchema) {
         {"INSERT INTO T SELECT dba FROM \"ora$users\"", "ORA-00942: table or view does not exist"},
         {"SELECT * FROM V_USERS", "ORA-00942: table or view does not exist"},
         {"BEGIN UPDATE \"ora$users\" SET dba = 1; END;", "ORA-00942: table or view does not exist"},
+        {"INSERT INTO DUAL VALUES ('Y')", "ORA-01031: insufficient privileges"},
+        {"DELETE FROM SYS.DUAL", "ORA-01031: insufficient privileges"},
+        {"UPDATE SYS.DUAL SET DUMMY = 'Z'", "ORA-01031: insufficient privileges"},
         {"PRAGMA writable_schema = 1", "ORA-03001: not supported by the emulated server: PRAGMA statement"},
         {"ATTACH DATABASE 'x.db' AS x", "ORA-03001: not supported by the emulated server: ATTACH statement"},
         // What the catalogue views show of the dictionary is read as before.
