@@ -231,12 +231,16 @@ int TOraSession::Authorize(void* session, int action, const char* a, const char*
     }
 }
 
-void TOraSession::CatalogChanged() {
-    ++catalogVersion_;
+void TOraSession::Forget() {
     cache_.clear();
     recent_.clear();
     columns_.clear();
     owners_.clear();
+}
+
+void TOraSession::CatalogChanged() {
+    ++catalogVersion_;
+    Forget();
 }
 
 void TOraSession::FollowOtherSessions() {
@@ -245,10 +249,7 @@ void TOraSession::FollowOtherSessions() {
     schemaVersion_->Reset();
     if (version == knownSchemaVersion_) return;
     knownSchemaVersion_ = version;
-    cache_.clear();
-    recent_.clear();
-    columns_.clear();
-    owners_.clear();
+    Forget();
 }
 
 const std::vector<TOraColumnInfo>& TOraSession::TableColumns(const std::string& owner, const std::string& table) {

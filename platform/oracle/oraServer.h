@@ -126,8 +126,9 @@ private:
     TOraSession() = default;
     void Attach(const std::string& databaseFile);
     int64_t ExecuteBlock(const std::vector<std::string>& statements);
-    // Forgets the translations and what was read of the catalogue when another session has
-    // changed the database's tables since.
+    // Forgets the translations and what was read of the catalogue.
+    void Forget();
+    // Forgets them when another session has changed the database's tables since.
     void FollowOtherSessions();
     static int Authorize(void* session, int action, const char* a, const char* b, const char* database,
                          const char* inner);

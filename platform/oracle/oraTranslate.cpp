@@ -205,6 +205,8 @@ public:
 
 private:
     std::string DbName(const TOraToken& name, std::string* owner = nullptr, std::string* object = nullptr);
+    // The database name of a table that the statement writes into.
+    std::string WrittenTable(const TOraToken& name, std::string* owner = nullptr, std::string* object = nullptr);
     void ExprToken(TOraTokens& L, size_t& i, bool inSelectList);
     void Concatenations(TOraTokens& L);
     void OrderNulls(TOraTokens& L);
@@ -240,6 +242,16 @@ std::string Translator::DbName(const TOraToken& name, std::string* owner, std::s
     if (owner) *owner = o;
     if (object) *object = n;
     return o + "." + n;
+}
+
+std::string Translator::WrittenTable(const TOraToken& name, std::string* owner, std::string* object) {
+    std::string o, n;
+    const std::string db = DbName(name, &o, &n);
+    // The objects of SYS (DUAL, the catalogue) are read by everyone and written by DBAs only.
+    if (o == "SYS" && !s_.IsDba() && OraObjectExists(s_.Db(), o, n)) throw OraError(1031, "insufficient privileges");
+    if (owner) *owner = o;
+    if (object) *object = n;
+    return db;
 }
 
 void Translator::Level(TOraTokens& L) {
@@ -738,7 +750,7 @@ TOraTokens ReturnedLob(const TOraTokens& value, const TOraToken& param, const st
 std::string Translator::Insert(TOraTokens& L) {
     if (L.size() < 3 || !L[1].Is("INTO")) throw OraNotSupported("this form of INSERT");
     std::string owner, table;
-    const std::string db = DbName(L[2], &owner, &table);
+    const std::string db = WrittenTable(L[2], &owner, &table);
     const std::vector<TOraColumnInfo> columns = s_.TableColumns(owner, table);
     owner_ = owner;
     table_ = table;
@@ -832,7 +844,7 @@ std::string Translator::Insert(TOraTokens& L) {
 std::string Translator::Update(TOraTokens& L) {
     if (L.size() < 3) throw OraNotSupported("this form of UPDATE");
     std::string owner, table;
-    const std::string db = DbName(L[1], &owner, &table);
+    const std::string db = WrittenTable(L[1], &owner, &table);
     const std::vector<TOraColumnInfo> columns = s_.TableColumns(owner, table);
     owner_ = owner;
     table_ = table;
@@ -880,7 +892,7 @@ std::string Translator::Delete(TOraTokens& L) {
     size_t i = 1;
     if (i < L.size() && L[i].Is("FROM")) ++i;
     if (i >= L.size()) throw OraError(903, "invalid table name");
-    const std::string db = DbName(L[i++]);
+    const std::string db = WrittenTable(L[i++]);
     std::string alias;
     if (i < L.size() && L[i].Kind == TOraToken::Name && !L[i].Is("WHERE")) alias = OraTokenText(L[i++]);
     if (FindWord(L, i, "RETURNING") < L.size() || FindWord(L, i, "RETURN") < L.size())

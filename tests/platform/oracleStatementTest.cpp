@@ -43,33 +43,20 @@ protected:
         }
         return out;
     }
-};
 
-// The answer of a statement through the driver: its rows (fields joined by "|", NULL as "~"), or
-// "done" for a statement without rows; or the message of its failure, which must be an ORA error.
-std::string Answer(TUniConnection& c, const std::string& sql) {
-    try {
-        TUniQuery q(&c);
-        q.SetSQLText(sql);
-        const bool rows = StartsStr("SELECT", UpperCase(TrimLeft(sql)));
-        if (!rows) {
-            q.ExecSQL();
+    // The answer of a statement through the driver: its rows, or "done" for a statement without
+    // rows; or the message of its failure, which must be an ORA error.
+    static std::string Answer(TUniConnection& c, const std::string& sql) {
+        try {
+            if (StartsStr("SELECT", UpperCase(TrimLeft(sql)))) return Rows(c, sql);
+            Exec(c, {sql});
             return "done";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(StartsStr("ORA-", e.what())) << e.what();
+            return e.what();
         }
-        q.Open();
-        std::string out;
-        while (!q.Eof()) {
-            for (int k = 0; k < q.FieldCount(); ++k)
-                out += (k ? "|" : "") + (q.Fields(k).IsNull() ? std::string("~") : q.Fields(k).AsString());
-            out += "\n";
-            q.Next();
-        }
-        return out;
-    } catch (const EDatabaseError& e) {
-        EXPECT_TRUE(StartsStr("ORA-", e.what())) << e.what();
-        return e.what();
     }
-}
+};
 
 // The same statement run by the session itself (as the tool runs a script): "done", or the
 // failure's message.
