@@ -22,7 +22,7 @@ constexpr int kMaxDepth = 100;
 // Characters that Oracle's SQL and PL/SQL never have outside quotes and comments. The engine reads
 // some of them as quotes of its own (`name`, [name]): they never reach it.
 bool Invalid(unsigned char c) {
-    return c == '`' || c == '[' || c == ']' || c == '{' || c == '}' || c == '\\' || c == '~' || c == '?';
+    return c == '`' || c == '[' || c == ']' || c == '{' || c == '}' || c == '\\' || c == '?';
 }
 
 // The closing delimiter of a q'<open>...<close>' literal.
@@ -195,7 +195,7 @@ struct Lexer {
             t.Text = s.substr(b, i - b);
         } else {
             t.Kind = TOraToken::Op;
-            static const char* const kTwo[] = {"||", "<=", ">=", "<>", "!=", ":=", "=>", "^=", "**"};
+            static const char* const kTwo[] = {"||", "<=", ">=", "<>", "!=", ":=", "=>", "^=", "~=", "**"};
             t.Text = std::string(1, static_cast<char>(c));
             for (const char* two : kTwo)
                 if (s.compare(i, 2, two) == 0) t.Text = two;

@@ -236,6 +236,8 @@ TEST_F(OracleStatements, StatementsAnswerAsOracleDoes) {
         {"SELECT ENAME FROM EMP WHERE DEPTNO ^= 20 ORDER BY 1", "KING\n"},
         {"SELECT q'[it's]', Nq'{a}b}', N'Zo', q'!x!' FROM DUAL", "it's|a}b|Zo|x\n"},
         {"SELECT ENAME FROM EMP WHERE EMPNO = 7839 & 1", "ORA-00911: invalid character"},
+        {"SELECT ENAME FROM EMP WHERE EMPNO ~= 7839", "ORA-00911: invalid character"},
+        {"CREATE OR REPLACE PROCEDURE P (A NUMBER) IS BEGIN IF A ~= 1 THEN NULL; END IF; END;", "done"},
         {"SELECT [ENAME] FROM EMP", "ORA-00911: invalid character"},
         {"SELECT ENAME FROM EMP WHERE EMPNO = ?", "ORA-00911: invalid character"},
         {"SELECT ENAME FROM EMP@REMOTE", "ORA-03001: not supported by the emulated server: database link"},
