@@ -197,6 +197,11 @@ TEST_F(OracleStatements, OneStatementReachesTheEngineAtATime) {
         EXPECT_EQ(TSQLiteQuery::kMoreThanOneStatement, ErrorOf([&] { q.Open(); })) << sql;
         EXPECT_EQ(TSQLiteQuery::kMoreThanOneStatement, ErrorOf([&] { OraExec(db, sql); })) << sql;
     }
+    // Nothing of a refused text runs, not even its first statement.
+    EXPECT_EQ(TSQLiteQuery::kMoreThanOneStatement, ErrorOf([&] { OraExec(db, "CREATE TABLE \"SCOTT.X\"(a); SELECT 1"); }));
+    TOraStmt made(db, "SELECT count(*) FROM sqlite_master WHERE name = 'SCOTT.X'");
+    ASSERT_TRUE(made.Step());
+    EXPECT_EQ(0, made.Int(0));
     for (const char* sql : {"SELECT 1; \r\n", "; SELECT 1", "SELECT 1 -- and a comment"}) {
         TSQLiteQuery one(&db);
         one.SetSingleStatement(true);
