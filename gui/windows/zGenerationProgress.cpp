@@ -20,25 +20,6 @@ int64_t NowMilliseconds() {
     return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-// The files of a run into one file per table: the statements before the first table, each table's,
-// and the closing statements after the last table, named so that the folder read in name order
-// gives the run's order.
-std::string TableSQLFileName(const std::string& folder, int number, const std::string& table) {
-    return IncludeTrailingPathDelimiter(folder) + PadLeft(IntToStr(number), '0', 5) + "_" + SafeFileName(table) +
-           ".sql";
-}
-std::string BeginSQLFileName(const std::string& folder) {
-    return IncludeTrailingPathDelimiter(folder) + "00000_begin.sql";
-}
-std::string EndSQLFileName(const std::string& folder) {
-    return IncludeTrailingPathDelimiter(folder) + "99999_end.sql";
-}
-
-// A file of the run is made afresh; one that cannot be deleted is written over by the run.
-void StartAfresh(const std::string& file) {
-    if (FileExists(file)) DeleteFile(file);
-}
-
 } // namespace
 
 QString TimeLeftText(int64_t milliseconds) {
@@ -94,10 +75,9 @@ void TGenerationProgress::Start() {
     if (running_ || worker_.joinable()) return;
     SetEvents();
     project_.OutputFileName = sqlFile_;
-    if (mode_ == 2 && multipleFiles_) {
-        project_.OutputFileName = BeginSQLFileName(sqlDirectory_);
-        StartAfresh(project_.OutputFileName);
-    }
+    // one file per table: the run names the files in the folder itself
+    savedOutputFolder_ = project_.OutputFolder;
+    project_.OutputFolder = mode_ == 2 && multipleFiles_ ? sqlDirectory_ : std::string();
     running_ = true;
     worker_ = std::thread([this] {
         try {
@@ -127,9 +107,7 @@ void TGenerationProgress::SetEvents() {
     project_.OnTableStart = [this](TFWProject*, const std::string& name, int number, int count) {
         TableStart(name, number, count);
     };
-    project_.OnTableEnd = [this](TFWProject*, const std::string& name, int index, int count) {
-        TableEnd(name, index, count);
-    };
+    project_.OnTableEnd = [this](TFWProject*, const std::string& name, int index, int) { TableEnd(name, index); };
     project_.OnOverallProgress = [this](TFWProject*, int percent) {
         overallPercent_.store(percent, std::memory_order_relaxed);
         PollStop();
@@ -165,15 +143,11 @@ void TGenerationProgress::RestoreEvents() {
     project_.OnInsertFailure = std::move(savedFailure_);
     project_.OnEstimate = std::move(savedEstimate_);
     project_.OnLog = std::move(savedLog_);
+    project_.OutputFolder = savedOutputFolder_;
 }
 
 void TGenerationProgress::TableStart(const std::string& name, int number, int count) {
     PollStop();
-    if (mode_ == 2 && multipleFiles_) {
-        project_.OutputFileName = TableSQLFileName(sqlDirectory_, number, name);
-        StartAfresh(project_.OutputFileName);
-    }
-    table_ = name;
     tablePercent_.store(0);
     tableRows_.store(0);
     failures_.store(0);
@@ -187,14 +161,11 @@ void TGenerationProgress::TableStart(const std::string& name, int number, int co
     Notify();
 }
 
-void TGenerationProgress::TableEnd(const std::string& name, int index, int count) {
-    if (project_.DataDictionary->FindEntity(name))
-        Log(Format("Finished data generation for table \"%s\": %d Rows generated, %d Insert failures",
-                   {name, tableRows_.load(), failures_.load()}));
-    if (mode_ == 2 && multipleFiles_ && index == count - 1) {
-        project_.OutputFileName = EndSQLFileName(sqlDirectory_);
-        StartAfresh(project_.OutputFileName);
-    }
+// The rows the table really inserted or wrote, from the run's own figures.
+void TGenerationProgress::TableEnd(const std::string& name, int index) {
+    const TFWRunResult* run = project_.CurrentRun;
+    if (project_.DataDictionary->FindEntity(name) && run && index >= 0 && size_t(index) < run->Tables.size())
+        Log(TableFinishedMessage(run->Tables[size_t(index)]));
 }
 
 void TGenerationProgress::Log(const std::string& text) {

@@ -66,8 +66,8 @@ public:
 
     // The lines the window logs before the run starts.
     QStringList StartLines();
-    // Sets the run's events (the project's own are put back when the run has ended) and starts the
-    // run on the worker thread.
+    // Sets the run's events and output (the project's own are put back when the run has ended) and
+    // starts the run on the worker thread.
     void Start();
     // Asks the run to stop; it goes on with its closing steps.
     void Stop() { stop_.store(true); }
@@ -95,7 +95,7 @@ signals:
 private:
     // --- on the worker thread ---
     void TableStart(const std::string& name, int number, int count);
-    void TableEnd(const std::string& name, int index, int count);
+    void TableEnd(const std::string& name, int index);
     void Log(const std::string& text);
     void PollStop();
     void Notify();
@@ -124,8 +124,6 @@ private:
     std::mutex lock_;
     QStringList lines_;
     QString tableText_;
-    // the table being filled and its row count, on the worker thread
-    std::string table_;
     // the signal: one at a time, and not more often than ChangeInterval
     std::atomic<bool> signalPending_{false};
     std::atomic<int64_t> lastSignal_{0};
@@ -137,6 +135,7 @@ private:
     TFWProject::TNotifyEvent savedFailure_;
     TFWProject::TEstimateEvent savedEstimate_;
     TFWProject::TLogEvent savedLog_;
+    std::string savedOutputFolder_;
 };
 
 } // namespace fw
