@@ -43,8 +43,8 @@ TVORLabeledFilePicker* TFormGenerateSQL::eFile() const { return content_->eFile;
 TVORLabeledDirectoryPicker* TFormGenerateSQL::eDirectory() const { return content_->eDirectory; }
 
 void TFormGenerateSQL::FitPickerRows() {
-    FitPickerRow(content_->eFile, content_->layoutFile);
-    FitPickerRow(content_->eDirectory, content_->layoutDirectory);
+    FitLabeledRow(content_->eFile, content_->layoutFile);
+    FitLabeledRow(content_->eDirectory, content_->layoutDirectory);
 }
 
 void TFormGenerateSQL::changeEvent(QEvent* event) {

@@ -27,7 +27,7 @@ TFormOptions::TFormOptions(QWidget* owner) : TFormSTD(owner), content_(std::make
     auto* content = new QWidget(Panel1());
     content_->setupUi(content);
     Panel1()->layout()->addWidget(content);
-    FitPickerRow(content_->eDataDirectory, content_->layoutDataDirectory);
+    FitLabeledRow(content_->eDataDirectory, content_->layoutDataDirectory);
     resize(500, 400);
 }
 
@@ -39,7 +39,7 @@ TVORLabeledDirectoryPicker* TFormOptions::eDataDirectory() const { return conten
 
 void TFormOptions::changeEvent(QEvent* event) {
     TFormSTD::changeEvent(event);
-    if (event->type() == QEvent::FontChange) FitPickerRow(content_->eDataDirectory, content_->layoutDataDirectory);
+    if (event->type() == QEvent::FontChange) FitLabeledRow(content_->eDataDirectory, content_->layoutDataDirectory);
 }
 
 void TFormOptions::LoadControls() {

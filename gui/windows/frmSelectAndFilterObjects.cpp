@@ -5,7 +5,9 @@
 #include "gui/controls/vorlentctrls.h"
 #include "gui/controls/zFilteredListBox.h"
 #include "gui/framework/zSlotGuard.h"
+#include "gui/windows/zWindowLayout.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -27,9 +29,7 @@ TFormSelectAndFilterObjects::TFormSelectAndFilterObjects(QWidget* owner, QString
     list->SelectionInfoLabel = content_->lSelected;
     list->FilterInfoLabel = content_->lFilter;
     content_->cbFilter->ListBox = list;
-    // the caption of the filter box stands in the room the row leaves at its left
-    content_->layoutFilter->setContentsMargins(
-        content_->cbFilter->BoundLabel()->sizeHint().width() + content_->cbFilter->LabelSpacing(), 0, 0, 0);
+    FitLabeledRow(content_->cbFilter, content_->layoutFilter);
     connect(content_->bSelectAll, &QPushButton::clicked, list, &TVORFilteredListBox::CheckAll);
     connect(content_->bDeselectAll, &QPushButton::clicked, list, &TVORFilteredListBox::UncheckAll);
     connect(content_->bFilter, &QPushButton::clicked, this,
@@ -47,6 +47,11 @@ QLabel* TFormSelectAndFilterObjects::lFilter() const { return content_->lFilter;
 QPushButton* TFormSelectAndFilterObjects::bFilter() const { return content_->bFilter; }
 QPushButton* TFormSelectAndFilterObjects::bSelectAll() const { return content_->bSelectAll; }
 QPushButton* TFormSelectAndFilterObjects::bDeselectAll() const { return content_->bDeselectAll; }
+
+void TFormSelectAndFilterObjects::changeEvent(QEvent* event) {
+    TFormSTD::changeEvent(event);
+    if (event->type() == QEvent::FontChange) FitLabeledRow(content_->cbFilter, content_->layoutFilter);
+}
 
 void TFormSelectAndFilterObjects::LoadControls() {
     content_->cbFilter->SetHistory(QString());

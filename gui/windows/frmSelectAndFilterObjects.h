@@ -41,6 +41,9 @@ public:
     void LoadControls() override;
     void ApplyChanges() override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     std::unique_ptr<Ui::FormSelectAndFilterObjectsContent> content_;
     QStringList* names_;

@@ -6,11 +6,16 @@
 
 namespace fw {
 
-void FitPickerRow(TVORLabeledButtonEdit* picker, QLayout* row) {
-    int above = 0;
-    if (TVORBoundLabel* label = picker->BoundLabel(); label && picker->LabelPosition() == lpAbove)
-        above = label->sizeHint().height() + picker->LabelSpacing();
-    row->setContentsMargins(0, above, picker->BoundButton()->NeededWidth() + 2, 0);
+void FitLabeledRow(QWidget* control, QLayout* row) {
+    int left = 0, above = 0, right = 0;
+    if (auto* labeled = dynamic_cast<TVORLabeledControl*>(control); labeled && labeled->BoundLabel()) {
+        const QSize label = labeled->BoundLabel()->sizeHint();
+        if (labeled->LabelPosition() == lpAbove) above = label.height() + labeled->LabelSpacing();
+        if (labeled->LabelPosition() == lpLeft)
+            left = labeled->CaptionWidth() > 0 ? labeled->CaptionWidth() : label.width() + labeled->LabelSpacing();
+    }
+    if (auto* edit = dynamic_cast<TVORLabeledButtonEdit*>(control)) right = edit->BoundButton()->NeededWidth() + 2;
+    row->setContentsMargins(left, above, right, 0);
 }
 
 } // namespace fw

@@ -2,13 +2,13 @@
 #pragma once
 
 class QLayout;
+class QWidget;
 
 namespace fw {
 
-class TVORLabeledButtonEdit;
-
-// Leaves room around a picker in its layout row for its bound label above it and its button at its
-// right, in the picker's current font.
-void FitPickerRow(TVORLabeledButtonEdit* picker, QLayout* row);
+// Leaves room around a labeled control (vorlentctrls.h) in its layout row, in the control's current
+// font: for its bound label above it or at its left (its caption width when it has one) and, for a
+// button edit, for its button at its right.
+void FitLabeledRow(QWidget* control, QLayout* row);
 
 } // namespace fw
