@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace fw {
 
 TFormAssociateNamedGenerators::TFormAssociateNamedGenerators(QWidget* owner, TVORNamedObjectsList* proposals)
@@ -57,7 +59,14 @@ void TFormAssociateNamedGenerators::LoadControls() {
         b->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         b->setFixedSize(b->sizeHint().expandedTo(QSize(24, 24)));
     }
-    content_->Grid->Rebuild();
+    TVORExtendedGrid* grid = content_->Grid;
+    grid->Rebuild();
+    // the columns keep their widths, or take what their texts need in a larger font
+    for (int c = 1; c < grid->columnCount(); ++c) {
+        const int least = grid->Columns()[size_t(c)].Width;
+        grid->resizeColumnToContents(c);
+        grid->setColumnWidth(c, std::max(least, grid->columnWidth(c)));
+    }
 }
 
 } // namespace fw

@@ -21,6 +21,8 @@
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTabWidget>
 
@@ -144,6 +146,8 @@ TFormNamedGenerators::TFormNamedGenerators(QWidget* owner, const std::string& da
         connect(edit, &QSpinBox::valueChanged, this, Guard([this, property = property](int value) {
                     if (shown_ && !loading_) shown_->SetPropertyValue(property, IntToStr(value));
                 }));
+    content_->PageControl->setUsesScrollButtons(false); // every tab shows
+    content_->sbSettings->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FitRows();
     resize(700, 700);
 }
@@ -162,8 +166,11 @@ QPlainTextEdit* TFormNamedGenerators::memDataTypes() const { return content_->me
 QPlainTextEdit* TFormNamedGenerators::memFieldMatches() const { return content_->memFieldMatches; }
 QPlainTextEdit* TFormNamedGenerators::memDescription() const { return content_->memDescription; }
 
-// The two length edits share one caption width, the wider caption's.
+// The two length edits share one caption width, the wider caption's; the settings pane is as wide
+// as its rows need, so that only its height scrolls.
 void TFormNamedGenerators::FitRows() {
+    content_->sbSettings->setMinimumWidth(content_->PropertiesEditor->minimumSizeHint().width() +
+                                          content_->sbSettings->verticalScrollBar()->sizeHint().width() + 2);
     int caption = 0;
     for (TVORLabeledIntegerEdit* edit : {content_->eMinLength, content_->eMaxLength})
         caption = std::max(caption, edit->BoundLabel()->sizeHint().width() + 8);

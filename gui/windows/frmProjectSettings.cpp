@@ -11,9 +11,12 @@
 #include "gui/framework/zServices.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QLayout>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace fw {
@@ -71,7 +74,22 @@ TFormProjectSettings::TFormProjectSettings(QWidget* owner, TVORSettingsList* set
     Panel1()->layout()->addWidget(content);
     content_->Inspector->CheckBoxes = true;
     content_->Inspector->SetSplitter(280);
+    FitInspectorWidth();
     resize(560, 480);
+}
+
+// The inspector is wide enough for its longest caption and a value beside it, in its font.
+void TFormProjectSettings::FitInspectorWidth() {
+    TVORSettingsListInspector* inspector = content_->Inspector;
+    const QFontMetrics metrics(inspector->font());
+    const int captions = std::max(280, metrics.horizontalAdvance(QStringLiteral("Records per transaction (0 for auto-commit)")) +
+                                           2 * inspector->indentation() + 16);
+    inspector->setMinimumWidth(captions + metrics.horizontalAdvance(QStringLiteral("DD-MMM-YYYY")) + 48);
+}
+
+void TFormProjectSettings::changeEvent(QEvent* event) {
+    TFormSTD::changeEvent(event);
+    if (event->type() == QEvent::FontChange) FitInspectorWidth();
 }
 
 TFormProjectSettings::~TFormProjectSettings() = default;
@@ -92,7 +110,7 @@ void TFormProjectSettings::LoadControls() {
     add("Defaults", "", bsNone, esNone);
     add("Default NULL fill factor", "NULLFILLFACTOR", bsUpDown, esText);
     add("Default number of rows to generate", "ROWSTOGENERATE", bsNone, esText);
-    add("Date && time formats", "", bsNone, esNone);
+    add("Date & time formats", "", bsNone, esNone);
     add("Date format", "DATEFORMAT", bsPickList, esText, JoinedNames(AddDateFormats));
     add("Time format", "TIMEFORMAT", bsPickList, esText, JoinedNames(AddTimeFormats));
     add("Data generation", "", bsNone, esNone);

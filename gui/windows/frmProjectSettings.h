@@ -35,7 +35,11 @@ public:
     void LoadControls() override;
     void ApplyChanges() override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void FitInspectorWidth();
     std::unique_ptr<Ui::FormProjectSettingsContent> content_;
     TVORSettingsList* settings_;
 };

@@ -108,10 +108,10 @@ void TGenerationProgress::SetEvents() {
         TableStart(name, number, count);
     };
     project_.OnTableEnd = [this](TFWProject*, const std::string& name, int index, int) { TableEnd(name, index); };
+    // (the table's progress, which comes with every row, sends the signal)
     project_.OnOverallProgress = [this](TFWProject*, int percent) {
         overallPercent_.store(percent, std::memory_order_relaxed);
         PollStop();
-        Notify();
     };
     project_.OnTableProgress = [this](TFWProject*, int percent, int64_t tableRows, int64_t runRows) {
         tablePercent_.store(percent, std::memory_order_relaxed);

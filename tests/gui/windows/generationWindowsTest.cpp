@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -428,21 +429,48 @@ TEST_F(GenerationWindows, ProgressWindowKeepsThePaceOfTheRun) {
     for (int round = 0; round < 3; ++round) {
         DeleteFile(folder + "direct.sql");
         project.OutputFileName = folder + "direct.sql";
-        int64_t percent = 0;
-        project.OnTableProgress = [&](TFWProject*, int p, int64_t, int64_t) { percent = p; };
-        project.OnInsertFailure = [&](TFWProject*) {};
+        // the events fw sets, each as light as fw's
+        int percent = 0, failures = 0;
+        bool stop = false;
+        project.OnTableStart = [&](TFWProject*, const std::string&, int, int) { percent = 0; };
+        project.OnTableEnd = [&](TFWProject*, const std::string&, int, int) { percent = 100; };
+        project.OnTableProgress = [&](TFWProject* p, int value, int64_t, int64_t) {
+            if (stop) p->Running = false;
+            percent = value;
+        };
+        project.OnInsertFailure = [&](TFWProject*) { ++failures; };
+        project.OnOverallProgress = [&](TFWProject* p, int) {
+            if (stop) p->Running = false;
+        };
+        project.OnEstimate = [&](TFWProject* p, int64_t) {
+            if (stop) p->Running = false;
+        };
+        project.OnLog = [&](TFWProject*, uint8_t, const std::string&, TVORNamedObject*) {};
         QElapsedTimer clock;
         clock.start();
         project.Generate(2);
         direct = std::max(direct, rows * 1000.0 / double(std::max<qint64>(1, clock.elapsed())));
+        project.OnTableStart = project.OnTableEnd = nullptr;
         project.OnTableProgress = nullptr;
         project.OnInsertFailure = nullptr;
+        project.OnOverallProgress = nullptr;
+        project.OnEstimate = nullptr;
+        project.OnLog = nullptr;
 
         DeleteFile(folder + "window.sql");
         services_.DialogAnswers = {mrNo};
+        TFormGenerateDataProgress form(&main_, 2, &project);
+        qint64 took = 0;
+        QEventLoop loop; // no polling pause between the run's end and its taking
+        QObject::connect(&form.Run(), &TGenerationProgress::Finished, [&] {
+            took = clock.elapsed();
+            loop.quit();
+        });
         clock.restart();
-        auto form = Run(2, project);
-        window = std::max(window, rows * 1000.0 / double(std::max<qint64>(1, clock.elapsed())));
+        form.show();
+        loop.exec();
+        ASSERT_GT(took, 0);
+        window = std::max(window, rows * 1000.0 / double(took));
     }
     std::printf("[ pace     ] rows per second: direct %.0f, through the progress window %.0f, ratio %.2f\n", direct,
                 window, window / direct);

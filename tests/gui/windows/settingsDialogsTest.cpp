@@ -113,7 +113,7 @@ TEST_F(SettingsDialogs, ProjectSettingsEditTheRowsAndScripts) {
     for (const TSettingRow& row : form.Inspector()->Rows())
         captions << row.Caption + QLatin1Char('=') + row.Value;
     EXPECT_EQ(captions, (QStringList{"Defaults=", "Default NULL fill factor=20", "Default number of rows to generate=1000",
-                                     "Date && time formats=", "Date format=", "Time format=", "Data generation=",
+                                     "Date & time formats=", "Date format=", "Time format=", "Data generation=",
                                      "Records per transaction (0 for auto-commit)=0", "Disable triggers=Yes",
                                      "Time out after X seconds=300"}));
     EXPECT_EQ(form.PreScript()->GetText(), QStringLiteral("DELETE FROM AUDITS;"));
@@ -276,6 +276,10 @@ TEST_P(SettingsDialogsFont, TextsShowWholeAndTabEndsWithTheButtons) {
         settings.show();
         QTest::qWait(20);
         EXPECT_EQ(fwtest::ClippedControls(&settings), "") << "project settings";
+        // the values have room beside the captions
+        const QFontMetrics metrics(settings.Inspector()->font());
+        EXPECT_GE(settings.Inspector()->viewport()->width() - settings.Inspector()->columnWidth(0),
+                  metrics.horizontalAdvance(QStringLiteral("DD-MMM-YYYY")));
         EXPECT_EQ(fwtest::TabWalk(settings.findChild<QTabWidget*>("PageControl")), "Inspector bOK bCancel");
         settings.hide();
 
