@@ -6,15 +6,16 @@
 
 #include <QHeaderView>
 #include <QLayout>
-#include <QToolButton>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <algorithm>
 
 namespace fw {
 
 TFormAssociateNamedGenerators::TFormAssociateNamedGenerators(QWidget* owner, TVORNamedObjectsList* proposals)
-    : TFormSTD(owner), content_(std::make_unique<Ui::FormAssociateNamedGeneratorsContent>()), proposals_(proposals) {
+    : TFormSTD(owner), content_(std::make_unique<Ui::FormAssociateNamedGeneratorsContent>()),
+      proposals_(proposals) {
     setObjectName(QStringLiteral("FormAssociateNamedGenerators"));
     setWindowTitle(QStringLiteral("Associate named generators"));
     auto* content = new QWidget(Panel1());
@@ -51,7 +52,9 @@ TFormAssociateNamedGenerators::~TFormAssociateNamedGenerators() {
     content_->Grid->clear();
 }
 
-TVORExtendedGrid* TFormAssociateNamedGenerators::Grid() const { return content_->Grid; }
+TVORExtendedGrid* TFormAssociateNamedGenerators::Grid() const {
+    return content_->Grid;
+}
 
 void TFormAssociateNamedGenerators::LoadControls() {
     for (QToolButton* b : {content_->Grid->CheckAllButton(), content_->Grid->UncheckAllButton()}) {

@@ -55,16 +55,36 @@ TFormGenerateDataProgress::TFormGenerateDataProgress(QWidget* owner, int mode, T
 
 TFormGenerateDataProgress::~TFormGenerateDataProgress() = default;
 
-QLabel* TFormGenerateDataProgress::lOverall() const { return ui_->lOverall; }
-QLabel* TFormGenerateDataProgress::lEstimatedTimeRemaining() const { return ui_->lEstimatedTimeRemaining; }
-QLabel* TFormGenerateDataProgress::lTotal() const { return ui_->lTotal; }
-QLabel* TFormGenerateDataProgress::lTable() const { return ui_->lTable; }
-QLabel* TFormGenerateDataProgress::lTableTotal() const { return ui_->lTableTotal; }
-QProgressBar* TFormGenerateDataProgress::gaugeOverall() const { return ui_->gaugeOverall; }
-QProgressBar* TFormGenerateDataProgress::gaugeitem() const { return ui_->gaugeitem; }
-QPlainTextEdit* TFormGenerateDataProgress::reMessages() const { return ui_->reMessages; }
-QPushButton* TFormGenerateDataProgress::bSave() const { return ui_->bSave; }
-QPushButton* TFormGenerateDataProgress::bCancel() const { return ui_->bCancel; }
+QLabel* TFormGenerateDataProgress::lOverall() const {
+    return ui_->lOverall;
+}
+QLabel* TFormGenerateDataProgress::lEstimatedTimeRemaining() const {
+    return ui_->lEstimatedTimeRemaining;
+}
+QLabel* TFormGenerateDataProgress::lTotal() const {
+    return ui_->lTotal;
+}
+QLabel* TFormGenerateDataProgress::lTable() const {
+    return ui_->lTable;
+}
+QLabel* TFormGenerateDataProgress::lTableTotal() const {
+    return ui_->lTableTotal;
+}
+QProgressBar* TFormGenerateDataProgress::gaugeOverall() const {
+    return ui_->gaugeOverall;
+}
+QProgressBar* TFormGenerateDataProgress::gaugeitem() const {
+    return ui_->gaugeitem;
+}
+QPlainTextEdit* TFormGenerateDataProgress::reMessages() const {
+    return ui_->reMessages;
+}
+QPushButton* TFormGenerateDataProgress::bSave() const {
+    return ui_->bSave;
+}
+QPushButton* TFormGenerateDataProgress::bCancel() const {
+    return ui_->bCancel;
+}
 
 TFormGenerateDataProgress* TFormGenerateDataProgress::ActiveRun() {
     return gActiveRun.data();
@@ -128,7 +148,12 @@ void TFormGenerateDataProgress::RunFinished() {
         // the exception passes on to the caller of the window
         done(mrCancel);
         if (closeWhenDone_ && MainForm())
-            QMetaObject::invokeMethod(MainForm(), [] { if (MainForm()) MainForm()->close(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                MainForm(),
+                [] {
+                    if (MainForm()) MainForm()->close();
+                },
+                Qt::QueuedConnection);
         return;
     }
     if (!run_->Completed()) return; // stopped: the log holds the reason
@@ -163,7 +188,8 @@ void TFormGenerateDataProgress::bSaveClick() {
     TFileDialogRequest request;
     request.Filter = QStringLiteral("Text file (*.txt)|*.txt|All files (*.*)|*.*");
     request.DefaultExt = QStringLiteral("txt");
-    if (Services().SaveFileDialog(request) && !request.FileName.isEmpty() && ConfirmOverwriteFile(request.FileName)) {
+    if (Services().SaveFileDialog(request) && !request.FileName.isEmpty() &&
+        ConfirmOverwriteFile(request.FileName)) {
         TStringList lines;
         for (const QString& line : LogLines())
             lines.Add(AnsiStr(line));

@@ -37,10 +37,18 @@ TFormGenerateSQL::TFormGenerateSQL(QWidget* owner)
 
 TFormGenerateSQL::~TFormGenerateSQL() = default;
 
-QRadioButton* TFormGenerateSQL::rbSingleFile() const { return content_->rbSingleFile; }
-QRadioButton* TFormGenerateSQL::rbMultipleFiles() const { return content_->rbMultipleFiles; }
-TVORLabeledFilePicker* TFormGenerateSQL::eFile() const { return content_->eFile; }
-TVORLabeledDirectoryPicker* TFormGenerateSQL::eDirectory() const { return content_->eDirectory; }
+QRadioButton* TFormGenerateSQL::rbSingleFile() const {
+    return content_->rbSingleFile;
+}
+QRadioButton* TFormGenerateSQL::rbMultipleFiles() const {
+    return content_->rbMultipleFiles;
+}
+TVORLabeledFilePicker* TFormGenerateSQL::eFile() const {
+    return content_->eFile;
+}
+TVORLabeledDirectoryPicker* TFormGenerateSQL::eDirectory() const {
+    return content_->eDirectory;
+}
 
 void TFormGenerateSQL::FitPickerRows() {
     FitLabeledRow(content_->eFile, content_->layoutFile);

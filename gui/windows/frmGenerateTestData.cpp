@@ -3,10 +3,10 @@
 #include "ui_frmGenerateTestData.h"
 
 #include "core/text/zStringUtils.h"
-#include "platform/rtl/rtlStrings.h"
 #include "generator/project/zFWProject.h"
 #include "gui/framework/zApplication.h"
 #include "gui/framework/zServices.h"
+#include "platform/rtl/rtlStrings.h"
 
 #include <QCheckBox>
 #include <QLayout>
@@ -32,11 +32,21 @@ TFormGenerateTestData::TFormGenerateTestData(QWidget* owner, TFWProject* project
 
 TFormGenerateTestData::~TFormGenerateTestData() = default;
 
-QRadioButton* TFormGenerateTestData::ch1() const { return content_->ch1; }
-QRadioButton* TFormGenerateTestData::ch2() const { return content_->ch2; }
-QRadioButton* TFormGenerateTestData::ch3() const { return content_->ch3; }
-QRadioButton* TFormGenerateTestData::ch4() const { return content_->ch4; }
-QCheckBox* TFormGenerateTestData::chScripts() const { return content_->chScripts; }
+QRadioButton* TFormGenerateTestData::ch1() const {
+    return content_->ch1;
+}
+QRadioButton* TFormGenerateTestData::ch2() const {
+    return content_->ch2;
+}
+QRadioButton* TFormGenerateTestData::ch3() const {
+    return content_->ch3;
+}
+QRadioButton* TFormGenerateTestData::ch4() const {
+    return content_->ch4;
+}
+QCheckBox* TFormGenerateTestData::chScripts() const {
+    return content_->chScripts;
+}
 
 void TFormGenerateTestData::LoadControls() {
     const bool scripts = !Trim(project_->Settings->GetValue("PREGENERATIONSCRIPT")).empty() ||

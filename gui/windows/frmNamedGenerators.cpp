@@ -63,8 +63,8 @@ QString MemoLines(const std::string& text) {
 
 TFormNamedGenerators::TFormNamedGenerators(QWidget* owner, const std::string& dataDirectory,
                                            TVORNamedObjectsList* generators)
-    : TFormSTD(owner), content_(std::make_unique<Ui::FormNamedGeneratorsContent>()), dataDirectory_(dataDirectory),
-      generators_(generators) {
+    : TFormSTD(owner), content_(std::make_unique<Ui::FormNamedGeneratorsContent>()),
+      dataDirectory_(dataDirectory), generators_(generators) {
     setObjectName(QStringLiteral("FormNamedGenerators"));
     setWindowTitle(QStringLiteral("Named generators"));
     auto* content = new QWidget(Panel1());
@@ -84,7 +84,8 @@ TFormNamedGenerators::TFormNamedGenerators(QWidget* owner, const std::string& da
         if (button == gbDelete1) DeleteGenerator();
     };
     // a refused name or category keeps the old one; leaving by Cancel checks nothing
-    grid->OnBeforeChange = [this](TVORGrid*, TVORNamedObject* object, const std::string& value, const std::string& name) {
+    grid->OnBeforeChange = [this](TVORGrid*, TVORNamedObject* object, const std::string& value,
+                                  const std::string& name) {
         if (QApplication::focusWidget() != bCancel()) object->CheckPropertyValue(name, value);
     };
     grid->OnChange = [this](TVORGrid*) { Resort(); };
@@ -126,12 +127,15 @@ TFormNamedGenerators::TFormNamedGenerators(QWidget* owner, const std::string& da
     QStringList units;
     for (uint8_t u = 0; u < IntervalUnitCount; ++u)
         units << QStr(IntervalUnitName(u));
-    editor->AddItem(1, 26, units.join(QLatin1Char(',')), pkList, "datetimesequenceintervaltype", QStringLiteral("Type"));
+    editor->AddItem(1, 26, units.join(QLatin1Char(',')), pkList, "datetimesequenceintervaltype",
+                    QStringLiteral("Type"));
     editor->AddItem(1, 30, QString(), pkList, "externalfile", QStringLiteral("External file"));
     editor->AddItem(1, 31, QString(), pkList, "externalfilefield", QStringLiteral("External file field"));
-    editor->AddItem(1, 50, QStringLiteral("Random,Sequential"), pkList, "ListSelectMode", QStringLiteral("Select mode"));
+    editor->AddItem(1, 50, QStringLiteral("Random,Sequential"), pkList, "ListSelectMode",
+                    QStringLiteral("Select mode"));
     editor->Adding = false;
-    editor->OnAfterChange = [this](TPropertiesEditor*, TVORNamedObject*, const std::string&, const std::string& name) {
+    editor->OnAfterChange = [this](TPropertiesEditor*, TVORNamedObject*, const std::string&,
+                                   const std::string& name) {
         if (SameText(name, "externalfile") || SameText(name, "filltype")) RefillFileFields();
     };
 
@@ -142,7 +146,8 @@ TFormNamedGenerators::TFormNamedGenerators(QWidget* owner, const std::string& da
             Guard([this] { StoreText("DataTypes", content_->memDataTypes); }));
     connect(content_->memFieldMatches, &QPlainTextEdit::textChanged, this,
             Guard([this] { StoreText("FieldMatches", content_->memFieldMatches); }));
-    for (auto [edit, property] : {std::pair{content_->eMinLength, "DTMinLength"}, {content_->eMaxLength, "DTMaxLength"}})
+    for (auto [edit, property] :
+         {std::pair{content_->eMinLength, "DTMinLength"}, {content_->eMaxLength, "DTMaxLength"}})
         connect(edit, &QSpinBox::valueChanged, this, Guard([this, property = property](int value) {
                     if (shown_ && !loading_) shown_->SetPropertyValue(property, IntToStr(value));
                 }));
@@ -157,14 +162,30 @@ TFormNamedGenerators::~TFormNamedGenerators() {
     content_->PropertiesEditor->SetObject(nullptr);
 }
 
-TVORGrid* TFormNamedGenerators::Grid() const { return content_->Grid; }
-TPropertiesEditor* TFormNamedGenerators::Editor() const { return content_->PropertiesEditor; }
-QTabWidget* TFormNamedGenerators::PageControl() const { return content_->PageControl; }
-TVORLabeledIntegerEdit* TFormNamedGenerators::eMinLength() const { return content_->eMinLength; }
-TVORLabeledIntegerEdit* TFormNamedGenerators::eMaxLength() const { return content_->eMaxLength; }
-QPlainTextEdit* TFormNamedGenerators::memDataTypes() const { return content_->memDataTypes; }
-QPlainTextEdit* TFormNamedGenerators::memFieldMatches() const { return content_->memFieldMatches; }
-QPlainTextEdit* TFormNamedGenerators::memDescription() const { return content_->memDescription; }
+TVORGrid* TFormNamedGenerators::Grid() const {
+    return content_->Grid;
+}
+TPropertiesEditor* TFormNamedGenerators::Editor() const {
+    return content_->PropertiesEditor;
+}
+QTabWidget* TFormNamedGenerators::PageControl() const {
+    return content_->PageControl;
+}
+TVORLabeledIntegerEdit* TFormNamedGenerators::eMinLength() const {
+    return content_->eMinLength;
+}
+TVORLabeledIntegerEdit* TFormNamedGenerators::eMaxLength() const {
+    return content_->eMaxLength;
+}
+QPlainTextEdit* TFormNamedGenerators::memDataTypes() const {
+    return content_->memDataTypes;
+}
+QPlainTextEdit* TFormNamedGenerators::memFieldMatches() const {
+    return content_->memFieldMatches;
+}
+QPlainTextEdit* TFormNamedGenerators::memDescription() const {
+    return content_->memDescription;
+}
 
 // The two length edits share one caption width, the wider caption's; the settings pane is as wide
 // as its rows need, so that only its height scrolls.
@@ -230,14 +251,16 @@ void TFormNamedGenerators::ShowGenerator(TFWNamedGenerator* generator) {
     content_->PropertiesEditor->SetObject(generator);
     RefillFileFields();
     content_->memDescription->setPlainText(generator ? MemoLines(generator->GeneratorDesc) : QString());
-    content_->memDataTypes->setPlainText(generator ? MemoLines(generator->GetPropertyValue("DataTypes")) : QString());
+    content_->memDataTypes->setPlainText(generator ? MemoLines(generator->GetPropertyValue("DataTypes"))
+                                                   : QString());
     content_->memFieldMatches->setPlainText(generator ? MemoLines(generator->GetPropertyValue("FieldMatches"))
                                                       : QString());
     content_->eMinLength->SetValue(generator ? generator->DTMinLength : 0);
     content_->eMaxLength->SetValue(generator ? generator->DTMaxLength : 0);
-    for (QWidget* w : {static_cast<QWidget*>(content_->memDescription), static_cast<QWidget*>(content_->memDataTypes),
-                       static_cast<QWidget*>(content_->memFieldMatches), static_cast<QWidget*>(content_->eMinLength),
-                       static_cast<QWidget*>(content_->eMaxLength)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(content_->memDescription), static_cast<QWidget*>(content_->memDataTypes),
+          static_cast<QWidget*>(content_->memFieldMatches), static_cast<QWidget*>(content_->eMinLength),
+          static_cast<QWidget*>(content_->eMaxLength)})
         w->setEnabled(generator != nullptr);
     loading_ = false;
     content_->PropertiesEditor->LayoutItems();
@@ -247,7 +270,8 @@ void TFormNamedGenerators::ShowGenerator(TFWNamedGenerator* generator) {
 void TFormNamedGenerators::RefillFileFields() {
     TStringList fields;
     if (shown_ && shown_->FillType == fillValueFromFile && !Trim(shown_->ExternalFile).empty())
-        ListValueFileFields(IncludeTrailingPathDelimiter(dataDirectory_) + Trim(shown_->ExternalFile), fields);
+        ListValueFileFields(IncludeTrailingPathDelimiter(dataDirectory_) + Trim(shown_->ExternalFile),
+                            fields);
     for (const auto& item : content_->PropertiesEditor->Items())
         if (item->Name == "externalfilefield") {
             item->Items = JoinItems(fields);

@@ -20,7 +20,8 @@
 
 namespace fw {
 
-TFormOptions::TFormOptions(QWidget* owner) : TFormSTD(owner), content_(std::make_unique<Ui::FormOptionsContent>()) {
+TFormOptions::TFormOptions(QWidget* owner)
+    : TFormSTD(owner), content_(std::make_unique<Ui::FormOptionsContent>()) {
     setObjectName(QStringLiteral("FormOptions"));
     setWindowTitle(QStringLiteral("Application settings"));
     SetSizeable(false);
@@ -33,13 +34,20 @@ TFormOptions::TFormOptions(QWidget* owner) : TFormSTD(owner), content_(std::make
 
 TFormOptions::~TFormOptions() = default;
 
-QTabWidget* TFormOptions::PageControl() const { return content_->PageControl; }
-QPlainTextEdit* TFormOptions::memPredefinedExpressions() const { return content_->memPredefinedExpressions; }
-TVORLabeledDirectoryPicker* TFormOptions::eDataDirectory() const { return content_->eDataDirectory; }
+QTabWidget* TFormOptions::PageControl() const {
+    return content_->PageControl;
+}
+QPlainTextEdit* TFormOptions::memPredefinedExpressions() const {
+    return content_->memPredefinedExpressions;
+}
+TVORLabeledDirectoryPicker* TFormOptions::eDataDirectory() const {
+    return content_->eDataDirectory;
+}
 
 void TFormOptions::changeEvent(QEvent* event) {
     TFormSTD::changeEvent(event);
-    if (event->type() == QEvent::FontChange) FitLabeledRow(content_->eDataDirectory, content_->layoutDataDirectory);
+    if (event->type() == QEvent::FontChange)
+        FitLabeledRow(content_->eDataDirectory, content_->layoutDataDirectory);
 }
 
 void TFormOptions::LoadControls() {

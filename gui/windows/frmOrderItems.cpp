@@ -16,8 +16,9 @@
 
 namespace fw {
 
-TFormOrderItems::TFormOrderItems(QWidget* owner, const QString& title, const QString& info, const QStringList& names,
-                                 const QString& extraCaption, TOrderItemsCallback callback)
+TFormOrderItems::TFormOrderItems(QWidget* owner, const QString& title, const QString& info,
+                                 const QStringList& names, const QString& extraCaption,
+                                 TOrderItemsCallback callback)
     : TFormSTD(owner), content_(std::make_unique<Ui::FormOrderItemsContent>()), info_(info),
       extraCaption_(extraCaption), callback_(std::move(callback)) {
     setObjectName(QStringLiteral("FormOrderItems"));
@@ -34,10 +35,18 @@ TFormOrderItems::TFormOrderItems(QWidget* owner, const QString& title, const QSt
 
 TFormOrderItems::~TFormOrderItems() = default;
 
-TVORInfoLabel* TFormOrderItems::lInfo() const { return content_->lInfo; }
-TVOROrderBox* TFormOrderItems::OrderBox() const { return content_->OrderBox; }
-QPushButton* TFormOrderItems::bAdditional() const { return content_->bAdditional; }
-QWidget* TFormOrderItems::pBottom() const { return content_->pBottom; }
+TVORInfoLabel* TFormOrderItems::lInfo() const {
+    return content_->lInfo;
+}
+TVOROrderBox* TFormOrderItems::OrderBox() const {
+    return content_->OrderBox;
+}
+QPushButton* TFormOrderItems::bAdditional() const {
+    return content_->bAdditional;
+}
+QWidget* TFormOrderItems::pBottom() const {
+    return content_->pBottom;
+}
 
 void TFormOrderItems::LoadControls() {
     content_->lInfo->SetCaption(info_);
@@ -49,8 +58,8 @@ void TFormOrderItems::LoadControls() {
     extra->setFixedWidth(std::max({75, width, FitButtonSize(extra, QSize(75, 25)).width()}));
 }
 
-bool OrderItems(const QString& title, const QString& info, const TOrderItemsCallback& callback, QStringList& names,
-                const QString& extraCaption) {
+bool OrderItems(const QString& title, const QString& info, const TOrderItemsCallback& callback,
+                QStringList& names, const QString& extraCaption) {
     TFormOrderItems form(MainForm(), title, info, names, extraCaption, callback);
     if (form.exec() != mrOk) return false;
     names = form.OrderBox()->Items();

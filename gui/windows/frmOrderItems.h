@@ -47,7 +47,7 @@ private:
 
 // Shows the order dialog over the main window. On OK the names take the dialog's order and the
 // result is true; on Cancel they stay as they were.
-bool OrderItems(const QString& title, const QString& info, const TOrderItemsCallback& callback, QStringList& names,
-                const QString& extraCaption);
+bool OrderItems(const QString& title, const QString& info, const TOrderItemsCallback& callback,
+                QStringList& names, const QString& extraCaption);
 
 } // namespace fw

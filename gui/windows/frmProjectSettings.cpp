@@ -82,8 +82,9 @@ TFormProjectSettings::TFormProjectSettings(QWidget* owner, TVORSettingsList* set
 void TFormProjectSettings::FitInspectorWidth() {
     TVORSettingsListInspector* inspector = content_->Inspector;
     const QFontMetrics metrics(inspector->font());
-    const int captions = std::max(280, metrics.horizontalAdvance(QStringLiteral("Records per transaction (0 for auto-commit)")) +
-                                           2 * inspector->indentation() + 16);
+    const int captions = std::max(
+        280, metrics.horizontalAdvance(QStringLiteral("Records per transaction (0 for auto-commit)")) +
+                 2 * inspector->indentation() + 16);
     inspector->setMinimumWidth(captions + metrics.horizontalAdvance(QStringLiteral("DD-MMM-YYYY")) + 48);
 }
 
@@ -94,9 +95,15 @@ void TFormProjectSettings::changeEvent(QEvent* event) {
 
 TFormProjectSettings::~TFormProjectSettings() = default;
 
-TVORSettingsListInspector* TFormProjectSettings::Inspector() const { return content_->Inspector; }
-TCodePanel* TFormProjectSettings::PreScript() const { return content_->cpPreScript; }
-TCodePanel* TFormProjectSettings::PostScript() const { return content_->cpPostScript; }
+TVORSettingsListInspector* TFormProjectSettings::Inspector() const {
+    return content_->Inspector;
+}
+TCodePanel* TFormProjectSettings::PreScript() const {
+    return content_->cpPreScript;
+}
+TCodePanel* TFormProjectSettings::PostScript() const {
+    return content_->cpPostScript;
+}
 
 void TFormProjectSettings::LoadControls() {
     content_->PageControl->setCurrentWidget(content_->tsGeneral);
@@ -125,7 +132,8 @@ void TFormProjectSettings::LoadControls() {
 void TFormProjectSettings::ApplyChanges() {
     TVORSettingsList values;
     for (const TSettingRow& row : content_->Inspector->Rows())
-        if (!row.Key.isEmpty()) values.SetValue(AnsiStr(row.Key), AnsiStr(content_->Inspector->GetSettingValue(row.Key)));
+        if (!row.Key.isEmpty())
+            values.SetValue(AnsiStr(row.Key), AnsiStr(content_->Inspector->GetSettingValue(row.Key)));
     CheckProjectSettingValues(values);
     for (const TSettingRow& row : content_->Inspector->Rows())
         if (!row.Key.isEmpty()) settings_->SetValue(AnsiStr(row.Key), values.GetValue(AnsiStr(row.Key)));

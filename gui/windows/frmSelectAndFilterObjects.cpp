@@ -14,8 +14,9 @@
 
 namespace fw {
 
-TFormSelectAndFilterObjects::TFormSelectAndFilterObjects(QWidget* owner, QStringList* names, const QStringList& all,
-                                                         const QString& info, const QString& caption)
+TFormSelectAndFilterObjects::TFormSelectAndFilterObjects(QWidget* owner, QStringList* names,
+                                                         const QStringList& all, const QString& info,
+                                                         const QString& caption)
     : TFormSTD(owner), content_(std::make_unique<Ui::FormSelectAndFilterObjectsContent>()), names_(names) {
     setObjectName(QStringLiteral("FormSelectAndFilterObjects"));
     setWindowTitle(caption);
@@ -39,14 +40,30 @@ TFormSelectAndFilterObjects::TFormSelectAndFilterObjects(QWidget* owner, QString
 
 TFormSelectAndFilterObjects::~TFormSelectAndFilterObjects() = default;
 
-TVORInfoLabel* TFormSelectAndFilterObjects::lInfo() const { return content_->lInfo; }
-TVORLabeledFilterComboBox* TFormSelectAndFilterObjects::cbFilter() const { return content_->cbFilter; }
-TVORFilteredListBox* TFormSelectAndFilterObjects::lbObjects() const { return content_->lbObjects; }
-QLabel* TFormSelectAndFilterObjects::lSelected() const { return content_->lSelected; }
-QLabel* TFormSelectAndFilterObjects::lFilter() const { return content_->lFilter; }
-QPushButton* TFormSelectAndFilterObjects::bFilter() const { return content_->bFilter; }
-QPushButton* TFormSelectAndFilterObjects::bSelectAll() const { return content_->bSelectAll; }
-QPushButton* TFormSelectAndFilterObjects::bDeselectAll() const { return content_->bDeselectAll; }
+TVORInfoLabel* TFormSelectAndFilterObjects::lInfo() const {
+    return content_->lInfo;
+}
+TVORLabeledFilterComboBox* TFormSelectAndFilterObjects::cbFilter() const {
+    return content_->cbFilter;
+}
+TVORFilteredListBox* TFormSelectAndFilterObjects::lbObjects() const {
+    return content_->lbObjects;
+}
+QLabel* TFormSelectAndFilterObjects::lSelected() const {
+    return content_->lSelected;
+}
+QLabel* TFormSelectAndFilterObjects::lFilter() const {
+    return content_->lFilter;
+}
+QPushButton* TFormSelectAndFilterObjects::bFilter() const {
+    return content_->bFilter;
+}
+QPushButton* TFormSelectAndFilterObjects::bSelectAll() const {
+    return content_->bSelectAll;
+}
+QPushButton* TFormSelectAndFilterObjects::bDeselectAll() const {
+    return content_->bDeselectAll;
+}
 
 void TFormSelectAndFilterObjects::changeEvent(QEvent* event) {
     TFormSTD::changeEvent(event);

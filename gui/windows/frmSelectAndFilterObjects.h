@@ -24,8 +24,8 @@ class TFormSelectAndFilterObjects : public TFormSTD {
     Q_OBJECT
 public:
     // names: the names to tick, and on OK the ticked names among those shown; all: every name.
-    TFormSelectAndFilterObjects(QWidget* owner, QStringList* names, const QStringList& all, const QString& info,
-                                const QString& caption);
+    TFormSelectAndFilterObjects(QWidget* owner, QStringList* names, const QStringList& all,
+                                const QString& info, const QString& caption);
     ~TFormSelectAndFilterObjects() override;
 
     TVORInfoLabel* lInfo() const;

@@ -85,7 +85,8 @@ void TGenerationProgress::Start() {
         } catch (...) {
             failure_ = std::current_exception();
         }
-        QMetaObject::invokeMethod(this, [this] { WorkerDone(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { WorkerDone(); }, Qt::QueuedConnection);
     });
 }
 
@@ -107,7 +108,9 @@ void TGenerationProgress::SetEvents() {
     project_.OnTableStart = [this](TFWProject*, const std::string& name, int number, int count) {
         TableStart(name, number, count);
     };
-    project_.OnTableEnd = [this](TFWProject*, const std::string& name, int index, int) { TableEnd(name, index); };
+    project_.OnTableEnd = [this](TFWProject*, const std::string& name, int index, int) {
+        TableEnd(name, index);
+    };
     // (the table's progress, which comes with every row, sends the signal)
     project_.OnOverallProgress = [this](TFWProject*, int percent) {
         overallPercent_.store(percent, std::memory_order_relaxed);

@@ -12,9 +12,11 @@ void FitLabeledRow(QWidget* control, QLayout* row) {
         const QSize label = labeled->BoundLabel()->sizeHint();
         if (labeled->LabelPosition() == lpAbove) above = label.height() + labeled->LabelSpacing();
         if (labeled->LabelPosition() == lpLeft)
-            left = labeled->CaptionWidth() > 0 ? labeled->CaptionWidth() : label.width() + labeled->LabelSpacing();
+            left = labeled->CaptionWidth() > 0 ? labeled->CaptionWidth()
+                                               : label.width() + labeled->LabelSpacing();
     }
-    if (auto* edit = dynamic_cast<TVORLabeledButtonEdit*>(control)) right = edit->BoundButton()->NeededWidth() + 2;
+    if (auto* edit = dynamic_cast<TVORLabeledButtonEdit*>(control))
+        right = edit->BoundButton()->NeededWidth() + 2;
     row->setContentsMargins(left, above, right, 0);
 }
 

@@ -79,7 +79,8 @@ public:
     static std::string Counts() {
         std::string text;
         for (const char* table : {"CUSTOMERS", "PRODUCTS", "ORDERS", "ORDER_LINES"})
-            text += std::string(table) + " " + Scalar(std::string("SELECT COUNT(*) AS V FROM ") + table) + "|";
+            text +=
+                std::string(table) + " " + Scalar(std::string("SELECT COUNT(*) AS V FROM ") + table) + "|";
         return text;
     }
 
@@ -104,7 +105,9 @@ public:
         Library.Clear();
         fw::SetDefinitionsFolder(std::string());
     }
-    fw::TVOREntity* Table(const std::string& name) const { return Project->DataDictionary->FindEntity("SAMPLE." + name); }
+    fw::TVOREntity* Table(const std::string& name) const {
+        return Project->DataDictionary->FindEntity("SAMPLE." + name);
+    }
     void SetRows(const std::string& table, int rows) const {
         Table(table)->ExtendedProperties.SetValue("ep_RowsToGenerate", std::to_string(rows));
     }

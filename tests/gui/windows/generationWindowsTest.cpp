@@ -49,14 +49,16 @@ protected:
 
     // Shows the progress window, lets it run to its end (calling duringRun once the first table has
     // started) and answers what it asks from the script.
-    std::unique_ptr<TFormGenerateDataProgress> Run(int mode, TFWProject& project,
-                                                   const std::function<void(TFormGenerateDataProgress&)>& duringRun = {}) {
+    std::unique_ptr<TFormGenerateDataProgress>
+    Run(int mode, TFWProject& project,
+        const std::function<void(TFormGenerateDataProgress&)>& duringRun = {}) {
         auto form = std::make_unique<TFormGenerateDataProgress>(&main_, mode, &project);
         bool finished = false;
         QObject::connect(&form->Run(), &TGenerationProgress::Finished, [&] { finished = true; });
         form->show();
         if (duringRun) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return finished || !form->lTable()->text().isEmpty(); }, 60000));
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return finished || !form->lTable()->text().isEmpty(); }, 60000));
             if (!finished) duringRun(*form);
         }
         EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }, 120000));
@@ -64,13 +66,15 @@ protected:
         return form;
     }
     bool Asked(const QString& message) const {
-        return std::find(services_.Calls.begin(), services_.Calls.end(), QStringLiteral("dialog:") + message) !=
-               services_.Calls.end();
+        return std::find(services_.Calls.begin(), services_.Calls.end(),
+                         QStringLiteral("dialog:") + message) != services_.Calls.end();
     }
     // Row counts whose hundredth still fills every table with rows (a test run at 1 percent).
     static void RowsForOnePercent(TSampleProject& sample) {
-        for (const auto& [table, rows] : {std::pair<const char*, int>{"CUSTOMERS", 100}, {"PRODUCTS", 100},
-                                          {"ORDERS", 100}, {"ORDER_LINES", 300}})
+        for (const auto& [table, rows] : {std::pair<const char*, int>{"CUSTOMERS", 100},
+                                          {"PRODUCTS", 100},
+                                          {"ORDERS", 100},
+                                          {"ORDER_LINES", 300}})
             sample.SetRows(table, rows);
     }
     static QStringList Matching(const QStringList& lines, const QString& prefix) {
@@ -105,14 +109,14 @@ TEST_F(GenerationWindows, TestDataOptionsSetTheShareOfRowsAndTheScripts) {
     TSampleProject sample;
     TFWProject& project = *sample.Project;
     const struct {
-        const char* script;     // the pre-generation script
-        const char* clicks;     // radio buttons clicked, in order
-        bool untick;            // the scripts check box is clicked after the radio buttons
-        bool shown, enabled;    // the check box when OK is pressed
+        const char* script;  // the pre-generation script
+        const char* clicks;  // radio buttons clicked, in order
+        bool untick;         // the scripts check box is clicked after the radio buttons
+        bool shown, enabled; // the check box when OK is pressed
         int percentage;
         bool runScripts;
     } cases[] = {
-        {"", "3", false, false, false, 10, true},            // nothing to run: no check box
+        {"", "3", false, false, false, 10, true},                  // nothing to run: no check box
         {"DELETE FROM AUDITS", "", false, true, true, 100, false}, // as it opens: ticked and enabled
         {"DELETE FROM AUDITS", "4", true, true, true, 1, true},
         {"DELETE FROM AUDITS", "21", false, true, false, 100, false}, // full run: ticked and locked
@@ -131,14 +135,19 @@ TEST_F(GenerationWindows, TestDataOptionsSetTheShareOfRowsAndTheScripts) {
         EXPECT_TRUE(form.ch1()->isChecked());
         EXPECT_TRUE(form.ch1()->font().bold());
         for (const char* k = c.clicks; *k; ++k) {
-            QRadioButton* rb = *k == '1' ? form.ch1() : *k == '2' ? form.ch2() : *k == '3' ? form.ch3() : form.ch4();
+            QRadioButton* rb = *k == '1'   ? form.ch1()
+                               : *k == '2' ? form.ch2()
+                               : *k == '3' ? form.ch3()
+                                           : form.ch4();
             QTest::mouseClick(rb, Qt::LeftButton, {}, QPoint(6, rb->height() / 2));
             const int checked = form.ch1()->isChecked() + form.ch2()->isChecked() + form.ch3()->isChecked() +
                                 form.ch4()->isChecked();
             EXPECT_TRUE(rb->isChecked());
             EXPECT_EQ(checked, 1);
         }
-        if (c.untick) QTest::mouseClick(form.chScripts(), Qt::LeftButton, {}, QPoint(6, form.chScripts()->height() / 2));
+        if (c.untick)
+            QTest::mouseClick(form.chScripts(), Qt::LeftButton, {},
+                              QPoint(6, form.chScripts()->height() / 2));
         EXPECT_EQ(form.chScripts()->isVisible(), c.shown);
         if (c.shown) {
             EXPECT_EQ(form.chScripts()->isEnabled(), c.enabled);
@@ -196,33 +205,40 @@ TEST_F(GenerationWindows, RunIntoTheDatabaseLogsEachTableAndFinishes) {
     auto form = Run(1, project);
     const QStringList log = form->LogLines();
     ASSERT_GE(log.size(), 3);
-    EXPECT_EQ(log.mid(0, 3), (QStringList{QStringLiteral("Start data generation for database:"),
-                                          QStringLiteral("    ") + QStr(project.GetConnectionDescription()),
-                                          QStringLiteral("Data will be inserted in the database directly.")}));
+    EXPECT_EQ(log.mid(0, 3),
+              (QStringList{QStringLiteral("Start data generation for database:"),
+                           QStringLiteral("    ") + QStr(project.GetConnectionDescription()),
+                           QStringLiteral("Data will be inserted in the database directly.")}));
     const QStringList tables = Matching(log, QStringLiteral("Start data generation for table")) +
                                Matching(log, QStringLiteral("Finished data generation"));
-    EXPECT_EQ(tables, (QStringList{
-                          "Start data generation for table \"SAMPLE.CUSTOMERS\": 50 Rows to generate",
-                          "Start data generation for table \"SAMPLE.PRODUCTS\": 20 Rows to generate",
-                          "Start data generation for table \"SAMPLE.ORDERS\": 100 Rows to generate",
-                          "Start data generation for table \"SAMPLE.ORDER_LINES\": 250 Rows to generate",
-                          "Finished data generation for table \"SAMPLE.CUSTOMERS\": 50 Rows generated, 0 Insert failures",
-                          "Finished data generation for table \"SAMPLE.PRODUCTS\": 20 Rows generated, 0 Insert failures",
-                          "Finished data generation for table \"SAMPLE.ORDERS\": 100 Rows generated, 0 Insert failures",
-                          "Finished data generation for table \"SAMPLE.ORDER_LINES\": 250 Rows generated, 0 Insert failures",
-                          "Finished data generation without user interruption.",
-                      }));
+    EXPECT_EQ(
+        tables,
+        (QStringList{
+            "Start data generation for table \"SAMPLE.CUSTOMERS\": 50 Rows to generate",
+            "Start data generation for table \"SAMPLE.PRODUCTS\": 20 Rows to generate",
+            "Start data generation for table \"SAMPLE.ORDERS\": 100 Rows to generate",
+            "Start data generation for table \"SAMPLE.ORDER_LINES\": 250 Rows to generate",
+            "Finished data generation for table \"SAMPLE.CUSTOMERS\": 50 Rows generated, 0 Insert failures",
+            "Finished data generation for table \"SAMPLE.PRODUCTS\": 20 Rows generated, 0 Insert failures",
+            "Finished data generation for table \"SAMPLE.ORDERS\": 100 Rows generated, 0 Insert failures",
+            "Finished data generation for table \"SAMPLE.ORDER_LINES\": 250 Rows generated, 0 Insert "
+            "failures",
+            "Finished data generation without user interruption.",
+        }));
     // each table's lines stand in the run's order, after the tables were emptied
     EXPECT_LT(log.indexOf("Delete all records in table \"SAMPLE.CUSTOMERS\"."),
               log.indexOf("Start data generation for table \"SAMPLE.CUSTOMERS\": 50 Rows to generate"));
-    EXPECT_LT(log.indexOf("Finished data generation for table \"SAMPLE.CUSTOMERS\": 50 Rows generated, 0 Insert failures"),
-              log.indexOf("Start data generation for table \"SAMPLE.PRODUCTS\": 20 Rows to generate"));
+    EXPECT_LT(
+        log.indexOf(
+            "Finished data generation for table \"SAMPLE.CUSTOMERS\": 50 Rows generated, 0 Insert failures"),
+        log.indexOf("Start data generation for table \"SAMPLE.PRODUCTS\": 20 Rows to generate"));
     EXPECT_EQ(log.last(), QStringLiteral("Finished data generation without user interruption."));
     EXPECT_TRUE(Asked(QStringLiteral("Finished")));
     EXPECT_EQ(TSampleDatabase::Counts(), "CUSTOMERS 50|PRODUCTS 20|ORDERS 100|ORDER_LINES 250|");
     EXPECT_EQ(form->lOverall()->text(), QStringLiteral("Generate test data for 4 tables."));
     EXPECT_EQ(form->lTotal()->text(), QStringLiteral("420 rows inserted."));
-    EXPECT_EQ(form->lTable()->text(), QStringLiteral("Generating data for table \"SAMPLE.ORDER_LINES\" (4 of 4)."));
+    EXPECT_EQ(form->lTable()->text(),
+              QStringLiteral("Generating data for table \"SAMPLE.ORDER_LINES\" (4 of 4)."));
     EXPECT_EQ(form->lTableTotal()->text(), QStringLiteral("250 rows inserted, 0 insert failures."));
     EXPECT_EQ(form->gaugeOverall()->value(), 100);
     EXPECT_EQ(form->gaugeitem()->value(), 100);
@@ -263,7 +279,8 @@ TEST_F(GenerationWindows, CancelOrEscStopsTheRunMidway) {
         EXPECT_TRUE(log.contains(QStringLiteral("User stopped the process of generating data.")));
         EXPECT_TRUE(log.contains(QStringLiteral("Disabling 1 triggers.")));
         EXPECT_FALSE(log.contains(QStringLiteral("Finished data generation without user interruption.")));
-        EXPECT_TRUE(Matching(log, QStringLiteral("Finished data generation for table \"SAMPLE.CUSTOMERS\"")).isEmpty());
+        EXPECT_TRUE(Matching(log, QStringLiteral("Finished data generation for table \"SAMPLE.CUSTOMERS\""))
+                        .isEmpty());
         EXPECT_FALSE(Asked(QStringLiteral("Finished")));
         EXPECT_FALSE(form->Run().Completed());
         EXPECT_EQ(form->bCancel()->text(), QStringLiteral("Close"));
@@ -291,11 +308,12 @@ TEST_F(GenerationWindows, TestRunLogsItsShareOfTheRows) {
     auto form = Run(1, project);
     const QStringList log = form->LogLines();
     ASSERT_GE(log.size(), 4);
-    EXPECT_EQ(log[2], QStringLiteral("This is a \"Test run\". Only 1 % of the number of records wil be generated."));
+    EXPECT_EQ(log[2],
+              QStringLiteral("This is a \"Test run\". Only 1 % of the number of records wil be generated."));
     EXPECT_EQ(log[3], QStringLiteral("Data will be inserted in the database directly."));
     // 300 order lines at 1 percent are 3; the log tells the rows that went in
-    EXPECT_TRUE(log.contains(
-        QStringLiteral("Finished data generation for table \"SAMPLE.ORDER_LINES\": 3 Rows generated, 0 Insert failures")));
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "Finished data generation for table \"SAMPLE.ORDER_LINES\": 3 Rows generated, 0 Insert failures")));
     EXPECT_EQ(TSampleDatabase::Counts(), "CUSTOMERS 1|PRODUCTS 1|ORDERS 1|ORDER_LINES 3|");
 }
 
@@ -320,10 +338,12 @@ TEST_F(GenerationWindows, SaveLogWritesTheLinesAndCloses) {
         services_.FileAnswers = {QStr(file)};
         services_.DialogAnswers = {c.answer};
         QTest::mouseClick(form->bSave(), Qt::LeftButton);
-        EXPECT_EQ(services_.LastFileRequest.Filter, QStringLiteral("Text file (*.txt)|*.txt|All files (*.*)|*.*"));
+        EXPECT_EQ(services_.LastFileRequest.Filter,
+                  QStringLiteral("Text file (*.txt)|*.txt|All files (*.*)|*.*"));
         EXPECT_FALSE(form->isVisible());
-        const std::string expected = c.saved ? (form->LogLines().join(QStringLiteral("\r\n")) + "\r\n").toStdString()
-                                             : std::string(c.exists ? "old" : "");
+        const std::string expected =
+            c.saved ? (form->LogLines().join(QStringLiteral("\r\n")) + "\r\n").toStdString()
+                    : std::string(c.exists ? "old" : "");
         EXPECT_EQ(fwtest::ReadFile(file), expected);
     }
 }
@@ -343,8 +363,9 @@ TEST_F(GenerationWindows, SqlIntoOneFileAndIntoOneFilePerTable) {
     services_.DialogAnswers = {mrNo};
     auto form = Run(2, project);
     QStringList log = form->LogLines();
-    EXPECT_EQ(log.mid(2, 2), (QStringList{QStringLiteral("Insert statements will be added to the the following file:"),
-                                          QStringLiteral("    ") + QStr(single)}));
+    EXPECT_EQ(log.mid(2, 2),
+              (QStringList{QStringLiteral("Insert statements will be added to the the following file:"),
+                           QStringLiteral("    ") + QStr(single)}));
     EXPECT_TRUE(Asked(QStringLiteral("Finished. Would you like to open the generated SQL file now?")));
 
     // one file per table, the folder holding files of an earlier run
@@ -359,8 +380,9 @@ TEST_F(GenerationWindows, SqlIntoOneFileAndIntoOneFilePerTable) {
     EXPECT_TRUE(Asked(QStringLiteral("You can find the generated SQL files in the following directory: ") +
                       QStr(tablesFolder)));
     const QStringList files = QDir(QStr(tablesFolder)).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(files, (QStringList{"00000_begin.sql", "00001_SAMPLE.CUSTOMERS.sql", "00002_SAMPLE.PRODUCTS.sql",
-                                  "00003_SAMPLE.ORDERS.sql", "00004_SAMPLE.ORDER_LINES.sql", "99999_end.sql"}));
+    EXPECT_EQ(files,
+              (QStringList{"00000_begin.sql", "00001_SAMPLE.CUSTOMERS.sql", "00002_SAMPLE.PRODUCTS.sql",
+                           "00003_SAMPLE.ORDERS.sql", "00004_SAMPLE.ORDER_LINES.sql", "99999_end.sql"}));
 
     // the single file and the folder read in name order fill fresh databases alike
     const std::string expected = "CUSTOMERS 50|PRODUCTS 20|ORDERS 100|ORDER_LINES 250|";
@@ -418,8 +440,10 @@ TEST_F(GenerationWindows, ProgressWindowKeepsThePaceOfTheRun) {
     TSampleDatabase db;
     TSampleProject sample;
     TFWProject& project = *sample.Project;
-    for (const auto& [table, rows] : {std::pair<const char*, int>{"CUSTOMERS", 20000}, {"PRODUCTS", 2000},
-                                      {"ORDERS", 20000}, {"ORDER_LINES", 40000}})
+    for (const auto& [table, rows] : {std::pair<const char*, int>{"CUSTOMERS", 20000},
+                                      {"PRODUCTS", 2000},
+                                      {"ORDERS", 20000},
+                                      {"ORDER_LINES", 40000}})
         sample.SetRows(table, rows);
     const std::string folder = fwtest::MakeTempDir("pace");
     project.Settings->SetValue("SQLFILE", folder + "window.sql");
@@ -472,8 +496,8 @@ TEST_F(GenerationWindows, ProgressWindowKeepsThePaceOfTheRun) {
         ASSERT_GT(took, 0);
         window = std::max(window, rows * 1000.0 / double(took));
     }
-    std::printf("[ pace     ] rows per second: direct %.0f, through the progress window %.0f, ratio %.2f\n", direct,
-                window, window / direct);
+    std::printf("[ pace     ] rows per second: direct %.0f, through the progress window %.0f, ratio %.2f\n",
+                direct, window, window / direct);
     EXPECT_GT(window, 0);
 }
 
@@ -518,5 +542,6 @@ TEST_P(GenerationWindowsFont, TextsShowWholeAndTabEndsWithTheButtons) {
 
 INSTANTIATE_TEST_SUITE_P(Fonts, GenerationWindowsFont, ::testing::Values(0, 16),
                          [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param ? "Points" + std::to_string(info.param) : std::string("Normal");
+                             return info.param ? "Points" + std::to_string(info.param)
+                                               : std::string("Normal");
                          });

@@ -71,8 +71,8 @@ protected:
         return names;
     }
     bool Shown(const std::string& message) const {
-        return std::find(services_.Calls.begin(), services_.Calls.end(), QStringLiteral("dialog:") + QStr(message)) !=
-               services_.Calls.end();
+        return std::find(services_.Calls.begin(), services_.Calls.end(),
+                         QStringLiteral("dialog:") + QStr(message)) != services_.Calls.end();
     }
 
     QMainWindow main_;
@@ -96,14 +96,27 @@ TEST_F(NamedGeneratorWindows, OkChecksTheLibraryThroughTheWindow) {
         {"names alike but for case", [](auto&, auto& b) { b.SetName("CITIES"); },
          "Duplicate names for generators not allowed.", 1},
         {"slash", [](auto&, auto& b) { b.SetName("Codes/EU"); }, NamedGeneratorNameRefusal("Codes/EU"), 1},
-        {"backslash", [](auto& a, auto&) { a.SetName("Cities\\EU"); }, NamedGeneratorNameRefusal("Cities\\EU"), 0},
+        {"backslash", [](auto& a, auto&) { a.SetName("Cities\\EU"); },
+         NamedGeneratorNameRefusal("Cities\\EU"), 0},
         {"dots", [](auto&, auto& b) { b.SetName("..codes"); }, NamedGeneratorNameRefusal("..codes"), 1},
-        {"control character", [](auto&, auto& b) { b.SetName("Co\tdes"); }, NamedGeneratorNameRefusal("Co\tdes"), 1},
-        {"no fill type", [](auto&, auto& b) { b.FillType = fillNone; }, "Fill type for generator \"Codes\" is required.", 1},
-        {"no category", [](auto& a, auto&) { a.Category = " "; }, "Category name for generator \"Cities\" is required.", 0},
-        {"max below min", [](auto&, auto& b) { b.DTMinLength = 10; b.DTMaxLength = 5; },
+        {"control character", [](auto&, auto& b) { b.SetName("Co\tdes"); },
+         NamedGeneratorNameRefusal("Co\tdes"), 1},
+        {"no fill type", [](auto&, auto& b) { b.FillType = fillNone; },
+         "Fill type for generator \"Codes\" is required.", 1},
+        {"no category", [](auto& a, auto&) { a.Category = " "; },
+         "Category name for generator \"Cities\" is required.", 0},
+        {"max below min",
+         [](auto&, auto& b) {
+             b.DTMinLength = 10;
+             b.DTMaxLength = 5;
+         },
          "Min. length may not be greater than max. length for generator \"Codes\".", 1},
-        {"max 0 means none", [](auto&, auto& b) { b.DTMinLength = 10; b.DTMaxLength = 0; }, "", -1},
+        {"max 0 means none",
+         [](auto&, auto& b) {
+             b.DTMinLength = 10;
+             b.DTMaxLength = 0;
+         },
+         "", -1},
         {"bracket in a type", [](auto& a, auto&) { a.DataTypes.Add("VARCHAR2(40)"); },
          "Invalid character \"(\" in list of data types for generator \"Cities\".", 0},
         {"pattern without score", [](auto&, auto& b) { b.FieldMatches.Add("^code"); },
@@ -149,7 +162,8 @@ TEST_F(NamedGeneratorWindows, GridRefusesANameThatWouldReachAFileName) {
 TEST_F(NamedGeneratorWindows, PanesEditTheShownGenerator) {
     MakeLibrary();
     const std::string data = fwtest::MakeTempDir("data");
-    fwtest::WriteFile(data + "streets.csv", "Main Street,1000,Springfield\r\nHigh Street,2000,Shelbyville\r\n");
+    fwtest::WriteFile(data + "streets.csv",
+                      "Main Street,1000,Springfield\r\nHigh Street,2000,Shelbyville\r\n");
     TFormNamedGenerators form(&main_, data, &list_);
     form.SelectID = Gen(1)->ID;
     form.show();
@@ -260,9 +274,11 @@ TEST_F(NamedGeneratorWindows, AssociationDialogAppliesOnlyTheTickedProposals) {
             QStyleOptionViewItem option;
             option.initFrom(grid->viewport());
             option.features = QStyleOptionViewItem::HasCheckIndicator;
-            option.rect = QRect(grid->header()->sectionViewportPosition(0), grid->visualItemRect(grid->topLevelItem(row)).y(),
-                                grid->header()->sectionSize(0), grid->visualItemRect(grid->topLevelItem(row)).height());
-            const QRect box = grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, grid);
+            option.rect = QRect(
+                grid->header()->sectionViewportPosition(0), grid->visualItemRect(grid->topLevelItem(row)).y(),
+                grid->header()->sectionSize(0), grid->visualItemRect(grid->topLevelItem(row)).height());
+            const QRect box =
+                grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, grid);
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center());
         }
         QTest::mouseClick(form.bOK(), Qt::LeftButton);
@@ -324,5 +340,6 @@ TEST_P(NamedGeneratorWindowsFont, TextsShowWholeAndTabEndsWithTheButtons) {
 
 INSTANTIATE_TEST_SUITE_P(Fonts, NamedGeneratorWindowsFont, ::testing::Values(0, 16),
                          [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param ? "Points" + std::to_string(info.param) : std::string("Normal");
+                             return info.param ? "Points" + std::to_string(info.param)
+                                               : std::string("Normal");
                          });

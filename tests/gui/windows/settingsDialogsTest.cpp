@@ -47,8 +47,8 @@ protected:
     }
     void TearDown() override { SetMainForm(nullptr); }
     bool Shown(const QString& message) const {
-        return std::find(services_.Calls.begin(), services_.Calls.end(), QStringLiteral("dialog:") + message) !=
-               services_.Calls.end();
+        return std::find(services_.Calls.begin(), services_.Calls.end(),
+                         QStringLiteral("dialog:") + message) != services_.Calls.end();
     }
 
     QMainWindow main_;
@@ -108,17 +108,20 @@ TEST_F(SettingsDialogs, ProjectSettingsEditTheRowsAndScripts) {
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Project settings"));
     EXPECT_FALSE(form.bHelp()->isVisible());
-    EXPECT_EQ(form.findChild<QTabWidget*>("PageControl")->currentWidget()->objectName(), QStringLiteral("tsGeneral"));
+    EXPECT_EQ(form.findChild<QTabWidget*>("PageControl")->currentWidget()->objectName(),
+              QStringLiteral("tsGeneral"));
     QStringList captions;
     for (const TSettingRow& row : form.Inspector()->Rows())
         captions << row.Caption + QLatin1Char('=') + row.Value;
-    EXPECT_EQ(captions, (QStringList{"Defaults=", "Default NULL fill factor=20", "Default number of rows to generate=1000",
-                                     "Date & time formats=", "Date format=", "Time format=", "Data generation=",
-                                     "Records per transaction (0 for auto-commit)=0", "Disable triggers=Yes",
-                                     "Time out after X seconds=300"}));
+    EXPECT_EQ(captions, (QStringList{"Defaults=", "Default NULL fill factor=20",
+                                     "Default number of rows to generate=1000",
+                                     "Date & time formats=", "Date format=", "Time format=",
+                                     "Data generation=", "Records per transaction (0 for auto-commit)=0",
+                                     "Disable triggers=Yes", "Time out after X seconds=300"}));
     EXPECT_EQ(form.PreScript()->GetText(), QStringLiteral("DELETE FROM AUDITS;"));
     // the list rows take only their own items
-    EXPECT_EQ(fwtest::ErrorOf([&] { form.Inspector()->SetSettingValue("DATEFORMAT", "DD/MM"); }), "Invalid value.");
+    EXPECT_EQ(fwtest::ErrorOf([&] { form.Inspector()->SetSettingValue("DATEFORMAT", "DD/MM"); }),
+              "Invalid value.");
     form.Inspector()->SetSettingValue("DATEFORMAT", "DD.MM.YYYY");
     form.Inspector()->SetSettingValue("DISABLETRIGGERS", "True");
     form.PostScript()->SetText(QStringLiteral("COMMIT;"));
@@ -170,7 +173,8 @@ TEST_F(SettingsDialogs, ApplicationSettingsKeepOneExpressionsFileAndTheDataDirec
     for (const std::string& root : {GetUserFolderPath(), dataDir}) {
         QDirIterator it(QStr(root), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
-            if (QFileInfo(it.next()).fileName().compare(QStringLiteral("predefinedexpressions.txt"), Qt::CaseInsensitive) == 0)
+            if (QFileInfo(it.next()).fileName().compare(QStringLiteral("predefinedexpressions.txt"),
+                                                        Qt::CaseInsensitive) == 0)
                 copies << it.filePath();
     }
     EXPECT_EQ(copies, QStringList{QStr(UserPredefinedExpressionsFile())});
@@ -205,9 +209,11 @@ TEST_F(SettingsDialogs, OrderItemsMovesTablesAndRefillsTheLogicalOrder) {
         QTest::mouseClick(form->OrderBox()->UpButton(), Qt::LeftButton);
         QTest::mouseClick(form->bOK(), Qt::LeftButton);
     });
-    ASSERT_TRUE(OrderItems(QStringLiteral("Change processing order of tables"), QStringLiteral("The order of filling."),
-                           logicalOrder, names, QStringLiteral("Logical order")));
-    EXPECT_EQ(names, (QStringList{"SAMPLE.PRODUCTS", "SAMPLE.ORDER_LINES", "SAMPLE.CUSTOMERS", "SAMPLE.ORDERS"}));
+    ASSERT_TRUE(OrderItems(QStringLiteral("Change processing order of tables"),
+                           QStringLiteral("The order of filling."), logicalOrder, names,
+                           QStringLiteral("Logical order")));
+    EXPECT_EQ(names,
+              (QStringList{"SAMPLE.PRODUCTS", "SAMPLE.ORDER_LINES", "SAMPLE.CUSTOMERS", "SAMPLE.ORDERS"}));
 
     // the extra button refills the box; Cancel keeps the list as it was
     fwtest::WhenModalShows([](QWidget* w) {
@@ -217,9 +223,11 @@ TEST_F(SettingsDialogs, OrderItemsMovesTablesAndRefillsTheLogicalOrder) {
         EXPECT_EQ(form->OrderBox()->Items().first(), QStringLiteral("SAMPLE.CUSTOMERS"));
         QTest::mouseClick(form->bCancel(), Qt::LeftButton);
     });
-    EXPECT_FALSE(OrderItems(QStringLiteral("Order"), QString(), logicalOrder, names, QStringLiteral("Logical order")));
+    EXPECT_FALSE(
+        OrderItems(QStringLiteral("Order"), QString(), logicalOrder, names, QStringLiteral("Logical order")));
     EXPECT_EQ(refills, 1);
-    EXPECT_EQ(names, (QStringList{"SAMPLE.PRODUCTS", "SAMPLE.ORDER_LINES", "SAMPLE.CUSTOMERS", "SAMPLE.ORDERS"}));
+    EXPECT_EQ(names,
+              (QStringList{"SAMPLE.PRODUCTS", "SAMPLE.ORDER_LINES", "SAMPLE.CUSTOMERS", "SAMPLE.ORDERS"}));
 
     // without info text and extra caption neither the label nor the band shows
     fwtest::WhenModalShows([](QWidget* w) {
@@ -235,9 +243,10 @@ TEST_F(SettingsDialogs, OrderItemsMovesTablesAndRefillsTheLogicalOrder) {
 TEST_F(SettingsDialogs, SelectionReturnsTheTickedNamesThatShow) {
     QStringList names{"SAMPLE.ORDERS", "SAMPLE.CUSTOMERS"};
     const QStringList all{"SAMPLE.CUSTOMERS", "SAMPLE.ORDERS", "SAMPLE.ORDER_LINES", "SAMPLE.PRODUCTS"};
-    TFormSelectAndFilterObjects form(&main_, &names, all,
-                                     QStringLiteral("Check/uncheck tables that must be emptied before data will be inserted."),
-                                     QStringLiteral("Empty tables"));
+    TFormSelectAndFilterObjects form(
+        &main_, &names, all,
+        QStringLiteral("Check/uncheck tables that must be emptied before data will be inserted."),
+        QStringLiteral("Empty tables"));
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Empty tables"));
     EXPECT_EQ(form.lSelected()->text(), QStringLiteral("2 of 4 items selected."));
@@ -291,9 +300,10 @@ TEST_P(SettingsDialogsFont, TextsShowWholeAndTabEndsWithTheButtons) {
         EXPECT_EQ(fwtest::TabWalk(options.PageControl()), "eDataDirectory bOK bCancel");
         options.hide();
 
-        TFormOrderItems order(&main_, QStringLiteral("Change processing order of tables"),
-                              QStringLiteral("Here you can change the order in which the tables will be processed."),
-                              {"SAMPLE.CUSTOMERS", "SAMPLE.ORDERS"}, QStringLiteral("Logical order"), nullptr);
+        TFormOrderItems order(
+            &main_, QStringLiteral("Change processing order of tables"),
+            QStringLiteral("Here you can change the order in which the tables will be processed."),
+            {"SAMPLE.CUSTOMERS", "SAMPLE.ORDERS"}, QStringLiteral("Logical order"), nullptr);
         order.show();
         QTest::qWait(20);
         EXPECT_EQ(fwtest::ClippedControls(&order), "") << "order";
@@ -313,5 +323,6 @@ TEST_P(SettingsDialogsFont, TextsShowWholeAndTabEndsWithTheButtons) {
 
 INSTANTIATE_TEST_SUITE_P(Fonts, SettingsDialogsFont, ::testing::Values(0, 16),
                          [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param ? "Points" + std::to_string(info.param) : std::string("Normal");
+                             return info.param ? "Points" + std::to_string(info.param)
+                                               : std::string("Normal");
                          });
