@@ -345,6 +345,14 @@ std::optional<std::string> TOraStmt::OptText(int col) const {
     return Text(col);
 }
 
+// The dictionary's texts are the program's own: the one place that hands the engine several
+// statements at once.
+static void OraExecDictionary(TSQLiteConnection& db, const char* statements) {
+    TOraServerWork work;
+    if (sqlite3_exec(db.CheckedHandle(), statements, nullptr, nullptr, nullptr) != SQLITE_OK)
+        RaiseSQLiteError(db.Handle(), sqlite3_errcode(db.Handle()));
+}
+
 void OraExec(TSQLiteConnection& db, const std::string& sql) {
     const std::string text = Win1252ToUtf8(sql);
     TOraServerWork work;
@@ -397,10 +405,7 @@ void OraCreateDatabase(const std::string& fileName, const std::string& service, 
         OraExec(db, "PRAGMA page_size=8192");
         OraExec(db, "PRAGMA journal_mode=WAL");
         OraExec(db, "BEGIN");
-        // The dictionary's text is the program's own: the one place that hands the engine several
-        // statements at once.
-        if (sqlite3_exec(db.CheckedHandle(), kDictionary, nullptr, nullptr, nullptr) != SQLITE_OK)
-            RaiseSQLiteError(db.Handle(), sqlite3_errcode(db.Handle()));
+        OraExecDictionary(db, kDictionary);
         TOraStmt info(db, "INSERT INTO \"ora$info\"(name, value) VALUES ('service', ?), ('format', 1)");
         info.Bind(1, UpperCase(service)).Run();
         for (const char* user : kSystemUsers) {
@@ -424,7 +429,7 @@ void OraUpgradeDatabase(TSQLiteConnection& db) {
     OraExec(db, "BEGIN IMMEDIATE");
     try {
         if (format() < kFormat) {
-            OraExec(db, kDictionary2);
+            OraExecDictionary(db, kDictionary2);
             for (const CatalogView& v : kViews) {
                 OraExec(db, "DROP VIEW IF EXISTS " + OraTableRef("SYS", v.name));
                 OraExec(db, "CREATE VIEW " + OraTableRef("SYS", v.name) + " AS " + QuotedAliases(v.sql));
