@@ -6,14 +6,20 @@
 #include "generator/project/zFWProject.h"
 #include "generator/zFWGlobals.h"
 #include "gui/dialogs/frmSTDWelcome.h"
+#include "gui/windows/frmGenerateDataProgress.h"
+#include "gui/windows/frmNamedGenerators.h"
+#include "gui/windows/frmOptions.h"
+#include "gui/windows/frmProjectSettings.h"
 #include "gui/framework/frmProject.h"
 #include "gui/framework/zGraphicUtils.h"
 #include "gui/framework/zMenuUtils.h"
 #include "gui/framework/zQtText.h"
+#include "gui/framework/zServices.h"
 #include "gui/framework/zSlotGuard.h"
 #include "platform/rtl/rtlFiles.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -139,6 +145,10 @@ void TFormMain::CreateMenus() {
 
     mnuTools()->addSeparator();
     mnuApplicationsettings_ = item(mnuTools(), "mnuApplicationsettings", "Application settings...");
+
+    connect(Projectsettings1_, &QAction::triggered, this, Guard([this] { ProjectSettings(); }));
+    connect(mnuEditnamedgenerators_, &QAction::triggered, this, Guard([this] { EditNamedGenerators(-1); }));
+    connect(mnuApplicationsettings_, &QAction::triggered, this, Guard([this] { ApplicationSettings(); }));
 
     PopupMenuGenerateTestData_ = new QMenu(this);
     PopupMenuGenerateTestData_->setObjectName(QStringLiteral("PopupMenuGenerateTestData"));
@@ -282,6 +292,41 @@ void TFormMain::ReloadNamedGenerators() {
 
 void TFormMain::SaveNamedGenerators(const TVORNamedObjectsList& generators) {
     SaveNamedGeneratorFiles(DataDirectory, generators);
+}
+
+bool TFormMain::EditNamedGenerators(int32_t selectID) {
+    TVORNamedObjectsList copy;
+    struct TFreeCopy {
+        TVORNamedObjectsList& list;
+        ~TFreeCopy() { list.FreeAllObjects(); }
+    } freeCopy{copy};
+    for (TVORNamedObject* entry : NamedGenerators) {
+        auto generator = std::make_unique<TFWNamedGenerator>(nullptr);
+        generator->AssignFrom(entry);
+        copy.Add(generator.release());
+    }
+    TFormNamedGenerators editor(this, DataDirectory, &copy);
+    editor.SelectID = selectID;
+    if (editor.exec() != mrOk) return false;
+    SaveNamedGenerators(copy);
+    ReloadNamedGenerators();
+    return true;
+}
+
+void TFormMain::ApplicationSettings() {
+    if (EditApplicationSettings()) ReloadNamedGenerators();
+}
+
+void TFormMain::ProjectSettings() {
+    if (TFormProject* window = GetActiveProjectWindow()) EditProjectSettings(window->Project->Settings.get());
+}
+
+void TFormMain::closeEvent(QCloseEvent* event) {
+    if (!CloseQueryDuringGeneration()) {
+        event->ignore();
+        return;
+    }
+    TFormSTDMDIMain::closeEvent(event);
 }
 
 } // namespace fw

@@ -78,9 +78,20 @@ public:
     // Writes one file per generator into the data directory and deletes the other ".gen" files
     // there; a failure leaves every file as it was.
     void SaveNamedGenerators(const TVORNamedObjectsList& generators);
+    // The library editor on a copy of the library, the generator with the ID shown first (-1: the
+    // first). On OK the copy is written to the data directory and the library read back from it;
+    // true then. Cancel changes nothing.
+    bool EditNamedGenerators(int32_t selectID);
+    // The application settings; on OK the library is read again (the data directory may have
+    // changed).
+    void ApplicationSettings();
+    // The settings of the active project window's project.
+    void ProjectSettings();
 
 protected:
     void changeEvent(QEvent* event) override;
+    // A generation run that is going on is stopped first, when the user agrees.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateMenus();

@@ -14,6 +14,9 @@
 #include "gui/framework/zGraphicUtils.h"
 #include "gui/framework/zMenuUtils.h"
 #include "gui/framework/zQtText.h"
+#include "gui/controls/zGrid.h"
+#include "gui/windows/frmNamedGenerators.h"
+#include "platform/rtl/rtlFiles.h"
 #include "gui/windows/frmMain.h"
 #include "platform/registry/regRegistry.h"
 
@@ -23,7 +26,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QPushButton>
 #include <QTest>
+#include <QTreeWidgetItem>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -282,6 +287,74 @@ TEST_F(MainWindow, WelcomeAnswers) {
         EXPECT_EQ(window ? window->windowTitle() : QString(), c.window) << c.name;
         EXPECT_EQ(std::count(services.Calls.begin(), services.Calls.end(), QStringLiteral("open:")), c.openDialog ? 1 : 0)
             << c.name;
+    }
+}
+
+// The library editor over the library of the data directory: what it leaves there on OK, on Cancel
+// and when a file cannot be written.
+TEST_F(MainWindow, EditingTheLibraryKeepsOneFilePerGenerator) {
+    using TEdit = std::function<void(TFormNamedGenerators*)>;
+    auto rename = [](const char* from, QString to) {
+        return TEdit([from, to](TFormNamedGenerators* editor) {
+            TVORNamedObject* generator = editor->Grid()->RowList->FindByName(from);
+            editor->Grid()->StoreValue(editor->Grid()->FindNode(generator), 0, to);
+        });
+    };
+    const struct {
+        const char* what;
+        TEdit edit;
+        bool ok;
+        std::vector<std::string> files; // the ".gen" files afterwards
+        bool unchanged;                  // every file kept its bytes
+    } cases[] = {
+        {"rename", rename("Cities", QStringLiteral("Towns")), true, {"Codes.gen", "Towns.gen"}, false},
+        {"delete",
+         [](TFormNamedGenerators* editor) {
+             editor->Grid()->SelectObject(editor->Grid()->RowList->FindByName("Cities"));
+             editor->DeleteGenerator();
+         },
+         true, {"Codes.gen"}, false},
+        {"cancel", rename("Cities", QStringLiteral("Towns")), false, {"Cities.gen", "Codes.gen"}, true},
+        {"a name no file can have", rename("Cities", QString(300, QLatin1Char('L'))), true,
+         {"Cities.gen", "Codes.gen"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string data = fwtest::MakeTempDir("data");
+        std::map<std::string, std::string> before;
+        for (const auto& [name, category] : {std::pair{"Cities", "Places"}, std::pair{"Codes", "Identifiers"}}) {
+            TFWNamedGenerator g(nullptr);
+            g.SetName(name);
+            g.FillType = fillValueFromList;
+            g.Category = category;
+            before[name + std::string(".gen")] = fwtest::ReadFile(g.SaveToFolder(data));
+        }
+        DataDirectory = data;
+        TTestMain form;
+        form.ReloadNamedGenerators();
+        services.DialogAnswers = {mrYes};
+        fwtest::WhenModalShows([&](QWidget* modal) {
+            auto* editor = qobject_cast<TFormNamedGenerators*>(modal);
+            ASSERT_NE(editor, nullptr);
+            c.edit(editor);
+            QTest::mouseClick(c.ok ? editor->bOK() : editor->bCancel(), Qt::LeftButton);
+        });
+        const std::string error = fwtest::ErrorOf([&] { form.EditNamedGenerators(-1); });
+        std::vector<std::string> files;
+        for (const DirEntry& entry : ListDirectory(data))
+            files.push_back(entry.name);
+        EXPECT_EQ(files, c.files);
+        TStringList names;
+        form.NamedGenerators.GetNames(names);
+        std::vector<std::string> expectedNames;
+        for (const std::string& f : c.files)
+            expectedNames.push_back(ChangeFileExt(f, ""));
+        EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), expectedNames);
+        if (c.unchanged) {
+            for (const auto& [file, bytes] : before)
+                EXPECT_EQ(fwtest::ReadFile(data + file), bytes) << file;
+        }
+        EXPECT_EQ(error == "(no error)", std::string(c.what) != "a name no file can have") << error;
     }
 }
 
