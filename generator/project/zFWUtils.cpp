@@ -70,6 +70,14 @@ void CopySourceValueToParam(const TVORAttribute* column, const TVariant& value, 
     insertQuery.SetParamValueByName(name, value);
 }
 
+bool IsEmptyTextMarker(const std::string& text) {
+    const std::string marker = DefaultEmptyTextMarker;
+    if (text.compare(0, marker.size(), marker) != 0) return false;
+    int count = 0;
+    return text.size() == marker.size() ||
+           (TryStrToInt(text.substr(marker.size()), count) && count <= kMaxMarkedBlanks);
+}
+
 std::string BlobTempFilePrefix(const std::string& folder, int windowNumber) {
     return IncludeTrailingPathDelimiter(folder) + "vfwtempfileforblobs" +
            IntToStr(static_cast<long>(::getpid())) + "_" + IntToStr(windowNumber) + "_";

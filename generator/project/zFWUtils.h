@@ -26,6 +26,11 @@ void CopySourceFieldToParam(const TVORAttribute* column, int fieldIndex, const T
 void CopySourceValueToParam(const TVORAttribute* column, const TVariant& value, bool blobField,
                             const TVOREntity* table, const std::string& tempFilePrefix, TDBQuery& insertQuery);
 
+// True when the text is the empty-text marker alone or followed by the number of blanks it stands
+// for: the forms in which a preview table holds an empty text (or blanks). A text that merely
+// begins with the marker is a text of its own.
+bool IsEmptyTextMarker(const std::string& text);
+
 // The file prefix of the large-object values of a window's run: the folder, "vfwtempfileforblobs",
 // the process id, "_", the window number and "_", so that two windows or programs sharing the folder
 // never write to each other's files.

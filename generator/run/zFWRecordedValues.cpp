@@ -1,6 +1,7 @@
 #include "generator/run/zFWRecordedValues.h"
 
 #include "core/text/zFileUtils.h"
+#include "platform/rtl/rtlFiles.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -54,7 +55,7 @@ void ReadAll(int fd, void* data, size_t size, uint64_t at) {
 int AnonymousFile() {
     const std::string folder = GetTempFolder();
     if (folder.empty()) return -1;
-    std::string path = folder + "recorded-XXXXXX";
+    std::string path = ToOsPath(folder + "recorded-XXXXXX");
     const int fd = ::mkstemp(path.data());
     if (fd < 0) FileFailure();
     ::unlink(path.c_str());

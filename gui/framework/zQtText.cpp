@@ -5,11 +5,11 @@
 namespace fw {
 
 QString QStr(const std::string& ansi) {
-    return QString::fromStdString(Win1252ToUtf8(ansi));
+    return QString::fromStdString(CoreTextToSystem(ansi));
 }
 
 std::string AnsiStr(const QString& text) {
-    return Utf8ToWin1252(text.toStdString());
+    return SystemToCoreText(text.toStdString());
 }
 
 } // namespace fw

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 using namespace fw;
 using fwtest::GeneratorSchema;
@@ -91,6 +92,18 @@ TEST(SourceValueCopy, EmptyTextMarkerAndPlainValues) {
         CopySourceFieldToParam(txt, 0, table, f.folder + "blob", *f.insert, *f.source);
         EXPECT_EQ(f.Param("TXT").AsString(), c.Copied) << c.Stored;
     }
+}
+
+// Only the marker alone or with a count of blanks stands for an empty text (or blanks); a text that
+// merely begins with the marker is a text of its own.
+TEST(SourceValueCopy, WhatTheMarkerStandsFor) {
+    const std::pair<const char*, bool> cases[] = {
+        {"`~~`", true},   {"`~~`3", true},    {"`~~`0", true},  {"`~~`99999999", false},
+        {"`~~`x", false}, {"`~~`abc", false}, {"a`~~`", false}, {"`~~", false},
+        {"", false},      {"NULL", false},
+    };
+    for (const auto& [text, marker] : cases)
+        EXPECT_EQ(IsEmptyTextMarker(text), marker) << text;
 }
 
 TEST(SourceValueCopy, NullsAndBinaryValues) {

@@ -1,7 +1,12 @@
 #include "generator/run/zFWRecordedValues.h"
+#include "core/text/zGlobals.h"
+#include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <optional>
@@ -173,4 +178,33 @@ TEST(RecordedValues, WholeNumbersAddedAsNumbersOrAsTheirDigitsAlike) {
     EXPECT_FALSE(low.GetWholeNumber(6, v));
     EXPECT_EQ(std::optional<std::string>("-1000000000000000000"), Read(low, 5));
     EXPECT_EQ(std::optional<std::string>(std::to_string(INT64_MIN)), Read(low, 6));
+}
+
+// Values beyond the memory limit go into files of the private temporary folder, also when that
+// folder's path holds accented letters or letters that Windows-1252 lacks.
+TEST(RecordedValues, SpillFilesInAFolderNamedInAnyAlphabet) {
+    const std::string folder = SystemToCoreText(fwtest::MakeTempDir("spill") + "Jérôme-пользователь/");
+    ASSERT_TRUE(ForceDirectories(folder));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // the child makes a temporary folder of its own below the folder named here
+        UserDataFolder = folder;
+        MemoryLimit scope(1000);
+        TFWRecordedValues store;
+        int status = 0;
+        try {
+            for (int k = 0; k < 2000; ++k)
+                store.Add("value-" + std::to_string(k));
+            for (int k = 0; k < 2000; ++k)
+                if (Read(store, k) != std::optional<std::string>("value-" + std::to_string(k))) status = 2;
+        } catch (...) {
+            status = 1;
+        }
+        ::_exit(status);
+    }
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "1: the values could not be kept, 2: they read back wrong";
 }

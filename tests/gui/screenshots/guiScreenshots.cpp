@@ -16,6 +16,12 @@
 #include "gui/dialogs/frmCheckForUpdates.h"
 #include "gui/dialogs/frmEditorOptions.h"
 #include "gui/dialogs/frmExtendedEditor.h"
+#include "core/model/zDataDictionary.h"
+#include "core/model/zDatatype.h"
+#include "db/drivers/dbisam4/zDBIsam4Driver.h"
+#include "generator/project/zDBISAM4Utils.h"
+#include "gui/controls/zExDBGrid.h"
+#include "gui/dialogs/frmBlobViewer.h"
 #include "gui/dialogs/frmManageDBConnections.h"
 #include "gui/dialogs/frmPickList.h"
 #include "gui/dialogs/frmProgress.h"
@@ -28,7 +34,11 @@
 #include "gui/framework/frmProject.h"
 #include "gui/framework/frmSTDDialog.h"
 #include "gui/framework/zApplication.h"
+#include "gui/framework/zQtText.h"
+#include "platform/rtl/rtlDateTime.h"
+#include "platform/rtl/rtlStrings.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QGridLayout>
@@ -36,8 +46,10 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -331,6 +343,115 @@ void ProjectWindow() {
     Save(&form, "project-window.png");
 }
 
+// A picture as a BLOB holds it.
+std::string ExamplePicture() {
+    QImage image(480, 320, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 0, 320);
+    sky.setColorAt(0, QColor(70, 130, 200));
+    sky.setColorAt(1, QColor(200, 225, 245));
+    painter.fillRect(image.rect(), sky);
+    painter.setBrush(QColor(250, 210, 80));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPoint(370, 90), 45, 45);
+    painter.setBrush(QColor(60, 120, 70));
+    painter.drawPolygon(QPolygon({QPoint(0, 320), QPoint(150, 170), QPoint(290, 320)}));
+    painter.setBrush(QColor(90, 150, 90));
+    painter.drawPolygon(QPolygon({QPoint(180, 320), QPoint(340, 200), QPoint(480, 320)}));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 85);
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+// Preview rows of an orders table with NULLs, an empty text, memo texts, a Boolean column and BLOBs,
+// written through the DBISAM driver as a preview writes them.
+void DataGrid(const std::string& folder) {
+    TVORDataDictionary preview;
+    preview.SetDBID("dbisam4");
+    auto* table = static_cast<TVOREntity*>(preview.AddObject(ClassOf<TVOREntity>(), true));
+    table->SetName(PreviewTablePrefix(1) + "SALES_ORDERS");
+    const std::pair<const char*, const char*> columns[] = {
+        {"ORDER_ID", "VARCHAR"}, {"CUSTOMER", "VARCHAR"}, {"AMOUNT", "FLOAT"}, {"ORDERED", "TIMESTAMP"},
+        {"NOTES", "MEMO"},       {"PAID", "BOOLEAN"},     {"SCAN", "BLOB"}};
+    for (const auto& [name, type] : columns) {
+        auto* c = static_cast<TVORAttribute*>(table->AddChild(ClassOf<TVORAttribute>(), false));
+        c->SetName(name);
+        c->DataType->SetListName(type);
+        if (std::string(type) == "VARCHAR") c->DataType->SetLength("30");
+    }
+    CreatePreviewTables(folder, preview);
+    {
+        TDBISAM4Connection connection;
+        connection.Params.SetValue("DATABASEDIRECTORY", folder);
+        connection.SetDBID("dbisam4");
+        connection.Connect();
+        auto insert = connection.CreateQuery();
+        std::string sql;
+        insert->BuildInsertSQL(table, table->Attributes, sql);
+        insert->SetSQLText(sql);
+        insert->PrepareParamTypes();
+        const std::string picture = ExamplePicture();
+        const TVariant null = TVariant::Null();
+        const char* const customers[] = {"Harper & Sons",
+                                         "",
+                                         "Nordwind GmbH",
+                                         "Lakeside Foods",
+                                         "NULL",
+                                         "Orchard Lane Ltd",
+                                         "Bayview Traders",
+                                         "Westgate Supplies"};
+        for (int i = 0; i < 8; ++i) {
+            insert->ClearParamValues();
+            insert->SetParamValueByName("ORDER_ID", i == 3 ? null : TVariant(IntToStr(1001 + i)));
+            insert->SetParamValueByName("CUSTOMER", TVariant(customers[i]));
+            insert->SetParamValueByName("AMOUNT", i % 3 == 1 ? null : TVariant(125.5 * (i + 1)));
+            insert->SetParamValueByName(
+                "ORDERED",
+                i == 5 ? null : TVariant::FromDateTime(EncodeDateTime(2026, 3, 2 + i, 9 + i, 15, 0, 0)));
+            insert->SetParamValueByName(
+                "NOTES", i % 2 ? null : TVariant("Deliver to the rear entrance.\r\nCall first."));
+            insert->SetParamValueByName("PAID", i == 6 ? null : TVariant(i % 3 == 0));
+            if (i % 2 == 0) {
+                const std::string file = folder + "scan.bin";
+                QFile out(QString::fromStdString(file));
+                out.open(QIODevice::WriteOnly);
+                out.write(picture.data(), static_cast<qint64>(picture.size()));
+                out.close();
+                insert->LoadParamFromFile(insert->FindParam("SCAN"), file, ftBlob);
+            }
+            insert->ExecSQL();
+        }
+    }
+    QWidget frame;
+    frame.setObjectName(QStringLiteral("FormExamplePreview"));
+    frame.setWindowTitle(QStringLiteral("Preview of SALES.ORDERS"));
+    auto* layout = new QVBoxLayout(&frame);
+    auto* grid = new TVORExDBGrid(&frame);
+    grid->setObjectName(QStringLiteral("PreviewGrid"));
+    grid->SetReadOnly(true);
+    grid->DataModel()->Open(folder, table->GetName());
+    for (int i = 0; i < table->Attributes.Count(); ++i)
+        grid->setColumnWidth(
+            i, GetPreviewColumnWidth(static_cast<TVORAttribute*>(table->Attributes[i]),
+                                     [grid](const std::string& text) {
+                                         return grid->fontMetrics().horizontalAdvance(QStr(text)) + 8;
+                                     }));
+    layout->addWidget(grid);
+    frame.resize(800, 232);
+    frame.show();
+    Settle();
+    grid->setCurrentIndex(grid->DataModel()->index(2, 6));
+    Save(&frame, "data-grid.png");
+}
+
+void BlobViewer() {
+    TFormBlobViewer viewer(MainForm(), QStringLiteral("SCAN"), ExamplePicture());
+    Save(&viewer, "blob-viewer.png");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -389,6 +510,9 @@ int main(int argc, char** argv) {
     PickList();
     SQLEditor();
     ProjectWindow();
+    QTemporaryDir previewFolder;
+    DataGrid(previewFolder.path().toStdString() + "/");
+    BlobViewer();
 
     ShowProgress(QStringLiteral("Loading the data dictionary of \"orders.fwp\"..."));
     Settle();
