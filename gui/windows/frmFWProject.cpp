@@ -14,7 +14,9 @@
 #include "generator/project/zFWUtils.h"
 #include "generator/run/zFWPreviewRun.h"
 #include "generator/zFWGlobals.h"
+#include "gui/controls/zExDBGrid.h"
 #include "gui/controls/zPropertiesEditor.h"
+#include "gui/dialogs/frmBlobViewer.h"
 #include "gui/dialogs/zProgress.h"
 #include "gui/framework/zBackgroundWork.h"
 #include "gui/framework/zDialogs.h"
@@ -36,7 +38,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
-#include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -106,6 +107,23 @@ std::string PreviewLayoutFile(const std::string& folder, const std::string& tabl
     return folder + SafeFileName(table) + ".fwcols";
 }
 
+// The preview's cells: those of the highlighted column in yellow, the others white.
+class TPreviewDelegate : public TExDBGridDelegate {
+public:
+    TPreviewDelegate(TVORExDBGrid* grid, const QString* highlighted)
+        : TExDBGridDelegate(grid), grid_(grid), highlighted_(highlighted) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        TExDBGridDelegate::initStyleOption(option, index);
+        option->backgroundBrush = PreviewCellColour(*grid_, *highlighted_, index.column());
+    }
+
+private:
+    TVORExDBGrid* grid_;
+    const QString* highlighted_;
+};
+
 // The messages a worker's project reports, handed on by the window's thread once the work is back.
 struct TLogMessage {
     uint8_t Level;
@@ -114,6 +132,14 @@ struct TLogMessage {
 };
 
 } // namespace
+
+QColor PreviewCellColour(const TVORExDBGrid& grid, const QString& highlighted, int column) {
+    TDataGridModel* model = grid.DataModel();
+    if (!highlighted.isEmpty() && column >= 0 && column < model->columnCount() &&
+        QStr(model->FieldName(column)).compare(highlighted, Qt::CaseInsensitive) == 0)
+        return kPreviewHighlight;
+    return Qt::white;
+}
 
 // --- construction --------------------------------------------------------------------------------
 
@@ -173,12 +199,14 @@ TFormFWProject::TFormFWProject(QWidget* owner, TVORNamedObjectsList* namedGenera
     BuildPanes();
 
     // The preview grid: titles and column widths only, no border, read-only.
-    previewGrid_ = new QTableView(ui_->pPreviewBody);
+    previewGrid_ = new TVORExDBGrid(ui_->pPreviewBody);
     previewGrid_->setObjectName(QStringLiteral("PreviewGrid"));
     previewGrid_->setFrameShape(QFrame::NoFrame);
-    previewGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    previewGrid_->SetReadOnly(true);
     previewGrid_->setShowGrid(false);
     previewGrid_->verticalHeader()->hide();
+    previewGrid_->setItemDelegate(new TPreviewDelegate(previewGrid_, &highlighted_));
+    UseBlobViewer(previewGrid_);
     QPalette titles = previewGrid_->horizontalHeader()->palette();
     titles.setColor(QPalette::Button, kPreviewTitle);
     titles.setColor(QPalette::ButtonText, Qt::black);
@@ -339,7 +367,7 @@ QToolButton* TFormFWProject::sbNext() const {
 QToolButton* TFormFWProject::sbPrevious() const {
     return ui_->sbPrevious;
 }
-QTableView* TFormFWProject::PreviewGrid() const {
+TVORExDBGrid* TFormFWProject::PreviewGrid() const {
     return previewGrid_;
 }
 
@@ -849,7 +877,7 @@ void TFormFWProject::ShowPreview(TVORNamedObject* object, bool force) {
     }
     SavePreviewLayout();
     shownPreview_.clear();
-    previewGrid_->setModel(nullptr);
+    previewGrid_->DataModel()->Close();
     switch (step) {
     case TPreviewStep::AutoOff:
         ShowPreviewText(QString::fromLatin1(AutoPreviewOffText));
@@ -919,22 +947,22 @@ void TFormFWProject::ShowPreview(TVORNamedObject* object, bool force) {
 void TFormFWProject::OpenPreview(const std::string& previewTable, TVOREntity* table, const QString& column) {
     try {
         const std::string folder = PreviewFolder();
-        if (!FileExists(PreviewDataFile(folder, previewTable)))
-            throw std::runtime_error("Table \"" + previewTable + "\" does not exist.");
+        TDataGridModel* model = previewGrid_->DataModel();
+        model->Open(folder, previewTable);
         shownPreview_ = QStr(previewTable);
         std::string layout;
-        if (ReadFileBytes(PreviewLayoutFile(folder, previewTable), layout))
+        if (ReadFileBytes(PreviewLayoutFile(folder, previewTable), layout)) {
             previewGrid_->horizontalHeader()->restoreState(QByteArray(layout.data(), int(layout.size())));
-        else if (QAbstractItemModel* model = previewGrid_->model())
+        } else {
+            const QFontMetrics fm(previewGrid_->font());
             for (int c = 0; c < model->columnCount(); ++c) {
-                const std::string field = AnsiStr(model->headerData(c, Qt::Horizontal).toString());
-                const auto* source = dynamic_cast<TVORAttribute*>(table->Attributes.FindByName(field));
-                const QFontMetrics fm(previewGrid_->font());
+                const auto* source = dynamic_cast<TVORAttribute*>(table->Attributes.FindByName(model->FieldName(c)));
                 previewGrid_->setColumnWidth(
                     c, source ? GetPreviewColumnWidth(
                                     source, [&fm](const std::string& text) { return fm.horizontalAdvance(QStr(text)); })
                               : 100);
             }
+        }
         ColourPreviewColumns(column);
         ui_->pPreviewError->hide();
         previewGrid_->show();
@@ -945,7 +973,7 @@ void TFormFWProject::OpenPreview(const std::string& previewTable, TVOREntity* ta
 
 void TFormFWProject::PreviewFailed(const std::string& tableName, const QString& message) {
     shownPreview_.clear();
-    previewGrid_->setModel(nullptr);
+    previewGrid_->DataModel()->Close();
     ShowPreviewText(QString::fromLatin1(PreviewErrorPrefix) + message);
     previewCache_.Remove(tableName);
 }
@@ -967,7 +995,7 @@ void TFormFWProject::SavePreviewLayout() {
 void TFormFWProject::ClearPreview() {
     shownPreview_.clear();
     highlighted_.clear();
-    previewGrid_->setModel(nullptr);
+    previewGrid_->DataModel()->Close();
     previewGrid_->hide();
     previewCache_.Clear();
     // This window's preview tables and their layouts; other windows keep theirs.

@@ -14,6 +14,7 @@
 #include "gui/framework/frmProject.h"
 #include "gui/windows/zFWProjectLogic.h"
 
+#include <QColor>
 #include <QStringList>
 
 #include <exception>
@@ -26,7 +27,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTableView;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -40,6 +40,7 @@ namespace fw {
 class TBackgroundWork;
 class TFWProject;
 class TPropertiesEditor;
+class TVORExDBGrid;
 class TVOREntity;
 class TVORNamedObjectsList;
 class TVORSettingsList;
@@ -58,6 +59,10 @@ struct TProjectWindowDialogs {
                           const QString& current, const TVORSettingsList& params)>
         SelectQueryColumn;
 };
+
+// The colour of a preview cell in the column: yellow in the highlighted field (compared ignoring
+// case), white elsewhere.
+QColor PreviewCellColour(const TVORExDBGrid& grid, const QString& highlighted, int column);
 
 class TFormFWProject : public TFormProject {
     Q_OBJECT
@@ -136,7 +141,7 @@ public:
     QToolButton* sbPrevious() const;
     QAction* abNext() const { return abNext_; }
     QAction* abPrevious() const { return abPrevious_; }
-    QTableView* PreviewGrid() const;
+    TVORExDBGrid* PreviewGrid() const;
     // The column pane's list of the property (a fixed or editable list); null for other rows.
     QComboBox* ColumnPaneList(const std::string& property) const;
 
@@ -183,7 +188,7 @@ private:
 
     std::unique_ptr<Ui::FormFWProject> ui_;
     QWidget* content_ = nullptr;
-    QTableView* previewGrid_ = nullptr;
+    TVORExDBGrid* previewGrid_ = nullptr;
     QAction* abNext_ = nullptr;
     QAction* abPrevious_ = nullptr;
     TVORNamedObjectsList* namedGenerators_;

@@ -1,0 +1,277 @@
+// The project window over the sample shop schema in an emulated Oracle database: the tree of tables
+// and columns, the panes, the fill-type list, navigation, related tables, adding, removing and
+// refreshing tables, the preview and the new-project flow.
+#include "support/sampleDatabase.h"
+#include "support/scriptedServices.h"
+#include "support/testSupport.h"
+
+#include "core/model/zAttribute.h"
+#include "core/model/zDataDictionary.h"
+#include "core/model/zEntity.h"
+#include "core/text/zGlobals.h"
+#include "generator/project/zFWGeneratorSettings.h"
+#include "generator/project/zFWProject.h"
+#include "generator/zFWGlobals.h"
+#include "gui/controls/zExDBGrid.h"
+#include "gui/controls/zFWGrid.h"
+#include "gui/controls/zPropertiesEditor.h"
+#include "gui/framework/zQtText.h"
+#include "gui/windows/frmFWProject.h"
+#include "platform/rtl/rtlFiles.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+using namespace fw;
+using fwtest::TSampleDatabase;
+using fwtest::TScriptedServices;
+using fwtest::TServicesScope;
+
+namespace {
+
+// Waits until the window's worker is back.
+bool WaitIdle(TFormFWProject& form, int ms = 60000) {
+    return QTest::qWaitFor([&] { return !form.Busy(); }, ms);
+}
+
+// "NAME|Data type|Fill type" of each row in tree order, a column row indented by two blanks.
+std::string TreeText(TFormFWProject& form) {
+    TFWGridModel* m = form.Grid()->GridModel();
+    std::string out;
+    auto row = [&](const QModelIndex& i, const char* indent) {
+        out += indent;
+        for (int c = TFWGridModel::colName; c < TFWGridModel::colCount; ++c)
+            out += AnsiStr(m->index(i.row(), c, i.parent()).data().toString()) + (c + 1 < TFWGridModel::colCount ? "|" : "\n");
+    };
+    for (int t = 0; t < m->rowCount(); ++t) {
+        const QModelIndex table = m->index(t, 0);
+        row(table, "");
+        for (int c = 0; c < m->rowCount(table); ++c)
+            row(m->index(c, 0, table), "  ");
+    }
+    return out;
+}
+
+TVOREntity* TableOf(TFWProject& project, const std::string& name) {
+    return dynamic_cast<TVOREntity*>(project.DataDictionary->FindEntity("SAMPLE." + name));
+}
+
+[[maybe_unused]] TFWAttributeGenerator* GeneratorOf(TFWProject& project, const std::string& table, const std::string& column) {
+    TVOREntity* t = TableOf(project, table);
+    TVORNamedObject* c = t ? t->Attributes.FindByName(column) : nullptr;
+    return c ? dynamic_cast<TFWAttributeGenerator*>(c->Data) : nullptr;
+}
+
+[[maybe_unused]] QStringList Items(QComboBox* combo) {
+    QStringList items;
+    for (int i = 0; combo && i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+// The properties whose rows the column pane shows now, in declaration order.
+[[maybe_unused]] std::string ShownRows(TPropertiesEditor* pane) {
+    std::string out;
+    for (const auto& item : pane->Items())
+        if (item->Control && item->Control->isVisibleTo(pane) && item->Kind != pkBlank) out += item->Name + ",";
+    return out;
+}
+
+class ProjectWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_ = std::make_unique<TSampleDatabase>(fwtest::MakeTempDir("oracle"));
+        savedDataDirectory_ = DataDirectory;
+        DataDirectory = fwtest::MakeTempDir("data");
+    }
+    void TearDown() override {
+        forms_.clear();
+        FreeLibrary();
+        DataDirectory = savedDataDirectory_;
+    }
+
+    // A window on the sample database with every table in it.
+    TFormFWProject& Open(int windowNumber = 1) {
+        forms_.push_back(std::make_unique<TFormFWProject>(nullptr, &library_));
+        TFormFWProject& form = *forms_.back();
+        form.GetProject()->WindowNumber = windowNumber;
+        TSampleDatabase::Params(*form.GetProject()->DBParams);
+        form.resize(1000, 700);
+        form.RefreshTables();
+        EXPECT_TRUE(WaitIdle(form));
+        TVORNamedObjectsList tables;
+        form.GetProject()->DataDictionary->GetEntities(tables);
+        form.GetProject()->IncludeTables(tables);
+        form.ReloadTree();
+        EXPECT_TRUE(WaitIdle(form));
+        return form;
+    }
+
+    void AddNamed(const std::string& name, const std::string& category, TFillType type) {
+        auto* g = new TFWNamedGenerator(nullptr);
+        g->Name = name;
+        g->Category = category;
+        g->FillType = type;
+        g->ID = library_.Count() + 2;
+        library_.Add(g);
+    }
+    void FreeLibrary() {
+        for (int i = library_.Count() - 1; i >= 0; --i) {
+            TVORNamedObject* g = library_[i];
+            library_.Delete(i);
+            delete g;
+        }
+    }
+
+    std::unique_ptr<TSampleDatabase> db_;
+    TVORNamedObjectsList library_;
+    std::vector<std::unique_ptr<TFormFWProject>> forms_;
+    TScriptedServices services_;
+    TServicesScope scope_{services_};
+    std::string savedDataDirectory_;
+};
+
+// Chooses an entry of a list of the column pane as a user does, which stores it.
+void Choose(TFormFWProject& form, const std::string& property, const QString& text) {
+    QComboBox* combo = form.ColumnPaneList(property);
+    ASSERT_NE(nullptr, combo) << property;
+    const int at = combo->findText(text);
+    ASSERT_GE(at, 0) << AnsiStr(text) << " not in " << AnsiStr(Items(combo).join(QLatin1Char('|')));
+    combo->setCurrentIndex(at);
+    emit combo->activated(at);
+}
+
+TEST_F(ProjectWindowTest, TreeShowsTablesBoldWithRowCountsAndColumnsWithKeys) {
+    TFormFWProject& form = Open();
+    EXPECT_EQ("SAMPLE.CUSTOMERS||1000 rows\n"
+              "  CUSTOMER_ID|NUMBER(10)|Sequential integer\n"
+              "  FIRST_NAME|VARCHAR2(40)|Random text\n"
+              "  LAST_NAME|VARCHAR2(40)|Random text\n"
+              "  EMAIL|VARCHAR2(80)|Random text\n"
+              "  CITY|VARCHAR2(60)|Random text\n"
+              "  COUNTRY|VARCHAR2(60)|Random text\n"
+              "  CUSTOMER_CODE|VARCHAR2(20)|Random text\n"
+              "  CREATED|DATE|Random date\n"
+              "SAMPLE.ORDERS||1000 rows\n"
+              "  ORDER_ID|NUMBER(10)|Sequential integer\n"
+              "  CUSTOMER_ID|NUMBER(10)|Value from parent field\n"
+              "  ORDER_NO|VARCHAR2(20)|Random text\n"
+              "  ORDERED_ON|DATE|Random date\n"
+              "  STATUS|VARCHAR2(10)|Random text\n"
+              "SAMPLE.ORDER_LINES||1000 rows\n"
+              "  ORDER_ID|NUMBER(10)|Value from parent field\n"
+              "  LINE_NO|NUMBER(10)|Sequential integer\n"
+              "  PRODUCT_ID|NUMBER(10)|Value from parent field\n"
+              "  QUANTITY|NUMBER(5)|Random integer\n"
+              "  UNIT_PRICE|NUMBER(10,2)|Random integer\n"
+              "  LINE_TOTAL|NUMBER(12,2)|Random integer\n"
+              "SAMPLE.PRODUCTS||1000 rows\n"
+              "  PRODUCT_ID|NUMBER(10)|Sequential integer\n"
+              "  NAME|VARCHAR2(80)|Random text\n"
+              "  CATEGORY|VARCHAR2(20)|Random text\n"
+              "  PRICE|NUMBER(10,2)|Random integer\n",
+              TreeText(form));
+
+    TFWGridModel* m = form.Grid()->GridModel();
+    TFWProject& project = *form.GetProject();
+    const QModelIndex customers = m->index(0, TFWGridModel::colName);
+    EXPECT_TRUE(customers.data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(m->index(0, TFWGridModel::colName, customers).data(Qt::FontRole).value<QFont>().bold());
+    // Columns 0 and 1 show no text; the check box stands on table rows only.
+    EXPECT_EQ(QString(), m->index(0, TFWGridModel::colGenerate).data().toString());
+    EXPECT_EQ(Qt::Checked, m->index(0, TFWGridModel::colGenerate).data(Qt::CheckStateRole).toInt());
+    EXPECT_FALSE(m->index(0, TFWGridModel::colGenerate, customers).data(Qt::CheckStateRole).isValid());
+    EXPECT_FALSE(m->flags(m->index(0, TFWGridModel::colGenerate, customers)) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(m->flags(m->index(0, TFWGridModel::colName)) & Qt::ItemIsEditable);
+
+    // Key pictures: plain, primary key, foreign key, both.
+    const struct {
+        const char* Table;
+        const char* Column;
+        int Image;
+    } keys[] = {{"CUSTOMERS", "FIRST_NAME", 0},
+                {"CUSTOMERS", "CUSTOMER_ID", 1},
+                {"ORDERS", "CUSTOMER_ID", 2},
+                {"ORDER_LINES", "ORDER_ID", 3},
+                {"ORDER_LINES", "PRODUCT_ID", 2},
+                {"ORDER_LINES", "LINE_NO", 1}};
+    for (const auto& k : keys) {
+        const QModelIndex at = m->IndexOf(m->KeyOfObject(GeneratorOf(project, k.Table, k.Column)));
+        EXPECT_EQ(k.Image, at.data(TFWGridModel::KeyImageRole).toInt()) << k.Table << "." << k.Column;
+    }
+
+    // The check box says whether the table is generated; a click changes it and nothing else.
+    const QModelIndex check = m->index(3, TFWGridModel::colGenerate);
+    ASSERT_TRUE(m->setData(check, Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_EQ("No", TableOf(project, "PRODUCTS")->ExtendedProperties.GetValue("ep_GenerateTestData"));
+    EXPECT_EQ("1", TableOf(project, "PRODUCTS")->ExtendedProperties.GetValue("ep_VisibleInProject"));
+    EXPECT_EQ(Qt::Unchecked, check.data(Qt::CheckStateRole).toInt());
+    ASSERT_TRUE(m->setData(check, Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ("Yes", TableOf(project, "PRODUCTS")->ExtendedProperties.GetValue("ep_GenerateTestData"));
+}
+
+TEST_F(ProjectWindowTest, ColumnPaneShowsTheRowsItsFillTypeAllows) {
+    TFormFWProject& form = Open();
+    form.AutoPreview()->setChecked(false);
+    const std::string common = "UseSameValueFrom,UseSameValueTo,";
+    const struct {
+        const char* Table;
+        const char* Column;
+        const char* FillType;
+        std::string Rows;
+    } cases[] = {
+        {"CUSTOMERS", "CITY", "Random text", "fillmethodex," + common + "NullFillFactor,UniqueValuesOnly,fwnotes,"},
+        {"CUSTOMERS", "CITY", "Value from list",
+         "fillmethodex,picklistitems,ListSelectMode," + common + "NullFillFactor,UniqueValuesOnly,fwnotes,"},
+        {"CUSTOMERS", "CITY", "Random value using expression",
+         "fillmethodex,expression," + common + "NullFillFactor,UniqueValuesOnly,fwnotes,"},
+        {"CUSTOMERS", "CITY", "Value from table",
+         "fillmethodex,dbtable,dbtablecolumn,ListSelectMode," + common + "NullFillFactor,UniqueValuesOnly,fwnotes,"},
+        {"CUSTOMERS", "CITY", "Value from query",
+         "fillmethodex,dbquery,dbquerycolumn,ListSelectMode," + common + "NullFillFactor,UniqueValuesOnly,fwnotes,"},
+        {"CUSTOMERS", "CITY", "Value from file",
+         "fillmethodex,externalfile,externalfilefield,ListSelectMode," + common +
+             "NullFillFactor,UniqueValuesOnly,fwnotes,"},
+        {"CUSTOMERS", "CITY", "[ None ]", "fillmethodex,fwnotes,"},
+        // NOT NULL columns have no NULL fill factor.
+        {"ORDER_LINES", "QUANTITY", "Random integer",
+         "fillmethodex,intrangefrom,intrangeto," + common + "UniqueValuesOnly,fwnotes,"},
+        {"ORDER_LINES", "QUANTITY", "Sequential integer",
+         "fillmethodex,IntSeed,IntIncrementBy," + common + "UniqueValuesOnly,fwnotes,"},
+        {"ORDER_LINES", "QUANTITY", "Formula", "fillmethodex,formula," + common + "UniqueValuesOnly,fwnotes,"},
+        {"CUSTOMERS", "CREATED", "Random date",
+         "fillmethodex,daterangefrom,daterangeto," + common + "NullFillFactor,UniqueValuesOnly,fwnotes,"},
+        {"CUSTOMERS", "CREATED", "Sequential date",
+         "fillmethodex,datetimesequenceseed,datetimesequenceinterval,datetimesequenceintervaltype," + common +
+             "NullFillFactor,UniqueValuesOnly,fwnotes,"},
+        // A foreign key takes its parent's values; the parent's key column is unique on its own.
+        {"ORDERS", "CUSTOMER_ID", "Value from parent field",
+         "fillmethodex,parentcolumn,ListSelectMode," + common + "UniqueValuesOnly,fwnotes,"},
+        {"CUSTOMERS", "CUSTOMER_ID", "Sequential integer", "fillmethodex,IntSeed,IntIncrementBy,fwnotes,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Table) + "." + c.Column + " " + c.FillType);
+        ASSERT_TRUE(form.SelectObject(GeneratorOf(*form.GetProject(), c.Table, c.Column)));
+        Choose(form, "fillmethodex", QString::fromLatin1(c.FillType));
+        EXPECT_EQ(c.FillType, FillTypeName(GeneratorOf(*form.GetProject(), c.Table, c.Column)->FillType));
+        EXPECT_EQ(c.Rows, ShownRows(form.ColumnPane()));
+        EXPECT_EQ(QStringLiteral("Settings for ") + QString::fromLatin1(c.Column), form.SettingsHeader()->text());
+        EXPECT_TRUE(form.ColumnPane()->isVisibleTo(&form));
+        EXPECT_FALSE(form.TablePane()->isVisibleTo(&form));
+        EXPECT_FALSE(form.RelatedTablesPanel()->isVisibleTo(&form));
+    }
+}
+
+} // namespace
