@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -33,6 +34,10 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 using namespace fw;
 using fwtest::TSampleDatabase;
@@ -275,3 +280,227 @@ TEST_F(ProjectWindowTest, ColumnPaneShowsTheRowsItsFillTypeAllows) {
 }
 
 } // namespace
+
+TEST_F(ProjectWindowTest, FillTypeListOfAStringColumnEndsWithTheNamedGeneratorsThatApply) {
+    AddNamed("Streets", "Address", fillValueFromList);
+    AddNamed("First names", "Names", fillRandomText);
+    AddNamed("Cities", "Address", fillValueFromFile);
+    AddNamed("Ages", "People", fillRandomInteger); // not for a text column
+    TFormFWProject& form = Open();
+    form.AutoPreview()->setChecked(false);
+    ASSERT_TRUE(form.SelectObject(GeneratorOf(*form.GetProject(), "CUSTOMERS", "CITY")));
+    EXPECT_EQ(QStringList({"Random text", "Random value using expression", "Value from file", "Value from list",
+                           "Value from query", "Value from table", "Value from view", "[ None ]",
+                           "*** Named generators ***", "Address - Cities", "Address - Streets", "Names - First names"}),
+              Items(form.ColumnPaneList("fillmethodex")));
+    // A whole-number column: its own fill types, and only the generators that suit it.
+    ASSERT_TRUE(form.SelectObject(GeneratorOf(*form.GetProject(), "ORDER_LINES", "QUANTITY")));
+    const QStringList numbers = Items(form.ColumnPaneList("fillmethodex"));
+    EXPECT_TRUE(numbers.contains("Sequential integer"));
+    EXPECT_FALSE(numbers.contains("Random text"));
+    EXPECT_EQ(QStringList({"*** Named generators ***", "Address - Cities", "Address - Streets", "People - Ages"}),
+              numbers.mid(numbers.indexOf("*** Named generators ***")));
+
+    // Choosing a named generator links the column to it.
+    ASSERT_TRUE(form.SelectObject(GeneratorOf(*form.GetProject(), "CUSTOMERS", "CITY")));
+    Choose(form, "fillmethodex", QStringLiteral("Address - Streets"));
+    TFWAttributeGenerator* city = GeneratorOf(*form.GetProject(), "CUSTOMERS", "CITY");
+    EXPECT_EQ("Streets", city->NamedGeneratorName);
+    EXPECT_EQ(fillValueFromList, city->FillType);
+    EXPECT_EQ(QStringLiteral("Address - Streets"), form.Grid()->currentIndex().siblingAtColumn(TFWGridModel::colFillType).data().toString());
+    EXPECT_EQ(QStringLiteral("Address - Streets"), form.ColumnPaneList("fillmethodex")->currentText());
+}
+
+TEST_F(ProjectWindowTest, PaneChangesReachTheProjectAndTheTree) {
+    TFormFWProject& form = Open();
+    form.AutoPreview()->setChecked(false);
+    TFWProject& project = *form.GetProject();
+    TFWAttributeGenerator* quantity = GeneratorOf(project, "ORDER_LINES", "QUANTITY");
+    ASSERT_TRUE(form.SelectObject(quantity));
+    Choose(form, "fillmethodex", QStringLiteral("Sequential integer"));
+    EXPECT_EQ(fillSequentialInteger, quantity->FillType);
+    const QModelIndex row = form.Grid()->GridModel()->IndexOf(form.Grid()->FocusedKey(), TFWGridModel::colFillType);
+    EXPECT_EQ(QStringLiteral("Sequential integer"), row.data().toString());
+
+    Choose(form, "fillmethodex", QStringLiteral("Random integer"));
+    auto* from = qobject_cast<QSpinBox*>(form.ColumnPane()->GetItemControl("intrangefrom"));
+    auto* to = qobject_cast<QSpinBox*>(form.ColumnPane()->GetItemControl("intrangeto"));
+    ASSERT_TRUE(from && to);
+    from->setValue(5);
+    form.ColumnPane()->CommitValue(from);
+    to->setValue(50);
+    form.ColumnPane()->CommitValue(to);
+    EXPECT_EQ(5, quantity->IntRangeFrom);
+    EXPECT_EQ(50, quantity->IntRangeTo);
+    EXPECT_EQ(QStringLiteral("Random integer"), row.data().toString());
+
+    // The table pane: rows to generate, shown in the tree at once.
+    TVOREntity* lines = TableOf(project, "ORDER_LINES");
+    ASSERT_TRUE(form.SelectObject(lines));
+    EXPECT_EQ(QStringLiteral("Settings for SAMPLE.ORDER_LINES"), form.SettingsHeader()->text());
+    EXPECT_TRUE(form.TablePane()->isVisibleTo(&form));
+    EXPECT_FALSE(form.ColumnPane()->isVisibleTo(&form));
+    auto* rows = qobject_cast<QSpinBox*>(form.TablePane()->GetItemControl("ep_RowsToGenerate"));
+    ASSERT_NE(nullptr, rows);
+    EXPECT_EQ(1000, rows->value());
+    rows->setValue(250);
+    form.TablePane()->CommitValue(rows);
+    EXPECT_EQ("250", lines->ExtendedProperties.GetValue("ep_RowsToGenerate"));
+    EXPECT_EQ(QStringLiteral("250 rows"),
+              form.Grid()->GridModel()->IndexOf({lines->ID, -1}, TFWGridModel::colFillType).data().toString());
+}
+
+TEST_F(ProjectWindowTest, PreviousAndNextWalkTheTreeInOrder) {
+    TFormFWProject& form = Open();
+    form.AutoPreview()->setChecked(false);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    TFWProject& project = *form.GetProject();
+    const std::vector<TFWGridKey> keys = form.Grid()->GridModel()->Keys();
+    ASSERT_EQ(4u + 8 + 5 + 6 + 4, keys.size());
+    EXPECT_EQ(keys.front(), form.Grid()->FocusedKey()); // the first row after loading
+
+    form.sbNext()->click();
+    EXPECT_EQ(GeneratorOf(project, "CUSTOMERS", "CUSTOMER_ID"), form.SelectedObject());
+    EXPECT_EQ(QStringLiteral("Settings for CUSTOMER_ID"), form.SettingsHeader()->text());
+    form.sbPrevious()->click();
+    EXPECT_EQ(TableOf(project, "CUSTOMERS"), form.SelectedObject());
+    form.sbPrevious()->click(); // nothing before the first row
+    EXPECT_EQ(TableOf(project, "CUSTOMERS"), form.SelectedObject());
+
+    // Alt+Right and Alt+Left, with the focus in the tree.
+    form.Grid()->setFocus();
+    for (int i = 0; i < 8; ++i)
+        QTest::keyClick(form.Grid(), Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(GeneratorOf(project, "CUSTOMERS", "CREATED"), form.SelectedObject());
+    QTest::keyClick(form.Grid(), Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(TableOf(project, "ORDERS"), form.SelectedObject());
+    QTest::keyClick(form.Grid(), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(GeneratorOf(project, "CUSTOMERS", "CREATED"), form.SelectedObject());
+    // A collapsed table's columns are walked too, and shown.
+    form.CollapseAll();
+    QTest::keyClick(form.Grid(), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(GeneratorOf(project, "CUSTOMERS", "CUSTOMER_CODE"), form.SelectedObject());
+    EXPECT_TRUE(form.Grid()->isExpanded(form.Grid()->GridModel()->IndexOf({TableOf(project, "CUSTOMERS")->ID, -1}, 0)));
+
+    // Without a focused row ">" starts at the first row and "<" at the last.
+    form.ClearTree();
+    form.ReloadTree();
+    form.Grid()->setCurrentIndex(QModelIndex());
+    form.sbPrevious()->click();
+    EXPECT_EQ(GeneratorOf(project, "PRODUCTS", "PRICE"), form.SelectedObject());
+}
+
+TEST_F(ProjectWindowTest, RelatedTablesListParentsFirstAndMarkTablesOutsideTheProject) {
+    TFormFWProject& form = Open();
+    form.AutoPreview()->setChecked(false);
+    TFWProject& project = *form.GetProject();
+    auto lines = [&] {
+        QStringList out;
+        QTreeWidget* tree = form.RelatedTables();
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            out << tree->topLevelItem(i)->text(0);
+            for (int k = 0; k < tree->topLevelItem(i)->childCount(); ++k)
+                out << QStringLiteral("- ") + tree->topLevelItem(i)->child(k)->text(0);
+        }
+        return out;
+    };
+    TableOf(project, "CUSTOMERS")->ExtendedProperties.SetValue("ep_RowsToGenerate", "40");
+    ASSERT_TRUE(form.SelectObject(TableOf(project, "ORDERS")));
+    EXPECT_TRUE(form.RelatedTablesPanel()->isVisibleTo(&form));
+    EXPECT_EQ(QStringList({"Parent tables", "- SAMPLE.CUSTOMERS  (40)", "Child tables", "- SAMPLE.ORDER_LINES  (1000)"}),
+              lines());
+
+    // A click on a related table selects it; a root or a table outside the project selects nothing.
+    QTreeWidgetItem* child = form.RelatedTables()->topLevelItem(1)->child(0);
+    emit form.RelatedTables()->itemClicked(child, 0);
+    EXPECT_EQ(TableOf(project, "ORDER_LINES"), form.SelectedObject());
+    EXPECT_EQ(QStringList({"Parent tables", "- SAMPLE.PRODUCTS  (1000)", "- SAMPLE.ORDERS  (1000)", "Child tables"}),
+              lines());
+
+    TVORNamedObjectsList products;
+    products.Add(TableOf(project, "PRODUCTS"));
+    project.ExcludeTables(products);
+    form.ReloadTree();
+    ASSERT_TRUE(form.SelectObject(TableOf(project, "ORDER_LINES")));
+    EXPECT_EQ(QStringList({"Parent tables", "- SAMPLE.PRODUCTS  (-)", "- SAMPLE.ORDERS  (1000)", "Child tables"}),
+              lines());
+    emit form.RelatedTables()->itemClicked(form.RelatedTables()->topLevelItem(0)->child(0), 0);
+    EXPECT_EQ(TableOf(project, "ORDER_LINES"), form.SelectedObject());
+    emit form.RelatedTables()->itemClicked(form.RelatedTables()->topLevelItem(0), 0);
+    EXPECT_EQ(TableOf(project, "ORDER_LINES"), form.SelectedObject());
+}
+
+TEST_F(ProjectWindowTest, RemovingATableHidesItAndAddingItBackGivesTheDefaultRows) {
+    TFormFWProject& form = Open();
+    form.AutoPreview()->setChecked(false);
+    TFWProject& project = *form.GetProject();
+    QStringList offered, ticked;
+    form.Dialogs.SelectProjectTables = [&](const TStringList& all, TStringList& checked) {
+        offered.clear();
+        ticked.clear();
+        for (const std::string& n : all)
+            offered << QStr(n);
+        for (const std::string& n : checked)
+            ticked << QStr(n);
+        checked.Clear();
+        for (const std::string& n : all)
+            if (n != "SAMPLE.PRODUCTS") checked.Add(n);
+        return true;
+    };
+    TableOf(project, "PRODUCTS")->ExtendedProperties.SetValue("ep_RowsToGenerate", "7");
+    ASSERT_TRUE(form.SelectTables(false));
+    EXPECT_EQ(offered, ticked); // every table of the project is ticked
+    TVOREntity* products = TableOf(project, "PRODUCTS");
+    EXPECT_EQ("0", products->ExtendedProperties.GetValue("ep_VisibleInProject"));
+    EXPECT_EQ("No", products->ExtendedProperties.GetValue("ep_GenerateTestData"));
+    EXPECT_EQ(3, form.Grid()->GridModel()->TableCount());
+    EXPECT_FALSE(form.Grid()->GridModel()->IndexOf({products->ID, -1}).isValid());
+
+    // Ticked again, it comes back with the project's default row count.
+    form.Dialogs.SelectProjectTables = [&](const TStringList& all, TStringList& checked) {
+        EXPECT_EQ(3, checked.Count());
+        checked.Clear();
+        for (const std::string& n : all)
+            checked.Add(n);
+        return true;
+    };
+    ASSERT_TRUE(form.SelectTables(false));
+    EXPECT_EQ("1", products->ExtendedProperties.GetValue("ep_VisibleInProject"));
+    EXPECT_EQ("Yes", products->ExtendedProperties.GetValue("ep_GenerateTestData"));
+    EXPECT_EQ("1000", products->ExtendedProperties.GetValue("ep_RowsToGenerate"));
+    EXPECT_EQ(4, form.Grid()->GridModel()->TableCount());
+
+    // Cancelled, nothing changes.
+    form.Dialogs.SelectProjectTables = [](const TStringList&, TStringList& checked) {
+        checked.Clear();
+        return false;
+    };
+    EXPECT_FALSE(form.SelectTables(false));
+    EXPECT_EQ(4, form.Grid()->GridModel()->TableCount());
+}
+
+TEST_F(ProjectWindowTest, RefreshReadsAGainedColumnAndDropsALostTable) {
+    TFormFWProject& form = Open();
+    form.AutoPreview()->setChecked(false);
+    TFWProject& project = *form.GetProject();
+    TableOf(project, "CUSTOMERS")->ExtendedProperties.SetValue("ep_RowsToGenerate", "77");
+    GeneratorOf(project, "CUSTOMERS", "CITY")->FillType = fillValueFromList;
+    GeneratorOf(project, "CUSTOMERS", "CITY")->PickListItems = "Lisbon";
+    db_->Run("ALTER TABLE CUSTOMERS ADD (PHONE VARCHAR2(20));\nDROP TABLE ORDER_LINES;\n");
+
+    form.RefreshTables();
+    EXPECT_TRUE(form.Busy());
+    EXPECT_EQ(0, form.Grid()->GridModel()->TableCount()); // nothing of the old tree shows meanwhile
+    ASSERT_TRUE(WaitIdle(form));
+    EXPECT_EQ(nullptr, TableOf(project, "ORDER_LINES"));
+    EXPECT_EQ(3, form.Grid()->GridModel()->TableCount());
+    const std::string tree = TreeText(form);
+    EXPECT_NE(std::string::npos, tree.find("SAMPLE.CUSTOMERS||77 rows\n")) << tree;
+    EXPECT_NE(std::string::npos, tree.find("  PHONE|VARCHAR2(20)|Random text\n")) << tree;
+    EXPECT_EQ(std::string::npos, tree.find("ORDER_LINES")) << tree;
+    // Settings of the columns that stayed are kept.
+    EXPECT_EQ("Lisbon", GeneratorOf(project, "CUSTOMERS", "CITY")->PickListItems);
+    ASSERT_TRUE(form.SelectObject(GeneratorOf(project, "CUSTOMERS", "PHONE")));
+    EXPECT_EQ(QStringLiteral("Settings for PHONE"), form.SettingsHeader()->text());
+}
