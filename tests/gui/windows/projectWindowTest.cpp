@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -503,4 +504,69 @@ TEST_F(ProjectWindowTest, RefreshReadsAGainedColumnAndDropsALostTable) {
     EXPECT_EQ("Lisbon", GeneratorOf(project, "CUSTOMERS", "CITY")->PickListItems);
     ASSERT_TRUE(form.SelectObject(GeneratorOf(project, "CUSTOMERS", "PHONE")));
     EXPECT_EQ(QStringLiteral("Settings for PHONE"), form.SettingsHeader()->text());
+}
+
+// --- what a refresh or a move leaves behind -----------------------------------------------------
+
+TEST_F(ProjectWindowTest, AnEditOpenWhenARefreshStartsIsStoredAndThePanesLetGoBeforeTheWorkerReads) {
+    TFormFWProject& form = Open();
+    form.AutoPreview()->setChecked(false);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    TFWProject& project = *form.GetProject();
+    ASSERT_TRUE(form.SelectObject(GeneratorOf(project, "CUSTOMERS", "CITY")));
+    Choose(form, "fillmethodex", QStringLiteral("Value from list"));
+    auto* items = qobject_cast<QPlainTextEdit*>(form.ColumnPane()->GetItemControl("picklistitems"));
+    ASSERT_NE(nullptr, items);
+    items->setFocus();
+    QTest::keyClicks(items, "Porto");
+    EXPECT_EQ("", GeneratorOf(project, "CUSTOMERS", "CITY")->PickListItems); // not left yet
+
+    form.RefreshTables();
+    // While the worker replaces the dictionary nothing of the window holds one of its objects.
+    EXPECT_EQ(nullptr, form.ColumnPane()->GetObject());
+    EXPECT_EQ(nullptr, form.TablePane()->GetObject());
+    EXPECT_EQ(0, form.Grid()->GridModel()->TableCount());
+    ASSERT_TRUE(WaitIdle(form));
+    EXPECT_EQ("Porto", GeneratorOf(project, "CUSTOMERS", "CITY")->PickListItems);
+}
+
+TEST_F(ProjectWindowTest, AnEditOpenWhenMovingOnGoesToItsOwnColumn) {
+    TFormFWProject& form = Open();
+    form.AutoPreview()->setChecked(false);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    TFWProject& project = *form.GetProject();
+    ASSERT_TRUE(form.SelectObject(GeneratorOf(project, "CUSTOMERS", "CITY")));
+    Choose(form, "fillmethodex", QStringLiteral("Value from list"));
+    auto* items = qobject_cast<QPlainTextEdit*>(form.ColumnPane()->GetItemControl("picklistitems"));
+    ASSERT_NE(nullptr, items);
+    items->setFocus();
+    QTest::keyClicks(items, "Porto");
+    QTest::keyClick(items, Qt::Key_Right, Qt::AltModifier); // on to COUNTRY, whose pane has no items row
+    EXPECT_EQ(GeneratorOf(project, "CUSTOMERS", "COUNTRY"), form.SelectedObject());
+    EXPECT_EQ("Porto", GeneratorOf(project, "CUSTOMERS", "CITY")->PickListItems);
+    EXPECT_EQ("", GeneratorOf(project, "CUSTOMERS", "COUNTRY")->PickListItems);
+}
+
+TEST_F(ProjectWindowTest, RememberedSelectionFindsItsColumnAfterARefreshRenumberedTheTables) {
+    TFormFWProject& form = Open();
+    form.AutoPreview()->setChecked(false);
+    TFWProject& project = *form.GetProject();
+    ASSERT_TRUE(form.SelectObject(GeneratorOf(project, "PRODUCTS", "PRICE")));
+    form.RememberSelection();
+    const int32_t before = TableOf(project, "PRODUCTS")->ID;
+    db_->Run("DROP TABLE ORDER_LINES;\n");
+    form.RefreshTables();
+    ASSERT_TRUE(WaitIdle(form));
+    ASSERT_NE(before, TableOf(project, "PRODUCTS")->ID); // the ids were given anew
+    form.RestoreSelection();
+    EXPECT_EQ(GeneratorOf(project, "PRODUCTS", "PRICE"), form.SelectedObject());
+
+    // A table remembered: the table.
+    ASSERT_TRUE(form.SelectObject(TableOf(project, "ORDERS")));
+    form.RememberSelection();
+    form.ReloadTree();
+    form.RestoreSelection();
+    EXPECT_EQ(TableOf(project, "ORDERS"), form.SelectedObject());
 }
