@@ -9,6 +9,7 @@
 #include "core/model/zDataDictionary.h"
 #include "core/model/zEntity.h"
 #include "core/text/zGlobals.h"
+#include "generator/run/zFWPreviewRun.h"
 #include "generator/project/zFWGeneratorSettings.h"
 #include "generator/project/zFWProject.h"
 #include "generator/zFWGlobals.h"
@@ -25,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QListWidget>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -569,4 +572,154 @@ TEST_F(ProjectWindowTest, RememberedSelectionFindsItsColumnAfterARefreshRenumber
     form.ReloadTree();
     form.RestoreSelection();
     EXPECT_EQ(TableOf(project, "ORDERS"), form.SelectedObject());
+}
+
+// --- preview ------------------------------------------------------------------------------------
+
+std::string PreviewNameOf(TFormFWProject& form, const std::string& table) {
+    return PreviewTableNameOf(*form.GetProject(), TableOf(*form.GetProject(), table));
+}
+
+std::string PreviewFileOf(TFormFWProject& form, const std::string& table) {
+    return IncludeTrailingPathDelimiter(GetUserTempFolder()) + PreviewNameOf(form, table) + ".dat";
+}
+
+// The values of a field of the preview shown, joined by "|".
+std::string PreviewColumn(TFormFWProject& form, const std::string& field) {
+    TDataGridModel* m = form.PreviewGrid()->DataModel();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (m->FieldName(c) != field) continue;
+        std::string out;
+        for (int r = 0; r < m->rowCount(); ++r)
+            out += (r ? "|" : "") + (m->Value(r, c).IsNull() ? std::string("~") : m->Value(r, c).AsString());
+        return out;
+    }
+    return "(no field " + field + ")";
+}
+
+// Selects the object; whether that started a preview run (the worker is busy at once).
+bool SelectStartsRun(TFormFWProject& form, TVORNamedObject* object) {
+    EXPECT_TRUE(form.SelectObject(object));
+    const bool started = form.Busy();
+    EXPECT_TRUE(WaitIdle(form));
+    return started;
+}
+
+TEST_F(ProjectWindowTest, PreviewIsMadeOnlyWhenTheSettingsChangedItsFileIsGoneOrTheUserAsks) {
+    TFormFWProject& form = Open();
+    TFWProject& project = *form.GetProject();
+    const QString customers = QStr(PreviewNameOf(form, "CUSTOMERS"));
+    // Loading selected the first table: its preview was made and shows, 25 rows of 1000.
+    EXPECT_EQ(customers, form.ShownPreviewTable());
+    EXPECT_TRUE(form.PreviewGrid()->isVisibleTo(&form));
+    EXPECT_FALSE(form.PreviewErrorPanel()->isVisibleTo(&form));
+    EXPECT_EQ(25, form.PreviewGrid()->DataModel()->rowCount());
+    EXPECT_TRUE(FileExists(PreviewFileOf(form, "CUSTOMERS")));
+
+    // Another row of the same table, same settings: only the highlighted column moves.
+    const std::string before = PreviewColumn(form, "EMAIL");
+    EXPECT_FALSE(SelectStartsRun(form, GeneratorOf(project, "CUSTOMERS", "EMAIL")));
+    EXPECT_EQ(QStringLiteral("EMAIL"), form.HighlightedPreviewField());
+    EXPECT_EQ(before, PreviewColumn(form, "EMAIL"));
+    TDataGridModel* model = form.PreviewGrid()->DataModel();
+    for (int c = 0; c < model->columnCount(); ++c)
+        EXPECT_EQ(model->FieldName(c) == "EMAIL" ? QColor(247, 236, 180) : QColor(Qt::white),
+                  PreviewCellColour(*form.PreviewGrid(), form.HighlightedPreviewField(), c))
+            << model->FieldName(c);
+
+    // Changed settings: made again when the next row is selected.
+    TFWAttributeGenerator* city = GeneratorOf(project, "CUSTOMERS", "CITY");
+    ASSERT_FALSE(SelectStartsRun(form, city));
+    Choose(form, "fillmethodex", QStringLiteral("Value from list"));
+    city->SetPropertyValue("picklistitems", "Lisbon\r\nOslo");
+    city->SetPropertyValue("NullFillFactor", "0");
+    EXPECT_TRUE(SelectStartsRun(form, GeneratorOf(project, "CUSTOMERS", "EMAIL")));
+    for (const QString& v : QStr(PreviewColumn(form, "CITY")).split(QLatin1Char('|')))
+        EXPECT_TRUE(v == QStringLiteral("Lisbon") || v == QStringLiteral("Oslo")) << AnsiStr(v);
+
+    // Automatic previews off: a changed table says so, and a hidden grid stays as it is.
+    form.AutoPreview()->setChecked(false);
+    city->SetPropertyValue("picklistitems", "Rome");
+    EXPECT_FALSE(SelectStartsRun(form, city));
+    EXPECT_EQ(QStringLiteral("Auto-generation of preview data has been turned off."), form.PreviewErrorPanel()->text());
+    EXPECT_TRUE(form.PreviewErrorPanel()->isVisibleTo(&form));
+    EXPECT_FALSE(form.PreviewGrid()->isVisibleTo(&form));
+    EXPECT_FALSE(SelectStartsRun(form, TableOf(project, "ORDERS")));
+    EXPECT_EQ(QStringLiteral("Auto-generation of preview data has been turned off."), form.PreviewErrorPanel()->text());
+    EXPECT_EQ(QString(), form.ShownPreviewTable());
+
+    // The button always makes it.
+    form.RegeneratePreviewButton()->click();
+    EXPECT_TRUE(form.Busy());
+    ASSERT_TRUE(WaitIdle(form));
+    EXPECT_EQ(QStr(PreviewNameOf(form, "ORDERS")), form.ShownPreviewTable());
+    EXPECT_TRUE(form.PreviewGrid()->isVisibleTo(&form));
+
+    // A preview file deleted behind the window's back is made again.
+    form.AutoPreview()->setChecked(true);
+    ASSERT_TRUE(DeleteFile(PreviewFileOf(form, "ORDERS")));
+    EXPECT_TRUE(SelectStartsRun(form, GeneratorOf(project, "ORDERS", "STATUS")));
+    EXPECT_TRUE(FileExists(PreviewFileOf(form, "ORDERS")));
+    EXPECT_EQ(QStr(PreviewNameOf(form, "ORDERS")), form.ShownPreviewTable());
+
+    // Back to a table whose file is current: shown again without a run.
+    EXPECT_FALSE(SelectStartsRun(form, GeneratorOf(project, "CUSTOMERS", "CREATED")));
+    EXPECT_EQ(customers, form.ShownPreviewTable());
+    EXPECT_EQ(QStringLiteral("CREATED"), form.HighlightedPreviewField());
+
+    // No object: the band says so.
+    form.ShowPreview(nullptr, false);
+    EXPECT_EQ(QStringLiteral("No preview data can be generated."), form.PreviewErrorPanel()->text());
+    EXPECT_FALSE(form.PreviewGrid()->isVisibleTo(&form));
+}
+
+TEST_F(ProjectWindowTest, PreviewShowsTheFirstValidationErrorAndForgetsTheTable) {
+    TFormFWProject& form = Open();
+    TFWProject& project = *form.GetProject();
+    TFWAttributeGenerator* quantity = GeneratorOf(project, "ORDER_LINES", "QUANTITY");
+    quantity->FillType = fillRandomInteger;
+    quantity->IntRangeFrom = 50;
+    quantity->IntRangeTo = 5;
+    EXPECT_TRUE(SelectStartsRun(form, quantity));
+    EXPECT_EQ(QStringLiteral("Error while generating sample data. ORDER_LINES.QUANTITY: Begin of range value (50) may "
+                             "not be less than end of range value (5)."),
+              form.PreviewErrorPanel()->text());
+    EXPECT_FALSE(form.PreviewGrid()->isVisibleTo(&form));
+    EXPECT_FALSE(form.PreviewCache().Contains("SAMPLE.ORDER_LINES"));
+    EXPECT_EQ(0, form.lbMessages()->count()); // the preview's checks are not the project's messages
+
+    // Mended, the next row of the table makes it.
+    quantity->IntRangeTo = 60;
+    EXPECT_TRUE(SelectStartsRun(form, GeneratorOf(project, "ORDER_LINES", "LINE_NO")));
+    EXPECT_EQ(QStr(PreviewNameOf(form, "ORDER_LINES")), form.ShownPreviewTable());
+    for (const QString& v : QStr(PreviewColumn(form, "QUANTITY")).split(QLatin1Char('|')))
+        EXPECT_TRUE(v.toInt() >= 50 && v.toInt() <= 60) << AnsiStr(v);
+}
+
+TEST_F(ProjectWindowTest, PreviewKeepsTheColumnLayoutOfATableWhileTheWindowLives) {
+    TFormFWProject& form = Open();
+    TFWProject& project = *form.GetProject();
+    ASSERT_EQ(QStr(PreviewNameOf(form, "CUSTOMERS")), form.ShownPreviewTable());
+    form.PreviewGrid()->setColumnWidth(2, 222);
+    EXPECT_TRUE(SelectStartsRun(form, TableOf(project, "PRODUCTS")));
+    EXPECT_NE(222, form.PreviewGrid()->columnWidth(2));
+    EXPECT_FALSE(SelectStartsRun(form, TableOf(project, "CUSTOMERS")));
+    EXPECT_EQ(222, form.PreviewGrid()->columnWidth(2));
+}
+
+TEST_F(ProjectWindowTest, ClearingAPreviewLeavesTheFilesOfOtherWindows) {
+    TFormFWProject& one = Open(1);
+    TFormFWProject& two = Open(2);
+    TFWProject& project2 = *two.GetProject();
+    // Window 2 shows CUSTOMERS, then PRODUCTS: the layout of CUSTOMERS is kept in a file.
+    EXPECT_TRUE(SelectStartsRun(two, TableOf(project2, "PRODUCTS")));
+    const std::string layout2 =
+        IncludeTrailingPathDelimiter(GetUserTempFolder()) + PreviewNameOf(two, "CUSTOMERS") + ".fwcols";
+    ASSERT_TRUE(FileExists(layout2));
+    ASSERT_TRUE(FileExists(PreviewFileOf(two, "PRODUCTS")));
+    ASSERT_TRUE(FileExists(PreviewFileOf(one, "CUSTOMERS")));
+    one.ClearPreview();
+    EXPECT_FALSE(FileExists(PreviewFileOf(one, "CUSTOMERS")));
+    EXPECT_TRUE(FileExists(layout2));
+    EXPECT_TRUE(FileExists(PreviewFileOf(two, "PRODUCTS")));
 }
