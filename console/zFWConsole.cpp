@@ -70,6 +70,10 @@ bool IsSetUpFailure(const std::string& text) {
 
 } // namespace
 
+bool IsOutputFolder(const std::string& output) {
+    return !Trim(output).empty() && ExtractFileExt(output).empty();
+}
+
 void RequestConsoleStop(int signalNumber) {
     stopRequest.store(signalNumber);
     // A statement waiting for another session's lock gives up now rather than at the wait's end.
@@ -173,20 +177,29 @@ void TVORFWConsole::RunGeneration() {
     WriteLines(project.GetConnectionDescription());
     project.RowsPercentage = 100;
     const std::string output = GivenParameters.GetValue("of");
+    // A value without an extension names a folder that gets one file per table.
+    const bool perTable = IsOutputFolder(output);
     if (mode == 2) {
-        WriteLines("Insert statements will be added to the the following file:");
+        WriteLines(perTable ? "Insert statements will be added to one file per table in the following directory:"
+                            : "Insert statements will be added to the the following file:");
         WriteLines(output);
     } else {
         WriteLines("Data will be inserted in the database directly.");
     }
-    if (IsBareFileName(output)) {
+    if (perTable) {
         project.Settings->SetValue("SQLDIRECTORY", output);
         project.Settings->SetValue("SQLGENERATEMULTIPLEFILES", "1");
     } else {
         project.Settings->SetValue("SQLFILE", output);
         project.Settings->SetValue("SQLGENERATEMULTIPLEFILES", "0");
     }
-    if (mode == 2) project.OutputFileName = output;
+    if (mode == 2 && perTable) {
+        if (!DirectoryExists(output) && !CreateDir(output))
+            throw std::runtime_error("Cannot create the directory \"" + output + "\".");
+        project.OutputFolder = output;
+    } else if (mode == 2) {
+        project.OutputFileName = output;
+    }
 
     RunResult = TFWRunResult();
     tableStarted_ = false;

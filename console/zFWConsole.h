@@ -1,6 +1,7 @@
 // The console program fw: runs a saved project from the command line. It loads the project named by
 // "-file", validates the tables it will generate, and fills the database ("-ot DB", the default) or
-// writes a SQL file ("-ot SQL" with "-of"), with one progress line per table, and ends with an exit
+// writes a SQL file ("-ot SQL" with "-of"; an "-of" without an extension names a folder that gets one
+// file per table), with one progress line per table, and ends with an exit
 // code: 0 done, -1 a parameter or settings error, -2 a time-out, -13 a project of another version,
 // 1 any other failure, 128 + the signal's number after an interrupt (Ctrl+C) or a termination request.
 //
@@ -26,6 +27,12 @@
 namespace fw {
 
 class TFWProject;
+
+// Whether the value of "-of" names a folder for one SQL file per table: it has no extension. The
+// run then writes the files of PerTableSQLFileName into it, after its opening statements in
+// OpeningSQLFileName and before its closing ones in ClosingSQLFileName (generator/run/
+// zFWGenerationRun.h); the folder is made when it is missing.
+bool IsOutputFolder(const std::string& output);
 
 // Asks the run in progress to stop, as a Cancel does; safe to call from a signal handler.
 void RequestConsoleStop(int signalNumber);

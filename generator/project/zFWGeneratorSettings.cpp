@@ -13,11 +13,13 @@
 
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 namespace fw {
 
 const char* const ListSelectModeRandom = "Random";
 const char* const ListSelectModeSequential = "Sequential";
+const char* const ListSelectModeSynchronized = "Synchronized selection";
 
 namespace {
 
@@ -450,17 +452,8 @@ void SetNewGeneratorDefaults(TFWGeneratorSettings& generator) {
 
 // --- named generator ----------------------------------------------------------------------------
 
-namespace {
-
-// One field-match rule: "[table.]pattern(weight)". False for a rule without a weight above 0 in
-// parentheses or with an empty pattern.
-struct FieldMatchRule {
-    std::string Table;   // empty without a table prefix
-    std::string Pattern; // with its marker
-    int Weight = 0;
-};
-
-bool ParseFieldMatchRule(const std::string& line, FieldMatchRule& rule) {
+bool ParseFieldMatchRule(const std::string& line, TFWFieldMatchRule& rule) {
+    rule = TFWFieldMatchRule();
     const int open = Pos("(", line);
     if (open <= 0) return false;
     const int close = Pos(")", line, open + 1);
@@ -477,6 +470,8 @@ bool ParseFieldMatchRule(const std::string& line, FieldMatchRule& rule) {
     rule.Pattern = pattern;
     return true;
 }
+
+namespace {
 
 bool PatternMatches(const std::string& pattern, const std::string& columnName) {
     const std::string name = UpperCase(columnName);
@@ -527,7 +522,7 @@ int TFWNamedGenerator::MatchScore(const TVORAttribute* column) const {
     const std::string tableName = table ? table->GetName() : std::string();
     int score = 0;
     for (int i = 0; i < FieldMatches.Count(); ++i) {
-        FieldMatchRule rule;
+        TFWFieldMatchRule rule;
         if (!ParseFieldMatchRule(FieldMatches[i], rule)) continue;
         if (!rule.Table.empty() && !SameText(rule.Table, tableName)) continue;
         if (rule.Weight > score && PatternMatches(rule.Pattern, column->GetName())) score = rule.Weight;
@@ -563,6 +558,14 @@ void TFWNamedGenerator::SetPropertyValue(const std::string& name, const std::str
         DTMaxLength = StrToIntDef(value, 0);
     else
         TFWGeneratorSettings::SetPropertyValue(name, value);
+}
+
+void TFWNamedGenerator::CheckPropertyValue(const std::string& name, const std::string& value) {
+    TFWGeneratorSettings::CheckPropertyValue(name, value);
+    if (SameText(name, "ObjectName")) {
+        const std::string refusal = NamedGeneratorNameRefusal(Trim(value));
+        if (!refusal.empty()) throw std::runtime_error(refusal);
+    }
 }
 
 void TFWNamedGenerator::AssignFrom(TObject* source, bool copyLinks) {
@@ -649,10 +652,7 @@ void CollectApplicableNamedGenerators(const TVORAttribute* column, const TVORNam
     }
 }
 
-bool AssignBestNamedGenerator(TVORAttribute* column, const TVORNamedObjectsList& generators) {
-    if (column->IsForeignKey()) return false;
-    auto* target = dynamic_cast<TFWAttributeGenerator*>(column->Data);
-    if (!target) return false;
+TFWNamedGenerator* FindBestNamedGenerator(const TVORAttribute* column, const TVORNamedObjectsList& generators) {
     TFWNamedGenerator* winner = nullptr;
     int best = 0;
     for (TVORNamedObject* obj : generators) {
@@ -664,11 +664,103 @@ bool AssignBestNamedGenerator(TVORAttribute* column, const TVORNamedObjectsList&
             winner = generator;
         }
     }
+    return winner;
+}
+
+void LinkNamedGenerator(TFWAttributeGenerator& generator, TFWNamedGenerator& named) {
+    generator.NamedGeneratorName = named.GetName();
+    generator.NamedGeneratorCategory = named.Category;
+    generator.AssignFrom(&named);
+}
+
+bool AssignBestNamedGenerator(TVORAttribute* column, const TVORNamedObjectsList& generators) {
+    if (column->IsForeignKey()) return false;
+    auto* target = dynamic_cast<TFWAttributeGenerator*>(column->Data);
+    if (!target) return false;
+    TFWNamedGenerator* winner = FindBestNamedGenerator(column, generators);
     if (!winner) return false;
-    target->NamedGeneratorName = winner->GetName();
-    target->NamedGeneratorCategory = winner->Category;
-    target->AssignFrom(winner);
+    LinkNamedGenerator(*target, *winner);
     return true;
+}
+
+// --- checks -------------------------------------------------------------------------------------------
+
+std::string NamedGeneratorNameRefusal(const std::string& name) {
+    bool control = false;
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) control = true;
+    // SafeFileName is what the library's files would make of the name: it must keep it as it is.
+    if (!control && SafeFileName(name) == name && name.find("..") == std::string::npos) return std::string();
+    return Format("Name for generator \"%s\" may not contain \"/\", \"\\\", \"..\" or control characters, "
+                  "nor start with \".\".",
+                  {name});
+}
+
+namespace {
+
+std::string ForGenerator(const char* format, const TFWNamedGenerator& generator) {
+    return Format(format, {generator.GetName()});
+}
+
+// The first reason why the editor refuses the generator, or empty.
+std::string FirstRefusalOf(const TFWNamedGenerator& g) {
+    const std::string name = Trim(g.GetName());
+    if (name.empty()) return "Name for generator is required.";
+    std::string refusal = NamedGeneratorNameRefusal(name);
+    if (!refusal.empty()) return refusal;
+    if (g.FillType == fillNone) return ForGenerator("Fill type for generator \"%s\" is required.", g);
+    if (Trim(g.Category).empty()) return ForGenerator("Category name for generator \"%s\" is required.", g);
+    if (g.DTMinLength < 0) return ForGenerator("Min. length for generator \"%s\" may not be less than zero.", g);
+    if (g.DTMaxLength < 0) return ForGenerator("Max. length for generator \"%s\" may not be less than zero.", g);
+    if (g.DTMinLength > 0 && g.DTMaxLength > 0 && g.DTMaxLength < g.DTMinLength)
+        return ForGenerator("Min. length may not be greater than max. length for generator \"%s\".", g);
+    for (int i = 0; i < g.DataTypes.Count(); ++i)
+        if (g.DataTypes[i].find('(') != std::string::npos)
+            return ForGenerator("Invalid character \"(\" in list of data types for generator \"%s\".", g);
+    for (int i = 0; i < g.FieldMatches.Count(); ++i) {
+        TFWFieldMatchRule rule;
+        if (!Trim(g.FieldMatches[i]).empty() && !ParseFieldMatchRule(g.FieldMatches[i], rule))
+            return ForGenerator("Missing score \"MyFieldName(score)\" for matching fields for generator \"%s\".", g);
+    }
+    return std::string();
+}
+
+} // namespace
+
+std::string CheckNamedGeneratorLibrary(const TVORNamedObjectsList& generators, TFWNamedGenerator** failing) {
+    if (failing) *failing = nullptr;
+    std::vector<TFWNamedGenerator*> list;
+    for (TVORNamedObject* obj : generators)
+        if (auto* generator = dynamic_cast<TFWNamedGenerator*>(obj)) list.push_back(generator);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string name = Trim(list[i]->GetName());
+        if (name.empty()) continue;
+        for (size_t k = 0; k < i; ++k) {
+            if (!SameText(name, Trim(list[k]->GetName()))) continue;
+            if (failing) *failing = list[i];
+            return "Duplicate names for generators not allowed.";
+        }
+    }
+    for (TFWNamedGenerator* generator : list) {
+        std::string message = FirstRefusalOf(*generator);
+        if (message.empty()) continue;
+        if (failing) *failing = generator;
+        return message;
+    }
+    return std::string();
+}
+
+std::string MakeNamedGeneratorRefusal(const TVORNamedObject* selected) {
+    const auto* generator = dynamic_cast<const TFWAttributeGenerator*>(selected);
+    if (!generator)
+        if (const auto* column = dynamic_cast<const TVORAttribute*>(selected))
+            generator = dynamic_cast<const TFWAttributeGenerator*>(column->Data);
+    if (!generator || !generator->Column) return "No field has been selected in the main window.";
+    if (generator->HasNamedGenerator()) return "Selected generator is already a \"named generator\".";
+    if (!InFillTypes(NamedGeneratorFillTypes, generator->FillType))
+        return "Fill type of selected generator can't be used for named generators.";
+    if (generator->Column->IsForeignKey()) return "Unable to create a named generator when the field is a foreign key.";
+    return std::string();
 }
 
 } // namespace fw

@@ -45,6 +45,9 @@ class TVORAttribute;
 // "Random" and "Sequential": how a value is picked from a list, a file or a source.
 extern const char* const ListSelectModeRandom;
 extern const char* const ListSelectModeSequential;
+// "Synchronized selection": a "Value from table" or "Value from view" column takes its value from
+// the row that the other columns of its table on the same source stand on.
+extern const char* const ListSelectModeSynchronized;
 
 class TFWGeneratorSettings : public TVORNamedObject {
 public:
@@ -197,6 +200,8 @@ public:
     // "GeneratorDesc", "Country", "DTMinLength" and "DTMaxLength" (0 for a text that is no integer).
     std::string GetPropertyValue(const std::string& name) override;
     void SetPropertyValue(const std::string& name, const std::string& value) override;
+    // A name that NamedGeneratorNameRefusal refuses raises with its message ("ObjectName").
+    void CheckPropertyValue(const std::string& name, const std::string& value) override;
     // The generator's copy, then, from a named generator, its own fields.
     void AssignFrom(TObject* source, bool copyLinks = false) override;
     std::string SaveContent() const override;
@@ -204,6 +209,17 @@ public:
     // text) is read from inside it.
     bool LoadContent(const std::string& text) override;
 };
+
+// One field-match rule of a named generator, "[table.]pattern(weight)".
+struct TFWFieldMatchRule {
+    std::string Table;   // the table prefix before the first "."; empty without one
+    std::string Pattern; // the rest of the text before the first "(", trimmed, with its marker
+    int Weight = 0;      // the whole number between the first "(" and the next ")"
+};
+
+// Reads one line of FieldMatches. False for a line that is no rule, which never scores: no "(" with
+// a ")" after it, a weight that is no whole number above 0, or an empty pattern.
+bool ParseFieldMatchRule(const std::string& line, TFWFieldMatchRule& rule);
 
 // The path of a named generator's file: the folder, the name with "/", "\", NUL and leading dots
 // replaced (SafeFileName), and ".gen".
@@ -221,9 +237,40 @@ void SaveNamedGeneratorFiles(const std::string& folder, const TVORNamedObjectsLi
 // Appends every named generator of the list that applies to the column, in list order.
 void CollectApplicableNamedGenerators(const TVORAttribute* column, const TVORNamedObjectsList& generators,
                                       TVORNamedObjectsList& applicable);
-// Links the column's generator (the column's Data) to the named generator of the list that scores
-// highest for the column (the first of equal scores): it takes the winner's name, category and
-// settings. Foreign-key columns are never linked. True when the column was linked.
+// The named generator of the list that scores highest for the column (MatchScore above 0; of equal
+// scores the first in list order); nil when none scores. Links nothing, and looks at foreign keys
+// like at any column.
+TFWNamedGenerator* FindBestNamedGenerator(const TVORAttribute* column, const TVORNamedObjectsList& generators);
+// Links the column generator to the named generator: it takes the named generator's name (as
+// NamedGeneratorName), its category and a copy of its settings.
+void LinkNamedGenerator(TFWAttributeGenerator& generator, TFWNamedGenerator& named);
+// Links the column's generator (the column's Data) to FindBestNamedGenerator's winner. Foreign-key
+// columns are never linked. True when the column was linked.
 bool AssignBestNamedGenerator(TVORAttribute* column, const TVORNamedObjectsList& generators);
+
+// --- checks of the named-generator editor and of making a named generator ---------------------------
+
+// Why the text cannot name a named generator, or empty when it can: a name reaches the file name of
+// the generator's ".gen" file, which gives the generator its name back when the library is read, so
+// a name with "/", "\", "..", a control character or a leading "." is refused.
+std::string NamedGeneratorNameRefusal(const std::string& name);
+
+// The first reason for which the named-generator editor refuses its list on OK, or empty when it
+// accepts the list: first two generators whose names differ only in letter case ("Duplicate names
+// for generators not allowed."), then for each generator in list order a blank name, a name that
+// NamedGeneratorNameRefusal refuses, fill type 0, a blank category, a negative minimum or maximum
+// length, a maximum below the minimum (both above 0), a "(" in the data-type lines, and a non-blank
+// field-match line that ParseFieldMatchRule does not read. When failing is given it receives the
+// generator concerned (for duplicate names the later of the two), nil when the list is accepted; the
+// editor selects it before it shows the message.
+std::string CheckNamedGeneratorLibrary(const TVORNamedObjectsList& generators,
+                                       TFWNamedGenerator** failing = nullptr);
+
+// Why a named generator cannot be made from the selected object, or empty when it can; selected is
+// the main window's selected row: a column generator or a column (whose Data is its generator), nil
+// or anything else when no column is selected. The checks, in this order: no column selected, the
+// generator already follows a named generator, its fill type is not one of NamedGeneratorFillTypes,
+// the column is a foreign key. The caller raises the text.
+std::string MakeNamedGeneratorRefusal(const TVORNamedObject* selected);
 
 } // namespace fw

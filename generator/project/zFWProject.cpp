@@ -523,9 +523,7 @@ void TFWProject::SetFillMethodByName(TFWAttributeGenerator* generator, const std
     }
     auto* named = NamedGenerators ? dynamic_cast<TFWNamedGenerator*>(NamedGenerators->FindByName(name)) : nullptr;
     if (named) {
-        generator->NamedGeneratorName = named->GetName();
-        generator->NamedGeneratorCategory = named->Category;
-        generator->AssignFrom(named);
+        LinkNamedGenerator(*generator, *named);
         return;
     }
     generator->NamedGeneratorName.clear();

@@ -64,6 +64,9 @@ public:
 
     // --- run settings ---
     std::string OutputFileName;
+    // When not empty, a run into SQL files writes one file per table into this folder instead of
+    // OutputFileName (see generator/run/zFWGenerationRun.h).
+    std::string OutputFolder;
     int RowsPercentage = 100;
     bool RunScripts = true;
     bool Running = false;
@@ -94,8 +97,11 @@ public:
     TEstimateEvent OnEstimate;
     // Set by a run that stopped because rows kept failing longer than the time-out.
     bool TimedOut = false;
-    // A run into a SQL file refuses a file that exists already instead of appending to it.
+    // A run into a SQL file refuses a file that exists already instead of replacing it.
     bool RefuseExistingOutputFile = false;
+    // The result of the run in progress, as far as it got (its tables, rows and failed rows); nil
+    // outside a run.
+    const TFWRunResult* CurrentRun = nullptr;
 
     // --- the generation run (generator/run/zFWGenerationRun.cpp) ---
     // Fills the tables: mode 1 into the database, mode 2 into the SQL file OutputFileName. True when

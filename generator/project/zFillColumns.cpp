@@ -5,6 +5,7 @@
 #include "core/model/zAttribute.h"
 #include "core/model/zDatatype.h"
 #include "core/text/zStringUtils.h"
+#include "generator/zFWGlobals.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
 
@@ -157,7 +158,7 @@ namespace {
 
 void AddFileNames(const std::string& folder, const std::string& mask, TStringList& list) {
     for (const DirEntry& entry : ListDirectory(folder, mask))
-        if (!entry.isDirectory) list.Add(entry.name);
+        if (!entry.isDirectory && !AnsiSameText(entry.name, PredefinedExpressionsFileName)) list.Add(entry.name);
 }
 
 } // namespace

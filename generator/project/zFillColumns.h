@@ -126,7 +126,8 @@ TFillTypeSet GetAllowedFillTypes(const TVORAttribute* column);
 // --- value files --------------------------------------------------------------------------------
 
 // Clears the list; when the folder exists, adds the names (without folder) of its "*.txt" files,
-// then of its "*.csv" files, each group in name order.
+// then of its "*.csv" files, each group in name order; the predefined expressions
+// ("predefinedexpressions.txt") are no value file and are left out.
 void ListValueFiles(const std::string& folder, TStringList& list);
 // Clears the list; when the file exists and is not empty, splits its first line as CSV and adds
 // "Field 1", "Field 2" and so on, one per value.

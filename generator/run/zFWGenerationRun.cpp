@@ -9,6 +9,7 @@
 #include "core/model/zEntity.h"
 #include "core/model/zTrigger.h"
 #include "core/text/zFileUtils.h"
+#include "core/text/zStringUtils.h"
 #include "db/zCreateDBConnection.h"
 #include "db/zDBDrivers.h"
 #include "db/zDBQuery.h"
@@ -35,6 +36,18 @@ const char* const InvalidRowsPercentageMessage = "The percentage of rows to gene
 const char* const OutputFileExistsMessage = "The SQL file \"%s\" exists already.";
 const char* const TimeOutMessage = "Timing out due to no successful generation for %d seconds.";
 const char* const EarlierRunTriggersMessage = "Enabling the triggers that an earlier run left disabled: %s.";
+const char* const OpeningSQLFileName = "00000_begin.sql";
+const char* const ClosingSQLFileName = "99999_end.sql";
+
+std::string PerTableSQLFileName(const std::string& folder, int number, const std::string& tableName) {
+    return IncludeTrailingPathDelimiter(folder) + PadLeft(IntToStr(number), '0', 5) + "_" + SafeFileName(tableName) +
+           ".sql";
+}
+
+std::string TableFinishedMessage(const TFWTableRunResult& table) {
+    return Format("Finished data generation for table \"%s\": %s Rows generated, %d Insert failures",
+                  {table.Name, IntToStr(table.Rows), table.FailedRows});
+}
 
 uint64_t TFWSystemClock::Milliseconds() {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -109,7 +122,7 @@ std::string TFWGenerationRun::Terminator() const {
 // the run moves on to another file or ends by itself; a run that fails or dies leaves the file as it
 // was. A run starts a file afresh: only a file that this run already wrote goes on where it stopped.
 void TFWGenerationRun::OpenOutputFile() {
-    const std::string name = project_.OutputFileName;
+    const std::string name = OutputName();
     if (file_ && name == fileName_) return;
     CloseOutputFile();
     if (!filesOfRun_.count(name) && project_.RefuseExistingOutputFile && EntryExists(name))
@@ -120,9 +133,14 @@ void TFWGenerationRun::OpenOutputFile() {
     filesOfRun_.insert(name);
 }
 
+// The file the run writes next: the project's, or in a run with one file per table the run's own.
+const std::string& TFWGenerationRun::OutputName() const {
+    return perTable_ ? folderFile_ : project_.OutputFileName;
+}
+
 // Opens the output file when none is open or the front end has named another one.
 void TFWGenerationRun::EnsureOutputFile() {
-    if (!file_ || project_.OutputFileName != fileName_) OpenOutputFile();
+    if (!file_ || OutputName() != fileName_) OpenOutputFile();
 }
 
 void TFWGenerationRun::WriteText(const std::string& text) {
@@ -199,6 +217,7 @@ void TFWGenerationRun::BeginTransaction() {
     else
         WriteTransactionTemplate("SQLStartTransAction");
     transactionOpen_ = true;
+    transactionFirstRow_ = j_;
 }
 
 void TFWGenerationRun::CommitTransaction() {
@@ -390,6 +409,16 @@ bool TFWGenerationRun::Execute(int mode) {
     divisor_ = project_.RowsPercentage == 100 ? 1 : 100 / project_.RowsPercentage;
     project_.Running = true;
     project_.TimedOut = false;
+    j_ = 0;
+    inTable_ = false;
+    perTable_ = mode_ == RunModeSQLFile && !Trim(project_.OutputFolder).empty();
+    if (perTable_) folderFile_ = IncludeTrailingPathDelimiter(project_.OutputFolder) + OpeningSQLFileName;
+    // Event handlers read the run's figures while it goes on.
+    struct CurrentRun {
+        TFWProject& project;
+        ~CurrentRun() { project.CurrentRun = nullptr; }
+    } currentRun{project_};
+    project_.CurrentRun = &Result;
 
     TVORDatabaseSettings* definition = project_.GetDatabaseSettings();
     if (!definition) throw std::runtime_error("The project has no database definition.");
@@ -459,11 +488,16 @@ bool TFWGenerationRun::Execute(int mode) {
     };
     try {
         Body();
+        if (perTable_) {
+            folderFile_ = IncludeTrailingPathDelimiter(project_.OutputFolder) + ClosingSQLFileName;
+            EnsureOutputFile();
+        }
         ClosingSteps(false);
         if (mode_ == RunModeSQLFile) CloseOutputFile();
     } catch (const std::exception& e) {
         Result.Failed = true;
         Result.FailureMessage = e.what();
+        CountRowsAfterException();
         if (mode_ == RunModeSQLFile) {
             // The SQL file stays as it was before the run, so nothing in it needs closing.
             DiscardOutputFile();
@@ -482,9 +516,28 @@ bool TFWGenerationRun::Execute(int mode) {
         throw;
     }
     cleanUp();
+    Result.RowsDone = 0;
+    for (const TFWTableRunResult& table : Result.Tables)
+        Result.RowsDone += table.Rows;
     Result.Cancelled = !project_.Running && !project_.TimedOut;
     Result.TimedOut = project_.TimedOut;
     return project_.Running;
+}
+
+// The rows that an exception undoes: those of the transaction that the closing steps roll back, and
+// those of the SQL file that stays as it was.
+void TFWGenerationRun::CountRowsAfterException() {
+    if (inTable_ && !Result.Tables.empty()) {
+        TFWTableRunResult& table = Result.Tables.back();
+        table.Rows = j_;
+        if (mode_ == RunModeDatabase && transactionOpen_) table.Rows -= j_ - transactionFirstRow_;
+    }
+    if (mode_ == RunModeSQLFile && file_)
+        for (TFWTableRunResult& table : Result.Tables)
+            if (table.FileName == fileName_) table.Rows = 0;
+    Result.RowsDone = 0;
+    for (const TFWTableRunResult& table : Result.Tables)
+        Result.RowsDone += table.Rows;
 }
 
 void TFWGenerationRun::Body() {
@@ -545,7 +598,14 @@ void TFWGenerationRun::ClosingSteps(bool afterException) {
 void TFWGenerationRun::FillTable(TVOREntity* table, int number, int count) {
     k_ = 0;
     const std::string name = table->GetNonQuotedQualifiedName();
+    if (perTable_) folderFile_ = PerTableSQLFileName(project_.OutputFolder, number, name);
+    Result.Tables.push_back(TFWTableRunResult());
+    Result.Tables.back().Name = name;
+    target_ = RowsToGenerate(table);
+    if (divisor_ != 1) target_ /= divisor_;
+    Result.Tables.back().Target = target_;
     if (project_.OnTableStart) project_.OnTableStart(&project_, name, number, count);
+    if (mode_ == RunModeSQLFile) Result.Tables.back().FileName = OutputName();
     if (project_.OnOverallProgress) project_.OnOverallProgress(&project_, Percent(rowsDone_, total_));
     const bool identity = table->HasAutoNumberColumn();
     if (project_.Running && identity) {
@@ -573,13 +633,13 @@ void TFWGenerationRun::FillTable(TVOREntity* table, int number, int count) {
     if (mode_ == RunModeSQLFile) PrepareFileStatement();
 
     j_ = 0;
+    inTable_ = true;
     retry_ = false;
     lastSuccess_ = Now();
-    target_ = RowsToGenerate(table);
-    if (divisor_ != 1) target_ /= divisor_;
     tableStart_ = Now();
     while (j_ < target_ && project_.Running) OneRow(table);
 
+    Result.Tables.back().Rows = j_;
     if (target_ != 0 && project_.OnTableProgress)
         project_.OnTableProgress(&project_, Percent(j_, target_), j_, rowsDone_ + j_);
     rowsDone_ += j_;
@@ -595,6 +655,7 @@ void TFWGenerationRun::FillTable(TVOREntity* table, int number, int count) {
     }
     filler_->Free();
     if (mode_ == RunModeSQLFile) WriteText("\r\n\r\n\r\n");
+    inTable_ = false;
     if (project_.Running && project_.OnTableEnd) project_.OnTableEnd(&project_, name, number - 1, count);
 }
 
@@ -691,6 +752,7 @@ void TFWGenerationRun::OneRow(TVOREntity* table) {
     }
     retry_ = true;
     ++Result.FailedRows;
+    ++Result.Tables.back().FailedRows;
     std::string statement;
     try {
         statement = StatementWithValues();

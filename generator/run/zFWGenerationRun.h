@@ -23,12 +23,16 @@
 // be used (I/O, interrupted) ends the run instead. The time-out is measured per table from the last
 // successful row; a run stopped by it sets TimedOut.
 //
-// A run appends to its SQL file (or refuses a file that exists when the front end asks for that);
-// a front end that changes the output file name from OnTableStart moves on to another file. Each
-// file is written into a temporary file beside it, which starts as a copy of the file, and is put in
-// its place when the run moves on to another file or ends by itself, finished, cancelled or timed
-// out. A run that ends by an exception, or dies, leaves the file as it was. A failed write of the
-// file ends the run at once.
+// A run starts its SQL file afresh (or refuses a file that exists when the front end asks for that);
+// a front end that changes the output file name from OnTableStart moves on to another file. With the
+// project's OutputFolder set, the run writes one file per table into that folder instead: the opening
+// statements (start-transaction, pre-generation script, trigger lines, DELETE lines, commit) into
+// OpeningSQLFileName, each table's statements into PerTableSQLFileName, and the closing statements
+// into ClosingSQLFileName, so that the folder's files run in name order do what the single file
+// does. Each file is written into a temporary file beside it and is put in its place when the run
+// moves on to another file or ends by itself, finished, cancelled or timed out. A run that ends by an
+// exception, or dies, leaves the file it was writing as it was (the files it had finished stay
+// replaced). A failed write of a file ends the run at once.
 #pragma once
 
 #include "db/zSQLUtils.h"
@@ -88,14 +92,47 @@ public:
 // with errno set.
 using TFWWriteBytes = std::function<long(int fd, const char* data, size_t size)>;
 
+// The files of a run that writes one file per table, before the first table's file and after the
+// last one's: "00000_begin.sql" and "99999_end.sql".
+extern const char* const OpeningSQLFileName;
+extern const char* const ClosingSQLFileName;
+
+// The file of the number-th table (from 1) of a run that writes one file per table: the folder (a
+// "/" added when it lacks one), the number padded with "0" to five digits, "_", the table's
+// non-quoted qualified name made safe for a file name (SafeFileName) and ".sql"; the third table
+// hr.emp goes to "<folder>/00003_hr.emp.sql".
+std::string PerTableSQLFileName(const std::string& folder, int number, const std::string& tableName);
+
+// What a run did with one table.
+struct TFWTableRunResult {
+    std::string Name;       // the table's non-quoted qualified name
+    int64_t Target = 0;     // the rows to make (scaled down in a test run)
+    int64_t Rows = 0;       // rows inserted into the database or written to the SQL file
+    int64_t FailedRows = 0; // rows whose filling or writing failed (each try counts)
+    std::string FileName;   // the SQL file of its statements (mode 2)
+};
+
+// The line a front end logs when a table is finished, with the rows the table really inserted or
+// wrote (in a test run too, and however many rows failed):
+//   Finished data generation for table "<name>": <rows> Rows generated, <failed rows> Insert failures
+std::string TableFinishedMessage(const TFWTableRunResult& table);
+
+// The outcome of a run (TFWProject::Generate). While the run goes on, TFWProject::CurrentRun points
+// at it, so that event handlers can read it: when OnTableEnd fires for the table of index i, Tables[i]
+// holds that table's figures.
 struct TFWRunResult {
     bool Cancelled = false;
     bool TimedOut = false;
     // The run ended by an exception; its message.
     bool Failed = false;
     std::string FailureMessage;
+    // The rows of all tables that reached the database or the SQL files, and the failed rows. Rows
+    // of a transaction rolled back after an exception, and of a SQL file left as it was, do not count.
     int64_t RowsDone = 0;
     int64_t FailedRows = 0;
+    // Each table the run started, in the run's order; a table's Rows are counted when it ends (or the
+    // run ends by an exception).
+    std::vector<TFWTableRunResult> Tables;
     // What the closing steps did, in order ("Rolled back the open transaction.", "Trigger X
     // enabled.", "Post-generation script run.", "Committed the closing transaction."), and what they
     // could not do ("Error enabling trigger X. <message>", ...). Triggers that earlier runs left
@@ -147,6 +184,8 @@ private:
     // SQL file
     void OpenOutputFile();
     void EnsureOutputFile();
+    const std::string& OutputName() const;
+    void CountRowsAfterException();
     void WriteText(const std::string& text);
     void FlushOutput();
     void CloseOutputFile();
@@ -180,6 +219,8 @@ private:
     int64_t j_ = 0, k_ = 0, target_ = 0;
     uint64_t lastSuccess_ = 0, tableStart_ = 0;
     bool retry_ = false;
+    bool inTable_ = false;              // between a table's first row and its end
+    int64_t transactionFirstRow_ = 0;   // j_ when the open transaction began
     bool transactionOpen_ = false;
     bool preScriptDone_ = false;
     bool postScriptAttempted_ = false;
@@ -198,6 +239,8 @@ private:
     std::unique_ptr<TAtomicFile> file_;
     std::string out_;
     std::string fileName_;
+    bool perTable_ = false;  // one file per table into the project's OutputFolder
+    std::string folderFile_; // then the file the run writes next
     std::set<std::string> filesOfRun_;
     std::string outputFailure_; // the message of a failed write
 

@@ -68,7 +68,7 @@ bool GeneratePreviewRows(TFWProject& project, TVOREntity* table, const TFWPrevie
         connected = true;
     }
 
-    TFWRunSources sources;
+    TFWRunSources sources(options.Recorded);
     TFWRowFiller filler(project, sources);
     filler.ProjectFolder = project.FileName.empty() ? std::string() : ExtractFilePath(project.FileName);
     filler.BlobFilePrefix = BlobTempFilePrefix(GetTempFolder(), project.WindowNumber);

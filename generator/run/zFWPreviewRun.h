@@ -13,6 +13,7 @@
 namespace fw {
 
 class TFWProject;
+class TFWRecordedColumns;
 class TVOREntity;
 
 // The most rows a preview makes, the failed rows it allows and its time-out in seconds.
@@ -25,6 +26,10 @@ struct TFWPreviewOptions {
     std::string Folder;
     // Milliseconds from any fixed start (the steady clock when empty).
     std::function<uint64_t()> Clock;
+    // The values that the previews of the window record for the tables that read them (a parent
+    // field, a value from another table of the project), kept by the caller from preview to preview;
+    // nullptr: this preview's own, gone when it ends.
+    TFWRecordedColumns* Recorded = nullptr;
 };
 
 // Makes the preview rows of the table; true when the preview was not stopped by its time-out.

@@ -15,9 +15,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace fw {
+
+class TVORAttribute;
 
 class TFWRecordedValues {
 public:
@@ -74,6 +77,27 @@ private:
     mutable std::string dataBlock_;
     mutable uint64_t dataBlockAt_ = UINT64_MAX;
     mutable uint64_t lastSlot_ = UINT64_MAX; // the text read last
+};
+
+// The values recorded per source column, for the tables that read them later. A run keeps its own;
+// the previews of one project window share one, so that a child table's preview takes the values
+// that its parent's preview recorded. The columns are only compared, never used: whoever keeps one
+// across runs empties it (Clear) before the columns it names may be freed (a reload of the tables).
+class TFWRecordedColumns {
+public:
+    // The values of the column, made empty on first use.
+    TFWRecordedValues& Recorded(const TVORAttribute* column) { return values_[column]; }
+    // The values of the column; nullptr when none were recorded for it.
+    const TFWRecordedValues* Find(const TVORAttribute* column) const {
+        auto it = values_.find(column);
+        return it == values_.end() ? nullptr : &it->second;
+    }
+    // Forgets every column and its values.
+    void Clear() { values_.clear(); }
+    bool Empty() const { return values_.empty(); }
+
+private:
+    std::unordered_map<const TVORAttribute*, TFWRecordedValues> values_;
 };
 
 } // namespace fw

@@ -31,7 +31,6 @@ constexpr uint8_t DrawGeneral = 0;
 constexpr uint8_t DrawRandomNumber = 1;
 constexpr uint8_t DrawRandomInteger = 2;
 constexpr uint8_t DrawSequentialInteger = 3;
-const char* const SynchronizedSelection = "Synchronized selection";
 
 bool IsDatabaseSource(uint8_t fillType) {
     return fillType == fillParentField || fillType == fillValueFromTable || fillType == fillValueFromView ||
@@ -207,11 +206,6 @@ void TFWSourceRows::Get(int slot, TVariant& value) const {
         value = f.values[static_cast<size_t>(position_)];
 }
 
-const TFWRecordedValues* TFWRunSources::FindRecorded(const TVORAttribute* column) const {
-    auto it = recorded_.find(column);
-    return it == recorded_.end() ? nullptr : &it->second;
-}
-
 // --- preparing a table --------------------------------------------------------------------------------
 
 TFWRowFiller::TFWRowFiller(TFWProject& project, TFWRunSources& sources) : project_(project), sources_(sources) {}
@@ -286,12 +280,12 @@ std::string TFWRowFiller::SourceKeyOf(int index) const {
     case fillValueFromView: {
         const bool table = c.FillType == fillValueFromTable;
         std::string key = (table ? "Table:" : "View:") + (table ? g->DBTable : g->DBView);
-        if (SameText(g->ListSelectMode, SynchronizedSelection)) {
+        if (SameText(g->ListSelectMode, ListSelectModeSynchronized)) {
             for (size_t j = 0; j < Columns.size(); ++j) {
                 const TFWColumnState& o = Columns[j];
                 if (o.FillType != c.FillType || !o.Generator) continue;
                 const std::string& src = table ? o.Generator->DBTable : o.Generator->DBView;
-                if (src == (table ? g->DBTable : g->DBView) && !SameText(o.Generator->ListSelectMode, SynchronizedSelection))
+                if (src == (table ? g->DBTable : g->DBView) && !SameText(o.Generator->ListSelectMode, ListSelectModeSynchronized))
                     key += IntToStr(static_cast<int>(j));
             }
         } else {

@@ -31,7 +31,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace fw {
@@ -94,18 +93,27 @@ private:
 // What a run keeps for all its tables.
 class TFWRunSources {
 public:
+    // The values are recorded into the given columns' store (kept by the caller, who outlives this
+    // object), or into one of its own when none is given.
+    explicit TFWRunSources(TFWRecordedColumns* recorded = nullptr) : recorded_(recorded ? recorded : &own_) {}
+    TFWRunSources(const TFWRunSources&) = delete;
+    TFWRunSources& operator=(const TFWRunSources&) = delete;
+
     // The records of the value file (see ResolveValueFile), read on first use and kept.
     const std::vector<std::vector<std::string>>& ValueFile(const std::string& name, const std::string& projectFolder);
     // The values recorded for a source column in this run.
-    TFWRecordedValues& Recorded(const TVORAttribute* column) { return recorded_[column]; }
-    const TFWRecordedValues* FindRecorded(const TVORAttribute* column) const;
-    void ClearRecorded(const TVORAttribute* column) { recorded_[column].Clear(); }
+    TFWRecordedValues& Recorded(const TVORAttribute* column) { return recorded_->Recorded(column); }
+    const TFWRecordedValues* FindRecorded(const TVORAttribute* column) const {
+        return recorded_->Find(column);
+    }
+    void ClearRecorded(const TVORAttribute* column) { recorded_->Recorded(column).Clear(); }
     // How many times value files were read from disk (once per file and run).
     int FileReads() const { return fileReads_; }
 
 private:
     std::map<std::string, std::vector<std::vector<std::string>>> files_;
-    std::unordered_map<const TVORAttribute*, TFWRecordedValues> recorded_;
+    TFWRecordedColumns own_;
+    TFWRecordedColumns* recorded_;
     int fileReads_ = 0;
 };
 

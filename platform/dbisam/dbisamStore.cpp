@@ -123,6 +123,11 @@ TFieldType DBISAMDeclaredFieldType(const std::string& declType) {
     return t != ftUnknown ? t : FieldTypeFromDeclType(declType);
 }
 
+std::string DBISAMTableFileName(const std::string& folder, const std::string& table) {
+    const std::string base = folder.empty() ? folder : IncludeTrailingPathDelimiter(folder);
+    return base + SafeFileName(table) + kExtension;
+}
+
 std::vector<std::string> DBISAMTableNames(const std::string& folder) {
     std::vector<std::string> out;
     for (const DirEntry& e : ListDirectory(folder, std::string("*") + kExtension))
@@ -153,7 +158,7 @@ TSQLiteConnection& TDBISAMStore::Connection() {
 }
 
 std::string TDBISAMStore::TableFileName(const std::string& table) const {
-    return folder_ + SafeFileName(table) + kExtension;
+    return DBISAMTableFileName(folder_, table);
 }
 
 std::string TDBISAMStore::FindTableFile(const std::string& table) const {

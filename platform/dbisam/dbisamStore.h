@@ -38,6 +38,10 @@ void ParseDBISAMDeclaredType(const std::string& declType, TDBISAMFieldDef& field
 // as the data-access layer reads it).
 TFieldType DBISAMDeclaredFieldType(const std::string& declType);
 
+// The path of a table's file in a folder: the folder (a "/" added when it has none), SafeFileName of
+// the table's name and ".dat".
+std::string DBISAMTableFileName(const std::string& folder, const std::string& table);
+
 // The names of the tables in a folder: every file matching "*.dat" (the extension in any case)
 // without folder and extension, sorted. A missing folder has none.
 std::vector<std::string> DBISAMTableNames(const std::string& folder);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -221,4 +222,53 @@ TEST_F(SampleProject, IntoTheDatabaseAndIntoASqlFile) {
     fresh.Tool({"run", "SAMPLE", std::string(FW_SAMPLES_DIR) + "/sample-schema.sql"});
     fresh.Tool({"run", "SAMPLE", sql});
     EXPECT_EQ(expected, Counts());
+}
+
+// "-of" without an extension names a folder: one file per table, after the opening statements and
+// before the closing ones; its files run in name order fill a fresh database as the single file does.
+TEST_F(SampleProject, IntoOneSqlFilePerTable) {
+    fwtest::ToolDatabase db;
+    db.Tool({"run", "SAMPLE", std::string(FW_SAMPLES_DIR) + "/sample-schema.sql"});
+    const std::string project = std::string(FW_SAMPLES_DIR) + "/sample-shop.fwp";
+    // The lines' unit prices come from a query over the products in the database.
+    fwtest::ProgramResult r = fwtest::RunFw({"-file", project});
+    ASSERT_EQ(0, r.status) << r.output;
+    const std::string folder = dir_ + "tables";
+    r = fwtest::RunFw({"-file", project, "-ot", "SQL", "-of", folder});
+    ASSERT_EQ(0, r.status) << r.output;
+    EXPECT_NE(std::string::npos,
+              fwtest::Lines(r.output).find("Insert statements will be added to one file per table in the following "
+                                           "directory:\n" + folder + "\n"))
+        << r.output;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> expectedNames = {"00000_begin.sql", "00001_SAMPLE.CUSTOMERS.sql",
+                                                    "00002_SAMPLE.PRODUCTS.sql", "00003_SAMPLE.ORDERS.sql",
+                                                    "00004_SAMPLE.ORDER_LINES.sql", "99999_end.sql"};
+    ASSERT_EQ(expectedNames, names);
+    const int inserts[] = {0, 50, 20, 100, 250, 0};
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(inserts[i], CountInserts(fwtest::ReadFile(folder + "/" + names[i]))) << names[i];
+    // no file of the name given
+    EXPECT_FALSE(std::filesystem::is_regular_file(folder));
+
+    const std::string single = dir_ + "single.sql";
+    r = fwtest::RunFw({"-file", project, "-ot", "SQL", "-of", single});
+    ASSERT_EQ(0, r.status) << r.output;
+    std::string counts[2];
+    for (int run = 0; run < 2; ++run) {
+        fwtest::ToolDatabase fresh;
+        fresh.Tool({"run", "SAMPLE", std::string(FW_SAMPLES_DIR) + "/sample-schema.sql"});
+        if (run == 0) {
+            fresh.Tool({"run", "SAMPLE", single});
+        } else {
+            for (const std::string& name : names)
+                fresh.Tool({"run", "SAMPLE", folder + "/" + name});
+        }
+        counts[run] = Counts();
+    }
+    EXPECT_EQ("CUSTOMERS 50\nPRODUCTS 20\nORDERS 100\nORDER_LINES 250\n", counts[0]);
+    EXPECT_EQ(counts[0], counts[1]);
 }

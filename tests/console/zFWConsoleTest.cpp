@@ -146,6 +146,57 @@ TEST_F(FwConsole, ClosingStepsThatFailedArePrintedHoweverTheRunEnds) {
     }
 }
 
+// "-of" names a file when it has an extension and a folder (made when missing) for one file per table
+// when it has none; the project's settings record which.
+TEST_F(FwConsole, OutputIsAFileOrAFolderByItsExtension) {
+    fwtest::WriteFile(dir_ + "plain", "not a folder");
+    ForceDirectories(dir_ + "there");
+    const struct {
+        const char* what;
+        const char* type;
+        std::string of;
+        std::string file, folder; // what the run was given
+        std::string settings;     // SQLFILE | SQLDIRECTORY | SQLGENERATEMULTIPLEFILES, as the run had them
+        int exitCode;
+    } cases[] = {
+        {"a file", "SQL", dir_ + "out.sql", dir_ + "out.sql", "", dir_ + "out.sql||0", 0},
+        {"a new folder", "SQL", dir_ + "new", "", dir_ + "new", "|" + dir_ + "new|1", 0},
+        {"a folder", "SQL", dir_ + "there", "", dir_ + "there", "|" + dir_ + "there|1", 0},
+        {"a folder in a folder that is missing", "SQL", dir_ + "there.d/out", "", "", "", -1},
+        {"a file without extension", "SQL", dir_ + "plain", "", "", "", 1},
+        {"into the database", "DB", dir_ + "unmade", "", "", "|" + dir_ + "unmade|1", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TVORFWConsole console;
+        console.HandleSignals = false;
+        console.Arguments = {"-file", dir_ + "empty.fwp", "-ot", c.type, "-of", c.of};
+        std::string file = "(no run)", folder = "(no run)", settings;
+        console.Generate = [&](TFWProject& project, int) {
+            file = project.OutputFileName;
+            folder = project.OutputFolder;
+            settings = project.Settings->GetValue("SQLFILE") + "|" + project.Settings->GetValue("SQLDIRECTORY") +
+                       "|" + project.Settings->GetValue("SQLGENERATEMULTIPLEFILES");
+            return true;
+        };
+        console.Run();
+        EXPECT_EQ(c.exitCode, console.ExitCode);
+        if (c.exitCode == 0) {
+            EXPECT_EQ(c.file, file);
+            EXPECT_EQ(c.folder, folder);
+            EXPECT_EQ(c.settings, settings);
+        } else {
+            EXPECT_EQ("(no run)", file);
+        }
+        EXPECT_EQ(!c.folder.empty(), DirectoryExists(c.of));
+        if (c.exitCode == 1) {
+            EXPECT_TRUE(EndsStr("Cannot create the directory \"" + c.of + "\".|", Screen())) << Screen();
+        }
+    }
+    EXPECT_FALSE(EntryExists(dir_ + "unmade"));
+    EXPECT_EQ("not a folder", fwtest::ReadFile(dir_ + "plain"));
+}
+
 // Two fw processes running at once keep their temporary files (BLOB values read from a source) in
 // folders of their own.
 TEST(FwTemporaryFiles, EachProcessHasItsOwn) {

@@ -11,6 +11,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace fw;
 using fwtest::EnvGuard;
@@ -140,10 +142,72 @@ TEST_F(FWGlobals, CopyMissingDataFilesKeepsTheUsersFiles) {
     fwtest::WriteFile(shipped + "firstnames.txt", "shipped");
     fwtest::WriteFile(shipped + "Email address.gen", "shipped");
     fwtest::WriteFile(shipped + ".gitkeep", "");
+    fwtest::WriteFile(shipped + "predefinedexpressions.txt", "N(5)\r\n");
     fwtest::WriteFile(target + "firstnames.txt", "edited by the user");
     CopyMissingDataFiles(shipped, ExcludeTrailingPathDelimiter(target));
     EXPECT_EQ(fwtest::ReadFile(target + "firstnames.txt"), "edited by the user");
     EXPECT_EQ(fwtest::ReadFile(target + "Email address.gen"), "shipped");
     EXPECT_FALSE(EntryExists(target + ".gitkeep"));
     EXPECT_FALSE(EntryExists(target + "subfolder"));
+    // The predefined expressions are no value file: they stay out of the data directory.
+    EXPECT_FALSE(EntryExists(target + "predefinedexpressions.txt"));
+}
+
+// --- predefined expressions ---------------------------------------------------------------------------
+
+TEST_F(FWGlobals, PredefinedExpressionsComeFromTheShippedFileUntilTheUserSavesHisOwn) {
+    const std::vector<std::string> shipped = LoadPredefinedExpressions();
+    ASSERT_TRUE(FileExists(ShippedPredefinedExpressionsFile()));
+    EXPECT_GE(shipped.size(), 24u);
+    EXPECT_EQ(ShippedPredefinedExpressionsFile(), GetAppFolder() + "data/predefinedexpressions.txt");
+    EXPECT_EQ(UserPredefinedExpressionsFile(), GetUserFolderPath() + "predefinedexpressions.txt");
+    EXPECT_FALSE(FileExists(UserPredefinedExpressionsFile()));
+
+    // What is written is what is read back: lines unchanged (blanks inside and around kept, CR LF,
+    // LF and CR alike), blank lines left out.
+    struct Case {
+        std::vector<std::string> written, read;
+    } cases[] = {
+        {{"A(3)N(4)", "[Mr|Mrs] ", "  N(5)"}, {"A(3)N(4)", "[Mr|Mrs] ", "  N(5)"}},
+        {{"", "N(2)", "   ", "[x|y]", ""}, {"N(2)", "[x|y]"}},
+        {{"/* only one */ a{3}"}, {"/* only one */ a{3}"}},
+    };
+    for (const Case& c : cases) {
+        SavePredefinedExpressions(c.written);
+        EXPECT_EQ(c.read, LoadPredefinedExpressions());
+    }
+    EXPECT_EQ(fwtest::ReadFile(UserPredefinedExpressionsFile()), "/* only one */ a{3}\r\n");
+    // One file name for reading and writing, and never a file in the data directory or the
+    // program's folder.
+    EXPECT_EQ(ListDirectory(GetUserFolderPath(), "predefined*").size(), 1u);
+    ReadDataDirectory();
+    EXPECT_FALSE(EntryExists(DataDirectory + "predefinedexpressions.txt"));
+    // An empty list is the user's choice too.
+    SavePredefinedExpressions({});
+    EXPECT_TRUE(LoadPredefinedExpressions().empty());
+    // A copy that cannot be read gives the shipped lines.
+    DeleteFile(UserPredefinedExpressionsFile());
+    CreateDir(UserPredefinedExpressionsFile());
+    EXPECT_EQ(shipped, LoadPredefinedExpressions());
+}
+
+TEST_F(FWGlobals, PredefinedExpressionsThatCannotBeWrittenRaise) {
+    fwtest::WriteFile(root_ + "file", "x");
+    struct Case {
+        const char* dataHome; // nullptr: none (and no HOME either)
+        const char* message;
+    } cases[] = {
+        {"file/below", "Cannot create file \""},
+        {nullptr, "Cannot create file \"predefinedexpressions.txt\". There is no per-user folder."},
+    };
+    for (const Case& c : cases) {
+        EnvGuard home("HOME", c.dataHome ? getenv("HOME") : nullptr);
+        EnvGuard data("XDG_DATA_HOME", c.dataHome ? (root_ + c.dataHome).c_str() : nullptr);
+        try {
+            SavePredefinedExpressions({"N(4)"});
+            ADD_FAILURE() << c.message;
+        } catch (const std::runtime_error& e) {
+            EXPECT_TRUE(StartsStr(c.message, e.what())) << e.what();
+        }
+    }
 }

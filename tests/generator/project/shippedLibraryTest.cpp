@@ -112,9 +112,11 @@ TEST(ShippedLibrary, EveryGeneratorLoadsAndReadsValueFilesThatExist) {
           "Product names", "Colours", "Currencies", "Currency codes", "Web addresses", "Free text"})
         EXPECT_EQ(names.count(name), 1u) << name;
     // Every value file is read by some generator.
-    for (const char* mask : {"*.txt", "*.csv"})
-        for (const DirEntry& entry : ListDirectory(folder, mask))
-            EXPECT_EQ(valueFiles.count(entry.name), 1u) << entry.name;
+    TStringList files;
+    ListValueFiles(folder, files);
+    EXPECT_GT(files.Count(), 0);
+    for (const std::string& file : files)
+        EXPECT_EQ(valueFiles.count(file), 1u) << file;
 }
 
 TEST(ShippedLibrary, UsualColumnNamesFindTheirGenerator) {

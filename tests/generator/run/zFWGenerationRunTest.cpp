@@ -428,6 +428,116 @@ TEST(GenerationRunFile, ARowWhoseValueCannotBeWrittenLeavesNothingInTheFile) {
     EXPECT_EQ(std::string::npos, text.find("no date"));
 }
 
+TEST(GenerationRunFile, PerTableFileNames) {
+    const struct {
+        const char* folder;
+        int number;
+        const char* table;
+        const char* file;
+    } cases[] = {
+        {"out", 3, "hr.emp", "out/00003_hr.emp.sql"},
+        {"/tmp/out/", 120, "ORDERS", "/tmp/out/00120_ORDERS.sql"},
+        {"out", 1, "../etc/passwd", "out/00001____etc_passwd.sql"},
+        {"out", 2, "a\\b", "out/00002_a_b.sql"},
+        {"out", 99998, ".x", "out/99998__x.sql"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.file, PerTableSQLFileName(c.folder, c.number, c.table)) << c.table;
+}
+
+// One file per table: the opening statements, each table's and the closing ones, in files whose name
+// order is the order of the single file; the project's single file (here a stale one of an earlier
+// run) is not touched, and a stale file of a table is replaced.
+TEST(GenerationRunFile, OneFilePerTableReadInNameOrderIsTheSingleFile) {
+    FileFixture f;
+    const std::string stale = f.project->OutputFileName;
+    WriteFile(stale, OldContent);
+    const std::string folder = MakeTempDir("pertable");
+    WriteFile(folder + "00002_ORDERS.sql", OldContent);
+    f.project->OutputFolder = folder;
+    std::vector<std::string> filesAtStart;
+    f.project->OnTableStart = [&](TFWProject* sender, const std::string&, int, int) {
+        filesAtStart.push_back(sender->CurrentRun->Tables.back().FileName);
+    };
+    TFWRunResult result;
+    ASSERT_TRUE(f.project->Generate(RunModeSQLFile, &result));
+    const std::vector<std::string> names = {"00000_begin.sql", "00001_CUSTOMERS.sql", "00002_ORDERS.sql",
+                                            "99999_end.sql"};
+    std::vector<std::string> found = FolderNames(folder);
+    std::sort(found.begin(), found.end());
+    ASSERT_EQ(names, found);
+    std::string whole;
+    for (const std::string& name : names)
+        whole += ReadFile(folder + name);
+    EXPECT_EQ(ExpectedFile, whole);
+    EXPECT_EQ(OldContent, ReadFile(stale));
+    ASSERT_EQ(2u, result.Tables.size());
+    EXPECT_EQ(folder + "00001_CUSTOMERS.sql", result.Tables[0].FileName);
+    EXPECT_EQ(folder + "00002_ORDERS.sql", result.Tables[1].FileName);
+    EXPECT_EQ((std::vector<std::string>{"", ""}), filesAtStart); // named once the handler has run
+    EXPECT_EQ(5, result.RowsDone);
+
+    // Without opening or closing statements the first and the last file are there, empty.
+    f.project->Settings->SetValue("RECORDSPERTRANSACTION", "0");
+    f.project->Settings->SetValue("PREGENERATIONSCRIPT", "");
+    f.project->Settings->SetValue("POSTGENERATIONSCRIPT", "");
+    f.project->Settings->SetValue("DISABLETRIGGERS", "0");
+    f.orders->ExtendedProperties.SetValue("ep_EmptyTable", "No");
+    ASSERT_TRUE(f.project->Generate(RunModeSQLFile));
+    EXPECT_EQ("", ReadFile(folder + "00000_begin.sql"));
+    EXPECT_EQ("", ReadFile(folder + "99999_end.sql"));
+    EXPECT_TRUE(StartsStr(" \r\nINSERT INTO \"ORDERS\"", ReadFile(folder + "00002_ORDERS.sql")));
+}
+
+// The table-end line tells the rows a table really got, in a test run and after failed rows.
+TEST(GenerationRunFile, TableEndLineTellsTheRowsMadeInATestRunAndAfterFailures) {
+    const struct {
+        const char* what;
+        int percent;
+        int rows;
+        const char* days; // the list of DAY values; "no date" fails
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"full run", 100, 3, "2024-01-02",
+         {"Finished data generation for table \"T\": 3 Rows generated, 0 Insert failures",
+          "Finished data generation for table \"U\": 3 Rows generated, 0 Insert failures"}},
+        {"1 % test run", 1, 500, "2024-01-02",
+         {"Finished data generation for table \"T\": 5 Rows generated, 0 Insert failures",
+          "Finished data generation for table \"U\": 5 Rows generated, 0 Insert failures"}},
+        {"failing rows in a 10 % test run", 10, 30, "2024-01-02\nno date\n2024-01-03",
+         {"Finished data generation for table \"T\": 3 Rows generated, 1 Insert failures",
+          "Finished data generation for table \"U\": 3 Rows generated, 0 Insert failures"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunProject p;
+        TVOREntity* t = p.Table("T", c.rows);
+        TVORAttribute* id = p.Column(t, "ID", "NUMBER", "10");
+        TVORAttribute* day = p.Column(t, "DAY", "DATE");
+        TVOREntity* u = p.Table("U", c.rows);
+        TVORAttribute* uid = p.Column(u, "ID", "NUMBER", "10");
+        p.Link();
+        RunProject::Sequence(id, 1);
+        RunProject::Sequence(uid, 1);
+        RunProject::List(day, c.days);
+        TDBDriverRegistration driver("oracle", [] { return std::make_unique<RecordingConnection>(); });
+        p.project->OutputFileName = MakeTempDir("testrun") + "out.sql";
+        p.project->RowsPercentage = c.percent;
+        std::vector<std::string> lines;
+        p.project->OnTableEnd = [&](TFWProject* sender, const std::string&, int index, int) {
+            lines.push_back(TableFinishedMessage(sender->CurrentRun->Tables.at(static_cast<size_t>(index))));
+        };
+        TFWRunResult result;
+        ASSERT_TRUE(p.project->Generate(RunModeSQLFile, &result));
+        EXPECT_EQ(c.lines, lines);
+        EXPECT_EQ(nullptr, p.project->CurrentRun);
+        ASSERT_EQ(2u, result.Tables.size());
+        EXPECT_EQ(result.Tables[0].Rows + result.Tables[1].Rows, result.RowsDone);
+        EXPECT_EQ(result.Tables[0].FailedRows, result.FailedRows);
+        EXPECT_EQ(result.Tables[0].Rows, result.Tables[0].Target);
+    }
+}
+
 // --- value files -------------------------------------------------------------------------------------
 
 TEST(ValueFiles, RecordsOfLfAndCrLfFilesWithoutPhantomLine) {
@@ -631,6 +741,80 @@ TEST(GenerationRunDatabase, CancelBetweenTablesSkipsTheEndEventAndRestores) {
     EXPECT_EQ(3, run.Result.RowsDone);
 }
 
+// Rows that an exception takes back do not count: those of the transaction rolled back, and those
+// of a SQL file that stays as it was; rows of finished tables and committed rows do.
+TEST(GenerationRunResult, RowsUndoneByAnExceptionDoNotCount) {
+    const struct {
+        const char* what;
+        int mode;
+        const char* perTransaction;
+        bool perTable;
+        int64_t t1, t2;
+    } cases[] = {
+        {"database, transactions of 10", RunModeDatabase, "10", false, 3, 0},
+        {"database, transactions of 1", RunModeDatabase, "1", false, 3, 2},
+        {"database, no transactions", RunModeDatabase, "0", false, 3, 2},
+        {"one SQL file", RunModeSQLFile, "10", false, 0, 0},
+        {"one SQL file per table", RunModeSQLFile, "10", true, 3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DatabaseFixture f;
+        f.project->Settings->SetValue("RECORDSPERTRANSACTION", c.perTransaction);
+        f.project->OutputFileName = MakeTempDir("undone") + "out.sql";
+        if (c.perTable) f.project->OutputFolder = MakeTempDir("undone");
+        f.project->OnTableProgress = [](TFWProject* sender, int, int64_t rows, int64_t) {
+            if (sender->CurrentRun->Tables.size() == 2 && rows == 2) throw std::runtime_error("window closed");
+        };
+        TFWRunResult result;
+        EXPECT_EQ("window closed", ErrorOf([&] { f.project->Generate(c.mode, &result); }));
+        EXPECT_TRUE(result.Failed);
+        ASSERT_EQ(2u, result.Tables.size());
+        EXPECT_EQ(c.t1, result.Tables[0].Rows);
+        EXPECT_EQ(c.t2, result.Tables[1].Rows);
+        EXPECT_EQ(c.t1 + c.t2, result.RowsDone);
+        EXPECT_EQ(nullptr, f.project->CurrentRun);
+    }
+}
+
+TEST(GenerationRunResult, FailedRowsTimeOutAndCancelPerTable) {
+    {
+        DatabaseFixture f;
+        f.setup = [](FailingConnection& c) { c.Failing = true; };
+        f.project->Settings->SetValue("TIMEOUTSECONDS", "5");
+        SteppingClock clock;
+        clock.Step = 700;
+        TFWGenerationRun run(*f.project);
+        run.Clock = &clock;
+        EXPECT_FALSE(run.Execute(RunModeDatabase));
+        EXPECT_TRUE(run.Result.TimedOut);
+        EXPECT_FALSE(run.Result.Cancelled);
+        ASSERT_EQ(1u, run.Result.Tables.size()); // the run stopped in T1
+        EXPECT_EQ("T1", run.Result.Tables[0].Name);
+        EXPECT_EQ(3, run.Result.Tables[0].Target);
+        EXPECT_EQ(1, run.Result.Tables[0].Rows);
+        EXPECT_GT(run.Result.Tables[0].FailedRows, 0);
+        EXPECT_EQ(run.Result.Tables[0].FailedRows, run.Result.FailedRows);
+        EXPECT_EQ(1, run.Result.RowsDone);
+    }
+    {
+        DatabaseFixture f;
+        f.project->OnTableProgress = [](TFWProject* sender, int, int64_t rows, int64_t) {
+            if (sender->CurrentRun->Tables.size() == 2 && rows == 1) sender->Running = false;
+        };
+        TFWRunResult result;
+        EXPECT_FALSE(f.project->Generate(RunModeDatabase, &result));
+        EXPECT_TRUE(result.Cancelled);
+        EXPECT_FALSE(result.TimedOut);
+        ASSERT_EQ(2u, result.Tables.size());
+        EXPECT_EQ(3, result.Tables[0].Rows);
+        // the row whose progress event cancelled is still made, and committed with the one before
+        EXPECT_EQ(2, result.Tables[1].Rows);
+        EXPECT_EQ(5, result.RowsDone);
+        EXPECT_EQ(0, result.FailedRows);
+    }
+}
+
 TEST(GenerationRunDatabase, ParametersKeepTheirTypes) {
     RunProject p;
     TVOREntity* t = p.Table("T", 4);
@@ -831,6 +1015,56 @@ TEST(GenerationRunDatabase, BinarySourceValuesTravelThroughThePrivateTemporaryFo
     EXPECT_TRUE(ListDirectory(shared, "vfwtempfileforblobs*").empty());
     EXPECT_TRUE(ListDirectory(GetUserTempFolder(), "vfwtempfileforblobs*").empty());
     UserDataFolder = savedUserFolder;
+}
+
+// A column in "Synchronized selection" mode reads the row on which the other column of the same source
+// table stands, in whatever mode that one moves; without it, each column moves through the rows alone.
+TEST(GenerationRunDatabase, SynchronizedSelectionTakesTheRowOfTheOtherColumnOnTheSameSource) {
+    struct Case {
+        const char* mode;
+        bool sameRow;
+    };
+    const Case cases[] = {{ListSelectModeSynchronized, true},
+                          {"SYNCHRONIZED SELECTION", true},
+                          {ListSelectModeRandom, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mode);
+        RunProject p;
+        TVOREntity* t = p.Table("T", 40);
+        TVORAttribute* a = p.Column(t, "A", "NUMBER", "10");
+        TVORAttribute* b = p.Column(t, "B", "NUMBER", "10");
+        p.Link();
+        for (TVORAttribute* column : {a, b}) {
+            auto* g = RunProject::Gen(column);
+            g->FillType = fillValueFromTable;
+            g->DBTable = "SRC";
+        }
+        RunProject::Gen(a)->DBTableColumn = "X";
+        RunProject::Gen(a)->ListSelectMode = ListSelectModeRandom;
+        RunProject::Gen(b)->DBTableColumn = "Y";
+        RunProject::Gen(b)->ListSelectMode = k.mode;
+        std::vector<std::vector<TVariant>> rows;
+        for (int x = 1; x <= 30; ++x)
+            rows.push_back({TVariant(static_cast<int64_t>(x)), TVariant(static_cast<int64_t>(x * 10))});
+        FailingConnection::Record record;
+        TDBDriverRegistration driver("oracle", [&] {
+            auto c = std::make_unique<FailingConnection>(&record);
+            c->AddRows("SELECT \"X\",\"Y\" FROM \"SRC\"", {"X", "Y"}, rows);
+            return c;
+        });
+        ASSERT_TRUE(p.project->Generate(RunModeDatabase));
+        int inserts = 0, sameRow = 0;
+        for (const auto& s : record.Statements) {
+            if (!StartsStr("INSERT", s.SQL)) continue;
+            ++inserts;
+            if (s.Param("A").AsInteger() * 10 == s.Param("B").AsInteger()) ++sameRow;
+        }
+        EXPECT_EQ(40, inserts);
+        if (k.sameRow)
+            EXPECT_EQ(40, sameRow);
+        else
+            EXPECT_LT(sameRow, 40);
+    }
 }
 
 TEST(GenerationRunDatabase, MalformedFormulaFailsTheRowWithItsMessage) {
