@@ -13,6 +13,7 @@
 #include "generator/project/zFWProject.h"
 #include "generator/project/zFWUtils.h"
 #include "generator/run/zFWPreviewRun.h"
+#include "generator/run/zFWWindowPreview.h"
 #include "generator/zFWGlobals.h"
 #include "gui/controls/zExDBGrid.h"
 #include "gui/controls/zPropertiesEditor.h"
@@ -99,14 +100,6 @@ void StyleHeader(QWidget* panel, QLabel* caption) {
     caption->setPalette(p);
 }
 
-// The file of a preview table's data, and of its saved column layout.
-std::string PreviewDataFile(const std::string& folder, const std::string& table) {
-    return folder + SafeFileName(table) + ".dat";
-}
-std::string PreviewLayoutFile(const std::string& folder, const std::string& table) {
-    return folder + SafeFileName(table) + ".fwcols";
-}
-
 // The preview's cells: those of the highlighted column in yellow, the others white.
 class TPreviewDelegate : public TExDBGridDelegate {
 public:
@@ -156,6 +149,7 @@ TFormFWProject::TFormFWProject(QWidget* owner, TVORNamedObjectsList* namedGenera
     FileFilter = QStringLiteral("Vorlent Fillwright Project (*.fwp)|*.fwp|All files (*.*)|*.*");
     DefaultExt = QStringLiteral("fwp");
     Construct();
+    preview_ = std::make_unique<TFWWindowPreview>(*GetProject());
     GetProject()->NamedGenerators = namedGenerators_;
     GetProject()->OnLog = [this](TFWProject* p, uint8_t level, const std::string& text, TVORNamedObject* obj) {
         ProjectLogHandler(p, level, text, obj);
@@ -308,7 +302,7 @@ void TFormFWProject::BuildPanes() {
         if (auto* spin = qobject_cast<QSpinBox*>(c->GetItemControl(name)))
             spin->setRange(1, std::numeric_limits<int32_t>::max());
     c->Adding = false;
-    LoadPredefinedExpressions();
+    FillExpressionList();
 
     for (TPropertiesEditor* pane : {table, c}) {
         pane->hide();
@@ -762,12 +756,13 @@ void TFormFWProject::FillValueFileList() {
     SetListItems("externalfile", items);
 }
 
-void TFormFWProject::LoadPredefinedExpressions() {
+void TFormFWProject::FillExpressionList() {
     QComboBox* combo = ColumnPaneList("expression");
     if (!combo) return;
     const QSignalBlocker block(combo);
     combo->clear();
-    combo->addItems(expressions_);
+    for (const std::string& line : LoadPredefinedExpressions())
+        combo->addItem(QStr(line));
 }
 
 void TFormFWProject::ColumnPropertyChanged(const std::string& property) {
@@ -820,10 +815,6 @@ void TFormFWProject::DatabaseLabelClicked() {
 
 // --- preview -------------------------------------------------------------------------------------
 
-std::string TFormFWProject::PreviewFolder() const {
-    return IncludeTrailingPathDelimiter(GetUserTempFolder());
-}
-
 bool TFormFWProject::Busy() const {
     return work_->Running();
 }
@@ -843,53 +834,50 @@ void TFormFWProject::ShowPreviewText(const QString& text) {
 }
 
 void TFormFWProject::ShowPreview(TVORNamedObject* object, bool force) {
-    if (!PreviewRequestGoesOn(object != nullptr, force, AutoPreview()->isChecked(), previewGrid_->isVisibleTo(this)))
-        return;
-    if (!object) {
-        ShowPreviewText(QString::fromLatin1(NoPreviewText));
-        return;
-    }
     if (work_->Running()) {
         // Made once the work is back, for the row selected then.
         previewPending_ = true;
         return;
     }
-    ui_->pPreviewError->hide();
     TVOREntity* table = dynamic_cast<TVOREntity*>(object);
     QString column;
     if (auto* generator = dynamic_cast<TFWAttributeGenerator*>(object)) {
         table = generator->Column ? generator->Column->GetTable() : nullptr;
         if (generator->Column) column = QStr(generator->Column->GetName());
     }
-    if (!table) return;
-    TFWProject* project = GetProject();
-    const std::string folder = PreviewFolder();
-    const std::string previewName = PreviewTableNameOf(*project, table);
-    const std::string tableName = table->GetNonQuotedQualifiedName();
-    const std::string settings = table->SaveContent() + project->GetTableGeneratorsXML(table);
-    const bool regenerate =
-        previewCache_.Update(tableName, settings, force, FileExists(PreviewDataFile(folder, previewName)));
-    const TPreviewStep step =
-        PreviewStep(regenerate, force, AutoPreview()->isChecked(), shownPreview_, QStr(previewName));
-    if (step == TPreviewStep::Recolour) {
-        ColourPreviewColumns(column);
-        return;
-    }
-    SavePreviewLayout();
-    shownPreview_.clear();
-    previewGrid_->DataModel()->Close();
+    TFWPreviewRequest request;
+    request.Force = force;
+    request.AutoGenerate = AutoPreview()->isChecked();
+    request.GridVisible = previewGrid_->isVisibleTo(this);
+    request.ShownTable = AnsiStr(shownPreview_);
+    const TFWPreviewStep step = preview_->Decide(table, request);
     switch (step) {
-    case TPreviewStep::AutoOff:
-        ShowPreviewText(QString::fromLatin1(AutoPreviewOffText));
+    case TFWPreviewStep::Nothing:
         return;
-    case TPreviewStep::Open:
-        OpenPreview(previewName, table, column);
+    case TFWPreviewStep::NoTable:
+        ShowPreviewText(QString::fromLatin1(NoPreviewText));
+        return;
+    case TFWPreviewStep::Recolour:
+        ColourPreviewColumns(column);
         return;
     default:
         break;
     }
+    ui_->pPreviewError->hide();
+    SavePreviewLayout();
+    shownPreview_.clear();
+    previewGrid_->DataModel()->Close();
+    if (step == TFWPreviewStep::AutoOff) {
+        ShowPreviewText(QString::fromLatin1(PreviewAutoOffMessage));
+        return;
+    }
+    if (step == TFWPreviewStep::Open) {
+        OpenPreview(table, column);
+        return;
+    }
 
-    // Validate and generate on the worker; the first error of the validation is the one shown.
+    // Validate and make the rows on the worker; the first error of the validation is the one shown.
+    TFWProject* project = GetProject();
     auto firstError = std::make_shared<std::string>();
     auto messages = std::make_shared<std::vector<TLogMessage>>();
     auto validating = std::make_shared<bool>(true);
@@ -904,12 +892,12 @@ void TFormFWProject::ShowPreview(TVORNamedObject* object, bool force) {
             messages->push_back({level, text, obj});
         }
     };
-    const int32_t tableID = table->ID;
+    TFWWindowPreview* preview = preview_.get();
     work_->BusyText = QStringLiteral("Generating preview data. Please wait...");
     work_->ProgressPrefix.clear();
     work_->BusyDelayMs = kPreviewBusyDelayMs;
     work_->Start(
-        [project, table, firstError, validating, mutex] {
+        [project, preview, table, firstError, validating, mutex] {
             TVORNamedObjectsList one;
             one.Add(table);
             project->ValidateTables(one);
@@ -918,9 +906,10 @@ void TFormFWProject::ShowPreview(TVORNamedObject* object, bool force) {
                 *validating = false;
                 if (!firstError->empty()) throw std::runtime_error(*firstError);
             }
-            if (!project->GeneratePreview(table)) throw std::runtime_error(PreviewFailedText);
+            if (!preview->Generate(table)) throw std::runtime_error(PreviewFailedText);
         },
-        [this, project, messages, tableID, tableName, previewName, column](std::exception_ptr failure) {
+        [this, project, messages, table, column](std::exception_ptr failure) {
+            // Nothing frees a table while the work runs: every change of the tables waits for it.
             project->OnLog = [this](TFWProject* p, uint8_t level, const std::string& text, TVORNamedObject* obj) {
                 ProjectLogHandler(p, level, text, obj);
             };
@@ -930,12 +919,12 @@ void TFormFWProject::ShowPreview(TVORNamedObject* object, bool force) {
                 try {
                     std::rethrow_exception(failure);
                 } catch (const std::exception& e) {
-                    PreviewFailed(tableName, QStr(e.what()));
+                    PreviewFailed(table, QStr(e.what()));
                 } catch (...) {
-                    PreviewFailed(tableName, QStringLiteral("Unknown error"));
+                    PreviewFailed(table, QStringLiteral("Unknown error"));
                 }
-            } else if (auto* t = dynamic_cast<TVOREntity*>(project->DataDictionary->FindByID(tableID))) {
-                OpenPreview(previewName, t, column);
+            } else {
+                OpenPreview(table, column);
             }
             if (previewPending_) {
                 previewPending_ = false;
@@ -944,14 +933,14 @@ void TFormFWProject::ShowPreview(TVORNamedObject* object, bool force) {
         });
 }
 
-void TFormFWProject::OpenPreview(const std::string& previewTable, TVOREntity* table, const QString& column) {
+void TFormFWProject::OpenPreview(TVOREntity* table, const QString& column) {
     try {
-        const std::string folder = PreviewFolder();
+        const std::string name = preview_->TableName(table);
         TDataGridModel* model = previewGrid_->DataModel();
-        model->Open(folder, previewTable);
-        shownPreview_ = QStr(previewTable);
+        model->Open(preview_->Folder(), name);
+        shownPreview_ = QStr(name);
         std::string layout;
-        if (ReadFileBytes(PreviewLayoutFile(folder, previewTable), layout)) {
+        if (ReadFileBytes(preview_->LayoutFile(name), layout)) {
             previewGrid_->horizontalHeader()->restoreState(QByteArray(layout.data(), int(layout.size())));
         } else {
             const QFontMetrics fm(previewGrid_->font());
@@ -967,15 +956,15 @@ void TFormFWProject::OpenPreview(const std::string& previewTable, TVOREntity* ta
         ui_->pPreviewError->hide();
         previewGrid_->show();
     } catch (const std::exception& e) {
-        PreviewFailed(table->GetNonQuotedQualifiedName(), QStr(e.what()));
+        PreviewFailed(table, QStr(e.what()));
     }
 }
 
-void TFormFWProject::PreviewFailed(const std::string& tableName, const QString& message) {
+void TFormFWProject::PreviewFailed(TVOREntity* table, const QString& message) {
     shownPreview_.clear();
     previewGrid_->DataModel()->Close();
     ShowPreviewText(QString::fromLatin1(PreviewErrorPrefix) + message);
-    previewCache_.Remove(tableName);
+    preview_->Forget(table);
 }
 
 void TFormFWProject::ColourPreviewColumns(const QString& column) {
@@ -987,19 +976,19 @@ void TFormFWProject::SavePreviewLayout() {
     if (shownPreview_.isEmpty()) return;
     const QByteArray state = previewGrid_->horizontalHeader()->saveState();
     RunGuarded([&] {
-        WriteFileAtomic(PreviewLayoutFile(PreviewFolder(), AnsiStr(shownPreview_)),
-                        std::string(state.constData(), size_t(state.size())));
+        WriteFileAtomic(preview_->LayoutFile(AnsiStr(shownPreview_)), std::string(state.constData(), size_t(state.size())));
     });
 }
 
 void TFormFWProject::ClearPreview() {
+    WaitForWork();
     shownPreview_.clear();
     highlighted_.clear();
     previewGrid_->DataModel()->Close();
     previewGrid_->hide();
-    previewCache_.Clear();
-    // This window's preview tables and their layouts; other windows keep theirs.
-    DeletePreviewFiles(PreviewFolder(), PreviewTablePrefix(GetProject()->WindowNumber));
+    // The settings and recorded values of this window's previews, and its files; other windows
+    // keep theirs.
+    preview_->Clear();
 }
 
 // --- events --------------------------------------------------------------------------------------

@@ -39,6 +39,7 @@ namespace fw {
 
 class TBackgroundWork;
 class TFWProject;
+class TFWWindowPreview;
 class TPropertiesEditor;
 class TVORExDBGrid;
 class TVOREntity;
@@ -124,7 +125,7 @@ public:
     QString ShownPreviewTable() const;
     // The field of the highlighted preview column (empty for none).
     QString HighlightedPreviewField() const { return highlighted_; }
-    const TPreviewCache& PreviewCache() const { return previewCache_; }
+    TFWWindowPreview& WindowPreview() const { return *preview_; }
 
     // --- controls ---
     TFWGrid* Grid() const;
@@ -167,7 +168,7 @@ private:
     void FillTableColumnList(TFWAttributeGenerator* generator);
     void FillListSelectModes(TFWAttributeGenerator* generator);
     void FillValueFileFieldList(TFWAttributeGenerator* generator);
-    void LoadPredefinedExpressions();
+    void FillExpressionList();
     void SetListItems(const std::string& property, const QStringList& items);
     void ColumnPropertyChanged(const std::string& property);
     void PaneChanged();
@@ -179,12 +180,11 @@ private:
     void EndNewProject(bool created);
 
     // Preview.
-    void OpenPreview(const std::string& previewTable, TVOREntity* table, const QString& column);
-    void PreviewFailed(const std::string& tableName, const QString& message);
+    void OpenPreview(TVOREntity* table, const QString& column);
+    void PreviewFailed(TVOREntity* table, const QString& message);
     void ColourPreviewColumns(const QString& column);
     void SavePreviewLayout();
     void ShowPreviewText(const QString& text);
-    std::string PreviewFolder() const;
 
     std::unique_ptr<Ui::FormFWProject> ui_;
     QWidget* content_ = nullptr;
@@ -194,13 +194,12 @@ private:
     TVORNamedObjectsList* namedGenerators_;
     TBackgroundWork* work_;
     TTreeSelection remembered_;
-    TPreviewCache previewCache_;
+    std::unique_ptr<TFWWindowPreview> preview_;
     QString highlighted_;
     QString shownPreview_;
     // A preview asked for while a worker was busy: made once it is back.
     bool previewPending_ = false;
     bool newProjectRunning_ = false;
-    QStringList expressions_;
 };
 
 } // namespace fw

@@ -18,15 +18,10 @@ const char* const NamedGeneratorsHeading = "*** Named generators ***";
 const char* const ParentTablesRoot = "Parent tables";
 const char* const ChildTablesRoot = "Child tables";
 const char* const NoPreviewText = "No preview data can be generated.";
-const char* const AutoPreviewOffText = "Auto-generation of preview data has been turned off.";
 const char* const PreviewErrorPrefix = "Error while generating sample data. ";
 const char* const PreviewFailedText = "Please change your field settings.";
 
 namespace {
-
-// The third way of picking from a table or a view: the row of the source that another column of
-// the same source picked.
-const char* const kSynchronizedSelection = "Synchronized selection";
 
 // Sorted by the Windows-1252 fold, as the system's sorted lists are.
 QStringList SortedItems(std::vector<std::string> items) {
@@ -97,7 +92,7 @@ QStringList ParentColumnItems(const TVORAttribute* column) {
 QStringList ListSelectModeItems(TFillType fillType) {
     QStringList items{QString::fromLatin1(ListSelectModeRandom), QString::fromLatin1(ListSelectModeSequential)};
     if (fillType == fillValueFromTable || fillType == fillValueFromView)
-        items << QString::fromLatin1(kSynchronizedSelection);
+        items << QString::fromLatin1(ListSelectModeSynchronized);
     return items;
 }
 
@@ -140,42 +135,6 @@ TRelatedTableLines RelatedTableLines(const TVOREntity* table, const TVORDataDict
 QString RelatedLineTableName(const QString& line) {
     const int at = line.indexOf(QStringLiteral("  ("));
     return at < 0 ? line : line.left(at);
-}
-
-bool TPreviewCache::Update(const std::string& table, const std::string& settings, bool force, bool fileExists) {
-    const std::string key = UpperCase(table);
-    auto it = entries_.find(key);
-    bool regenerate = true;
-    if (it == entries_.end()) {
-        entries_.emplace(key, settings);
-        return true;
-    }
-    if (Trim(it->second) != Trim(settings))
-        it->second = settings;
-    else
-        regenerate = force;
-    if (!fileExists) regenerate = true;
-    return regenerate;
-}
-
-void TPreviewCache::Remove(const std::string& table) {
-    entries_.erase(UpperCase(table));
-}
-
-bool TPreviewCache::Contains(const std::string& table) const {
-    return entries_.count(UpperCase(table)) > 0;
-}
-
-bool PreviewRequestGoesOn(bool hasObject, bool force, bool autoGenerate, bool gridVisible) {
-    return !hasObject || force || autoGenerate || gridVisible;
-}
-
-TPreviewStep PreviewStep(bool regenerate, bool force, bool autoGenerate, const QString& shownTable,
-                         const QString& previewTable) {
-    if (!regenerate && shownTable.compare(previewTable, Qt::CaseInsensitive) == 0) return TPreviewStep::Recolour;
-    if (!regenerate) return TPreviewStep::Open;
-    if (!force && !autoGenerate) return TPreviewStep::AutoOff;
-    return TPreviewStep::Generate;
 }
 
 } // namespace fw

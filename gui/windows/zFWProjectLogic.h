@@ -1,6 +1,5 @@
 // What the project window decides, without a display: the lists its column pane offers, the lines
-// of the related tables, the remembered selection, and whether a preview is made again, reopened
-// or only coloured.
+// of the related tables and the remembered selection.
 #pragma once
 
 #include "generator/project/zFillColumns.h"
@@ -9,7 +8,6 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <map>
 #include <string>
 
 namespace fw {
@@ -70,41 +68,9 @@ struct TTreeSelection {
 
 // --- preview -------------------------------------------------------------------------------------
 
-// The settings text of a table at its last preview, by the table's non-quoted qualified name.
-class TPreviewCache {
-public:
-    // Stores the table's current settings text and answers whether its preview must be made again:
-    // always for a table not seen before and for changed settings (compared trimmed); otherwise
-    // only when forced or when the preview's file is gone.
-    bool Update(const std::string& table, const std::string& settings, bool force, bool fileExists);
-    void Remove(const std::string& table);
-    void Clear() { entries_.clear(); }
-    bool Contains(const std::string& table) const;
-    size_t Size() const { return entries_.size(); }
-
-private:
-    std::map<std::string, std::string> entries_; // by the name in upper case
-};
-
-enum class TPreviewStep {
-    Recolour,   // the preview shown is the table's: only the highlighted column moves
-    Open,       // the table's preview file is current: show it
-    AutoOff,    // "Auto-generation of preview data has been turned off."
-    Generate    // make the preview again, then show it
-};
-
-// Whether a preview request changes anything: without an object the band says so; otherwise only
-// when forced, with automatic previews on, or while a preview shows.
-bool PreviewRequestGoesOn(bool hasObject, bool force, bool autoGenerate, bool gridVisible);
-// What a request that goes on does. shownTable is the preview table the grid shows now (empty for
-// none); regenerate is TPreviewCache::Update's answer.
-TPreviewStep PreviewStep(bool regenerate, bool force, bool autoGenerate, const QString& shownTable,
-                         const QString& previewTable);
-
-// The texts of the preview band.
-extern const char* const NoPreviewText;       // "No preview data can be generated."
-extern const char* const AutoPreviewOffText;  // "Auto-generation of preview data has been turned off."
-extern const char* const PreviewErrorPrefix;  // "Error while generating sample data. "
-extern const char* const PreviewFailedText;   // "Please change your field settings."
+// The texts of the preview band (see also PreviewAutoOffMessage).
+extern const char* const NoPreviewText;      // "No preview data can be generated."
+extern const char* const PreviewErrorPrefix; // "Error while generating sample data. "
+extern const char* const PreviewFailedText;  // "Please change your field settings."
 
 } // namespace fw

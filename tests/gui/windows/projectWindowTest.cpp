@@ -662,10 +662,14 @@ TEST_F(ProjectWindowTest, PreviewIsMadeOnlyWhenTheSettingsChangedItsFileIsGoneOr
     EXPECT_TRUE(FileExists(PreviewFileOf(form, "ORDERS")));
     EXPECT_EQ(QStr(PreviewNameOf(form, "ORDERS")), form.ShownPreviewTable());
 
-    // Back to a table whose file is current: shown again without a run.
-    EXPECT_FALSE(SelectStartsRun(form, GeneratorOf(project, "CUSTOMERS", "CREATED")));
+    // Back to the table changed while previews were off: made now, with the new settings.
+    EXPECT_TRUE(SelectStartsRun(form, GeneratorOf(project, "CUSTOMERS", "CREATED")));
     EXPECT_EQ(customers, form.ShownPreviewTable());
     EXPECT_EQ(QStringLiteral("CREATED"), form.HighlightedPreviewField());
+    EXPECT_EQ(QStr(PreviewColumn(form, "CITY")).split(QLatin1Char('|')), QStringList(25, QStringLiteral("Rome")));
+    // A table whose file is current is shown again without a run.
+    EXPECT_FALSE(SelectStartsRun(form, TableOf(project, "ORDERS")));
+    EXPECT_EQ(QStr(PreviewNameOf(form, "ORDERS")), form.ShownPreviewTable());
 
     // No object: the band says so.
     form.ShowPreview(nullptr, false);
@@ -685,7 +689,6 @@ TEST_F(ProjectWindowTest, PreviewShowsTheFirstValidationErrorAndForgetsTheTable)
                              "not be less than end of range value (5)."),
               form.PreviewErrorPanel()->text());
     EXPECT_FALSE(form.PreviewGrid()->isVisibleTo(&form));
-    EXPECT_FALSE(form.PreviewCache().Contains("SAMPLE.ORDER_LINES"));
     EXPECT_EQ(0, form.lbMessages()->count()); // the preview's checks are not the project's messages
 
     // Mended, the next row of the table makes it.
@@ -722,4 +725,24 @@ TEST_F(ProjectWindowTest, ClearingAPreviewLeavesTheFilesOfOtherWindows) {
     EXPECT_FALSE(FileExists(PreviewFileOf(one, "CUSTOMERS")));
     EXPECT_TRUE(FileExists(layout2));
     EXPECT_TRUE(FileExists(PreviewFileOf(two, "PRODUCTS")));
+}
+
+TEST_F(ProjectWindowTest, AChildTablesPreviewTakesItsParentFieldsFromTheParentsPreview) {
+    TFormFWProject& form = Open();
+    TFWProject& project = *form.GetProject();
+    TFWAttributeGenerator* id = GeneratorOf(project, "CUSTOMERS", "CUSTOMER_ID");
+    id->IntSeed = 7000;
+    id->IntIncrementBy = 3;
+    EXPECT_TRUE(SelectStartsRun(form, GeneratorOf(project, "CUSTOMERS", "EMAIL")));
+    const QStringList parents = QStr(PreviewColumn(form, "CUSTOMER_ID")).split(QLatin1Char('|'));
+    ASSERT_EQ(25, parents.size());
+    EXPECT_EQ(QStringLiteral("7000"), parents.front());
+
+    EXPECT_TRUE(SelectStartsRun(form, GeneratorOf(project, "ORDERS", "CUSTOMER_ID")));
+    ASSERT_EQ(QStr(PreviewNameOf(form, "ORDERS")), form.ShownPreviewTable())
+        << AnsiStr(form.PreviewErrorPanel()->text());
+    const QStringList children = QStr(PreviewColumn(form, "CUSTOMER_ID")).split(QLatin1Char('|'));
+    EXPECT_EQ(25, children.size());
+    for (const QString& v : children)
+        EXPECT_TRUE(parents.contains(v)) << AnsiStr(v);
 }
