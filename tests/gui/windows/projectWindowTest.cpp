@@ -746,3 +746,116 @@ TEST_F(ProjectWindowTest, AChildTablesPreviewTakesItsParentFieldsFromTheParentsP
     for (const QString& v : children)
         EXPECT_TRUE(parents.contains(v)) << AnsiStr(v);
 }
+
+// --- a new project ------------------------------------------------------------------------------
+
+class NewProjectTest : public ProjectWindowTest {
+protected:
+    TFormFWProject& NewForm() {
+        forms_.push_back(std::make_unique<TFormFWProject>(nullptr, &library_));
+        TFormFWProject& form = *forms_.back();
+        form.GetProject()->WindowNumber = 1;
+        form.resize(1000, 700);
+        QObject::connect(&form, &TFormFWProject::newProjectFinished, [this](bool created) { finished_ = created ? 1 : 0; });
+        return form;
+    }
+    bool WaitFinished() {
+        return QTest::qWaitFor([this] { return finished_ >= 0; }, 60000);
+    }
+    int finished_ = -1;
+};
+
+TEST_F(NewProjectTest, ChoosesTheDatabaseReadsItAndGivesTheChosenTablesTheirRows) {
+    TFormFWProject& form = NewForm();
+    int asked = 0;
+    form.Dialogs.SelectDatabaseToPopulate = [&](TVORSettingsList& params) {
+        ++asked;
+        TSampleDatabase::Params(params);
+        return true;
+    };
+    QStringList offered, ticked;
+    form.Dialogs.SelectProjectTables = [&](const TStringList& all, TStringList& checked) {
+        for (const std::string& n : all)
+            offered << QStr(n);
+        for (const std::string& n : checked)
+            ticked << QStr(n);
+        return true;
+    };
+    ASSERT_TRUE(form.NewProject());
+    ASSERT_TRUE(WaitFinished());
+    EXPECT_EQ(1, finished_);
+    EXPECT_EQ(1, asked);
+    const QStringList tables = {"SAMPLE.CUSTOMERS", "SAMPLE.ORDERS", "SAMPLE.ORDER_LINES", "SAMPLE.PRODUCTS"};
+    EXPECT_EQ(tables, offered);
+    EXPECT_EQ(tables, ticked); // a new project starts with every table ticked
+    ASSERT_EQ(2u, services_.Calls.size());
+    EXPECT_EQ(QStringLiteral("dialog:You are about to create a new Fillwright project. The first thing you must do, "
+                             "is connecting to the database you want populate with test data. You can do that in "
+                             "the next dialog. After that, you can make a selection of tables you want to populate."),
+              services_.Calls[0]);
+    EXPECT_EQ(QStringLiteral("dialog:Congratulations. Your Fillwright project has been created. An appropriate "
+                             "generator has been associated with a field now. You can now generate test data "
+                             "directly and/or fine tune some or all settings. Good luck..."),
+              services_.Calls[1]);
+
+    // Every table 100 rows, the one with the most descendants 500, and its children as many as
+    // their parent fields need.
+    std::string counts;
+    TFWGridModel* m = form.Grid()->GridModel();
+    for (int t = 0; t < m->rowCount(); ++t)
+        counts += AnsiStr(m->index(t, TFWGridModel::colName).data().toString()) + " " +
+                  AnsiStr(m->index(t, TFWGridModel::colFillType).data().toString()) + "\n";
+    EXPECT_EQ("SAMPLE.CUSTOMERS 500 rows\nSAMPLE.ORDERS 1000 rows\nSAMPLE.ORDER_LINES 1000 rows\n"
+              "SAMPLE.PRODUCTS 100 rows\n",
+              counts);
+    EXPECT_TRUE(form.IsNew);
+    EXPECT_EQ(QStringLiteral("Untitled"), form.windowTitle());
+    EXPECT_EQ(QStr(form.GetProject()->GetConnectionDescription()), form.lDatabase()->text());
+    EXPECT_FALSE(form.lDatabase()->text().isEmpty());
+    EXPECT_EQ(TableOf(*form.GetProject(), "CUSTOMERS"), form.SelectedObject());
+    EXPECT_TRUE(form.Grid()->isVisibleTo(&form));
+}
+
+TEST_F(NewProjectTest, ACancelledDialogEndsTheNewProject) {
+    {
+        TFormFWProject& form = NewForm();
+        form.Dialogs.SelectDatabaseToPopulate = [](TVORSettingsList&) { return false; };
+        EXPECT_FALSE(form.NewProject());
+        EXPECT_EQ(-1, finished_); // the base closes the window
+        EXPECT_EQ(1u, services_.Calls.size());
+    }
+    finished_ = -1;
+    services_.Calls.clear();
+    TFormFWProject& form = NewForm();
+    form.show();
+    form.Dialogs.SelectDatabaseToPopulate = [](TVORSettingsList& params) {
+        TSampleDatabase::Params(params);
+        return true;
+    };
+    form.Dialogs.SelectProjectTables = [](const TStringList&, TStringList&) { return false; };
+    ASSERT_TRUE(form.NewProject());
+    ASSERT_TRUE(WaitFinished());
+    EXPECT_EQ(0, finished_);
+    EXPECT_TRUE(form.SkipCloseQuery);
+    EXPECT_FALSE(form.isVisible()); // closed without asking
+    EXPECT_EQ(1u, services_.Calls.size());
+}
+
+TEST_F(NewProjectTest, AStructureThatCannotBeReadEndsTheNewProjectWithItsMessage) {
+    TFormFWProject& form = NewForm();
+    form.Dialogs.SelectDatabaseToPopulate = [](TVORSettingsList& params) {
+        TSampleDatabase::Params(params);
+        params.SetValue("PASSWORD", "wrong");
+        return true;
+    };
+    form.Dialogs.SelectProjectTables = [](const TStringList&, TStringList&) {
+        ADD_FAILURE() << "no tables to choose";
+        return true;
+    };
+    ASSERT_TRUE(form.NewProject());
+    ASSERT_TRUE(WaitFinished());
+    EXPECT_EQ(0, finished_);
+    ASSERT_EQ(2u, services_.Calls.size());
+    EXPECT_TRUE(services_.Calls[1].startsWith(QStringLiteral("dialog:ORA-01017"))) << AnsiStr(services_.Calls[1]);
+    EXPECT_EQ(3, services_.LastKind); // the error box
+}
