@@ -16,6 +16,7 @@
 #include "gui/controls/zExDBGrid.h"
 #include "gui/controls/zFWGrid.h"
 #include "gui/controls/zPropertiesEditor.h"
+#include "gui/dialogs/frmProgress.h"
 #include "gui/framework/zQtText.h"
 #include "gui/windows/frmFWProject.h"
 #include "platform/rtl/rtlFiles.h"
@@ -30,10 +31,12 @@
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -858,4 +861,102 @@ TEST_F(NewProjectTest, AStructureThatCannotBeReadEndsTheNewProjectWithItsMessage
     ASSERT_EQ(2u, services_.Calls.size());
     EXPECT_TRUE(services_.Calls[1].startsWith(QStringLiteral("dialog:ORA-01017"))) << AnsiStr(services_.Calls[1]);
     EXPECT_EQ(3, services_.LastKind); // the error box
+}
+
+// --- long work ----------------------------------------------------------------------------------
+
+// Counts the events of a kind an object receives.
+class TEventCounter : public QObject {
+public:
+    TEventCounter(QObject* watched, QEvent::Type type) : type_(type) { watched->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == type_) ++Count;
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+};
+
+TEST_F(ProjectWindowTest, AThousandTablesLoadWhileTheWindowRepaintsAndTakesNoInput) {
+    std::string schema;
+    for (int i = 1; i <= 1000; ++i) {
+        const std::string n = std::to_string(i);
+        schema += "CREATE TABLE T" + n + " (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(40), AMOUNT NUMBER(10,2), "
+                  "CREATED DATE);\n";
+    }
+    TSampleDatabase big(fwtest::MakeTempDir("oracle"), &schema);
+    TFormFWProject form(nullptr, &library_);
+    form.GetProject()->WindowNumber = 1;
+    TSampleDatabase::Params(*form.GetProject()->DBParams);
+    form.resize(1000, 700);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    TEventCounter paints(&form, QEvent::Paint);
+    TEventCounter keys(form.Grid(), QEvent::KeyPress);
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, &form, [&] { form.update(); });
+    repaint.start(20);
+    QStringList busyTexts;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (ProgressForm() && ProgressForm()->isVisible()) busyTexts << ProgressForm()->Label1()->text();
+        if (form.Busy()) QTest::keyClick(form.Grid(), Qt::Key_Down);
+    });
+    watch.start(30);
+
+    const auto start = std::chrono::steady_clock::now();
+    form.RefreshTables();
+    ASSERT_TRUE(form.Busy());
+    const int paintsBefore = paints.Count;
+    ASSERT_TRUE(WaitIdle(form, 300000));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("[ timing   ] a structure of 1000 tables read in %.2f s, %d repaints meanwhile\n", seconds,
+                paints.Count - paintsBefore);
+    repaint.stop();
+    watch.stop();
+
+    EXPECT_GT(paints.Count - paintsBefore, 2);
+    EXPECT_EQ(0, keys.Count);
+    ASSERT_FALSE(busyTexts.isEmpty());
+    EXPECT_EQ(TFormFWProject::LoadingText(), busyTexts.front());
+    EXPECT_TRUE(std::any_of(busyTexts.begin(), busyTexts.end(), [](const QString& t) {
+        return t.startsWith(QStringLiteral("Loading database (structure). T"));
+    })) << AnsiStr(busyTexts.join(QLatin1Char('\n')));
+    EXPECT_FALSE(ProgressForm()->isVisible());
+    TVORNamedObjectsList tables;
+    form.GetProject()->DataDictionary->GetEntities(tables);
+    EXPECT_EQ(1000, tables.Count());
+    // Back from the worker, the window takes input again.
+    form.GetProject()->IncludeTables(tables);
+    form.AutoPreview()->setChecked(false);
+    form.ReloadTree();
+    EXPECT_EQ(1000, form.Grid()->GridModel()->TableCount());
+    form.Grid()->setFocus();
+    QTest::keyClick(form.Grid(), Qt::Key_Down);
+    EXPECT_EQ(1, keys.Count);
+}
+
+TEST_F(ProjectWindowTest, PreviewOfAThirtyColumnTable) {
+    std::string columns;
+    for (int i = 1; i <= 30; ++i) {
+        const char* types[] = {"NUMBER(10)", "VARCHAR2(40)", "DATE", "NUMBER(10,2)", "VARCHAR2(200)"};
+        columns += (i > 1 ? ", C" : "C") + std::to_string(i) + " " + types[i % 5];
+    }
+    db_->Run("CREATE TABLE WIDE (" + columns + ");\n");
+    TFormFWProject& form = Open();
+    TVOREntity* wide = TableOf(*form.GetProject(), "WIDE");
+    ASSERT_NE(nullptr, wide);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(form.SelectObject(wide));
+    ASSERT_TRUE(WaitIdle(form));
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("[ timing   ] preview of a 30-column table shown in %.0f ms\n", ms);
+    EXPECT_EQ(QStr(PreviewNameOf(form, "WIDE")), form.ShownPreviewTable()) << AnsiStr(form.PreviewErrorPanel()->text());
+    EXPECT_EQ(30, form.PreviewGrid()->DataModel()->columnCount());
+    EXPECT_EQ(25, form.PreviewGrid()->DataModel()->rowCount());
 }
