@@ -17,7 +17,7 @@ namespace fw {
 namespace {
 
 const char* const kProperties[TFWGridModel::colCount] = {"dummy", "ep_GenerateTestData", "ObjectName",
-                                                           "GetDisplayDataType", "fillmethodex"};
+                                                         "GetDisplayDataType", "fillmethodex"};
 const char* const kCaptions[TFWGridModel::colCount] = {"", "", "Name", "Data type", "Fill type"};
 const int kWidths[TFWGridModel::colCount] = {20, 40, 175, 120, 120};
 const QColor kGridLines(192, 192, 192);
@@ -112,7 +112,8 @@ void TFWGridModel::RefreshRow(const TFWGridKey& key) {
             emit dataChanged(index(int(t), 0), index(int(t), colCount - 1));
             if (!table.Columns.empty()) {
                 const QModelIndex parent = index(int(t), 0);
-                emit dataChanged(index(0, 0, parent), index(int(table.Columns.size()) - 1, colCount - 1, parent));
+                emit dataChanged(index(0, 0, parent),
+                                 index(int(table.Columns.size()) - 1, colCount - 1, parent));
             }
             return;
         }
@@ -245,7 +246,8 @@ QVariant TFWGridModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TFWGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= colCount) return {};
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= colCount)
+        return {};
     return QString::fromLatin1(kCaptions[section]);
 }
 
@@ -259,20 +261,23 @@ Qt::ItemFlags TFWGridModel::flags(const QModelIndex& index) const {
 
 bool TFWGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     const Row* row = RowOf(index);
-    if (!row || role != Qt::CheckStateRole || index.column() != colGenerate || !row->Key.IsTable() || !row->Editable)
+    if (!row || role != Qt::CheckStateRole || index.column() != colGenerate || !row->Key.IsTable() ||
+        !row->Editable)
         return false;
     TVORNamedObject* table = ObjectOf(row->Key);
     if (!table) return false;
     const bool on = value.toInt() == Qt::Checked;
     const TFWGridKey key = row->Key;
-    if (!RunGuarded([&] { table->SetPropertyValue(kProperties[colGenerate], on ? "Yes" : "No"); })) return false;
+    if (!RunGuarded([&] { table->SetPropertyValue(kProperties[colGenerate], on ? "Yes" : "No"); }))
+        return false;
     RefreshRow(key);
     return true;
 }
 
 // --- delegate ------------------------------------------------------------------------------------
 
-void TFWGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void TFWGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
     const QVariant image = index.data(TFWGridModel::KeyImageRole);
     if (image.isValid()) {
         // Room for the key picture before the name.
@@ -333,7 +338,8 @@ TFWGrid::TFWGrid(QWidget* parent) : QTreeView(parent), model_(new TFWGridModel(t
     // The selection looks the same with and without the focus.
     QPalette p = palette();
     p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+               p.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(p);
 }
 

@@ -24,8 +24,10 @@ TInputBlocker::~TInputBlocker() {
 void TInputBlocker::Block(bool on) {
     if (on == blocking_ || !QCoreApplication::instance()) return;
     blocking_ = on;
-    if (on) QCoreApplication::instance()->installEventFilter(this);
-    else QCoreApplication::instance()->removeEventFilter(this);
+    if (on)
+        QCoreApplication::instance()->installEventFilter(this);
+    else
+        QCoreApplication::instance()->removeEventFilter(this);
 }
 
 bool TInputBlocker::IsInputEvent(const QEvent* event) {
@@ -108,7 +110,8 @@ void TBackgroundWork::Start(std::function<void()> work, TDone done) {
             failure_ = std::current_exception();
         }
         // Handed to the window's thread; dropped when this object is gone by then.
-        QMetaObject::invokeMethod(this, [this, generation] { Finish(generation); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, generation] { Finish(generation); }, Qt::QueuedConnection);
     });
 }
 

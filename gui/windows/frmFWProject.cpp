@@ -59,15 +59,16 @@ namespace {
 const char* const kNewProjectInfo =
     "You are about to create a new Fillwright project."
     " The first thing you must do, is connecting to the database you want populate with test data."
-    " You can do that in the next dialog. After that, you can make a selection of tables you want to populate.";
+    " You can do that in the next dialog. After that, you can make a selection of tables you want to "
+    "populate.";
 const char* const kNewProjectDone =
     "Congratulations. Your Fillwright project has been created."
     " An appropriate generator has been associated with a field now."
     " You can now generate test data directly and/or fine tune some or all settings."
     " Good luck...";
-const char* const kDatabaseEdited =
-    "Your database settings are edited. The tables in the project will be \"reloaded\" now. This may take some "
-    "time for larger databases.";
+const char* const kDatabaseEdited = "Your database settings are edited. The tables in the project will be "
+                                    "\"reloaded\" now. This may take some "
+                                    "time for larger databases.";
 const char* const kLoadingPrefix = "Loading database (structure). ";
 
 // Rows of a new project: every table, and the table with the most descendants.
@@ -151,9 +152,8 @@ TFormFWProject::TFormFWProject(QWidget* owner, TVORNamedObjectsList* namedGenera
     Construct();
     preview_ = std::make_unique<TFWWindowPreview>(*GetProject());
     GetProject()->NamedGenerators = namedGenerators_;
-    GetProject()->OnLog = [this](TFWProject* p, uint8_t level, const std::string& text, TVORNamedObject* obj) {
-        ProjectLogHandler(p, level, text, obj);
-    };
+    GetProject()->OnLog = [this](TFWProject* p, uint8_t level, const std::string& text,
+                                 TVORNamedObject* obj) { ProjectLogHandler(p, level, text, obj); };
     Grid()->GridModel()->SetProject(GetProject());
 
     // The look of the bands.
@@ -185,8 +185,10 @@ TFormFWProject::TFormFWProject(QWidget* owner, TVORNamedObjectsList* namedGenera
     connect(ui_->sbNext, &QToolButton::clicked, this, Guard([this] { SelectNext(); }));
     connect(ui_->Button1, &QPushButton::clicked, this, Guard([this] { CollapseAll(); }));
     connect(ui_->Button2, &QPushButton::clicked, this, Guard([this] { ExpandAll(); }));
-    connect(ui_->SpeedButton1, &QPushButton::clicked, this, Guard([this] { ShowPreview(SelectedObject(), true); }));
-    connect(Grid(), &TFWGrid::focusChanged, this, Guard([this](const TFWGridKey& key) { SelectionChanged(key); }));
+    connect(ui_->SpeedButton1, &QPushButton::clicked, this,
+            Guard([this] { ShowPreview(SelectedObject(), true); }));
+    connect(Grid(), &TFWGrid::focusChanged, this,
+            Guard([this](const TFWGridKey& key) { SelectionChanged(key); }));
     connect(ui_->tvRelatedTables, &QTreeWidget::itemClicked, this,
             Guard([this](QTreeWidgetItem* item, int) { RelatedTableClicked(item); }));
 
@@ -311,10 +313,10 @@ void TFormFWProject::BuildPanes() {
             p->setFixedHeight(std::max(p->ContentHeight(), 1));
         };
     }
-    table->OnAfterChange = [this](TPropertiesEditor*, TVORNamedObject*, const std::string&, const std::string&) {
-        PaneChanged();
-    };
-    c->OnAfterChange = [this](TPropertiesEditor*, TVORNamedObject*, const std::string&, const std::string& name) {
+    table->OnAfterChange = [this](TPropertiesEditor*, TVORNamedObject*, const std::string&,
+                                  const std::string&) { PaneChanged(); };
+    c->OnAfterChange = [this](TPropertiesEditor*, TVORNamedObject*, const std::string&,
+                              const std::string& name) {
         ColumnPropertyChanged(name);
         PaneChanged();
     };
@@ -469,8 +471,11 @@ void TFormFWProject::RefreshTables(std::function<void(bool ok)> done) {
     auto messages = std::make_shared<std::vector<TLogMessage>>();
     auto mutex = std::make_shared<std::mutex>();
     // The worker reports through these; nothing of them touches a widget.
-    project->OnObjectProgress = [this](TVORBaseProject*, const std::string& name) { work_->SetProgress(name); };
-    project->OnLog = [messages, mutex](TFWProject*, uint8_t level, const std::string& text, TVORNamedObject* obj) {
+    project->OnObjectProgress = [this](TVORBaseProject*, const std::string& name) {
+        work_->SetProgress(name);
+    };
+    project->OnLog = [messages, mutex](TFWProject*, uint8_t level, const std::string& text,
+                                       TVORNamedObject* obj) {
         std::lock_guard<std::mutex> lock(*mutex);
         messages->push_back({level, text, obj});
     };
@@ -483,7 +488,9 @@ void TFormFWProject::RefreshTables(std::function<void(bool ok)> done) {
                          ShowProgress(ProgressPrefix + QStr(name));
                      };
                      project->OnLog = [this](TFWProject* p, uint8_t level, const std::string& text,
-                                             TVORNamedObject* obj) { ProjectLogHandler(p, level, text, obj); };
+                                             TVORNamedObject* obj) {
+                         ProjectLogHandler(p, level, text, obj);
+                     };
                      // Messages about objects a refresh may have freed keep only their text.
                      for (const TLogMessage& m : *messages)
                          ProjectLogHandler(project, m.Level, m.Text, nullptr);
@@ -669,8 +676,9 @@ void TFormFWProject::ShowColumn(TFWAttributeGenerator* generator) {
     ColumnPane()->SetObject(generator);
     ColumnPane()->show();
     ColumnPane()->LayoutItems();
-    ui_->lSettingsHeader->setText(QStringLiteral("Settings for ") +
-                                  QStr(generator->Column ? generator->Column->GetName() : generator->GetName()));
+    ui_->lSettingsHeader->setText(QStringLiteral("Settings for ") + QStr(generator->Column
+                                                                             ? generator->Column->GetName()
+                                                                             : generator->GetName()));
 }
 
 void TFormFWProject::ShowTable(TVOREntity* table) {
@@ -680,7 +688,8 @@ void TFormFWProject::ShowTable(TVOREntity* table) {
     TablePane()->LayoutItems();
     FillRelatedTables(table);
     ui_->pRelatedTables->show();
-    ui_->lSettingsHeader->setText(QStringLiteral("Settings for ") + QStr(table->GetDMLNonQuotedQualifiedName()));
+    ui_->lSettingsHeader->setText(QStringLiteral("Settings for ") +
+                                  QStr(table->GetDMLNonQuotedQualifiedName()));
 }
 
 void TFormFWProject::FillRelatedTables(TVOREntity* table) {
@@ -714,8 +723,10 @@ void TFormFWProject::SetListItems(const std::string& property, const QStringList
     const QSignalBlocker block(combo);
     combo->clear();
     combo->addItems(items);
-    if (combo->isEditable()) combo->setEditText(current);
-    else combo->setCurrentIndex(combo->findText(current, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    if (combo->isEditable())
+        combo->setEditText(current);
+    else
+        combo->setCurrentIndex(combo->findText(current, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
 void TFormFWProject::FillTableColumnList(TFWAttributeGenerator* generator) {
@@ -724,12 +735,6 @@ void TFormFWProject::FillTableColumnList(TFWAttributeGenerator* generator) {
 
 void TFormFWProject::FillListSelectModes(TFWAttributeGenerator* generator) {
     SetListItems("ListSelectMode", ListSelectModeItems(generator->FillType));
-    // A mode the list does not offer shows as the first entry.
-    QComboBox* combo = ColumnPaneList("ListSelectMode");
-    if (combo && combo->findText(QStr(generator->GetPropertyValue("ListSelectMode"))) < 0) {
-        const QSignalBlocker block(combo);
-        combo->setCurrentIndex(0);
-    }
 }
 
 void TFormFWProject::FillValueFileFieldList(TFWAttributeGenerator* generator) {
@@ -768,7 +773,14 @@ void TFormFWProject::FillExpressionList() {
 void TFormFWProject::ColumnPropertyChanged(const std::string& property) {
     auto* generator = dynamic_cast<TFWAttributeGenerator*>(ColumnPane()->GetObject());
     if (!generator) return;
-    if (SameText(property, "fillmethodex")) FillListSelectModes(generator);
+    if (SameText(property, "fillmethodex")) {
+        FillListSelectModes(generator);
+        // A mode the new fill type does not offer becomes the first one offered, so that the
+        // pane shows what the generator holds.
+        const QStringList modes = ListSelectModeItems(generator->FillType);
+        if (!modes.contains(QStr(generator->GetPropertyValue("ListSelectMode"))))
+            generator->SetPropertyValue("ListSelectMode", AnsiStr(modes.front()));
+    }
     if (SameText(property, "dbtable")) FillTableColumnList(generator);
     if (SameText(property, "externalfile")) FillValueFileFieldList(generator);
 }
@@ -783,32 +795,34 @@ void TFormFWProject::PaneChanged() {
 
 void TFormFWProject::PickQueryColumn(const std::string& property) {
     TFWProject* project = GetProject();
-    QString sql;
+    std::string source;
+    const TProjectWindowDialogs::TColumnPicker* picker = nullptr;
     if (SameText(property, "dbviewcolumn")) {
         auto* view = qobject_cast<QComboBox*>(ColumnPane()->GetItemControl("dbview"));
-        const QString name = view ? view->currentText().trimmed() : QString();
-        if (name.isEmpty()) throw std::runtime_error("No view selected.");
-        sql = QStringLiteral("SELECT * FROM ") + name;
+        source = AnsiStr(view ? view->currentText().trimmed() : QString());
+        if (source.empty()) throw std::runtime_error("No view selected.");
+        picker = &Dialogs.SelectViewColumn;
     } else if (SameText(property, "dbquerycolumn")) {
         auto* query = qobject_cast<QPlainTextEdit*>(ColumnPane()->GetItemControl("dbquery"));
-        sql = query ? query->toPlainText() : QString();
-        if (sql.isEmpty()) throw std::runtime_error("No SQL query provided.");
-    } else {
-        return;
+        source = AnsiStr(query ? query->toPlainText() : QString());
+        if (source.empty()) throw std::runtime_error("No SQL query provided.");
+        picker = &Dialogs.SelectQueryColumn;
     }
     auto* edit = qobject_cast<QLineEdit*>(ColumnPane()->GetItemControl(property));
-    if (!edit || !Dialogs.SelectQueryColumn) return;
+    if (!edit || !picker || !*picker) return;
     const TVORDatabaseSettings* definition = project->GetDatabaseSettings();
-    const QString answer = Dialogs.SelectQueryColumn(AnsiStr(sql), project->DataDictionary->GetDBID(),
-                                                     definition ? definition->DriverName : std::string(),
-                                                     edit->text(), *project->DBParams);
-    edit->setText(answer);
+    const std::string current = AnsiStr(edit->text());
+    std::string column = current;
+    (*picker)(source, project->DataDictionary->GetDBID(), definition ? definition->DriverName : std::string(),
+              current, *project->DBParams, column);
+    edit->setText(QStr(column));
     edit->setFocus();
     ColumnPane()->CommitValue(edit);
 }
 
 void TFormFWProject::DatabaseLabelClicked() {
-    if (!Dialogs.SelectDatabaseToPopulate || !Dialogs.SelectDatabaseToPopulate(*GetProject()->DBParams)) return;
+    if (!Dialogs.SelectDatabaseToPopulate || !Dialogs.SelectDatabaseToPopulate(*GetProject()->DBParams))
+        return;
     ShowInfo(QString::fromLatin1(kDatabaseEdited));
     RefreshTables([this](bool) { UpdateCaption(); });
 }
@@ -882,12 +896,13 @@ void TFormFWProject::ShowPreview(TVORNamedObject* object, bool force) {
     auto messages = std::make_shared<std::vector<TLogMessage>>();
     auto validating = std::make_shared<bool>(true);
     auto mutex = std::make_shared<std::mutex>();
-    project->OnLog = [firstError, messages, validating, mutex](TFWProject*, uint8_t level, const std::string& text,
-                                                               TVORNamedObject* obj) {
+    project->OnLog = [firstError, messages, validating,
+                      mutex](TFWProject*, uint8_t level, const std::string& text, TVORNamedObject* obj) {
         std::lock_guard<std::mutex> lock(*mutex);
         if (*validating) {
             if (level == mlError && firstError->empty())
-                *firstError = (dynamic_cast<TVORAttribute*>(obj) ? obj->GetDisplayName() + ": " : std::string()) + text;
+                *firstError =
+                    (dynamic_cast<TVORAttribute*>(obj) ? obj->GetDisplayName() + ": " : std::string()) + text;
         } else {
             messages->push_back({level, text, obj});
         }
@@ -910,9 +925,8 @@ void TFormFWProject::ShowPreview(TVORNamedObject* object, bool force) {
         },
         [this, project, messages, table, column](std::exception_ptr failure) {
             // Nothing frees a table while the work runs: every change of the tables waits for it.
-            project->OnLog = [this](TFWProject* p, uint8_t level, const std::string& text, TVORNamedObject* obj) {
-                ProjectLogHandler(p, level, text, obj);
-            };
+            project->OnLog = [this](TFWProject* p, uint8_t level, const std::string& text,
+                                    TVORNamedObject* obj) { ProjectLogHandler(p, level, text, obj); };
             for (const TLogMessage& m : *messages)
                 ProjectLogHandler(project, m.Level, m.Text, m.Object);
             if (failure) {
@@ -945,10 +959,13 @@ void TFormFWProject::OpenPreview(TVOREntity* table, const QString& column) {
         } else {
             const QFontMetrics fm(previewGrid_->font());
             for (int c = 0; c < model->columnCount(); ++c) {
-                const auto* source = dynamic_cast<TVORAttribute*>(table->Attributes.FindByName(model->FieldName(c)));
+                const auto* source =
+                    dynamic_cast<TVORAttribute*>(table->Attributes.FindByName(model->FieldName(c)));
                 previewGrid_->setColumnWidth(
-                    c, source ? GetPreviewColumnWidth(
-                                    source, [&fm](const std::string& text) { return fm.horizontalAdvance(QStr(text)); })
+                    c, source ? GetPreviewColumnWidth(source,
+                                                      [&fm](const std::string& text) {
+                                                          return fm.horizontalAdvance(QStr(text));
+                                                      })
                               : 100);
             }
         }
@@ -976,7 +993,8 @@ void TFormFWProject::SavePreviewLayout() {
     if (shownPreview_.isEmpty()) return;
     const QByteArray state = previewGrid_->horizontalHeader()->saveState();
     RunGuarded([&] {
-        WriteFileAtomic(preview_->LayoutFile(AnsiStr(shownPreview_)), std::string(state.constData(), size_t(state.size())));
+        WriteFileAtomic(preview_->LayoutFile(AnsiStr(shownPreview_)),
+                        std::string(state.constData(), size_t(state.size())));
     });
 }
 

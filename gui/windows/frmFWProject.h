@@ -54,11 +54,13 @@ struct TProjectWindowDialogs {
     std::function<bool(TVORSettingsList& params)> SelectDatabaseToPopulate;
     // The tables of the project: all names, the ticked ones in and out; true on OK.
     std::function<bool(const TStringList& allNames, TStringList& checked)> SelectProjectTables;
-    // A column of a query's result (sql, database id, driver name, current column, parameters);
-    // the column chosen, or the current one.
-    std::function<QString(const std::string& sql, const std::string& dbid, const std::string& driver,
-                          const QString& current, const TVORSettingsList& params)>
-        SelectQueryColumn;
+    // A column of a view's or a query's result (the view or query, database id, driver name, the
+    // current column, parameters, out the column chosen: the current one unless the user chose).
+    using TColumnPicker =
+        std::function<void(const std::string& source, const std::string& dbid, const std::string& driver,
+                           const std::string& current, const TVORSettingsList& params, std::string& column)>;
+    TColumnPicker SelectViewColumn;
+    TColumnPicker SelectQueryColumn;
 };
 
 // The colour of a preview cell in the column: yellow in the highlighted field (compared ignoring

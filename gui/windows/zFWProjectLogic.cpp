@@ -90,7 +90,8 @@ QStringList ParentColumnItems(const TVORAttribute* column) {
 }
 
 QStringList ListSelectModeItems(TFillType fillType) {
-    QStringList items{QString::fromLatin1(ListSelectModeRandom), QString::fromLatin1(ListSelectModeSequential)};
+    QStringList items{QString::fromLatin1(ListSelectModeRandom),
+                      QString::fromLatin1(ListSelectModeSequential)};
     if (fillType == fillValueFromTable || fillType == fillValueFromView)
         items << QString::fromLatin1(ListSelectModeSynchronized);
     return items;

@@ -9,9 +9,9 @@
 #include "core/model/zDataDictionary.h"
 #include "core/model/zEntity.h"
 #include "core/text/zGlobals.h"
-#include "generator/run/zFWPreviewRun.h"
 #include "generator/project/zFWGeneratorSettings.h"
 #include "generator/project/zFWProject.h"
+#include "generator/run/zFWPreviewRun.h"
 #include "generator/zFWGlobals.h"
 #include "gui/controls/zExDBGrid.h"
 #include "gui/controls/zFWGrid.h"
@@ -26,9 +26,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QListWidget>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -41,10 +41,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 using namespace fw;
 using fwtest::TSampleDatabase;
@@ -65,7 +61,8 @@ std::string TreeText(TFormFWProject& form) {
     auto row = [&](const QModelIndex& i, const char* indent) {
         out += indent;
         for (int c = TFWGridModel::colName; c < TFWGridModel::colCount; ++c)
-            out += AnsiStr(m->index(i.row(), c, i.parent()).data().toString()) + (c + 1 < TFWGridModel::colCount ? "|" : "\n");
+            out += AnsiStr(m->index(i.row(), c, i.parent()).data().toString()) +
+                   (c + 1 < TFWGridModel::colCount ? "|" : "\n");
     };
     for (int t = 0; t < m->rowCount(); ++t) {
         const QModelIndex table = m->index(t, 0);
@@ -80,7 +77,8 @@ TVOREntity* TableOf(TFWProject& project, const std::string& name) {
     return dynamic_cast<TVOREntity*>(project.DataDictionary->FindEntity("SAMPLE." + name));
 }
 
-[[maybe_unused]] TFWAttributeGenerator* GeneratorOf(TFWProject& project, const std::string& table, const std::string& column) {
+[[maybe_unused]] TFWAttributeGenerator* GeneratorOf(TFWProject& project, const std::string& table,
+                                                    const std::string& column) {
     TVOREntity* t = TableOf(project, table);
     TVORNamedObject* c = t ? t->Attributes.FindByName(column) : nullptr;
     return c ? dynamic_cast<TFWAttributeGenerator*>(c->Data) : nullptr;
@@ -97,7 +95,8 @@ TVOREntity* TableOf(TFWProject& project, const std::string& name) {
 [[maybe_unused]] std::string ShownRows(TPropertiesEditor* pane) {
     std::string out;
     for (const auto& item : pane->Items())
-        if (item->Control && item->Control->isVisibleTo(pane) && item->Kind != pkBlank) out += item->Name + ",";
+        if (item->Control && item->Control->isVisibleTo(pane) && item->Kind != pkBlank)
+            out += item->Name + ",";
     return out;
 }
 
@@ -154,6 +153,11 @@ protected:
     TServicesScope scope_{services_};
     std::string savedDataDirectory_;
 };
+
+// A list as one text, its items joined by "|".
+std::string Text(const QStringList& list) {
+    return AnsiStr(list.join(QLatin1Char('|')));
+}
 
 // Chooses an entry of a list of the column pane as a user does, which stores it.
 void Choose(TFormFWProject& form, const std::string& property, const QString& text) {
@@ -213,12 +217,9 @@ TEST_F(ProjectWindowTest, TreeShowsTablesBoldWithRowCountsAndColumnsWithKeys) {
         const char* Table;
         const char* Column;
         int Image;
-    } keys[] = {{"CUSTOMERS", "FIRST_NAME", 0},
-                {"CUSTOMERS", "CUSTOMER_ID", 1},
-                {"ORDERS", "CUSTOMER_ID", 2},
-                {"ORDER_LINES", "ORDER_ID", 3},
-                {"ORDER_LINES", "PRODUCT_ID", 2},
-                {"ORDER_LINES", "LINE_NO", 1}};
+    } keys[] = {{"CUSTOMERS", "FIRST_NAME", 0},   {"CUSTOMERS", "CUSTOMER_ID", 1},
+                {"ORDERS", "CUSTOMER_ID", 2},     {"ORDER_LINES", "ORDER_ID", 3},
+                {"ORDER_LINES", "PRODUCT_ID", 2}, {"ORDER_LINES", "LINE_NO", 1}};
     for (const auto& k : keys) {
         const QModelIndex at = m->IndexOf(m->KeyOfObject(GeneratorOf(project, k.Table, k.Column)));
         EXPECT_EQ(k.Image, at.data(TFWGridModel::KeyImageRole).toInt()) << k.Table << "." << k.Column;
@@ -244,15 +245,18 @@ TEST_F(ProjectWindowTest, ColumnPaneShowsTheRowsItsFillTypeAllows) {
         const char* FillType;
         std::string Rows;
     } cases[] = {
-        {"CUSTOMERS", "CITY", "Random text", "fillmethodex," + common + "NullFillFactor,UniqueValuesOnly,fwnotes,"},
+        {"CUSTOMERS", "CITY", "Random text",
+         "fillmethodex," + common + "NullFillFactor,UniqueValuesOnly,fwnotes,"},
         {"CUSTOMERS", "CITY", "Value from list",
          "fillmethodex,picklistitems,ListSelectMode," + common + "NullFillFactor,UniqueValuesOnly,fwnotes,"},
         {"CUSTOMERS", "CITY", "Random value using expression",
          "fillmethodex,expression," + common + "NullFillFactor,UniqueValuesOnly,fwnotes,"},
         {"CUSTOMERS", "CITY", "Value from table",
-         "fillmethodex,dbtable,dbtablecolumn,ListSelectMode," + common + "NullFillFactor,UniqueValuesOnly,fwnotes,"},
+         "fillmethodex,dbtable,dbtablecolumn,ListSelectMode," + common +
+             "NullFillFactor,UniqueValuesOnly,fwnotes,"},
         {"CUSTOMERS", "CITY", "Value from query",
-         "fillmethodex,dbquery,dbquerycolumn,ListSelectMode," + common + "NullFillFactor,UniqueValuesOnly,fwnotes,"},
+         "fillmethodex,dbquery,dbquerycolumn,ListSelectMode," + common +
+             "NullFillFactor,UniqueValuesOnly,fwnotes,"},
         {"CUSTOMERS", "CITY", "Value from file",
          "fillmethodex,externalfile,externalfilefield,ListSelectMode," + common +
              "NullFillFactor,UniqueValuesOnly,fwnotes,"},
@@ -262,7 +266,8 @@ TEST_F(ProjectWindowTest, ColumnPaneShowsTheRowsItsFillTypeAllows) {
          "fillmethodex,intrangefrom,intrangeto," + common + "UniqueValuesOnly,fwnotes,"},
         {"ORDER_LINES", "QUANTITY", "Sequential integer",
          "fillmethodex,IntSeed,IntIncrementBy," + common + "UniqueValuesOnly,fwnotes,"},
-        {"ORDER_LINES", "QUANTITY", "Formula", "fillmethodex,formula," + common + "UniqueValuesOnly,fwnotes,"},
+        {"ORDER_LINES", "QUANTITY", "Formula",
+         "fillmethodex,formula," + common + "UniqueValuesOnly,fwnotes,"},
         {"CUSTOMERS", "CREATED", "Random date",
          "fillmethodex,daterangefrom,daterangeto," + common + "NullFillFactor,UniqueValuesOnly,fwnotes,"},
         {"CUSTOMERS", "CREATED", "Sequential date",
@@ -279,7 +284,8 @@ TEST_F(ProjectWindowTest, ColumnPaneShowsTheRowsItsFillTypeAllows) {
         Choose(form, "fillmethodex", QString::fromLatin1(c.FillType));
         EXPECT_EQ(c.FillType, FillTypeName(GeneratorOf(*form.GetProject(), c.Table, c.Column)->FillType));
         EXPECT_EQ(c.Rows, ShownRows(form.ColumnPane()));
-        EXPECT_EQ(QStringLiteral("Settings for ") + QString::fromLatin1(c.Column), form.SettingsHeader()->text());
+        EXPECT_EQ(QStringLiteral("Settings for ") + QString::fromLatin1(c.Column),
+                  form.SettingsHeader()->text());
         EXPECT_TRUE(form.ColumnPane()->isVisibleTo(&form));
         EXPECT_FALSE(form.TablePane()->isVisibleTo(&form));
         EXPECT_FALSE(form.RelatedTablesPanel()->isVisibleTo(&form));
@@ -296,17 +302,17 @@ TEST_F(ProjectWindowTest, FillTypeListOfAStringColumnEndsWithTheNamedGeneratorsT
     TFormFWProject& form = Open();
     form.AutoPreview()->setChecked(false);
     ASSERT_TRUE(form.SelectObject(GeneratorOf(*form.GetProject(), "CUSTOMERS", "CITY")));
-    EXPECT_EQ(QStringList({"Random text", "Random value using expression", "Value from file", "Value from list",
-                           "Value from query", "Value from table", "Value from view", "[ None ]",
-                           "*** Named generators ***", "Address - Cities", "Address - Streets", "Names - First names"}),
-              Items(form.ColumnPaneList("fillmethodex")));
+    EXPECT_EQ("Random text|Random value using expression|Value from file|Value from list|Value from "
+              "query|Value from table|Value from view|[ None ]|*** Named generators ***|Address - "
+              "Cities|Address - Streets|Names - First names",
+              Text(Items(form.ColumnPaneList("fillmethodex"))));
     // A whole-number column: its own fill types, and only the generators that suit it.
     ASSERT_TRUE(form.SelectObject(GeneratorOf(*form.GetProject(), "ORDER_LINES", "QUANTITY")));
     const QStringList numbers = Items(form.ColumnPaneList("fillmethodex"));
     EXPECT_TRUE(numbers.contains("Sequential integer"));
     EXPECT_FALSE(numbers.contains("Random text"));
-    EXPECT_EQ(QStringList({"*** Named generators ***", "Address - Cities", "Address - Streets", "People - Ages"}),
-              numbers.mid(numbers.indexOf("*** Named generators ***")));
+    EXPECT_EQ("*** Named generators ***|Address - Cities|Address - Streets|People - Ages",
+              Text(numbers.mid(numbers.indexOf("*** Named generators ***"))));
 
     // Choosing a named generator links the column to it.
     ASSERT_TRUE(form.SelectObject(GeneratorOf(*form.GetProject(), "CUSTOMERS", "CITY")));
@@ -314,7 +320,8 @@ TEST_F(ProjectWindowTest, FillTypeListOfAStringColumnEndsWithTheNamedGeneratorsT
     TFWAttributeGenerator* city = GeneratorOf(*form.GetProject(), "CUSTOMERS", "CITY");
     EXPECT_EQ("Streets", city->NamedGeneratorName);
     EXPECT_EQ(fillValueFromList, city->FillType);
-    EXPECT_EQ(QStringLiteral("Address - Streets"), form.Grid()->currentIndex().siblingAtColumn(TFWGridModel::colFillType).data().toString());
+    EXPECT_EQ(QStringLiteral("Address - Streets"),
+              form.Grid()->currentIndex().siblingAtColumn(TFWGridModel::colFillType).data().toString());
     EXPECT_EQ(QStringLiteral("Address - Streets"), form.ColumnPaneList("fillmethodex")->currentText());
 }
 
@@ -326,7 +333,8 @@ TEST_F(ProjectWindowTest, PaneChangesReachTheProjectAndTheTree) {
     ASSERT_TRUE(form.SelectObject(quantity));
     Choose(form, "fillmethodex", QStringLiteral("Sequential integer"));
     EXPECT_EQ(fillSequentialInteger, quantity->FillType);
-    const QModelIndex row = form.Grid()->GridModel()->IndexOf(form.Grid()->FocusedKey(), TFWGridModel::colFillType);
+    const QModelIndex row =
+        form.Grid()->GridModel()->IndexOf(form.Grid()->FocusedKey(), TFWGridModel::colFillType);
     EXPECT_EQ(QStringLiteral("Sequential integer"), row.data().toString());
 
     Choose(form, "fillmethodex", QStringLiteral("Random integer"));
@@ -353,8 +361,9 @@ TEST_F(ProjectWindowTest, PaneChangesReachTheProjectAndTheTree) {
     rows->setValue(250);
     form.TablePane()->CommitValue(rows);
     EXPECT_EQ("250", lines->ExtendedProperties.GetValue("ep_RowsToGenerate"));
-    EXPECT_EQ(QStringLiteral("250 rows"),
-              form.Grid()->GridModel()->IndexOf({lines->ID, -1}, TFWGridModel::colFillType).data().toString());
+    EXPECT_EQ(
+        QStringLiteral("250 rows"),
+        form.Grid()->GridModel()->IndexOf({lines->ID, -1}, TFWGridModel::colFillType).data().toString());
 }
 
 TEST_F(ProjectWindowTest, PreviousAndNextWalkTheTreeInOrder) {
@@ -388,7 +397,8 @@ TEST_F(ProjectWindowTest, PreviousAndNextWalkTheTreeInOrder) {
     form.CollapseAll();
     QTest::keyClick(form.Grid(), Qt::Key_Left, Qt::AltModifier);
     EXPECT_EQ(GeneratorOf(project, "CUSTOMERS", "CUSTOMER_CODE"), form.SelectedObject());
-    EXPECT_TRUE(form.Grid()->isExpanded(form.Grid()->GridModel()->IndexOf({TableOf(project, "CUSTOMERS")->ID, -1}, 0)));
+    EXPECT_TRUE(form.Grid()->isExpanded(
+        form.Grid()->GridModel()->IndexOf({TableOf(project, "CUSTOMERS")->ID, -1}, 0)));
 
     // Without a focused row ">" starts at the first row and "<" at the last.
     form.ClearTree();
@@ -415,23 +425,21 @@ TEST_F(ProjectWindowTest, RelatedTablesListParentsFirstAndMarkTablesOutsideThePr
     TableOf(project, "CUSTOMERS")->ExtendedProperties.SetValue("ep_RowsToGenerate", "40");
     ASSERT_TRUE(form.SelectObject(TableOf(project, "ORDERS")));
     EXPECT_TRUE(form.RelatedTablesPanel()->isVisibleTo(&form));
-    EXPECT_EQ(QStringList({"Parent tables", "- SAMPLE.CUSTOMERS  (40)", "Child tables", "- SAMPLE.ORDER_LINES  (1000)"}),
-              lines());
+    EXPECT_EQ("Parent tables|- SAMPLE.CUSTOMERS  (40)|Child tables|- SAMPLE.ORDER_LINES  (1000)",
+              Text(lines()));
 
     // A click on a related table selects it; a root or a table outside the project selects nothing.
     QTreeWidgetItem* child = form.RelatedTables()->topLevelItem(1)->child(0);
     emit form.RelatedTables()->itemClicked(child, 0);
     EXPECT_EQ(TableOf(project, "ORDER_LINES"), form.SelectedObject());
-    EXPECT_EQ(QStringList({"Parent tables", "- SAMPLE.PRODUCTS  (1000)", "- SAMPLE.ORDERS  (1000)", "Child tables"}),
-              lines());
+    EXPECT_EQ("Parent tables|- SAMPLE.PRODUCTS  (1000)|- SAMPLE.ORDERS  (1000)|Child tables", Text(lines()));
 
     TVORNamedObjectsList products;
     products.Add(TableOf(project, "PRODUCTS"));
     project.ExcludeTables(products);
     form.ReloadTree();
     ASSERT_TRUE(form.SelectObject(TableOf(project, "ORDER_LINES")));
-    EXPECT_EQ(QStringList({"Parent tables", "- SAMPLE.PRODUCTS  (-)", "- SAMPLE.ORDERS  (1000)", "Child tables"}),
-              lines());
+    EXPECT_EQ("Parent tables|- SAMPLE.PRODUCTS  (-)|- SAMPLE.ORDERS  (1000)|Child tables", Text(lines()));
     emit form.RelatedTables()->itemClicked(form.RelatedTables()->topLevelItem(0)->child(0), 0);
     EXPECT_EQ(TableOf(project, "ORDER_LINES"), form.SelectedObject());
     emit form.RelatedTables()->itemClicked(form.RelatedTables()->topLevelItem(0), 0);
@@ -644,11 +652,13 @@ TEST_F(ProjectWindowTest, PreviewIsMadeOnlyWhenTheSettingsChangedItsFileIsGoneOr
     form.AutoPreview()->setChecked(false);
     city->SetPropertyValue("picklistitems", "Rome");
     EXPECT_FALSE(SelectStartsRun(form, city));
-    EXPECT_EQ(QStringLiteral("Auto-generation of preview data has been turned off."), form.PreviewErrorPanel()->text());
+    EXPECT_EQ(QStringLiteral("Auto-generation of preview data has been turned off."),
+              form.PreviewErrorPanel()->text());
     EXPECT_TRUE(form.PreviewErrorPanel()->isVisibleTo(&form));
     EXPECT_FALSE(form.PreviewGrid()->isVisibleTo(&form));
     EXPECT_FALSE(SelectStartsRun(form, TableOf(project, "ORDERS")));
-    EXPECT_EQ(QStringLiteral("Auto-generation of preview data has been turned off."), form.PreviewErrorPanel()->text());
+    EXPECT_EQ(QStringLiteral("Auto-generation of preview data has been turned off."),
+              form.PreviewErrorPanel()->text());
     EXPECT_EQ(QString(), form.ShownPreviewTable());
 
     // The button always makes it.
@@ -669,7 +679,8 @@ TEST_F(ProjectWindowTest, PreviewIsMadeOnlyWhenTheSettingsChangedItsFileIsGoneOr
     EXPECT_TRUE(SelectStartsRun(form, GeneratorOf(project, "CUSTOMERS", "CREATED")));
     EXPECT_EQ(customers, form.ShownPreviewTable());
     EXPECT_EQ(QStringLiteral("CREATED"), form.HighlightedPreviewField());
-    EXPECT_EQ(QStr(PreviewColumn(form, "CITY")).split(QLatin1Char('|')), QStringList(25, QStringLiteral("Rome")));
+    EXPECT_EQ(QStr(PreviewColumn(form, "CITY")).split(QLatin1Char('|')),
+              QStringList(25, QStringLiteral("Rome")));
     // A table whose file is current is shown again without a run.
     EXPECT_FALSE(SelectStartsRun(form, TableOf(project, "ORDERS")));
     EXPECT_EQ(QStr(PreviewNameOf(form, "ORDERS")), form.ShownPreviewTable());
@@ -688,8 +699,9 @@ TEST_F(ProjectWindowTest, PreviewShowsTheFirstValidationErrorAndForgetsTheTable)
     quantity->IntRangeFrom = 50;
     quantity->IntRangeTo = 5;
     EXPECT_TRUE(SelectStartsRun(form, quantity));
-    EXPECT_EQ(QStringLiteral("Error while generating sample data. ORDER_LINES.QUANTITY: Begin of range value (50) may "
-                             "not be less than end of range value (5)."),
+    EXPECT_EQ(QStringLiteral(
+                  "Error while generating sample data. ORDER_LINES.QUANTITY: Begin of range value (50) may "
+                  "not be less than end of range value (5)."),
               form.PreviewErrorPanel()->text());
     EXPECT_FALSE(form.PreviewGrid()->isVisibleTo(&form));
     EXPECT_EQ(0, form.lbMessages()->count()); // the preview's checks are not the project's messages
@@ -759,7 +771,8 @@ protected:
         TFormFWProject& form = *forms_.back();
         form.GetProject()->WindowNumber = 1;
         form.resize(1000, 700);
-        QObject::connect(&form, &TFormFWProject::newProjectFinished, [this](bool created) { finished_ = created ? 1 : 0; });
+        QObject::connect(&form, &TFormFWProject::newProjectFinished,
+                         [this](bool created) { finished_ = created ? 1 : 0; });
         return form;
     }
     bool WaitFinished() {
@@ -792,14 +805,16 @@ TEST_F(NewProjectTest, ChoosesTheDatabaseReadsItAndGivesTheChosenTablesTheirRows
     EXPECT_EQ(tables, offered);
     EXPECT_EQ(tables, ticked); // a new project starts with every table ticked
     ASSERT_EQ(2u, services_.Calls.size());
-    EXPECT_EQ(QStringLiteral("dialog:You are about to create a new Fillwright project. The first thing you must do, "
-                             "is connecting to the database you want populate with test data. You can do that in "
-                             "the next dialog. After that, you can make a selection of tables you want to populate."),
+    EXPECT_EQ(QStringLiteral(
+                  "dialog:You are about to create a new Fillwright project. The first thing you must do, "
+                  "is connecting to the database you want populate with test data. You can do that in "
+                  "the next dialog. After that, you can make a selection of tables you want to populate."),
               services_.Calls[0]);
-    EXPECT_EQ(QStringLiteral("dialog:Congratulations. Your Fillwright project has been created. An appropriate "
-                             "generator has been associated with a field now. You can now generate test data "
-                             "directly and/or fine tune some or all settings. Good luck..."),
-              services_.Calls[1]);
+    EXPECT_EQ(
+        QStringLiteral("dialog:Congratulations. Your Fillwright project has been created. An appropriate "
+                       "generator has been associated with a field now. You can now generate test data "
+                       "directly and/or fine tune some or all settings. Good luck..."),
+        services_.Calls[1]);
 
     // Every table 100 rows, the one with the most descendants 500, and its children as many as
     // their parent fields need.
@@ -859,7 +874,8 @@ TEST_F(NewProjectTest, AStructureThatCannotBeReadEndsTheNewProjectWithItsMessage
     ASSERT_TRUE(WaitFinished());
     EXPECT_EQ(0, finished_);
     ASSERT_EQ(2u, services_.Calls.size());
-    EXPECT_TRUE(services_.Calls[1].startsWith(QStringLiteral("dialog:ORA-01017"))) << AnsiStr(services_.Calls[1]);
+    EXPECT_TRUE(services_.Calls[1].startsWith(QStringLiteral("dialog:ORA-01017")))
+        << AnsiStr(services_.Calls[1]);
     EXPECT_EQ(3, services_.LastKind); // the error box
 }
 
@@ -885,7 +901,8 @@ TEST_F(ProjectWindowTest, AThousandTablesLoadWhileTheWindowRepaintsAndTakesNoInp
     std::string schema;
     for (int i = 1; i <= 1000; ++i) {
         const std::string n = std::to_string(i);
-        schema += "CREATE TABLE T" + n + " (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(40), AMOUNT NUMBER(10,2), "
+        schema += "CREATE TABLE T" + n +
+                  " (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(40), AMOUNT NUMBER(10,2), "
                   "CREATED DATE);\n";
     }
     TSampleDatabase big(fwtest::MakeTempDir("oracle"), &schema);
@@ -954,9 +971,159 @@ TEST_F(ProjectWindowTest, PreviewOfAThirtyColumnTable) {
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(form.SelectObject(wide));
     ASSERT_TRUE(WaitIdle(form));
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("[ timing   ] preview of a 30-column table shown in %.0f ms\n", ms);
-    EXPECT_EQ(QStr(PreviewNameOf(form, "WIDE")), form.ShownPreviewTable()) << AnsiStr(form.PreviewErrorPanel()->text());
+    EXPECT_EQ(QStr(PreviewNameOf(form, "WIDE")), form.ShownPreviewTable())
+        << AnsiStr(form.PreviewErrorPanel()->text());
     EXPECT_EQ(30, form.PreviewGrid()->DataModel()->columnCount());
     EXPECT_EQ(25, form.PreviewGrid()->DataModel()->rowCount());
+}
+
+// --- the column pane's lists and pickers --------------------------------------------------------
+
+TEST_F(ProjectWindowTest, ColumnPaneListsFollowTheGeneratorsSources) {
+    fw::WriteFileAtomic(DataDirectory + "cities.txt",
+                        "Lisbon,Portugal,\"545,000\"\r\nOslo,Norway,700000\r\n");
+    fw::WriteFileAtomic(DataDirectory + "codes.csv", "A\r\n");
+    TFormFWProject& form = Open();
+    form.AutoPreview()->setChecked(false);
+    form.FillValueFileList();
+    TFWProject& project = *form.GetProject();
+    TFWAttributeGenerator* city = GeneratorOf(project, "CUSTOMERS", "CITY");
+    ASSERT_TRUE(form.SelectObject(city));
+
+    EXPECT_EQ("SAMPLE.CUSTOMERS|SAMPLE.ORDERS|SAMPLE.ORDER_LINES|SAMPLE.PRODUCTS",
+              Text(Items(form.ColumnPaneList("dbtable"))));
+    EXPECT_EQ("", Text(Items(form.ColumnPaneList("dbview"))));
+    std::vector<std::string> expressions = LoadPredefinedExpressions();
+    ASSERT_FALSE(expressions.empty());
+    EXPECT_EQ(QStr(expressions.front()), Items(form.ColumnPaneList("expression")).value(0));
+    EXPECT_EQ(int(expressions.size()), form.ColumnPaneList("expression")->count());
+
+    // A table's columns once the table is chosen; the synchronized mode for tables and views only.
+    Choose(form, "fillmethodex", QStringLiteral("Value from table"));
+    EXPECT_EQ("Random|Sequential|Synchronized selection", Text(Items(form.ColumnPaneList("ListSelectMode"))));
+    Choose(form, "dbtable", QStringLiteral("SAMPLE.PRODUCTS"));
+    EXPECT_EQ("SAMPLE.PRODUCTS", city->DBTable);
+    EXPECT_EQ("PRODUCT_ID|NAME|CATEGORY|PRICE", Text(Items(form.ColumnPaneList("dbtablecolumn"))));
+    Choose(form, "dbtablecolumn", QStringLiteral("NAME"));
+    Choose(form, "ListSelectMode", QStringLiteral("Synchronized selection"));
+    EXPECT_EQ("NAME", city->DBTableColumn);
+    EXPECT_EQ(ListSelectModeSynchronized, city->ListSelectMode);
+
+    Choose(form, "fillmethodex", QStringLiteral("Value from list"));
+    EXPECT_EQ("Random|Sequential", Text(Items(form.ColumnPaneList("ListSelectMode"))));
+    EXPECT_EQ(QStringLiteral("Random"), form.ColumnPaneList("ListSelectMode")->currentText());
+
+    // A value file's fields once the file is chosen.
+    Choose(form, "fillmethodex", QStringLiteral("Value from file"));
+    EXPECT_EQ("cities.txt|codes.csv", Text(Items(form.ColumnPaneList("externalfile"))));
+    EXPECT_EQ("", Text(Items(form.ColumnPaneList("externalfilefield"))));
+    Choose(form, "externalfile", QStringLiteral("cities.txt"));
+    EXPECT_EQ("Field 1|Field 2|Field 3", Text(Items(form.ColumnPaneList("externalfilefield"))));
+    Choose(form, "externalfilefield", QStringLiteral("Field 2"));
+    EXPECT_EQ("cities.txt", city->ExternalFile);
+    EXPECT_EQ("Field 2", city->ExternalFileField);
+
+    // A foreign key's parent columns.
+    ASSERT_TRUE(form.SelectObject(GeneratorOf(project, "ORDER_LINES", "PRODUCT_ID")));
+    EXPECT_EQ("SAMPLE.PRODUCTS.PRODUCT_ID", Text(Items(form.ColumnPaneList("parentcolumn"))));
+    EXPECT_EQ(QStringLiteral("SAMPLE.PRODUCTS.PRODUCT_ID"),
+              form.ColumnPaneList("parentcolumn")->currentText());
+}
+
+TEST_F(ProjectWindowTest, ViewAndQueryColumnsArePickedFromTheSourceTheUserGave) {
+    TFormFWProject& form = Open();
+    form.AutoPreview()->setChecked(false);
+    TFWProject& project = *form.GetProject();
+    std::string asked;
+    form.Dialogs.SelectQueryColumn = [&](const std::string& sql, const std::string& dbid, const std::string&,
+                                         const std::string& current, const TVORSettingsList& params,
+                                         std::string& column) {
+        asked = sql + "|" + dbid + "|" + current + "|" + params.GetValue("USERNAME");
+        column = "PRICE";
+    };
+    TFWAttributeGenerator* price = GeneratorOf(project, "ORDER_LINES", "UNIT_PRICE");
+    ASSERT_TRUE(form.SelectObject(price));
+    Choose(form, "fillmethodex", QStringLiteral("Value from query"));
+    auto* button = form.ColumnPane()->findChild<QToolButton*>(QStringLiteral("btndbquerycolumn"));
+    ASSERT_NE(nullptr, button);
+    button->click();
+    EXPECT_EQ(QStringLiteral("dialog:No SQL query provided."), services_.Calls.back());
+    EXPECT_EQ("", asked);
+
+    auto* query = qobject_cast<QPlainTextEdit*>(form.ColumnPane()->GetItemControl("dbquery"));
+    query->setPlainText(QStringLiteral("SELECT PRICE FROM PRODUCTS"));
+    form.ColumnPane()->CommitValue(query);
+    button->click();
+    EXPECT_EQ("SELECT PRICE FROM PRODUCTS|oracle9||SAMPLE", asked);
+    EXPECT_EQ("PRICE", price->DBQueryColumn);
+    EXPECT_EQ(QStringLiteral("PRICE"),
+              qobject_cast<QLineEdit*>(form.ColumnPane()->GetItemControl("dbquerycolumn"))->text());
+
+    // A view column needs a view.
+    Choose(form, "fillmethodex", QStringLiteral("Value from view"));
+    auto* viewButton = form.ColumnPane()->findChild<QToolButton*>(QStringLiteral("btndbviewcolumn"));
+    ASSERT_NE(nullptr, viewButton);
+    viewButton->click();
+    EXPECT_EQ(QStringLiteral("dialog:No view selected."), services_.Calls.back());
+}
+
+TEST_F(ProjectWindowTest, DoubleClickingAMessageSelectsItsObject) {
+    TFormFWProject& form = Open();
+    form.AutoPreview()->setChecked(false);
+    TFWProject& project = *form.GetProject();
+    TVORAttribute* email =
+        static_cast<TFWAttributeGenerator*>(GeneratorOf(project, "CUSTOMERS", "EMAIL"))->Column;
+    project.Log(&project, 2, "A column's message.", email);
+    project.Log(&project, 3, "A table's message.", TableOf(project, "PRODUCTS"));
+    project.Log(&project, 4, "No object.", nullptr);
+    ASSERT_EQ(3, form.lbMessages()->count());
+    form.lbMessages()->setCurrentRow(2);
+    form.MessageDblClick();
+    EXPECT_EQ(GeneratorOf(project, "CUSTOMERS", "EMAIL"), form.SelectedObject());
+    form.lbMessages()->setCurrentRow(1);
+    form.MessageDblClick();
+    EXPECT_EQ(TableOf(project, "PRODUCTS"), form.SelectedObject());
+    form.lbMessages()->setCurrentRow(0);
+    form.MessageDblClick();
+    EXPECT_EQ(TableOf(project, "PRODUCTS"), form.SelectedObject());
+    // A message about a table the project no longer shows selects nothing.
+    form.lbMessages()->setCurrentRow(1);
+    TVORNamedObjectsList products;
+    products.Add(TableOf(project, "PRODUCTS"));
+    project.ExcludeTables(products);
+    form.ReloadTree();
+    form.MessageDblClick();
+    EXPECT_EQ(TableOf(project, "CUSTOMERS"), form.SelectedObject());
+}
+
+TEST_F(ProjectWindowTest, TheDatabaseLabelChangesTheDatabaseAndReadsItAgain) {
+    TFormFWProject& form = Open();
+    form.AutoPreview()->setChecked(false);
+    form.UpdateCaption();
+    EXPECT_EQ(QStr(form.GetProject()->GetConnectionDescription()), form.lDatabase()->text());
+    form.Dialogs.SelectDatabaseToPopulate = [](TVORSettingsList& params) {
+        params.SetValue("INCLUDEFILTER", "SAMPLE.ORDER*");
+        return true;
+    };
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(form.lDatabase(), Qt::LeftButton);
+    EXPECT_EQ(QStringLiteral("dialog:Your database settings are edited. The tables in the project will be "
+                             "\"reloaded\" now. This may take some time for larger databases."),
+              services_.Calls.back());
+    ASSERT_TRUE(WaitIdle(form));
+    TVORNamedObjectsList tables;
+    form.GetProject()->DataDictionary->GetEntities(tables);
+    EXPECT_EQ(2, tables.Count());
+    EXPECT_EQ(2, form.Grid()->GridModel()->TableCount());
+
+    // Unchanged settings read nothing.
+    form.Dialogs.SelectDatabaseToPopulate = [](TVORSettingsList&) { return false; };
+    const size_t calls = services_.Calls.size();
+    QTest::mouseClick(form.lDatabase(), Qt::LeftButton);
+    EXPECT_FALSE(form.Busy());
+    EXPECT_EQ(calls, services_.Calls.size());
 }
