@@ -10,6 +10,7 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QEvent>
 #include <QPainterPath>
 
 namespace fw {
@@ -21,6 +22,8 @@ const char* const kProperties[TFWGridModel::colCount] = {"dummy", "ep_GenerateTe
 const char* const kCaptions[TFWGridModel::colCount] = {"", "", "Name", "Data type", "Fill type"};
 const int kWidths[TFWGridModel::colCount] = {20, 40, 175, 120, 120};
 const QColor kGridLines(192, 192, 192);
+// The average character width of the font the column widths are made for.
+constexpr int kUsualCharWidth = 7;
 
 bool IsYes(const std::string& text) {
     return QStr(text).compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
@@ -333,14 +336,25 @@ TFWGrid::TFWGrid(QWidget* parent) : QTreeView(parent), model_(new TFWGridModel(t
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
-    for (int c = 0; c < TFWGridModel::colCount; ++c)
-        setColumnWidth(c, kWidths[c]);
+    FitColumns();
     // The selection looks the same with and without the focus.
     QPalette p = palette();
     p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
     p.setColor(QPalette::Inactive, QPalette::HighlightedText,
                p.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(p);
+}
+
+void TFWGrid::FitColumns() {
+    // The widths are those of the usual font; a larger font widens them alike.
+    const double scale = std::max(1.0, fontMetrics().averageCharWidth() / double(kUsualCharWidth));
+    for (int c = 0; c < TFWGridModel::colCount; ++c)
+        setColumnWidth(c, std::max(int(kWidths[c] * scale), header()->sectionSizeHint(c)));
+}
+
+void TFWGrid::changeEvent(QEvent* event) {
+    QTreeView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) FitColumns();
 }
 
 bool TFWGrid::SelectKey(const TFWGridKey& key) {

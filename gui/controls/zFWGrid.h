@@ -128,8 +128,11 @@ signals:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The widths of the five columns, wider in a larger font.
+    void FitColumns();
     TFWGridModel* model_;
 };
 

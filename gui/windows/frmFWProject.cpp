@@ -304,6 +304,12 @@ void TFormFWProject::BuildPanes() {
         if (auto* spin = qobject_cast<QSpinBox*>(c->GetItemControl(name)))
             spin->setRange(1, std::numeric_limits<int32_t>::max());
     c->Adding = false;
+    // The lists take the width of the pane, not that of their longest entry.
+    for (TPropertiesEditor* pane : {table, c})
+        for (QComboBox* combo : pane->findChildren<QComboBox*>()) {
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            combo->setMinimumContentsLength(8);
+        }
     FillExpressionList();
 
     for (TPropertiesEditor* pane : {table, c}) {
@@ -961,12 +967,14 @@ void TFormFWProject::OpenPreview(TVOREntity* table, const QString& column) {
             for (int c = 0; c < model->columnCount(); ++c) {
                 const auto* source =
                     dynamic_cast<TVORAttribute*>(table->Attributes.FindByName(model->FieldName(c)));
+                const int width = source ? GetPreviewColumnWidth(source,
+                                                                 [&fm](const std::string& text) {
+                                                                     return fm.horizontalAdvance(QStr(text));
+                                                                 })
+                                         : 100;
+                // The title always shows whole.
                 previewGrid_->setColumnWidth(
-                    c, source ? GetPreviewColumnWidth(source,
-                                                      [&fm](const std::string& text) {
-                                                          return fm.horizontalAdvance(QStr(text));
-                                                      })
-                              : 100);
+                    c, std::max(width, previewGrid_->horizontalHeader()->sectionSizeHint(c)));
             }
         }
         ColourPreviewColumns(column);

@@ -2,7 +2,11 @@
 // a virtual X server:  xvfb-run -a -s "-screen 0 1280x1024x24" build/dev/bin/fw_gui_screenshots docs/screenshots
 // "--font-size 16" before the folder sets the application's font to that many points, to see that
 // nothing clips at larger fonts.
+#include "../support/sampleDatabase.h"
+
 #include "core/text/zGlobals.h"
+#include "core/text/zMiscUtils.h"
+#include "core/model/zDataDictionary.h"
 #include "core/model/zAttribute.h"
 #include "core/model/zEntity.h"
 #include "generator/project/zFWProject.h"
@@ -34,6 +38,7 @@
 #include "gui/framework/frmProject.h"
 #include "gui/framework/frmSTDDialog.h"
 #include "gui/framework/zApplication.h"
+#include "gui/windows/frmFWProject.h"
 #include "gui/framework/zQtText.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlStrings.h"
@@ -452,6 +457,54 @@ void BlobViewer() {
     Save(&viewer, "blob-viewer.png");
 }
 
+// Lets the window's worker finish while the events run.
+void WaitIdle(TFormFWProject& form) {
+    while (form.Busy())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The project window on the sample shop, a column selected and the preview of its table showing.
+void ProjectWindowOnSample() {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/oracle/";
+    QDir().mkpath(QString::fromStdString(folder));
+    fwtest::TSampleDatabase db(folder);
+    DataDirectory = GetAppFolder() + "data/";
+    TVORNamedObjectsList library;
+    LoadNamedGenerators(library);
+    {
+        TFormFWProject form(nullptr, &library);
+        form.GetProject()->WindowNumber = 1;
+        fwtest::TSampleDatabase::Params(*form.GetProject()->DBParams);
+        form.resize(1100, 720);
+        form.RefreshTables();
+        WaitIdle(form);
+        TVORNamedObjectsList tables;
+        form.GetProject()->DataDictionary->GetEntities(tables);
+        form.GetProject()->IncludeTables(tables);
+        form.GetProject()->SetRowsToGenerate(nullptr, 100, 500);
+        form.ReloadTree();
+        form.UpdateCaption();
+        WaitIdle(form);
+        for (TVORNamedObject* table : tables)
+            if (table->GetName() == "CUSTOMERS")
+                if (TVORNamedObject* email = static_cast<TVOREntity*>(table)->Attributes.FindByName("EMAIL")) {
+                    auto* generator = static_cast<TFWAttributeGenerator*>(email->Data);
+                    form.GetProject()->SetFillMethodByName(generator, "Random value using expression");
+                    generator->Expression = "a(8)[@example.com]";
+                    form.SelectObject(generator);
+                }
+        WaitIdle(form);
+        Save(&form, "fw-project-window.png");
+        form.ClearPreview();
+    }
+    for (int i = library.Count() - 1; i >= 0; --i) {
+        TVORNamedObject* g = library[i];
+        library.Delete(i);
+        delete g;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -510,6 +563,7 @@ int main(int argc, char** argv) {
     PickList();
     SQLEditor();
     ProjectWindow();
+    ProjectWindowOnSample();
     QTemporaryDir previewFolder;
     DataGrid(previewFolder.path().toStdString() + "/");
     BlobViewer();
