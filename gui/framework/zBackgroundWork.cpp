@@ -79,6 +79,7 @@ TBackgroundWork::TBackgroundWork(QObject* parent) : QObject(parent) {
 
 TBackgroundWork::~TBackgroundWork() {
     if (thread_.joinable()) thread_.join();
+    blocker_.Block(false);
     if (busyShown_) HideProgress();
 }
 
@@ -118,6 +119,13 @@ void TBackgroundWork::Start(std::function<void()> work, TDone done) {
 void TBackgroundWork::Wait() {
     if (!running_) return;
     if (thread_.joinable()) thread_.join();
+    Finish(generation_);
+}
+
+void TBackgroundWork::Abandon() {
+    if (!running_) return;
+    if (thread_.joinable()) thread_.join();
+    done_ = nullptr;
     Finish(generation_);
 }
 

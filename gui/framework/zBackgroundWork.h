@@ -61,6 +61,8 @@ public:
     bool Running() const { return running_; }
     // Waits for a running work and hands its end on at once.
     void Wait();
+    // Waits for a running work and drops its end (its owner is going).
+    void Abandon();
     // Called by the work (on its thread): the text shown after ProgressPrefix.
     void SetProgress(const std::string& text);
 

@@ -223,7 +223,8 @@ TFormFWProject::TFormFWProject(QWidget* owner, TVORNamedObjectsList* namedGenera
 }
 
 TFormFWProject::~TFormFWProject() {
-    work_->Wait();
+    // A refresh or preview still running ends before the project goes; its end is not shown.
+    work_->Abandon();
     RunGuarded([this] {
         // The run's temporary files of this window.
         const std::string prefix = BlobTempFilePrefix(GetTempFolder(), GetProject()->WindowNumber);

@@ -1127,3 +1127,20 @@ TEST_F(ProjectWindowTest, TheDatabaseLabelChangesTheDatabaseAndReadsItAgain) {
     EXPECT_FALSE(form.Busy());
     EXPECT_EQ(calls, services_.Calls.size());
 }
+
+TEST_F(NewProjectTest, AWindowFreedWhileItsStructureIsReadWaitsForTheWorkerAndShowsNothingMore) {
+    auto form = std::make_unique<TFormFWProject>(nullptr, &library_);
+    form->Dialogs.SelectDatabaseToPopulate = [](TVORSettingsList& params) {
+        TSampleDatabase::Params(params);
+        return true;
+    };
+    bool asked = false;
+    form->Dialogs.SelectProjectTables = [&](const TStringList&, TStringList&) { return asked = true; };
+    ASSERT_TRUE(form->NewProject());
+    ASSERT_TRUE(form->Busy());
+    form.reset();
+    QTest::qWait(50);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(1u, services_.Calls.size());
+    EXPECT_FALSE(ProgressForm() && ProgressForm()->isVisible());
+}
