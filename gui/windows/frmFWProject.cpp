@@ -50,8 +50,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include <unistd.h>
-
 namespace fw {
 
 namespace {
@@ -66,9 +64,9 @@ const char* const kNewProjectDone =
     " An appropriate generator has been associated with a field now."
     " You can now generate test data directly and/or fine tune some or all settings."
     " Good luck...";
-const char* const kDatabaseEdited = "Your database settings are edited. The tables in the project will be "
-                                    "\"reloaded\" now. This may take some "
-                                    "time for larger databases.";
+const char* const kDatabaseEdited =
+    "Your database settings are edited. The tables in the project will be \"reloaded\" now."
+    " This may take some time for larger databases.";
 const char* const kLoadingPrefix = "Loading database (structure). ";
 
 // Rows of a new project: every table, and the table with the most descendants.
