@@ -1144,3 +1144,26 @@ TEST_F(NewProjectTest, AWindowFreedWhileItsStructureIsReadWaitsForTheWorkerAndSh
     EXPECT_EQ(1u, services_.Calls.size());
     EXPECT_FALSE(ProgressForm() && ProgressForm()->isVisible());
 }
+
+TEST_F(ProjectWindowTest, OpeningAProjectShowsItsTablesAndDatabase) {
+    const std::string file = fwtest::MakeTempDir("project") + "sample-shop.fwp";
+    ASSERT_TRUE(fw::CopyFile(std::string(FW_SAMPLES_DIR) + "/sample-shop.fwp", file, false));
+    TFormFWProject form(nullptr, &library_);
+    form.GetProject()->WindowNumber = 3;
+    form.AutoPreview()->setChecked(false);
+    form.OpenProject(QStr(file));
+    ASSERT_TRUE(WaitIdle(form));
+    EXPECT_EQ(QStr(file), form.windowTitle());
+    EXPECT_EQ(QStringLiteral("SAMPLE@EMU on localhost:1521:EMU:SAMPLE"), form.lDatabase()->text());
+    TFWGridModel* m = form.Grid()->GridModel();
+    std::string tables;
+    for (int t = 0; t < m->rowCount(); ++t)
+        tables += AnsiStr(m->index(t, TFWGridModel::colName).data().toString()) + " " +
+                  AnsiStr(m->index(t, TFWGridModel::colFillType).data().toString()) + "\n";
+    EXPECT_EQ("SAMPLE.CUSTOMERS 50 rows\nSAMPLE.ORDERS 100 rows\nSAMPLE.ORDER_LINES 250 "
+              "rows\nSAMPLE.PRODUCTS 20 rows\n",
+              tables);
+    EXPECT_TRUE(form.Grid()->isExpanded(m->index(0, 0)));
+    EXPECT_EQ(TableOf(*form.GetProject(), "CUSTOMERS"), form.SelectedObject());
+    EXPECT_EQ(&library_, form.GetProject()->NamedGenerators);
+}
