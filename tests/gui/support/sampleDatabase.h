@@ -60,7 +60,7 @@ private:
         args.push_back(folder_);
         std::istringstream in;
         std::ostringstream out, err;
-        if (fw::OraEmuTool(args, in, out, err) != 0) throw std::runtime_error(err.str());
+        if (fw::OraEmuTool(args, in, out, err) != 0) throw std::runtime_error(args[0] + ": " + err.str());
     }
 
     std::string folder_;
