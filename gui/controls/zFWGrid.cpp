@@ -53,7 +53,10 @@ int KeyImageIndex(bool primaryKey, bool foreignKey) {
 TFWGridModel::TFWGridModel(QObject* parent) : QAbstractItemModel(parent) {}
 
 void TFWGridModel::Fill(Row& row) const {
-    TVORNamedObject* object = ObjectOf(row.Key);
+    Fill(row, ObjectOf(row.Key));
+}
+
+void TFWGridModel::Fill(Row& row, TVORNamedObject* object) const {
     if (!object) {
         row.Name = row.DataType = row.FillType = QString();
         row.Generate = row.Editable = false;
@@ -85,12 +88,13 @@ void TFWGridModel::Rebuild(const TVORNamedObjectsList& tables) {
         if (!table) continue;
         TableRow t;
         t.Table.Key = {table->ID, -1};
-        Fill(t.Table);
+        Fill(t.Table, table);
         for (TVORNamedObject* column : table->Attributes) {
-            if (!dynamic_cast<TFWAttributeGenerator*>(column->Data)) continue;
+            auto* generator = dynamic_cast<TFWAttributeGenerator*>(column->Data);
+            if (!generator) continue;
             Row c;
             c.Key = {table->ID, column->ID};
-            Fill(c);
+            Fill(c, generator);
             t.Columns.push_back(std::move(c));
         }
         tables_.push_back(std::move(t));

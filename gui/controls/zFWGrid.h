@@ -91,7 +91,9 @@ private:
         Row Table;
         std::vector<Row> Columns;
     };
+    // Reads the texts of the row from its object (looked up by its key, or the one given).
     void Fill(Row& row) const;
+    void Fill(Row& row, TVORNamedObject* object) const;
     const Row* RowOf(const QModelIndex& index) const;
 
     TFWProject* project_ = nullptr;
