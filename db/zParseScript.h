@@ -90,7 +90,6 @@ public:
 private:
     std::string text_;
     size_t pos_ = 0;
-    bool atEnd_ = false;
 };
 
 class IVORTokenizer;

@@ -25,7 +25,9 @@ std::string DefaultDBConnectionsFileName() {
 
 // --- profile ------------------------------------------------------------------------------------
 
-TVORStoredDBConnection::TVORStoredDBConnection(TObject* owner) : TVORNamedObject(owner) {}
+TVORStoredDBConnection::TVORStoredDBConnection(TObject* owner) : TVORNamedObject(owner) {
+    Params.TagNames = true;
+}
 
 TVORStoredDBConnection::~TVORStoredDBConnection() = default;
 

@@ -34,6 +34,7 @@ void RequireFooter(const std::string& fileName, const std::string& text, const s
 } // namespace
 
 TVORBaseProject::TVORBaseProject() : Settings(std::make_unique<TVORSettingsList>()) {
+    Settings->TagNames = true;
     Settings->SetValue("PROJECTNAME", "Untitled project");
     PreviousFileName.clear();
     SetFileName(std::string());

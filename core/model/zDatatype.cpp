@@ -468,7 +468,7 @@ std::string TVORDataType::SaveContent() const {
 
 bool TVORDataType::LoadContent(const std::string& text) {
     ListName = ReadOwnElement("DTLISTNAME", text, "");
-    Length = ReadOwnElementRaw("LE", text, "0");
+    Length = ReadOwnElement("LE", text, "0");
     Precision = StrToIntDef(ReadOwnElement("PR", text, "0"), 0);
     Seed = StrToIntDef(ReadOwnElement("SD", text, "1"), 0);
     Increment = StrToIntDef(ReadOwnElement("INC", text, "1"), 0);

@@ -29,7 +29,9 @@ bool SameClass(const TObject* a, const TObject* b) {
 
 // --- named object -------------------------------------------------------------------------------
 
-TVORNamedObject::TVORNamedObject(TObject* owner) : Owner(owner) {}
+TVORNamedObject::TVORNamedObject(TObject* owner) : Owner(owner) {
+    ExtendedProperties.TagNames = true;
+}
 
 TVORNamedObject::~TVORNamedObject() = default;
 

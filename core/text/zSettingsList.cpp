@@ -1,5 +1,6 @@
 #include "core/text/zSettingsList.h"
 
+#include <stdexcept>
 #include <utility>
 
 #include "core/text/zStringUtils.h"
@@ -40,6 +41,8 @@ std::string TVORSettingsList::GetValue(const std::string& name) const {
 void TVORSettingsList::SetValue(const std::string& name, const std::string& value) {
     const int i = IndexOf(name);
     if (i < 0) {
+        if (TagNames && !IsPlainTagName(name))
+            throw std::runtime_error("\"" + name + "\" is not a valid name for a setting or parameter.");
         names_.Add(name);
         values_.Add(value);
         if (OnChange) OnChange(this);
@@ -93,7 +96,7 @@ std::string TVORSettingsList::SaveToXML(const std::string& elementName) const {
     std::string inner;
     for (int i = 0; i < Count(); ++i) {
         const std::string& name = names_.Strings(i);
-        inner += WriteElement(name, GetValue(name));
+        if (IsPlainTagName(name)) inner += WriteElement(name, GetValue(name));
     }
     return WrapElement(elementName, inner);
 }
@@ -104,7 +107,7 @@ void TVORSettingsList::LoadFromXML(const std::string& text) {
     for (;;) {
         const std::string tag = NextTagName(text, position);
         if (tag.empty()) break;
-        if (tag[0] != '/') tags.Add(tag);
+        if (IsPlainTagName(tag)) tags.Add(tag);
     }
     for (const std::string& tag : tags) {
         int from = 0;

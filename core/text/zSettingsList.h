@@ -33,7 +33,8 @@ public:
     // Value of the pair with that name (ignoring case); the empty text when absent.
     std::string GetValue(const std::string& name) const;
     // Adds the pair, or replaces the value of the existing pair (whose name keeps the case of its first
-    // setting). OnChange fires after an addition and after a change of the value.
+    // setting). OnChange fires after an addition and after a change of the value. A list with
+    // TagNames set refuses to add a name that is no plain tag name (IsPlainTagName).
     void SetValue(const std::string& name, const std::string& value);
 
     // Clears, then copies the other list's pairs as they are (no event).
@@ -51,9 +52,11 @@ public:
     // Adds the pairs of a text in the form AsText writes; does not clear first.
     void AddFromText(const std::string& text);
 
-    // The wrapper element elementName holding one element per pair.
+    // The wrapper element elementName holding one element per pair; a pair whose name cannot stand
+    // as a tag is left out.
     std::string SaveToXML(const std::string& elementName) const;
-    // Sets every element of the wrapper element's inner text as a pair; does not clear first.
+    // Sets every element of the wrapper element's inner text as a pair; does not clear first. Tags
+    // that are no plain tag names (declarations, tags with attributes) are no pairs.
     void LoadFromXML(const std::string& text);
 
     // Appends every name, in order, to the list (which is not cleared).
@@ -61,6 +64,10 @@ public:
 
     // Fired with this list after a pair was added or a value changed.
     std::function<void(TVORSettingsList*)> OnChange;
+    // Set by owners that store the list as elements (settings of a project, connection parameters,
+    // extended properties): each name becomes a tag there, so a name that cannot be one is refused.
+    // Stays with the list when pairs are assigned or moved into it.
+    bool TagNames = false;
 
 private:
     TStringList names_;

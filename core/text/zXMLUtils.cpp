@@ -36,7 +36,38 @@ std::string StripElementLineBreaks(const std::string& raw) {
     return raw.substr(first, last - first);
 }
 
+// The index of the end tag that closes an element whose value starts at index from, given the first
+// end tag of its name at or after from: elements of the same name nested inside the value are
+// skipped with their own end tags. 0 when the nested elements leave the element unclosed.
+int BalancingEndTag(const std::string& startTag, const std::string& endTag, const std::string& text, int from,
+                    int firstEnd) {
+    const int startLength = static_cast<int>(startTag.size());
+    int open = 1;
+    int end = firstEnd;
+    for (;;) {
+        // The start tags of the name between from and this end tag open nested elements.
+        const std::string span = Copy(text, from, end - from);
+        for (int p = PosNoCaseFrom(startTag, span, 1); p != 0; p = PosNoCaseFrom(startTag, span, p + startLength))
+            ++open;
+        if (--open == 0) return end;
+        from = end + static_cast<int>(endTag.size());
+        end = PosNoCaseFrom(endTag, text, from);
+        if (end == 0) return 0;
+    }
+}
+
 } // namespace
+
+bool IsPlainTagName(const std::string& name) {
+    if (name.empty()) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+        const bool other = (c >= '0' && c <= '9') || c == '-' || c == '.';
+        if (!letter && (i == 0 || !other)) return false;
+    }
+    return true;
+}
 
 std::string WriteElement(const std::string& name, const std::string& value) {
     const std::string tag = UpperCase(name);
@@ -76,8 +107,10 @@ std::string ReadElementRaw(const std::string& name, int& position, const std::st
         const std::string endTag = "</" + tag + ">";
         const int s = PosNoCaseFrom(startTag, text, position < 1 ? 1 : position);
         if (s == 0) return def;
-        const int e = PosNoCaseFrom(endTag, text, s);
+        int e = PosNoCaseFrom(endTag, text, s);
         if (e == 0) return std::string();
+        if (const int balanced = BalancingEndTag(startTag, endTag, text, s + static_cast<int>(startTag.size()), e))
+            e = balanced;
         position = e + static_cast<int>(endTag.size());
         const int valueStart = s + static_cast<int>(startTag.size());
         const std::string raw = Copy(text, valueStart, e - valueStart);

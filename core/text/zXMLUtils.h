@@ -11,6 +11,11 @@
 
 namespace fw {
 
+// Whether the name can stand as a tag of its own: a letter, "_" or a character above 127, then also
+// digits, "-" and ".". Any other name (empty, blanks, control characters, "<", ">", "/", "?", "!")
+// would break the element around it when written as a tag.
+bool IsPlainTagName(const std::string& name);
+
 // CR LF, "<" + name (a-z upper-cased) + ">", the escaped value, "</" + name + ">".
 std::string WriteElement(const std::string& name, const std::string& value);
 // CR LF, "<" + name + ">", the inner text as it is, CR LF, "</" + name + ">". Callers pass upper-case
@@ -23,9 +28,10 @@ std::string EncodeXMLText(const std::string& text);
 std::string DecodeXMLText(const std::string& text);
 
 // The text of the first element of the name at or after position (values below 1 mean the start),
-// without unescaping and without the line breaks at its ends. Absent: def, position unchanged. Start
-// tag without end tag: the empty text, position unchanged. Found: position is the index just behind
-// the end tag.
+// without unescaping and without the line breaks at its ends. Elements of the same name nested inside
+// it are part of its text: its end tag is the one that balances them (the first end tag of the name
+// when they leave it unbalanced). Absent: def, position unchanged. Start tag without end tag: the
+// empty text, position unchanged. Found: position is the index just behind the end tag.
 std::string ReadElementRaw(const std::string& name, int& position, const std::string& text,
                            const std::string& def);
 // ReadElementRaw, then DecodeXMLText of the result (a default is decoded too).

@@ -90,12 +90,24 @@ std::string ListText(const TStringList& list) {
     return JoinStrings(list, kCrLf);
 }
 
-// The element of a list whose lines are written as they are, each followed by CR LF.
+// The element of a list, each line followed by CR LF. The lines are escaped like any value, so that
+// a line holding a tag cannot cut the element short; lines written unescaped by older files read the
+// same unless they hold an entity.
 std::string WriteLinesElement(const std::string& tag, const TStringList& lines) {
     std::string inner;
     for (int i = 0; i < lines.Count(); ++i)
-        inner += lines[i] + kCrLf;
+        inner += EncodeXMLText(lines[i]) + kCrLf;
     return WrapElement(tag, inner);
+}
+
+// The lines of a list element's text. Empty lines at either end are line breaks around the element's
+// text, which the element does not keep, so they are no lines of the list.
+void ReadLinesElement(const std::string& tag, const std::string& text, TStringList& lines) {
+    lines.SetText(ReadOwnElement(tag, text, ""));
+    while (lines.Count() > 0 && lines[lines.Count() - 1].empty())
+        lines.Delete(lines.Count() - 1);
+    while (lines.Count() > 0 && lines[0].empty())
+        lines.Delete(0);
 }
 
 } // namespace
@@ -602,8 +614,8 @@ bool TFWNamedGenerator::LoadContent(const std::string& text) {
     Country = ReadOwnElement("COUNTRY", content, "");
     DTMinLength = StrToIntDef(ReadOwnElement("DTMINLENGTH", content, "0"), 0);
     DTMaxLength = StrToIntDef(ReadOwnElement("DTMAXLENGTH", content, "0"), 0);
-    DataTypes.SetText(ReadOwnElementRaw("DATATYPES", content, ""));
-    FieldMatches.SetText(ReadOwnElementRaw("FIELDMATCHES", content, ""));
+    ReadLinesElement("DATATYPES", content, DataTypes);
+    ReadLinesElement("FIELDMATCHES", content, FieldMatches);
     return true;
 }
 

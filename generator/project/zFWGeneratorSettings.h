@@ -20,7 +20,7 @@
 //               USESAMEVALUEFROM, USESAMEVALUETO, QUALIFIEDENTITYNAME, ATTRIBUTENAME,
 //               NAMEDGENERATORNAME, UNIQUEVALUESONLY; booleans "1"/"0".
 //   named       the generator's elements, then CATEGORY, GENERATORDESC, COUNTRY, DTMINLENGTH,
-//               DTMAXLENGTH, then DATATYPES and FIELDMATCHES, whose lines are written unescaped.
+//               DTMAXLENGTH, then DATATYPES and FIELDMATCHES, one escaped line after another.
 // An element that is absent on load takes the value of the field tables below (not the values of a
 // new column's default generator).
 //

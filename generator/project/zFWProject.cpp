@@ -9,6 +9,7 @@
 #include "core/model/zIndex.h"
 #include "core/text/zFileUtils.h"
 #include "core/text/zMiscUtils.h"
+#include "core/text/zNamingUtils.h"
 #include "core/text/zStringUtils.h"
 #include "core/text/zXMLUtils.h"
 #include "db/zLoadDD.h"
@@ -92,6 +93,43 @@ void ApplyCustomOrder(const TStringList& order, TVORNamedObjectsList& list) {
         if (list.IndexOf(obj) < 0) list.Add(obj);
 }
 
+// The tables of the dictionary with their non-quoted qualified names, in dictionary order.
+using TNamedTables = std::vector<std::pair<std::string, TVOREntity*>>;
+
+TNamedTables NamedTables(const TVORDataDictionary& dictionary) {
+    TNamedTables tables;
+    for (TVORNamedObject* obj : dictionary)
+        if (auto* table = dynamic_cast<TVOREntity*>(obj)) tables.emplace_back(NonQuotedQualifiedNameOf(table), table);
+    return tables;
+}
+
+// The columns a generator names by its table's qualified name and its column's name (the empty name
+// too: a table without a name, of a damaged file, keeps its columns' generators like any other).
+// Quoted names may differ in case only: exact gives the columns of exactly both names; otherwise the
+// columns whose names equal them ignoring case, those of exactly the table name first and, in each
+// table, those of exactly the column name first.
+std::vector<TVORAttribute*> ColumnsNamedBy(const TNamedTables& tables, const TFWAttributeGenerator* generator,
+                                           bool exact) {
+    std::vector<TVORAttribute*> columns;
+    if (!generator) return columns;
+    const std::string tableName = RemoveQuoteChars(generator->QualifiedEntityName);
+    const std::string& columnName = generator->AttributeName;
+    for (const bool exactTable : {true, false}) {
+        for (const auto& [name, table] : tables) {
+            if (exactTable ? name != tableName : name == tableName || !AnsiSameText(name, tableName)) continue;
+            for (const bool exactColumn : {true, false}) {
+                if (exact != (exactTable && exactColumn)) continue;
+                for (TVORNamedObject* column : table->Attributes) {
+                    const std::string& own = column->GetName();
+                    if (exactColumn ? own == columnName : own != columnName && SameText(own, columnName))
+                        columns.push_back(static_cast<TVORAttribute*>(column));
+                }
+            }
+        }
+    }
+    return columns;
+}
+
 // The settings without their password pair (older files kept the connection there).
 void RemovePassword(TVORSettingsList& settings) {
     if (settings.IndexOf(kPasswordParam) < 0) return;
@@ -114,6 +152,7 @@ TFWProject::TFWProject()
     Header = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><fillwright>";
     Footer = "</fillwright>";
     FileFormatVersion = "50";
+    DBParams->TagNames = true;
     SetDefaultSettings();
     ErrorCount = 0;
 }
@@ -219,7 +258,7 @@ std::string TFWProject::WriteContent() {
     for (TVORNamedObject* generator : AttributeGenerators)
         generators += generator->SaveElement("ATTRIBUTEGENERATOR");
     text += WrapElement("ATTRIBUTEGENERATORS", generators);
-    text += WrapElement("CUSTOMPROCESSINGORDER", JoinStrings(CustomProcessingOrder, ","));
+    text += WrapElement("CUSTOMPROCESSINGORDER", EncodeXMLText(JoinStrings(CustomProcessingOrder, ",")));
     return text;
 }
 
@@ -230,11 +269,16 @@ void TFWProject::ReadContent(const std::string& text, bool converted) {
 
     int position = 0;
     LoadedAppVersion = ReadElement("APPVERSION", position, text, std::string());
-    TVORBaseProject::ReadContent(text, converted);
+    // The content stands inside VERSION (a text without a whole VERSION element is read as it is),
+    // each element at the top level there: an element of the same name inside another one (a setting
+    // or an extended property named DATADICT) is never taken for it.
+    position = 0;
+    std::string content = ReadElementRaw("VERSION", position, text, std::string());
+    if (position == 0) content = text;
+    TVORBaseProject::ReadContent(content, converted);
 
     DBParams->Clear();
-    position = 0;
-    std::string params = ReadElementRaw("DBPARAMS", position, text, std::string());
+    std::string params = ReadOwnElementRaw("DBPARAMS", content, std::string());
     params = StringReplace(params, "%APPDIR%", GetAppFolder(), rfReplaceAll | rfIgnoreCase);
     params = StringReplace(params, kMakersBuildFolder, GetAppFolder(), rfReplaceAll | rfIgnoreCase);
     if (!Trim(params).empty())
@@ -245,12 +289,10 @@ void TFWProject::ReadContent(const std::string& text, bool converted) {
     RemovePassword(*Settings);
     ReadPassword();
 
-    position = 0;
-    DataDictionary->LoadFromXML(ReadElementRaw("DATADICT", position, text, std::string()));
+    DataDictionary->LoadFromXML(ReadOwnElementRaw("DATADICT", content, std::string()));
     DBParams->SetValue("DBID", DataDictionary->GetDBID());
 
-    position = 0;
-    const std::string generators = ReadElementRaw("ATTRIBUTEGENERATORS", position, text, std::string());
+    const std::string generators = ReadOwnElementRaw("ATTRIBUTEGENERATORS", content, std::string());
     for (int at = 0;;) {
         const int before = at;
         const std::string element = ReadElementRaw("ATTRIBUTEGENERATOR", at, generators, std::string());
@@ -264,8 +306,7 @@ void TFWProject::ReadContent(const std::string& text, bool converted) {
     LinkGenerators();
 
     CustomProcessingOrder.Clear();
-    position = 0;
-    SplitString(ReadElement("CUSTOMPROCESSINGORDER", position, text, std::string()), CustomProcessingOrder, ",");
+    SplitString(ReadOwnElement("CUSTOMPROCESSINGORDER", content, std::string()), CustomProcessingOrder, ",");
 
     if (Settings->GetValue("TIMEOUTSECONDS").empty()) Settings->SetValue("TIMEOUTSECONDS", "300");
     if (Settings->GetValue("ROWSTOGENERATE").empty()) Settings->SetValue("ROWSTOGENERATE", "1000");
@@ -463,11 +504,10 @@ std::string TFWProject::GetTableGeneratorsXML(TVOREntity* table) {
 // --- column generators -------------------------------------------------------------------------------
 
 TVORAttribute* TFWProject::FindColumnOfGenerator(const TFWAttributeGenerator* generator) {
-    if (!generator || generator->QualifiedEntityName.empty()) return nullptr;
-    TVOREntity* table = DataDictionary->FindEntity(generator->QualifiedEntityName);
-    if (!table) return nullptr;
-    for (TVORNamedObject* column : table->Attributes)
-        if (SameText(column->GetName(), generator->AttributeName)) return static_cast<TVORAttribute*>(column);
+    for (const bool exact : {true, false}) {
+        const std::vector<TVORAttribute*> columns = ColumnsNamedBy(NamedTables(*DataDictionary), generator, exact);
+        if (!columns.empty()) return columns.front();
+    }
     return nullptr;
 }
 
@@ -476,23 +516,35 @@ void TFWProject::LinkGenerators() {
     DataDictionary->GetAttributes(columns);
     for (TVORNamedObject* column : columns)
         column->Data = nullptr;
+    for (TVORNamedObject* generator : AttributeGenerators)
+        static_cast<TFWAttributeGenerator*>(generator)->Column = nullptr;
 
-    std::set<TVORNamedObject*> linked;
+    // Each generator takes the first column of its names that no generator before it took, so that
+    // tables or columns of the same names keep theirs in order; columns of exactly its names go first,
+    // to every generator, before those whose names differ in case only. A generator left without a
+    // column (its column is gone, or every column of its names has its generator) is dropped.
+    const TNamedTables tables = NamedTables(*DataDictionary);
+    for (const bool exact : {true, false}) {
+        for (TVORNamedObject* obj : AttributeGenerators) {
+            auto* generator = static_cast<TFWAttributeGenerator*>(obj);
+            if (generator->Column) continue;
+            for (TVORAttribute* column : ColumnsNamedBy(tables, generator, exact)) {
+                if (column->Data) continue;
+                column->Data = generator;
+                generator->Column = column;
+                break;
+            }
+        }
+    }
     for (int i = AttributeGenerators.Count() - 1; i >= 0; --i) {
         auto* generator = static_cast<TFWAttributeGenerator*>(AttributeGenerators[i]);
-        TVORAttribute* column = FindColumnOfGenerator(generator);
-        if (column) {
-            column->Data = generator;
-            generator->Column = column;
-            linked.insert(column);
-        } else {
-            AttributeGenerators.Delete(i);
-            delete generator;
-        }
+        if (generator->Column) continue;
+        AttributeGenerators.Delete(i);
+        delete generator;
     }
 
     for (TVORNamedObject* obj : columns) {
-        if (linked.count(obj)) continue;
+        if (obj->Data) continue;
         auto* column = static_cast<TVORAttribute*>(obj);
         auto* generator = new TFWAttributeGenerator(nullptr);
         generator->QualifiedEntityName = column->GetTable() ? column->GetTable()->GetNonQuotedQualifiedName() : "";

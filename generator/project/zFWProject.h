@@ -179,7 +179,13 @@ public:
     std::string GetTableGeneratorsXML(TVOREntity* table);
 
     // --- column generators ---
+    // Pairs generators and columns: each generator takes the first column of its names that no
+    // generator before it took (tables and columns of exactly its names before those that differ in
+    // case only); generators left without a column are dropped, columns left without a generator
+    // get one with defaults.
     void LinkGenerators();
+    // The column of the generator's table and column names (an empty table name names a table
+    // without a name), those of exactly its names first; nil when there is none.
     TVORAttribute* FindColumnOfGenerator(const TFWAttributeGenerator* generator);
     // A fill type's name selects that fill type and unlinks the named generator; a named
     // generator's name links it and copies its settings; any other name unlinks and keeps the

@@ -27,7 +27,7 @@ namespace {
 const char* const NullMarker = "`~~`";
 
 // The columns whose values FillColumn draws itself (TFWColumnState::DirectDraw).
-constexpr uint8_t DrawGeneral = 0;
+[[maybe_unused]] constexpr uint8_t DrawGeneral = 0;
 constexpr uint8_t DrawRandomNumber = 1;
 constexpr uint8_t DrawRandomInteger = 2;
 constexpr uint8_t DrawSequentialInteger = 3;

@@ -2,6 +2,7 @@
 
 #include "core/text/zGlobals.h"
 #include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlStrings.h"
 
 #include <algorithm>
 #include <atomic>
@@ -38,35 +39,6 @@ bool IsLive(const std::string& fileName) {
 bool AllDigits(const std::string& text) {
     return !text.empty() && text.size() <= 10 &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// One line of the journal: "\" as "\\", CR as "\r" and LF as "\n".
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == '\n')
-            out += "\\n";
-        else
-            out += c;
-    }
-    return out;
-}
-
-std::string Unescaped(const std::string& line) {
-    std::string out;
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] != '\\' || i + 1 == line.size()) {
-            out += line[i];
-            continue;
-        }
-        const char c = line[++i];
-        out += c == 'r' ? '\r' : c == 'n' ? '\n' : c;
-    }
-    return out;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -156,7 +128,7 @@ std::vector<TFWJournalTrigger> TFWTriggerJournal::Read(const std::string& fileNa
     const std::vector<std::string> lines = Lines(text);
     if (lines.empty() || lines[0] != JournalHeader) return triggers;
     for (size_t i = 1; i + 1 < lines.size(); i += 2)
-        triggers.push_back({Unescaped(lines[i]), Unescaped(lines[i + 1])});
+        triggers.push_back({UnescapeLineBreaks(lines[i]), UnescapeLineBreaks(lines[i + 1])});
     return triggers;
 }
 
@@ -167,7 +139,7 @@ void TFWTriggerJournal::Write(const std::string& fileName, const std::vector<TFW
     }
     std::string text = std::string(JournalHeader) + "\n";
     for (const TFWJournalTrigger& trigger : triggers)
-        text += Escaped(trigger.Name) + "\n" + Escaped(trigger.EnableSQL) + "\n";
+        text += EscapeLineBreaks(trigger.Name) + "\n" + EscapeLineBreaks(trigger.EnableSQL) + "\n";
     ForceDirectories(ExtractFilePath(fileName));
     WriteFileAtomic(fileName, text);
 }

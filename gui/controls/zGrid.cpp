@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QTimer>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -339,7 +340,10 @@ void TVORGrid::SetDeleteHint(const QString& hint) {
 }
 
 void TVORGrid::PlaceButtons() {
-    const std::vector<QRect> rects = GridButtonRects(size(), mask_);
+    // the buttons stand left of a vertical scroll bar, in the margin the viewport leaves them
+    QSize area = size();
+    if (verticalScrollBar()->isVisible()) area.rwidth() -= verticalScrollBar()->width();
+    const std::vector<QRect> rects = GridButtonRects(area, mask_);
     for (int b = 0; b < 6; ++b)
         if (!rects[b].isEmpty()) buttons_[b]->setGeometry(rects[b].translated(-2, 0));
 }
@@ -356,6 +360,7 @@ void TVORGrid::updateGeometries() {
             header()->setGeometry(vg.left(), vg.top() - m.top(), vg.width(), m.top());
         }
     }
+    PlaceButtons();
 }
 
 void TVORGrid::resizeEvent(QResizeEvent* event) {

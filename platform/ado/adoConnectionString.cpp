@@ -104,7 +104,9 @@ std::vector<std::string> TConnectionProperties::Keys() const {
 }
 
 std::string QuoteConnectionValue(const std::string& value) {
-    bool plain = value.empty() || (!IsBlank(value.front()) && !IsBlank(value.back()));
+    // An unquoted value loses every control character and blank at its ends (Trim).
+    const auto trimmed = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    bool plain = value.empty() || (!trimmed(value.front()) && !trimmed(value.back()));
     for (char c : value)
         if (c == ';' || c == '=' || c == '"' || c == '\'') plain = false;
     if (plain) return value;

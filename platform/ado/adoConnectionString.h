@@ -32,7 +32,8 @@ private:
 
 // The value as it is written into a connection string: unchanged when it holds nothing that the
 // parser reads specially, otherwise in double quotes with every double quote doubled, so that a ";"
-// or "=" in a path or password can never start a property of its own.
+// or "=" in a path or password can never start a property of its own, and a blank or control
+// character at either end is kept.
 std::string QuoteConnectionValue(const std::string& value);
 
 // The position (0-based) of text in the connection string outside every quoted value; npos when it

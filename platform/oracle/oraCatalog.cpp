@@ -268,6 +268,7 @@ TVerifierCache& VerifierCache() {
 
 TOraStmt::TOraStmt(TSQLiteConnection& db, const std::string& sql) : db_(db) {
     const std::string text = Win1252ToUtf8(sql);
+    TOraServerWork work;
     const int rc = sqlite3_prepare_v2(db.CheckedHandle(), text.c_str(), -1, &st_, nullptr);
     if (rc != SQLITE_OK) RaiseSQLiteError(db.Handle(), rc);
 }
@@ -298,6 +299,7 @@ TOraStmt& TOraStmt::BindBlob(int n, const std::string& bytes) {
 }
 
 bool TOraStmt::Step() {
+    TOraServerWork work;
     const int rc = sqlite3_step(st_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
@@ -343,14 +345,30 @@ std::optional<std::string> TOraStmt::OptText(int col) const {
     return Text(col);
 }
 
+// The dictionary's texts are the program's own: the one place that hands the engine several
+// statements at once.
+static void OraExecDictionary(TSQLiteConnection& db, const char* statements) {
+    TOraServerWork work;
+    if (sqlite3_exec(db.CheckedHandle(), statements, nullptr, nullptr, nullptr) != SQLITE_OK)
+        RaiseSQLiteError(db.Handle(), sqlite3_errcode(db.Handle()));
+}
+
 void OraExec(TSQLiteConnection& db, const std::string& sql) {
     const std::string text = Win1252ToUtf8(sql);
-    char* err = nullptr;
-    const int rc = sqlite3_exec(db.CheckedHandle(), text.c_str(), nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) {
-        sqlite3_free(err);
-        RaiseSQLiteError(db.Handle(), rc);
+    TOraServerWork work;
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(db.CheckedHandle(), text.c_str(), static_cast<int>(text.size()), &st, &tail);
+    if (rc == SQLITE_OK && tail && text.find_first_not_of(" \t\r\n", static_cast<size_t>(tail - text.c_str())) != std::string::npos) {
+        sqlite3_finalize(st);
+        throw EDatabaseError(TSQLiteQuery::kMoreThanOneStatement, SQLITE_ERROR);
     }
+    if (rc == SQLITE_OK && st) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        }
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) RaiseSQLiteError(db.Handle(), rc);
 }
 
 int64_t OraNextNumber(TSQLiteConnection& db, const std::string& counter) {
@@ -384,8 +402,10 @@ void OraCreateDatabase(const std::string& fileName, const std::string& service, 
         TSQLiteConnection db;
         db.Open(fileName, true);
         // Pages of 8 KiB, Oracle's usual block size: half the writes of the default for the same rows.
-        OraExec(db, "PRAGMA page_size=8192; PRAGMA journal_mode=WAL");
-        OraExec(db, std::string("BEGIN;") + kDictionary);
+        OraExec(db, "PRAGMA page_size=8192");
+        OraExec(db, "PRAGMA journal_mode=WAL");
+        OraExec(db, "BEGIN");
+        OraExecDictionary(db, kDictionary);
         TOraStmt info(db, "INSERT INTO \"ora$info\"(name, value) VALUES ('service', ?), ('format', 1)");
         info.Bind(1, UpperCase(service)).Run();
         for (const char* user : kSystemUsers) {
@@ -409,7 +429,7 @@ void OraUpgradeDatabase(TSQLiteConnection& db) {
     OraExec(db, "BEGIN IMMEDIATE");
     try {
         if (format() < kFormat) {
-            OraExec(db, kDictionary2);
+            OraExecDictionary(db, kDictionary2);
             for (const CatalogView& v : kViews) {
                 OraExec(db, "DROP VIEW IF EXISTS " + OraTableRef("SYS", v.name));
                 OraExec(db, "CREATE VIEW " + OraTableRef("SYS", v.name) + " AS " + QuotedAliases(v.sql));
@@ -817,11 +837,13 @@ void OraSyncTriggers(TOraSession& session, const std::string& owner, const std::
 
 TOraDefinitionScope::TOraDefinitionScope(TOraSession& session) : session_(session) {
     if (session.InTransaction()) session.Commit();
-    OraExec(session.Db(), "PRAGMA foreign_keys=OFF; PRAGMA legacy_alter_table=ON");
+    OraExec(session.Db(), "PRAGMA foreign_keys=OFF");
+    OraExec(session.Db(), "PRAGMA legacy_alter_table=ON");
     try {
         OraExec(session.Db(), "BEGIN IMMEDIATE");
     } catch (...) {
-        OraExec(session.Db(), "PRAGMA foreign_keys=ON; PRAGMA legacy_alter_table=OFF");
+        OraExec(session.Db(), "PRAGMA foreign_keys=ON");
+        OraExec(session.Db(), "PRAGMA legacy_alter_table=OFF");
         throw;
     }
 }

@@ -73,9 +73,10 @@ bool TUniConnection::InTransaction() const {
 
 // --- query ----------------------------------------------------------------------------------------
 
+// The engine's side of a query: one statement of the translator's, never more.
 class TUniQuery::Rows : public TSQLiteQuery {
 public:
-    using TSQLiteQuery::TSQLiteQuery;
+    Rows() { SetSingleStatement(true); }
 
 protected:
     TFieldType DeclaredFieldType(const std::string& declType) const override { return OraFieldType(declType); }
@@ -312,6 +313,7 @@ void TUniQuery::Prepare() {
     if (translationError_) throw *translationError_;
     if (translation_->Kind == TOraTranslation::Sql) {
         try {
+            TOraSession::TUserStatement user(CheckedSession());
             rows_->Prepare();
         } catch (const EDatabaseError& e) {
             throw OraMapError(e, CheckedSession());
@@ -328,7 +330,8 @@ void TUniQuery::Run(bool open) {
     const TOraTranslation& t = *translation_;
     try {
         switch (t.Kind) {
-        case TOraTranslation::Sql:
+        case TOraTranslation::Sql: {
+            TOraSession::TUserStatement user(session);
             if (open && t.ReturnsRows) {
                 rows_->Open();
             } else if (PlainFormFits()) {
@@ -339,12 +342,15 @@ void TUniQuery::Run(bool open) {
                 rowsAffected_ = rows_->RowsAffected();
             }
             break;
+        }
         default:
             rowsAffected_ = session.ExecuteServerStatement(t);
             break;
         }
     } catch (const EDatabaseError& e) {
         throw OraMapError(e, session, t.Text);
+    } catch (const std::exception& e) {
+        throw OraInternalError(e);
     }
 }
 
@@ -372,16 +378,27 @@ bool TUniQuery::Active() const {
     return rows_->Active();
 }
 
+// Moves through the rows as the user's statement (a move may run the statement again).
+void TUniQuery::Move(bool first) {
+    TOraSession* session = connection_ ? connection_->Session() : nullptr;
+    if (!session) {
+        first ? rows_->First() : rows_->Next();
+        return;
+    }
+    try {
+        TOraSession::TUserStatement user(*session);
+        first ? rows_->First() : rows_->Next();
+    } catch (const EDatabaseError& e) {
+        throw OraMapError(e, *session);
+    }
+}
+
 void TUniQuery::First() {
-    rows_->First();
+    Move(true);
 }
 
 void TUniQuery::Next() {
-    try {
-        rows_->Next();
-    } catch (const EDatabaseError& e) {
-        throw OraMapError(e, CheckedSession());
-    }
+    Move(false);
 }
 
 bool TUniQuery::Eof() const {

@@ -149,6 +149,7 @@ private:
     bool PlainFormFits();
     static bool PlainDate(const TUniParam& param, bool timestamp);
     void Run(bool open);
+    void Move(bool first);
 
     TUniConnection* connection_;
     TStringList sql_;

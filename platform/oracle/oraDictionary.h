@@ -16,6 +16,21 @@ namespace fw {
 
 class TOraSession;
 
+// The server's own work on a session's database: what is prepared and run while such a scope
+// lives is not the user's statement (TOraSession::TUserStatement), even inside one (the sequence
+// that NEXTVAL reads and writes). TOraStmt and OraExec make one around each call.
+class TOraServerWork {
+public:
+    TOraServerWork() { ++depth_; }
+    ~TOraServerWork() { --depth_; }
+    TOraServerWork(const TOraServerWork&) = delete;
+    TOraServerWork& operator=(const TOraServerWork&) = delete;
+    static bool Active() { return depth_ > 0; }
+
+private:
+    static inline thread_local int depth_ = 0;
+};
+
 // One statement on the database; texts are Windows-1252 and cross to UTF-8 here.
 class TOraStmt {
 public:
@@ -51,7 +66,8 @@ private:
     sqlite3_stmt* st_ = nullptr;
 };
 
-// Runs a text of statements without parameters (Windows-1252).
+// Runs one statement without parameters (Windows-1252); a text of more than one raises
+// TSQLiteQuery::kMoreThanOneStatement before anything runs.
 void OraExec(TSQLiteConnection& db, const std::string& sql);
 
 // A fresh number for a generated constraint name (SYS_C...) or object id.

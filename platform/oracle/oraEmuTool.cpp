@@ -9,6 +9,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <iostream>
 #include <memory>
 
@@ -48,12 +51,60 @@ std::string TnsEntry(const std::string& service) {
            service + ")))\n";
 }
 
-int LineOf(const std::string& text, int pos) {
-    int line = 1;
-    for (int k = 0; k < pos && k < static_cast<int>(text.size()); ++k)
-        if (text[static_cast<size_t>(k)] == '\n') ++line;
-    return line;
-}
+// The statements of a script, read a piece at a time: a script of any size takes the memory of a
+// piece and of its longest statement. Every statement that the splitter finds in what is read so
+// far, but the last, is whole; the last one waits for the next piece.
+class ScriptReader {
+public:
+    explicit ScriptReader(std::istream& in) : in_(in) {}
+
+    // The next statement and the line it begins on; false at the script's end.
+    bool Next(std::string& sql, int& line) {
+        while (next_ >= ready_.size()) {
+            if (eof_) return false;
+            Read();
+        }
+        sql = std::move(ready_[next_].first);
+        line = ready_[next_].second;
+        ++next_;
+        return true;
+    }
+
+private:
+    static constexpr size_t kPiece = 1 << 20;
+
+    void Read() {
+        // A statement longer than the text held so far doubles the piece.
+        std::string piece(std::max(kPiece, text_.size()), '\0');
+        in_.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        text_.append(piece.data(), static_cast<size_t>(in_.gcount()));
+        if (!in_) eof_ = true;
+        std::vector<TUniScriptStatement> found = OraSplitScript(text_);
+        const size_t whole = eof_ || found.empty() ? found.size() : found.size() - 1;
+        ready_.clear();
+        next_ = 0;
+        size_t pos = 0;
+        for (size_t k = 0; k < whole; ++k) {
+            const size_t start = static_cast<size_t>(found[k].StartPos);
+            line_ += static_cast<int>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(pos),
+                                                 text_.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+            pos = start;
+            ready_.emplace_back(std::move(found[k].SQL), line_);
+        }
+        // What follows the whole statements is read again with the next piece.
+        const size_t keep = eof_ ? text_.size() : whole < found.size() ? static_cast<size_t>(found[whole].StartPos) : pos;
+        line_ += static_cast<int>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(pos),
+                                             text_.begin() + static_cast<std::ptrdiff_t>(keep), '\n'));
+        text_.erase(0, keep);
+    }
+
+    std::istream& in_;
+    std::string text_;   // the text read and not yet split into whole statements
+    int line_ = 1;       // the line of the last statement handed on, then of text_'s start
+    bool eof_ = false;
+    std::vector<std::pair<std::string, int>> ready_;
+    size_t next_ = 0;
+};
 
 // An unquoted user name is upper-cased, a quoted one kept.
 std::string UserName(const std::string& user) {
@@ -76,9 +127,10 @@ std::string OraEmuUsage() {
            "          first line of the standard input (not shown on a terminal). --dba lets the user read\n"
            "          the DBA views and create objects in other schemas.\n"
            "run       runs the SQL script as USER: statements end with \";\" or with a line holding only \"/\"\n"
-           "          (PL/SQL blocks end with \"/\" only); the first failing statement stops the script.\n"
-           "          Commands of SQL*Plus itself (SET, PROMPT, REM, DEFINE, SPOOL, @file, WHENEVER,\n"
-           "          CONNECT, EXIT ...) are left out.\n"
+           "          (PL/SQL blocks end with \"/\" only). The script is one transaction up to each COMMIT,\n"
+           "          ROLLBACK or data definition; the first failing statement stops it, and what ran before\n"
+           "          it is committed. Commands of SQL*Plus itself (SET, PROMPT, REM, DEFINE, SPOOL, @file,\n"
+           "          WHENEVER, CONNECT, EXIT ...) are left out.\n"
            "\n"
            "--folder DIR     the emulation's folder (default: " +
            OraDefaultSettings().Folder +
@@ -170,24 +222,36 @@ int OraEmuTool(const std::vector<std::string>& args, std::istream& in, std::ostr
         }
         if (command == "run") {
             if (words.size() != 3) throw UsageError("run needs a user name and a script file");
-            std::string text;
-            if (!ReadFileBytes(words[2], text)) throw std::runtime_error("Cannot read the script \"" + words[2] + "\"");
+            std::ifstream file(ToOsPath(words[2]), std::ios::binary);
+            if (!file || !FileExists(words[2])) throw std::runtime_error("Cannot read the script \"" + words[2] + "\"");
             if (!FileExists(settings.DatabaseFile)) throw std::runtime_error("There is no database \"" + settings.DatabaseFile + "\"");
             std::unique_ptr<TOraSession> session = TOraSession::OpenAs(settings.DatabaseFile, UserName(words[1]));
-            int count = 0;
-            for (const TUniScriptStatement& st : OraSplitScript(text)) {
+            // The script is one transaction up to each COMMIT, ROLLBACK or data definition (which
+            // commits, as in Oracle); at its end, or where it stops, what ran is committed.
+            const auto started = std::chrono::steady_clock::now();
+            ScriptReader reader(file);
+            std::string sql;
+            int line = 0, count = 0;
+            int64_t rows = 0;
+            while (reader.Next(sql, line)) {
                 try {
-                    session->Execute(st.SQL);
+                    if (!session->InTransaction()) session->StartTransaction();
+                    rows += session->Execute(sql);
                 } catch (const std::exception& e) {
-                    if (session->InTransaction()) session->Rollback();
-                    err << "fw-oracle-emu: statement " << count + 1 << " (line " << LineOf(text, st.StartPos)
+                    err << "fw-oracle-emu: statement " << count + 1 << " (line " << line
                         << ") failed: " << Win1252ToUtf8(e.what()) << "\n";
+                    if (session->InTransaction()) session->Commit();
                     return 1;
                 }
                 ++count;
             }
             if (session->InTransaction()) session->Commit();
             out << count << (count == 1 ? " statement" : " statements") << " run.\n";
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            if (rows > 0)
+                out << rows << (rows == 1 ? " row" : " rows") << " written in " << FloatToStrFixed(seconds, 1) << " s ("
+                    << FloatToStrFixed(static_cast<double>(rows) / std::max(seconds, 1e-3), 0) << " rows a second).\n";
             return 0;
         }
         throw UsageError("Unknown command \"" + command + "\"");

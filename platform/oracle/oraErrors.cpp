@@ -4,6 +4,7 @@
 #include "platform/oracle/oraLexer.h"
 #include "platform/oracle/oraServer.h"
 #include "platform/rtl/rtlStrings.h"
+#include "platform/sqlite/sqliteQuery.h"
 
 #include <sqlite3.h>
 
@@ -129,6 +130,10 @@ EDatabaseError OraNotSupported(const std::string& construct) {
     return OraError(3001, "not supported by the emulated server: " + construct);
 }
 
+EDatabaseError OraInternalError(const std::exception& error) {
+    return OraError(600, std::string("internal error code, arguments: [") + error.what() + "]");
+}
+
 EDatabaseError OraMapError(const EDatabaseError& error, const TOraSession* session, const std::string& statement) {
     // Names in the engine's messages are its own (OraDbName): the message names Oracle's.
     std::string msg = OraOracleName(error.what());
@@ -182,9 +187,16 @@ EDatabaseError OraMapError(const EDatabaseError& error, const TOraSession* sessi
         return make(1036, "illegal variable name/number");
     case SQLITE_TOOBIG:
         return make(1489, "result of string concatenation is too long");
+    case SQLITE_AUTH:
+        return make(1031, "insufficient privileges");
     default:
         break;
     }
+    // A second statement in the text: what the translator never writes.
+    if (msg == TSQLiteQuery::kMoreThanOneStatement) return make(911, "invalid character");
+    // The engine's limits (its parser's stack, the depth of an expression, the terms of a query).
+    if (msg == "parser stack overflow" || StartsStr("Expression tree is too large", msg) || StartsStr("too many ", msg))
+        return make(3001, "not supported by the emulated server: a statement beyond the engine's limits (" + msg + ")");
     if (Starts(msg, "no such table: ", rest)) return make(942, "table or view does not exist");
     if (Starts(msg, "no such column: ", rest)) {
         const size_t dot = rest.rfind('.');

@@ -23,6 +23,9 @@ EDatabaseError OraError(int number, const std::string& text, TDBErrorCategory ca
 std::string OraNullMessage(const std::string& owner, const std::string& table, const std::string& column, bool update);
 // ORA-03001 for what the emulation does not do: "not supported by the emulated server: <construct>".
 EDatabaseError OraNotSupported(const std::string& construct);
+// ORA-00600 for a failure of the server's own code ("internal error code, arguments: [what]"), so
+// that every failure of a statement is an ORA error.
+EDatabaseError OraInternalError(const std::exception& error);
 // The Oracle form of a database engine failure. An error that already is an Oracle one keeps its
 // text and gets its number's category; an error of the component layer (code 0) is kept as it is.
 // session (may be nullptr) finds the names of constraints; statement is the SQLite text that

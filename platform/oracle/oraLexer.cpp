@@ -15,9 +15,71 @@ bool NameChar(unsigned char c) {
     return NameStart(c) || (c >= '0' && c <= '9') || c == '$' || c == '#';
 }
 
+// How deep parentheses may nest: deeper than the engine's parser goes, and shallow enough for the
+// stack of everything that walks the groups.
+constexpr int kMaxDepth = 100;
+
+// Characters that Oracle's SQL and PL/SQL never have outside quotes and comments. The engine reads
+// some of them as quotes of its own (`name`, [name]): they never reach it.
+bool Invalid(unsigned char c) {
+    return c == '`' || c == '[' || c == ']' || c == '{' || c == '}' || c == '\\' || c == '?';
+}
+
+// The closing delimiter of a q'<open>...<close>' literal.
+char QuoteClose(char open) {
+    switch (open) {
+    case '[': return ']';
+    case '{': return '}';
+    case '<': return '>';
+    case '(': return ')';
+    default: return open;
+    }
+}
+
 struct Lexer {
     const std::string& s;
     size_t i = 0;
+    int depth = 0;
+
+    // N'...', q'[...]' and Nq'[...]' at i: the length of the prefix before the quote, 0 for none.
+    size_t LiteralPrefix() const {
+        size_t k = i;
+        if (k < s.size() && (s[k] == 'N' || s[k] == 'n')) ++k;
+        if (k < s.size() && (s[k] == 'Q' || s[k] == 'q') && k + 1 < s.size() && s[k + 1] == '\'') ++k;
+        return k > i && k < s.size() && s[k] == '\'' ? k - i : 0;
+    }
+
+    // The value of the string literal at i.
+    std::string Literal() {
+        const size_t prefix = LiteralPrefix();
+        const bool alternative = prefix && (s[i + prefix - 1] == 'q' || s[i + prefix - 1] == 'Q');
+        size_t k = i + prefix + 1;
+        std::string value;
+        if (alternative) {
+            if (k >= s.size() || static_cast<unsigned char>(s[k]) <= ' ')
+                throw OraError(1756, "quoted string not properly terminated");
+            const char close = QuoteClose(s[k]);
+            const size_t end = s.find(std::string(1, close) + "'", k + 1);
+            if (end == std::string::npos) throw OraError(1756, "quoted string not properly terminated");
+            value = s.substr(k + 1, end - k - 1);
+            i = end + 2;
+            return value;
+        }
+        while (true) {
+            if (k >= s.size()) throw OraError(1756, "quoted string not properly terminated");
+            if (s[k] == '\'') {
+                if (k + 1 < s.size() && s[k + 1] == '\'') {
+                    value += '\'';
+                    k += 2;
+                    continue;
+                }
+                break;
+            }
+            value += s[k++];
+        }
+        i = k + 1;
+        return value;
+    }
 
     void SkipBlanks() {
         while (i < s.size()) {
@@ -71,7 +133,10 @@ struct Lexer {
         t = TOraToken();
         t.Begin = i;
         const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (Invalid(c)) throw OraError(911, "invalid character");
         if (c == '(') {
+            if (++depth > kMaxDepth)
+                throw OraNotSupported("parentheses nested more than " + std::to_string(kMaxDepth) + " deep");
             ++i;
             t.Kind = TOraToken::Group;
             TOraToken kid;
@@ -79,6 +144,12 @@ struct Lexer {
                 t.Kids.push_back(std::move(kid));
             if (i >= s.size()) throw OraError(907, "missing right parenthesis");
             ++i;
+            --depth;
+        } else if (c == '\'' || LiteralPrefix()) {
+            // '...' ('' a quote), N'...' (national), q'[...]' (any delimiter, quotes as they are):
+            // kept in the first form.
+            t.Kind = TOraToken::String;
+            t.Text = OraLiteral(Literal());
         } else if (NameStart(c) || c == '"') {
             t.Kind = TOraToken::Name;
             t.Parts.push_back(Part());
@@ -101,22 +172,6 @@ struct Lexer {
                 i = n;
                 t.Parts.push_back(Part());
             }
-        } else if (c == '\'') {
-            t.Kind = TOraToken::String;
-            size_t k = i + 1;
-            while (true) {
-                if (k >= s.size()) throw OraError(1756, "quoted string not properly terminated");
-                if (s[k] == '\'') {
-                    if (k + 1 < s.size() && s[k + 1] == '\'') {
-                        k += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++k;
-            }
-            t.Text = s.substr(i, k + 1 - i);
-            i = k + 1;
         } else if ((c >= '0' && c <= '9') || (c == '.' && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9')) {
             t.Kind = TOraToken::Number;
             const size_t b = i;
@@ -140,7 +195,7 @@ struct Lexer {
             t.Text = s.substr(b, i - b);
         } else {
             t.Kind = TOraToken::Op;
-            static const char* const kTwo[] = {"||", "<=", ">=", "<>", "!=", ":=", "=>", "^=", "**"};
+            static const char* const kTwo[] = {"||", "<=", ">=", "<>", "!=", ":=", "=>", "^=", "~=", "**"};
             t.Text = std::string(1, static_cast<char>(c));
             for (const char* two : kTwo)
                 if (s.compare(i, 2, two) == 0) t.Text = two;
@@ -162,6 +217,7 @@ bool TOraToken::Is(const char* word) const {
 }
 
 TOraTokens OraLex(const std::string& sql) {
+    if (sql.find('\0') != std::string::npos) throw OraError(911, "invalid character");
     Lexer lx{sql};
     TOraTokens out;
     TOraToken t;

@@ -3,8 +3,9 @@
 //
 // Names: letters, digits, "_", "$" and "#" (a name never begins with a digit, "$" or "#"), or a
 // text between double quotes ("" inside stands for one quote). A chain of names joined by "." is
-// one token of kind Name with its parts. Comments ("--" to the line's end, "/* */") and blanks
-// separate tokens and are dropped.
+// one token of kind Name with its parts. Texts: '...' ('' for a quote), N'...' and q'<d>...<d>'
+// (any delimiter, or a pair of brackets), all kept as a token of the first form. Comments ("--" to
+// the line's end, "/* */") and blanks separate tokens and are dropped.
 #pragma once
 
 #include <cstddef>
@@ -38,7 +39,9 @@ struct TOraToken {
 using TOraTokens = std::vector<TOraToken>;
 
 // Splits the statement into tokens grouped by parentheses. Unbalanced parentheses and
-// unterminated quotes raise ORA-00907 / ORA-01756 / ORA-01740.
+// unterminated quotes raise ORA-00907 / ORA-01756 / ORA-01740; a character that Oracle never
+// reads outside quotes (a backquote, a bracket, a NUL ...) ORA-00911; parentheses nested more
+// than 100 deep ORA-03001.
 TOraTokens OraLex(const std::string& sql);
 
 // The tokens written back as the engine's SQL: quoted names in the engine's form (OraDbQuote),

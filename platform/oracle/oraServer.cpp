@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace fw {
 
@@ -115,7 +116,9 @@ TOraServerAddress OraParseDirectServer(const std::string& server) {
     return a;
 }
 
-TOraSession::~TOraSession() = default;
+TOraSession::~TOraSession() {
+    schemaVersion_.reset();
+}
 
 void TOraSession::Attach(const std::string& databaseFile) {
     if (!FileExists(databaseFile)) throw OraError(12541, "TNS:no listener", TDBErrorCategory::IO);
@@ -132,6 +135,9 @@ void TOraSession::Attach(const std::string& databaseFile) {
     // while the rest spills into the log. It grows only as far as it is used (16 MiB at most).
     sqlite3_exec(h, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
     OraRegisterFunctions(h, this);
+    // The schema is changed only through the engine's statements, never by writing its own tables.
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_set_authorizer(h, &TOraSession::Authorize, this);
     TOraStmt check(db_, "SELECT count(*) FROM sqlite_master WHERE name = 'ora$info'");
     if (!check.Step() || check.Int(0) == 0) {
         db_.Close();
@@ -180,8 +186,8 @@ std::unique_ptr<TOraSession> TOraSession::OpenAs(const std::string& databaseFile
 }
 
 void TOraSession::StartTransaction() {
-    // The write lock is taken at once, so that two sessions never deadlock halfway.
     try {
+        // The write lock is taken at once, so that two sessions never deadlock halfway.
         OraExec(db_, "BEGIN IMMEDIATE");
     } catch (const EDatabaseError& e) {
         throw OraMapError(e, this);
@@ -204,30 +210,142 @@ void TOraSession::Rollback() {
     }
 }
 
+int TOraSession::Authorize(void* session, int action, const char* a, const char*, const char*, const char* inner) {
+    if (!static_cast<TOraSession*>(session)->userStatement_ || TOraServerWork::Active()) return SQLITE_OK;
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_RECURSIVE:
+    case SQLITE_FUNCTION:
+        return SQLITE_OK;
+    case SQLITE_READ:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE: {
+        // The dictionary ("ora$...") and the engine's tables ("sqlite_..."), in whatever spelling
+        // a statement names them, are read through the catalogue views of SYS only.
+        const std::string table = a ? LowerCase(a) : std::string();
+        if (!StartsStr("ora$", table) && !StartsStr("sqlite_", table)) return SQLITE_OK;
+        return action == SQLITE_READ && inner && StartsStr("SYS.", inner) ? SQLITE_OK : SQLITE_DENY;
+    }
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+void TOraSession::Forget() {
+    cache_.clear();
+    recent_.clear();
+    columns_.clear();
+    owners_.clear();
+}
+
 void TOraSession::CatalogChanged() {
     ++catalogVersion_;
-    cache_.clear();
+    Forget();
+}
+
+void TOraSession::FollowOtherSessions() {
+    if (!schemaVersion_) schemaVersion_ = std::make_unique<TOraStmt>(db_, "PRAGMA schema_version");
+    const int64_t version = schemaVersion_->Step() ? schemaVersion_->Int(0) : -1;
+    schemaVersion_->Reset();
+    if (version == knownSchemaVersion_) return;
+    knownSchemaVersion_ = version;
+    Forget();
+}
+
+const std::vector<TOraColumnInfo>& TOraSession::TableColumns(const std::string& owner, const std::string& table) {
+    static const std::vector<TOraColumnInfo> none;
+    const std::string key = owner + "." + table;
+    auto it = columns_.find(key);
+    if (it != columns_.end()) return it->second;
+    std::vector<TOraColumnInfo> columns = OraTableColumns(db_, owner, table);
+    if (columns.empty()) return none;
+    // Only existing tables are kept: as many as the schemas have.
+    return columns_.emplace(key, std::move(columns)).first->second;
+}
+
+std::string TOraSession::ResolveOwner(const std::string& name) {
+    auto it = owners_.find(name);
+    if (it != owners_.end()) return it->second;
+    std::string owner = OraResolveOwner(*this, name);
+    // Any text may name something: what is kept stays a few names.
+    if (owners_.size() >= 256) owners_.clear();
+    owners_.emplace(name, owner);
+    return owner;
 }
 
 std::shared_ptr<const TOraTranslation> TOraSession::Translate(const std::string& text) {
+    FollowOtherSessions();
     auto it = cache_.find(text);
-    if (it != cache_.end()) return it->second;
-    auto t = std::make_shared<const TOraTranslation>(OraTranslate(*this, text));
+    if (it != cache_.end()) {
+        recent_.splice(recent_.begin(), recent_, it->second);
+        return *it->second;
+    }
+    std::shared_ptr<const TOraTranslation> t;
+    try {
+        t = std::make_shared<const TOraTranslation>(OraTranslate(*this, text));
+    } catch (const EDatabaseError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw OraInternalError(e);
+    }
     // Data definitions change what later texts mean: only data statements are kept.
-    if (t->Kind == TOraTranslation::Sql) cache_.emplace(text, t);
+    if (t->Kind != TOraTranslation::Sql) return t;
+    if (cache_.size() >= kTranslationsKept) {
+        cache_.erase(recent_.back()->Source);
+        recent_.pop_back();
+    }
+    recent_.push_front(t);
+    cache_.emplace(text, recent_.begin());
     return t;
+}
+
+int64_t TOraSession::ExecuteBlock(const std::vector<std::string>& statements) {
+    // The block's work since it began, or since its last COMMIT or ROLLBACK, is a savepoint of
+    // the open transaction, or a transaction of its own outside one.
+    bool marked = false, own = false;
+    auto undo = [&] {
+        if (!marked || !InTransaction()) return;
+        if (own) {
+            sqlite3_exec(db_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        } else {
+            sqlite3_exec(db_.Handle(), "ROLLBACK TO \"ora$block\"", nullptr, nullptr, nullptr);
+            sqlite3_exec(db_.Handle(), "RELEASE \"ora$block\"", nullptr, nullptr, nullptr);
+        }
+    };
+    int64_t rows = 0;
+    try {
+        for (const std::string& st : statements) {
+            if (!marked) {
+                own = !InTransaction();
+                if (own) StartTransaction();
+                else OraExec(db_, "SAVEPOINT \"ora$block\"");
+                marked = true;
+            }
+            const TOraTranslation::TKind kind = Translate(st)->Kind;
+            rows += Execute(st);
+            // COMMIT and ROLLBACK end the transaction and its savepoints.
+            if (kind == TOraTranslation::Commit || kind == TOraTranslation::Rollback) marked = false;
+        }
+        if (marked) {
+            if (own) Commit();
+            else OraExec(db_, "RELEASE \"ora$block\"");
+        }
+    } catch (...) {
+        undo();
+        throw;
+    }
+    return rows;
 }
 
 int64_t TOraSession::ExecuteServerStatement(const TOraTranslation& t) {
     switch (t.Kind) {
     case TOraTranslation::Definition:
+        // A definition reads the catalogue as it is now.
+        CatalogChanged();
         return OraExecuteDefinition(*this, t.Tokens, t.Source);
-    case TOraTranslation::Block: {
-        int64_t rows = 0;
-        for (const std::string& st : t.Statements)
-            rows += Execute(st);
-        return rows;
-    }
+    case TOraTranslation::Block:
+        return ExecuteBlock(t.Statements);
     case TOraTranslation::Commit:
         if (InTransaction()) Commit();
         return 0;
@@ -248,11 +366,15 @@ int64_t TOraSession::Execute(const std::string& text) {
         if (t->Kind != TOraTranslation::Sql) return ExecuteServerStatement(*t);
         TSQLiteQuery q(&db_);
         q.SetParamCheck(false);
+        q.SetSingleStatement(true);
         q.SetSQLText(t->Text);
+        TUserStatement user(*this);
         q.ExecSQL();
         return q.RowsAffected();
     } catch (const EDatabaseError& e) {
         throw OraMapError(e, this);
+    } catch (const std::exception& e) {
+        throw OraInternalError(e);
     }
 }
 

@@ -13,11 +13,13 @@
 // the lock-wait setting, then fails with ORA-30006.
 #pragma once
 
+#include "platform/oracle/oraCatalog.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/sqlite/sqliteConnection.h"
 
 #include <functional>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -26,6 +28,7 @@
 namespace fw {
 
 struct TOraTranslation;
+class TOraStmt;
 
 struct TOraSettings {
     std::string Folder;       // with a trailing "/"
@@ -75,14 +78,43 @@ public:
     void Rollback();
     bool InTransaction() const { return db_.InTransaction(); }
 
-    // The translation of a statement text, made once per text and kept for this session.
+    // The translation of a statement text. The translations of the last kTranslationsKept texts
+    // are kept for this session (a run that sends one text per row keeps few). Whatever fails in
+    // the translator raises an ORA error.
     std::shared_ptr<const TOraTranslation> Translate(const std::string& text);
+    static constexpr size_t kTranslationsKept = 64;
+    size_t TranslationsKept() const { return cache_.size(); }
+
+    // While such a scope lives, what the session's database prepares and runs is the user's: it
+    // reaches the tables, views and sequences of the schemas and, through the catalogue views of
+    // SYS, the dictionary; never the dictionary itself or the engine's own tables, and it neither
+    // changes the schema nor reads pragmas or other databases (ORA-01031). The server's own
+    // statements inside it (TOraServerWork) are not the user's.
+    class TUserStatement {
+    public:
+        explicit TUserStatement(TOraSession& session) : session_(session), was_(session.userStatement_) {
+            session.userStatement_ = true;
+        }
+        ~TUserStatement() { session_.userStatement_ = was_; }
+        TUserStatement(const TUserStatement&) = delete;
+        TUserStatement& operator=(const TUserStatement&) = delete;
+
+    private:
+        TOraSession& session_;
+        bool was_;
+    };
     // Changes with every data definition this session runs (its translations are then made again).
     uint64_t CatalogVersion() const { return catalogVersion_; }
     void CatalogChanged();
 
+    // What the translator reads of the catalogue (OraTableColumns, OraResolveOwner), kept while
+    // neither this session nor another changes the database's tables.
+    const std::vector<TOraColumnInfo>& TableColumns(const std::string& owner, const std::string& table);
+    std::string ResolveOwner(const std::string& name);
+
     // Runs a statement that the server carries out itself (data definition, COMMIT, a block...);
-    // answers the rows affected.
+    // answers the rows affected. A block runs all or nothing: when one of its statements fails,
+    // what it did since it began (or since its last COMMIT or ROLLBACK) is undone.
     int64_t ExecuteServerStatement(const TOraTranslation& translation);
     // Runs one Oracle statement without parameters; answers the rows affected.
     int64_t Execute(const std::string& text);
@@ -93,13 +125,27 @@ public:
 private:
     TOraSession() = default;
     void Attach(const std::string& databaseFile);
+    int64_t ExecuteBlock(const std::vector<std::string>& statements);
+    // Forgets the translations and what was read of the catalogue.
+    void Forget();
+    // Forgets them when another session has changed the database's tables since.
+    void FollowOtherSessions();
+    static int Authorize(void* session, int action, const char* a, const char* b, const char* database,
+                         const char* inner);
 
     TSQLiteConnection db_;
     std::string user_;
     bool dba_ = false;
+    bool userStatement_ = false;
     uint64_t catalogVersion_ = 0;
-    std::unordered_map<std::string, std::shared_ptr<const TOraTranslation>> cache_;
+    // The kept translations, the last used first, and where each text's is.
+    std::list<std::shared_ptr<const TOraTranslation>> recent_;
+    std::unordered_map<std::string, std::list<std::shared_ptr<const TOraTranslation>>::iterator> cache_;
     std::unordered_map<std::string, int64_t> currval_;
+    std::unordered_map<std::string, std::vector<TOraColumnInfo>> columns_; // by "OWNER.TABLE"
+    std::unordered_map<std::string, std::string> owners_;                  // by name
+    std::unique_ptr<TOraStmt> schemaVersion_;
+    int64_t knownSchemaVersion_ = -1;
 };
 
 } // namespace fw

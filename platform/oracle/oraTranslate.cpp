@@ -147,6 +147,45 @@ TOraTokens JoinCommas(const std::vector<TOraTokens>& items) {
     return out;
 }
 
+// "(+)" after a column of an outer-joined table.
+bool IsOuterMark(const TOraToken& t) {
+    return t.Kind == TOraToken::Group && t.Kids.size() == 1 && t.Kids[0].IsOp("+");
+}
+
+size_t FindWord(const TOraTokens& L, size_t from, const char* word) {
+    for (size_t i = from; i < L.size(); ++i)
+        if (L[i].Is(word)) return i;
+    return L.size();
+}
+
+// The first token at or after from that is one of the words, or L.size().
+size_t FindAny(const TOraTokens& L, size_t from, std::initializer_list<const char*> words) {
+    for (size_t i = from; i < L.size(); ++i)
+        if (IsOneOf(L[i], words)) return i;
+    return L.size();
+}
+
+bool IsComparison(const TOraToken& t) {
+    for (const char* op : {"=", "<>", "!=", "<", ">", "<=", ">="})
+        if (t.IsOp(op)) return true;
+    return false;
+}
+
+// The operators of Oracle's SQL that the translator writes on; anything else never reaches the
+// engine, whose own operators and quoting forms differ.
+void CheckOperator(TOraToken& t) {
+    static const char* const kKnown[] = {"+", "-", "*", "/", "=", "<", ">", "<=", ">=", "<>", "!=", ",", ".", "||"};
+    for (const char* op : kKnown)
+        if (t.Text == op) return;
+    if (t.Text == "^=") {
+        t.Text = "<>";
+        return;
+    }
+    if (t.Text == "@") throw OraNotSupported("database link");
+    if (t.Text == "=>") throw OraNotSupported("named arguments (=>)");
+    throw OraError(911, "invalid character");
+}
+
 // --- the translator -------------------------------------------------------------------------------
 
 class Translator {
@@ -166,10 +205,13 @@ public:
 
 private:
     std::string DbName(const TOraToken& name, std::string* owner = nullptr, std::string* object = nullptr);
+    // The database name of a table that the statement writes into.
+    std::string WrittenTable(const TOraToken& name, std::string* owner = nullptr, std::string* object = nullptr);
     void ExprToken(TOraTokens& L, size_t& i, bool inSelectList);
     void Concatenations(TOraTokens& L);
     void OrderNulls(TOraTokens& L);
-    void OuterJoins(TOraTokens& L, size_t fromBegin, size_t fromEnd, size_t whereBegin, size_t whereEnd);
+    void OuterJoins(TOraTokens& L);
+    void OuterJoinBlock(TOraTokens& L);
     std::string Insert(TOraTokens& L);
     std::string Update(TOraTokens& L);
     std::string Delete(TOraTokens& L);
@@ -195,19 +237,29 @@ std::string Translator::DbName(const TOraToken& name, std::string* owner, std::s
         n = name.Parts[1].Ident();
     } else {
         n = name.Parts[0].Ident();
-        o = OraResolveOwner(s_, n);
+        o = s_.ResolveOwner(n);
     }
     if (owner) *owner = o;
     if (object) *object = n;
     return o + "." + n;
 }
 
+std::string Translator::WrittenTable(const TOraToken& name, std::string* owner, std::string* object) {
+    std::string o, n;
+    const std::string db = DbName(name, &o, &n);
+    // The objects of SYS (DUAL, the catalogue) are read by everyone and written by DBAs only.
+    if (o == "SYS" && !s_.IsDba() && OraObjectExists(s_.Db(), o, n)) throw OraError(1031, "insufficient privileges");
+    if (owner) *owner = o;
+    if (object) *object = n;
+    return db;
+}
+
 void Translator::Level(TOraTokens& L) {
     enum { Expr, FromTable, FromAfter } st = Expr;
     bool inFrom = false, inSelectList = false, outer = false;
-    size_t fromBegin = 0, fromEnd = 0, whereBegin = 0, whereEnd = 0;
     for (size_t i = 0; i < L.size(); ++i) {
         TOraToken& t = L[i];
+        if (t.Kind == TOraToken::Op) CheckOperator(t);
         if (t.IsWord()) {
             if (t.Is("SELECT")) {
                 inSelectList = true;
@@ -218,7 +270,6 @@ void Translator::Level(TOraTokens& L) {
                 inSelectList = false;
                 inFrom = true;
                 st = FromTable;
-                fromBegin = i + 1;
                 continue;
             }
             if (inFrom && IsOneOf(t, {"JOIN", "LEFT", "RIGHT", "INNER", "OUTER", "FULL", "CROSS", "NATURAL"})) {
@@ -231,12 +282,9 @@ void Translator::Level(TOraTokens& L) {
             }
             if (IsOneOf(t, {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "MINUS", "INTERSECT", "CONNECT", "START",
                             "FOR", "MODEL", "FETCH", "OFFSET"})) {
-                if (inFrom) {
-                    inFrom = false;
-                    fromEnd = i;
-                }
-                if (whereBegin && !whereEnd) whereEnd = i;
-                if (t.Is("WHERE")) whereBegin = i + 1;
+                if (inSelectList && IsOneOf(t, {"WHERE", "GROUP", "HAVING"}))
+                    throw OraError(923, "FROM keyword not found where expected");
+                inFrom = false;
                 st = Expr;
                 if (t.Is("MINUS")) t = MakeName("EXCEPT", false);
                 if (t.Is("CONNECT") || t.Is("START")) throw OraNotSupported("hierarchical query (CONNECT BY)");
@@ -262,7 +310,9 @@ void Translator::Level(TOraTokens& L) {
                 // Without an alias of its own the table keeps its name as its alias.
                 const bool hasAlias = i + 1 < L.size() && L[i + 1].Kind == TOraToken::Name && !IsKeyword(L[i + 1]) &&
                                       !IsOneOf(L[i + 1], {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "MINUS",
-                                                          "INTERSECT", "CONNECT", "START", "FOR"});
+                                                          "INTERSECT", "CONNECT", "START", "FOR", "FETCH", "OFFSET",
+                                                          "MODEL", "SAMPLE", "PARTITION", "SUBPARTITION", "PIVOT",
+                                                          "UNPIVOT"});
                 if (!hasAlias) {
                     L.insert(L.begin() + static_cast<std::ptrdiff_t>(i) + 1, MakeName(alias, aliasQuoted));
                 } else if (L[i + 1].Parts.size() != 1) {
@@ -277,27 +327,29 @@ void Translator::Level(TOraTokens& L) {
                 continue;
             }
         }
-        if (st == FromAfter && t.Is("AS")) continue;
+        if (st == FromAfter && t.IsWord()) {
+            // What may follow a table of the FROM list besides its alias.
+            if (t.Is("AS") && i + 1 < L.size() && L[i + 1].Is("OF")) throw OraNotSupported("flashback query (AS OF)");
+            if (IsOneOf(t, {"SAMPLE", "PARTITION", "SUBPARTITION", "PIVOT", "UNPIVOT"}))
+                throw OraNotSupported(UpperCase(t.Parts[0].Text));
+            if (t.Is("AS")) continue;
+        }
         if (t.IsOp("/")) {
             // Oracle divides exactly: 7 / 2 is 3.5.
             L.insert(L.begin() + static_cast<std::ptrdiff_t>(i), {MakeOp("*"), MakeRaw("1.0")});
             i += 2;
             continue;
         }
-        if (t.Kind == TOraToken::Group && t.Kids.size() == 1 && t.Kids[0].IsOp("+")) {
+        if (IsOuterMark(t)) {
             outer = true;
             continue;
         }
         ExprToken(L, i, inSelectList);
     }
-    if (inFrom) fromEnd = L.size();
-    if (whereBegin && !whereEnd) whereEnd = L.size();
+    // These change the list: the clauses of the outer joins are found in what they leave.
     Concatenations(L);
     OrderNulls(L);
-    if (outer) {
-        if (!fromBegin || !whereBegin) throw OraNotSupported("(+) outside a WHERE clause");
-        OuterJoins(L, fromBegin, fromEnd, whereBegin, whereEnd);
-    }
+    if (outer) OuterJoins(L);
 }
 
 void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
@@ -307,8 +359,27 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
         return;
     }
     if (t.Kind != TOraToken::Name) return;
+    if (t.IsWord() && i + 1 < L.size()) {
+        const TOraToken& next = L[i + 1];
+        // DATE 'YYYY-MM-DD' and TIMESTAMP 'YYYY-MM-DD HH24:MI:SS[.FF]'.
+        if ((t.Is("DATE") || t.Is("TIMESTAMP")) && next.Kind == TOraToken::String) {
+            const bool date = t.Is("DATE");
+            const char* format = date ? "YYYY-MM-DD"
+                                 : OraStringValue(next).find('.') == std::string::npos ? "YYYY-MM-DD HH24:MI:SS"
+                                                                                        : "YYYY-MM-DD HH24:MI:SS.FF";
+            TOraTokens args{next, MakeOp(","), MakeString(format)};
+            t = MakeName(date ? "ora_to_date" : "ora_to_timestamp", false);
+            L[i + 1] = MakeGroup(std::move(args));
+            ++i;
+            return;
+        }
+        if (t.Is("INTERVAL") && next.Kind == TOraToken::String) throw OraNotSupported("INTERVAL literal");
+        if (t.Is("CAST") && next.Kind == TOraToken::Group) throw OraNotSupported("CAST");
+        if (IsOneOf(t, {"ANY", "SOME", "ALL"}) && next.Kind == TOraToken::Group && i > 0 && IsComparison(L[i - 1]))
+            throw OraNotSupported(UpperCase(t.Parts[0].Text) + " comparison");
+    }
     const bool call = i + 1 < L.size() && L[i + 1].Kind == TOraToken::Group && !IsKeyword(t) &&
-                      !(L[i + 1].Kids.size() == 1 && L[i + 1].Kids[0].IsOp("+"));
+                      !IsOuterMark(L[i + 1]);
     if (call) {
         if (t.Parts.size() != 1 || t.Parts[0].Quoted) throw OraNotSupported("function " + OraTokenText(t));
         const std::string fn = UpperCase(t.Parts[0].Text);
@@ -404,9 +475,11 @@ void Translator::Concatenations(TOraTokens& L) {
                 return end - 1;
             return end;
         };
+        // A column marked "(+)" is left to the outer join.
         auto simple = [&](const TOraToken& t) {
             return (t.Kind == TOraToken::Name && (!IsKeyword(t) || t.Is("NULL"))) || t.Kind == TOraToken::String ||
-                   t.Kind == TOraToken::Number || t.Kind == TOraToken::Param || t.Kind == TOraToken::Group;
+                   t.Kind == TOraToken::Number || t.Kind == TOraToken::Param ||
+                   (t.Kind == TOraToken::Group && !IsOuterMark(t));
         };
         if (i == 0 || !simple(L[i - 1])) continue;
         const size_t begin = operandStart(i - 1);
@@ -423,7 +496,13 @@ void Translator::Concatenations(TOraTokens& L) {
                 break;
             }
             size_t e = k + 1;
-            if (L[e].Kind == TOraToken::Name && e + 1 < L.size() && L[e + 1].Kind == TOraToken::Group) ++e;
+            if (L[e].Kind == TOraToken::Name && e + 1 < L.size() && L[e + 1].Kind == TOraToken::Group) {
+                if (IsOuterMark(L[e + 1])) {
+                    ok = false;
+                    break;
+                }
+                ++e;
+            }
             operands.emplace_back(L.begin() + static_cast<std::ptrdiff_t>(k) + 1,
                                   L.begin() + static_cast<std::ptrdiff_t>(e) + 1);
             k = e + 1;
@@ -459,7 +538,31 @@ void Translator::OrderNulls(TOraTokens& L) {
     L.insert(L.end(), joined.begin(), joined.end());
 }
 
-void Translator::OuterJoins(TOraTokens& L, size_t fromBegin, size_t fromEnd, size_t whereBegin, size_t whereEnd) {
+void Translator::OuterJoins(TOraTokens& L) {
+    // Each block of a compound query has its own FROM and WHERE.
+    TOraTokens out;
+    size_t begin = 0;
+    for (size_t i = 0; i <= L.size(); ++i) {
+        if (i < L.size() && !IsOneOf(L[i], {"UNION", "EXCEPT", "INTERSECT"})) continue;
+        TOraTokens block(L.begin() + static_cast<std::ptrdiff_t>(begin), L.begin() + static_cast<std::ptrdiff_t>(i));
+        if (std::any_of(block.begin(), block.end(), IsOuterMark)) OuterJoinBlock(block);
+        out.insert(out.end(), block.begin(), block.end());
+        if (i < L.size()) out.push_back(L[i]);
+        begin = i + 1;
+    }
+    L = std::move(out);
+}
+
+void Translator::OuterJoinBlock(TOraTokens& L) {
+    // SELECT ... FROM list WHERE conditions [GROUP BY, HAVING, ORDER BY ...], the marks among
+    // the conditions.
+    const size_t from = FindWord(L, 0, "FROM");
+    const size_t fromEnd = FindAny(L, from, {"WHERE", "GROUP", "ORDER", "HAVING"});
+    const size_t whereEnd = fromEnd < L.size() && L[fromEnd].Is("WHERE") ? FindAny(L, fromEnd, {"GROUP", "ORDER", "HAVING"}) : fromEnd;
+    for (size_t i = 0; i < L.size(); ++i)
+        if (IsOuterMark(L[i]) && (fromEnd == whereEnd || i <= fromEnd || i >= whereEnd))
+            throw OraError(30563, "outer join operator (+) is not allowed here");
+    const size_t fromBegin = from + 1, whereBegin = fromEnd + 1;
     // The tables of the FROM list: the table's tokens and its alias (the last name of the item).
     struct Item {
         TOraTokens tokens;
@@ -497,7 +600,7 @@ void Translator::OuterJoins(TOraTokens& L, size_t fromBegin, size_t fromEnd, siz
         TOraTokens kept;
         for (size_t k = 0; k < c.size(); ++k) {
             const TOraToken& t = c[k];
-            if (t.Kind == TOraToken::Group && t.Kids.size() == 1 && t.Kids[0].IsOp("+")) {
+            if (IsOuterMark(t)) {
                 if (kept.empty() || kept.back().Kind != TOraToken::Name || kept.back().Parts.size() < 2)
                     throw OraNotSupported("(+) after a column without its table");
                 const std::string a = kept.back().Parts[kept.back().Parts.size() - 2].Ident();
@@ -541,9 +644,6 @@ void Translator::OuterJoins(TOraTokens& L, size_t fromBegin, size_t fromEnd, siz
             out.push_back(MakeGroup(item.on[k]));
         }
     }
-    // Tokens between the FROM list and WHERE (none in Oracle's order), then the rest of WHERE.
-    out.insert(out.end(), L.begin() + static_cast<std::ptrdiff_t>(fromEnd),
-               L.begin() + static_cast<std::ptrdiff_t>(whereBegin) - 1);
     if (!rest.empty()) {
         out.push_back(MakeName("WHERE", false));
         for (size_t k = 0; k < rest.size(); ++k) {
@@ -640,12 +740,6 @@ std::map<std::string, TOraToken> ReturningClause(TOraTokens& L, size_t at) {
     return out;
 }
 
-size_t FindWord(const TOraTokens& L, size_t from, const char* word) {
-    for (size_t i = from; i < L.size(); ++i)
-        if (L[i].Is(word)) return i;
-    return L.size();
-}
-
 // The value that a LOB column named in RETURNING ... INTO receives: the parameter's value, an empty
 // LOB when it has none.
 TOraTokens ReturnedLob(const TOraTokens& value, const TOraToken& param, const std::string& column) {
@@ -660,8 +754,8 @@ TOraTokens ReturnedLob(const TOraTokens& value, const TOraToken& param, const st
 std::string Translator::Insert(TOraTokens& L) {
     if (L.size() < 3 || !L[1].Is("INTO")) throw OraNotSupported("this form of INSERT");
     std::string owner, table;
-    const std::string db = DbName(L[2], &owner, &table);
-    const std::vector<TOraColumnInfo> columns = OraTableColumns(s_.Db(), owner, table);
+    const std::string db = WrittenTable(L[2], &owner, &table);
+    const std::vector<TOraColumnInfo> columns = s_.TableColumns(owner, table);
     owner_ = owner;
     table_ = table;
     update_ = false;
@@ -761,8 +855,8 @@ std::string Translator::Insert(TOraTokens& L) {
 std::string Translator::Update(TOraTokens& L) {
     if (L.size() < 3) throw OraNotSupported("this form of UPDATE");
     std::string owner, table;
-    const std::string db = DbName(L[1], &owner, &table);
-    const std::vector<TOraColumnInfo> columns = OraTableColumns(s_.Db(), owner, table);
+    const std::string db = WrittenTable(L[1], &owner, &table);
+    const std::vector<TOraColumnInfo> columns = s_.TableColumns(owner, table);
     owner_ = owner;
     table_ = table;
     update_ = true;
@@ -812,7 +906,7 @@ std::string Translator::Delete(TOraTokens& L) {
     size_t i = 1;
     if (i < L.size() && L[i].Is("FROM")) ++i;
     if (i >= L.size()) throw OraError(903, "invalid table name");
-    const std::string db = DbName(L[i++]);
+    const std::string db = WrittenTable(L[i++]);
     std::string alias;
     if (i < L.size() && L[i].Kind == TOraToken::Name && !L[i].Is("WHERE")) alias = OraTokenText(L[i++]);
     if (FindWord(L, i, "RETURNING") < L.size() || FindWord(L, i, "RETURN") < L.size())

@@ -1,6 +1,7 @@
 #include "platform/oracle/oraTypes.h"
 
 #include "platform/oracle/oraLexer.h"
+#include "platform/oracle/oraDictionary.h"
 #include "platform/rtl/rtlStrings.h"
 
 #include <sqlite3.h>
@@ -44,6 +45,7 @@ TFieldType OraColumnFieldType(sqlite3_stmt* stmt, int column, const std::string&
     const std::string table = OraOracleName(tableName), origin = OraOracleName(originName);
     sqlite3_stmt* find = nullptr;
     std::string type = declType;
+    TOraServerWork work;
     if (sqlite3_prepare_v2(sqlite3_db_handle(stmt),
                            "SELECT data_precision, data_scale FROM \"ora$columns\" WHERE owner || '.' || table_name = ? "
                            "AND column_name = ? AND data_type = 'NUMBER' AND data_precision IS NOT NULL",

@@ -25,36 +25,12 @@ std::string EncodeString(const std::string& value) {
     if (!StartsStr(kIntegerMark, value) && !StartsStr(kStringMark, value) &&
         value.find_first_of("\r\n") == std::string::npos)
         return value;
-    std::string out = kStringMark;
-    for (char c : value) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == '\n')
-            out += "\\n";
-        else
-            out += c;
-    }
-    return out;
+    return kStringMark + EscapeLineBreaks(value);
 }
 
 std::string DecodeString(const std::string& stored) {
     if (!StartsStr(kStringMark, stored)) return stored;
-    std::string out;
-    for (size_t i = kStringMark.size(); i < stored.size(); ++i) {
-        char c = stored[i];
-        if (c == '\\' && i + 1 < stored.size()) {
-            char n = stored[i + 1];
-            if (n == '\\' || n == 'r' || n == 'n') {
-                out += n == '\\' ? '\\' : (n == 'r' ? '\r' : '\n');
-                ++i;
-                continue;
-            }
-        }
-        out += c;
-    }
-    return out;
+    return UnescapeLineBreaks(std::string_view(stored).substr(kStringMark.size()));
 }
 
 TRegDataType TypeOf(const std::string& stored, int* integer = nullptr) {

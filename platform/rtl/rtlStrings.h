@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace fw {
@@ -72,6 +73,11 @@ std::string StringReplace(const std::string& s, const std::string& from, const s
 std::string Trim(const std::string& s);
 std::string TrimLeft(const std::string& s);
 std::string TrimRight(const std::string& s);
+
+// A text on one line: "\\" for a backslash, "\\r" for CR and "\\n" for LF; the unescaping reads
+// any other backslash as it stands.
+std::string EscapeLineBreaks(std::string_view text);
+std::string UnescapeLineBreaks(std::string_view line);
 
 bool StartsStr(const std::string& prefix, const std::string& s);
 bool EndsStr(const std::string& suffix, const std::string& s);

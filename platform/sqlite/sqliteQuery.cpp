@@ -331,6 +331,10 @@ bool TSQLiteQuery::PrepareNext(sqlite3* db) {
             Fail(db, rc, stmts_.size(), pos, std::string::npos);
         }
         const size_t next = tail ? static_cast<size_t>(tail - text.c_str()) : text.size();
+        if (singleStatement_ && text.find_first_not_of(" \t\r\n", next) != std::string::npos) {
+            sqlite3_finalize(st);
+            throw EDatabaseError(kMoreThanOneStatement, SQLITE_ERROR);
+        }
         if (st) {
             ++prepareCount_;
             Statement made;

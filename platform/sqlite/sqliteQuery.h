@@ -88,6 +88,10 @@ public:
     // When off, ":name" is not looked for: the text is run as it stands. On by default.
     bool ParamCheck() const { return paramCheck_; }
     void SetParamCheck(bool on) { paramCheck_ = on; }
+    // When on, the text must be one statement: anything but blanks after its first statement
+    // raises kMoreThanOneStatement (code SQLITE_ERROR) before anything runs. Off by default.
+    void SetSingleStatement(bool on) { singleStatement_ = on; }
+    static constexpr const char* kMoreThanOneStatement = "The text holds more than one statement";
 
     // --- parameters (found in the text when it has changed) -----------------------------------
     // After a change of the text, parameters of the same name keep their value, data type and
@@ -196,6 +200,7 @@ private:
     uint64_t textVersion_ = 0;          // changes with every SetSQLText of another text
     bool paramCheck_ = true;
     int64_t boundTrue_ = 1;
+    bool singleStatement_ = false;
 
     // What the current statements and parameters were made from.
     bool parsedValid_ = false;

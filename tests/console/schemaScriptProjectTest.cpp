@@ -73,7 +73,7 @@ bool WithinPrecisionAndScale(const std::string& text, int precision, int scale) 
 TEST_F(SchemaScriptProject, DefaultGeneratorsFillEveryTableWithRowsOracleTakes) {
     fwtest::ToolDatabase db;
     const fwtest::ProgramResult loaded = db.Tool({"run", "SAMPLE", fwtest::Fixture("oracle/harbour_install.sql")});
-    EXPECT_EQ("38 statements run.\n", loaded.output);
+    EXPECT_TRUE(loaded.output.starts_with("38 statements run.\n11 rows written in ")) << loaded.output;
 
     const int rows = 40;
     std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(rows);

@@ -391,7 +391,7 @@ struct HarbourSchema {
 // Every statement of the script runs, and reverse engineering reads back the schema it describes.
 TEST(OracleEmulated, AVendorStyleInstallScriptLoadsAndReadsBack) {
     HarbourSchema fixture;
-    EXPECT_EQ(fixture.output, "38 statements run.\n");
+    EXPECT_TRUE(fixture.output.starts_with("38 statements run.\n11 rows written in ")) << fixture.output;
     auto conn = EmulatedOracle::Connect("HARBOUR", "harbour");
     conn->Params.SetValue("SCHEMANAME", "HARBOUR");
     TStringList names;

@@ -202,6 +202,33 @@ TEST_F(StoredConnections, PasswordIsNeverInClearInTheFile) {
     EXPECT_EQ(loaded->UnreadablePasswordsMessage(), "");
 }
 
+TEST_F(StoredConnections, ParameterNamedLikeAnElementOfTheFileLosesNothing) {
+    for (const char* name : {"DBCONNECTION", "DBPARAMS", "DBCONNECTIONS", "NAME", "DBID", "ID"}) {
+        TVORDBConnectionsList list;
+        list.FileName = list_.FileName;
+        list.Protection = list_.Protection;
+        TVORStoredDBConnection* first = AddProfile(list, "First", "msaccess2000");
+        first->Params.SetValue(name, "param");
+        first->Params.SetValue("PASSWORD", "pw1");
+        AddProfile(list, "Second", "msaccess2000")->Params.SetValue("PASSWORD", "pw2");
+        list.SaveConnections();
+
+        auto loaded = Reload();
+        ASSERT_EQ(loaded->Count(), 2) << name;
+        const TVORStoredDBConnection* profile = loaded->Connections(0);
+        EXPECT_EQ(profile->GetName(), "First") << name;
+        EXPECT_EQ(profile->DBID, "msaccess2000") << name;
+        EXPECT_EQ(profile->Params.GetValue(name), "param") << name;
+        EXPECT_EQ(profile->Password(), "pw1") << name;
+        EXPECT_EQ(loaded->Connections(1)->GetName(), "Second") << name;
+        EXPECT_EQ(loaded->Connections(1)->Password(), "pw2") << name;
+    }
+    // A name that cannot be a tag is refused when it is set.
+    TVORStoredDBConnection* profile = AddProfile(list_, "P", "msaccess2000");
+    for (const std::string& bad : {std::string("a<b"), std::string("a\0b", 3), std::string("/DBPARAMS")})
+        EXPECT_THROW(profile->Params.SetValue(bad, "v"), std::runtime_error) << bad;
+}
+
 TEST_F(StoredConnections, OlderFileLoadsAndItsClearPasswordIsProtectedAtTheNextSave) {
     fwtest::WriteFile(list_.FileName, fwtest::ReadFile(fwtest::Fixture("connections/older.xml")));
     list_.LoadConnections();

@@ -1,9 +1,11 @@
 // libFuzzer target: the DATADICT loader takes any text, loading it with warnings or failing with a
-// message, and never crashes. Built only with clang (-DFW_BUILD_FUZZ=ON), never by the test command:
+// message, and never crashes. Built only with clang (-DFW_BUILD_FUZZ=ON), never by the test command;
+// new inputs go to the first folder, the fixtures only seed the run:
 //   cmake -S . -B build/fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 //         -DFW_BUILD_FUZZ=ON -DFW_BUILD_GUI=OFF -DFW_BUILD_TESTS=OFF
 //   cmake --build build/fuzz --target fw_fuzz_dictionary
-//   build/fuzz/bin/fw_fuzz_dictionary -max_total_time=300 tests/fixtures/datadict/
+//   mkdir -p build/fuzz/corpus/dictionary
+//   build/fuzz/bin/fw_fuzz_dictionary -max_total_time=300 build/fuzz/corpus/dictionary tests/fixtures/datadict/
 #include "core/definitions/zDatabaseSettings.h"
 #include "core/model/zDataDictionary.h"
 

@@ -96,7 +96,9 @@ TEST(AdoConnectionString, ParsesTheOleDbForms) {
 }
 
 TEST(AdoConnectionString, QuotingKeepsEveryValueWhole) {
-    for (const std::string value : {"plain", "", "a;b", "x=1", "say \"hi\"", "it's", " padded ", "/p/a b.mdb"}) {
+    // Blanks and control characters at either end, which an unquoted value loses, are kept too.
+    for (const std::string& value : std::initializer_list<std::string>{"plain", "", "a;b", "x=1", "say \"hi\"", "it's", " padded ", "/p/a b.mdb", "a\x01",
+                                    "\x1f" "a", "a\x7f", "\x0bpw\x0b", std::string(1, '\0'), "p\xa0"}) {
         const std::string text = "Password=" + QuoteConnectionValue(value) + ";Mode=Read";
         const TConnectionProperties p(text);
         EXPECT_EQ(p.Value("Password"), value) << text;

@@ -222,11 +222,13 @@ TEST_F(OracleDefinitions, AnOlderDatabaseFileIsBroughtUpToDateAtLogOn) {
     {
         TSQLiteConnection db;
         db.Open(OraSettings().DatabaseFile, false);
-        OraExec(db, "DROP TABLE \"ora$identity\"; DROP TABLE \"ora$trigger_cols\"; DROP TABLE \"ora$view_comments\"; "
-                    "DROP VIEW \"SYS.ALL_TAB_IDENTITY_COLS\"; DROP VIEW \"SYS.ALL_TRIGGER_COLS\"; "
-                    "DELETE FROM \"ora$objects\" WHERE object_name IN ('ALL_TAB_IDENTITY_COLS', 'ALL_TRIGGER_COLS'); "
-                    "DELETE FROM \"ora$views\" WHERE view_name IN ('ALL_TAB_IDENTITY_COLS', 'ALL_TRIGGER_COLS'); "
-                    "UPDATE \"ora$info\" SET value = 1 WHERE name = 'format'");
+        for (const char* sql :
+             {"DROP TABLE \"ora$identity\"", "DROP TABLE \"ora$trigger_cols\"", "DROP TABLE \"ora$view_comments\"",
+              "DROP VIEW \"SYS.ALL_TAB_IDENTITY_COLS\"", "DROP VIEW \"SYS.ALL_TRIGGER_COLS\"",
+              "DELETE FROM \"ora$objects\" WHERE object_name IN ('ALL_TAB_IDENTITY_COLS', 'ALL_TRIGGER_COLS')",
+              "DELETE FROM \"ora$views\" WHERE view_name IN ('ALL_TAB_IDENTITY_COLS', 'ALL_TRIGGER_COLS')",
+              "UPDATE \"ora$info\" SET value = 1 WHERE name = 'format'"})
+            OraExec(db, sql);
     }
     auto conn = Connect();
     Exec(*conn, {"CREATE TABLE IDT (ID NUMBER GENERATED ALWAYS AS IDENTITY, X VARCHAR2(5))",

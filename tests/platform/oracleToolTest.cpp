@@ -95,7 +95,7 @@ TEST_F(OracleTool, CreatesAddsUsersAndRunsScripts) {
     fwtest::WriteFile(folder + "ok.sql", "CREATE TABLE T (ID NUMBER);\nINSERT INTO T VALUES (1);\nBEGIN\n  INSERT INTO T VALUES (2);\nEND;\n/\n");
     r = Tool({"run", "scott", folder + "ok.sql"});
     EXPECT_EQ(0, r.code) << r.err;
-    EXPECT_EQ("3 statements run.\n", r.out);
+    EXPECT_TRUE(StartsStr("3 statements run.\n2 rows written in ", r.out)) << r.out;
     fwtest::WriteFile(folder + "bad.sql", "INSERT INTO T VALUES (3);\n\nINSERT INTO NOPE VALUES (1);\nINSERT INTO T VALUES (4);\n");
     r = Tool({"run", "scott", folder + "bad.sql"});
     EXPECT_EQ(1, r.code);

@@ -317,3 +317,24 @@ TEST(DataTypeXML, LayoutAndRoundTrip) {
     EXPECT_EQ(w.SaveContent(), t->SaveContent());
     EXPECT_EQ(w.PhysName, t->PhysName);
 }
+
+TEST(DataTypeXML, EveryTextComesBackAsItWasAfterRepeatedSaves) {
+    Schema s;
+    TVORDataType* t = s.Type();
+    t->SetListName("VARCHAR");
+    for (const std::string length : {"30&", "a<b>\"c\"", "&amp;", "5"}) {
+        t->Length = length;
+        t->Items = length;
+        t->Expression = length;
+        std::string saved = t->SaveContent();
+        for (int round = 0; round < 3; ++round) {
+            TVORDataType u(s.column);
+            u.LoadContent(saved);
+            EXPECT_EQ(u.Length, length) << round;
+            EXPECT_EQ(u.Items, length) << round;
+            EXPECT_EQ(u.Expression, length) << round;
+            EXPECT_EQ(u.SaveContent(), saved) << round;
+            saved = u.SaveContent();
+        }
+    }
+}

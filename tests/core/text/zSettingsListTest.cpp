@@ -173,3 +173,43 @@ TEST(SettingsList, AssignAddStringsMerge) {
     copy.GetNames(names);
     EXPECT_EQ(names.Items(), (Items{"first", "", "a", "B", "d"}));
 }
+
+TEST(SettingsList, ListsStoredAsElementsTakeTagNamesOnly) {
+    // Each name becomes a tag: one that cannot be a tag would cut the element around it short.
+    const std::vector<std::string> refused{"", "a b", "a<b", "x>", "/a", "?xml", "!x", "9a", std::string("a\0b", 3)};
+    TVORSettingsList stored;
+    stored.TagNames = true;
+    for (const std::string& name : refused)
+        EXPECT_THROW(stored.SetValue(name, "v"), std::runtime_error) << name;
+    EXPECT_EQ(stored.Count(), 0);
+    stored.SetValue("ep_RowsToGenerate", "5");
+    stored.SetValue("EP_ROWSTOGENERATE", "6");
+    EXPECT_EQ(Pairs(stored), (Items{"ep_RowsToGenerate=6"}));
+
+    // Lists never stored as elements (the console's parameters) take any name.
+    TVORSettingsList console;
+    for (const std::string& name : refused)
+        console.SetValue(name, "v");
+    EXPECT_EQ(console.Count(), static_cast<int>(refused.size()));
+    // Such names are never written as tags, and tags that are no names are never read as pairs.
+    stored.Assign(console);
+    stored.SetValue("Kept", "k");
+    EXPECT_EQ(stored.SaveToXML("S"), "\r\n<S>\r\n<KEPT>k</KEPT>\r\n</S>");
+    TVORSettingsList loaded;
+    loaded.LoadFromXML("<?xml version=\"1.0\"?><E a=\"1\">x</E a=\"1\"><A>1</A><!x>2</!x>");
+    EXPECT_EQ(Pairs(loaded), (Items{"A=1"}));
+}
+
+TEST(SettingsList, NamesOfTheElementAroundTheListRoundTrip) {
+    for (const char* wrapper : {"SETTINGS", "DBPARAMS", "EXTRAPROPS"}) {
+        TVORSettingsList list;
+        list.SetValue("First", "1");
+        list.SetValue(wrapper, "inner");
+        list.SetValue("Password", "secret");
+        const std::string xml = list.SaveToXML(wrapper) + WriteElement("NEXT", "n");
+        int pos = 0;
+        TVORSettingsList loaded;
+        loaded.LoadFromXML(ReadElementRaw(wrapper, pos, xml, ""));
+        EXPECT_EQ(Pairs(loaded), (Items{"FIRST=1", std::string(wrapper) + "=inner", "PASSWORD=secret"})) << wrapper;
+    }
+}

@@ -85,8 +85,8 @@ TEST(XMLRead, TagMatchingRules) {
         // The first occurrence wins, also inside a nested child.
         {"Comment", "\r\n<ENT>\r\n<ATTR>\r\n<COMMENT>child</COMMENT></ATTR>\r\n<COMMENT>own</COMMENT></ENT>",
          "child"},
-        // Same-named nesting ends the value at the inner end tag.
-        {"A", "<A>x<A>y</A>z</A>", "x<A>y"},
+        // An element of the same name nested inside belongs to the value.
+        {"A", "<A>x<A>y</A>z</A>", "x<A>y</A>z"},
         // The raw text is not unescaped.
         {"A", "<A>a&lt;b</A>", "a&lt;b"},
     };
@@ -200,4 +200,45 @@ TEST(XMLReadOwn, EscapingDefaultsAndBrokenText) {
     EXPECT_EQ(ReadOwnElement("N", "</Q><N>1</N>", ""), "1");
     // Prefix names do not match.
     EXPECT_EQ(ReadOwnElement("NAME", "<NAMETEMPLATE>t</NAMETEMPLATE>", "d"), "d");
+}
+
+TEST(XMLRead, SameNamedElementsNestedInsideBelongToTheValue) {
+    // A setting or parameter named like the element around it (a table's extended property ENT, a
+    // stored connection's parameter DBCONNECTION) is written inside that element.
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* want;
+        int position; // behind the end tag that was taken; unchanged (0) when none was
+    } cases[] = {
+        {"ENT", "<ENT><EP><ENT>1</ENT></EP><N>t</N></ENT><ENT>2</ENT>", "<EP><ENT>1</ENT></EP><N>t</N>", 41},
+        {"A", "<a><A><a>deep</a></A>x</a>tail", "<A><a>deep</a></A>x", 27},
+        {"A", "<A><B>x</B></A>", "<B>x</B>", 16},
+        // Unbalanced: the first end tag of the name, as before.
+        {"A", "<A>x<A>y</A>", "x<A>y", 13},
+        {"A", "<A>x<A>", "", 0},
+    };
+    for (const auto& c : cases) {
+        int pos = 0;
+        EXPECT_EQ(ReadElementRaw(c.name, pos, c.text, "d"), c.want) << c.text;
+        EXPECT_EQ(pos, c.position) << c.text;
+    }
+
+    // A list of children goes on behind each child's own end tag.
+    const std::string list = WrapElement("L", WrapElement("C", WriteElement("C", "in1")) + WriteElement("C", "two"));
+    int pos = 0;
+    std::string value, inner = ReadElementRaw("L", pos, list, "");
+    std::vector<std::string> got;
+    pos = 0;
+    while (ReadElementIfPresent("C", pos, inner, value))
+        got.push_back(value);
+    EXPECT_EQ(got, (std::vector<std::string>{"<C>in1</C>", "two"}));
+}
+
+TEST(XMLTagNames, PlainNamesOnly) {
+    for (const std::string& name : std::initializer_list<std::string>{"Mode", "ep_RowsToGenerate", "_x", "a-b.c9", "DATADICT", "\xe9t\xe9"})
+        EXPECT_TRUE(IsPlainTagName(name)) << name;
+    for (const std::string& name : std::initializer_list<std::string>{"", "a b", "a<b", "a>b", "/a", "a/", "?x", "!x", "9a", "-a", ".a", "a=b", "a&b",
+                                   "a\tb", "a\x01", std::string("a\0b", 3)})
+        EXPECT_FALSE(IsPlainTagName(name)) << name;
 }

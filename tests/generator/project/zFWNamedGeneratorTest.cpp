@@ -238,7 +238,7 @@ TEST(NamedGenerator, GenFileRoundTrip) {
             "<CATEGORY>Places &amp; &lt;towns&gt;</CATEGORY>\r\n<GENERATORDESC>City names</GENERATORDESC>"
             "\r\n<COUNTRY>International</COUNTRY>\r\n<DTMINLENGTH>4</DTMINLENGTH>\r\n<DTMAXLENGTH>0"
             "</DTMAXLENGTH>\r\n<DATATYPES>CHAR\r\nTEXT\r\n\r\n</DATATYPES>\r\n<FIELDMATCHES>*CITY(70)"
-            "\r\nTOWN(60)\r\nADDR.<X>(5)\r\n\r\n</FIELDMATCHES>\r\n</NAMEDGENERATOR>"),
+            "\r\nTOWN(60)\r\nADDR.&lt;X&gt;(5)\r\n\r\n</FIELDMATCHES>\r\n</NAMEDGENERATOR>"),
         std::string::npos)
         << text;
     EXPECT_LT(text.find("<LISTSELECTMODE>"), text.find("<CATEGORY>"));
@@ -258,6 +258,40 @@ TEST(NamedGenerator, GenFileRoundTrip) {
     const auto bareBack = LoadNamedGeneratorFile(bare.SaveToFolder(folder));
     EXPECT_EQ(bareBack->DataTypes.Count(), 0);
     EXPECT_EQ(bareBack->FieldMatches.Count(), 0);
+}
+
+TEST(NamedGenerator, LinesHoldingTagsCannotCutTheFileShort) {
+    for (const std::string line : {"</FIELDMATCHES>", "<DATATYPES>", "</NAMEDGENERATOR>(9)", "<CATEGORY>x</CATEGORY>",
+                                   "R&D(40)", "&amp;(3)", "\"Q\"(2)"}) {
+        TFWNamedGenerator g(nullptr);
+        g.SetName("Lines");
+        g.Category = "Kept";
+        g.DataTypes.SetText("CHAR\r\n" + line);
+        g.FieldMatches.SetText(line + "\r\nNAME(50)");
+        std::string text = g.GetFileText();
+        for (int round = 0; round < 2; ++round) {
+            TFWNamedGenerator loaded(nullptr);
+            loaded.LoadContent(text);
+            EXPECT_EQ(loaded.DataTypes.Items(), (std::vector<std::string>{"CHAR", line})) << line;
+            EXPECT_EQ(loaded.FieldMatches.Items(), (std::vector<std::string>{line, "NAME(50)"})) << line;
+            EXPECT_EQ(loaded.Category, "Kept") << line;
+            loaded.Name = "Lines";
+            EXPECT_EQ(loaded.GetFileText(), text) << line;
+            text = loaded.GetFileText();
+        }
+    }
+    // Empty lines at the ends of a list are the line breaks around it, which the element drops.
+    TFWNamedGenerator ends(nullptr);
+    ends.LoadContent("<FIELDMATCHES>\r\r\nA(1)\r\n\rB(2)\r\r\n\r</FIELDMATCHES>");
+    EXPECT_EQ(ends.FieldMatches.Items(), (std::vector<std::string>{"A(1)", "", "B(2)"}));
+    TFWNamedGenerator endsAgain(nullptr);
+    endsAgain.LoadContent(ends.GetFileText());
+    EXPECT_EQ(endsAgain.FieldMatches.Items(), ends.FieldMatches.Items());
+
+    // Lines that older files wrote unescaped read as they were.
+    TFWNamedGenerator old(nullptr);
+    old.LoadContent("<DATATYPES>CHAR\r\n</DATATYPES><FIELDMATCHES>ADDR.<X>(5)\r\nR&D(4)\r\n</FIELDMATCHES>");
+    EXPECT_EQ(old.FieldMatches.Items(), (std::vector<std::string>{"ADDR.<X>(5)", "R&D(4)"}));
 }
 
 TEST(NamedGenerator, FileNameGivesTheName) {

@@ -188,6 +188,129 @@ TEST_F(ProjectTest, FileWithoutConnectionParametersTakesThemFromItsSettings) {
     EXPECT_EQ("1000", project->Settings->GetValue("ROWSTOGENERATE"));
 }
 
+TEST_F(ProjectTest, CustomProcessingOrderKeepsItsNamesOverSaves) {
+    TBuilt built;
+    built.Table("ITEMS");
+    built.project->LinkGenerators();
+    const std::vector<std::string> order{"SHOP.R&D", "SHOP.A<B>", "SHOP.&amp;", "Q\"T\""};
+    for (const std::string& name : order)
+        built.project->CustomProcessingOrder.Add(name);
+    SaveAs(*built.project, "order.fwp");
+    std::string saved;
+    for (int round = 0; round < 3; ++round) {
+        auto loaded = Load(dir_ + "order.fwp");
+        EXPECT_EQ(order, loaded->CustomProcessingOrder.Items()) << round;
+        const std::string again = SaveAs(*loaded, "order.fwp");
+        EXPECT_TRUE(round == 0 || again == saved) << round;
+        saved = again;
+    }
+}
+
+TEST_F(ProjectTest, ColumnsOfTheSameNamesKeepTheirOwnGenerators) {
+    struct Table {
+        const char* name;
+        std::vector<const char*> columns;
+    };
+    // Quoted names that differ in case only, and names that a hand-edited or damaged file gives twice
+    // or leaves empty.
+    const std::vector<std::vector<Table>> layouts = {
+        {{"T", {"Code", "CODE"}}},
+        {{"Orders", {"AMOUNT"}}, {"ORDERS", {"AMOUNT"}}},
+        {{"ORDERS", {"AMOUNT"}}, {"ORDERS", {"AMOUNT", "amount"}}},
+        {{"T", {"X", "X"}}},
+        {{"", {"A"}}, {"T", {"B"}}},
+    };
+    for (const auto& layout : layouts) {
+        TBuilt built;
+        for (const Table& t : layout) {
+            TVOREntity* table = built.Table(t.name);
+            for (const char* column : t.columns)
+                built.Column(table, column, "INTEGER");
+        }
+        built.project->LinkGenerators();
+        // Every column's generator has a range of its own, in column order.
+        TVORNamedObjectsList columns;
+        built.project->DataDictionary->GetAttributes(columns);
+        for (int i = 0; i < columns.Count(); ++i)
+            static_cast<TFWAttributeGenerator*>(columns[i]->Data)->IntRangeTo = 100 + i;
+        // A file saved while the fault left a second generator of a column behind: the first stays.
+        auto* stray = new TFWAttributeGenerator(nullptr);
+        stray->QualifiedEntityName = layout[0].name;
+        stray->AttributeName = layout[0].columns[0];
+        stray->IntRangeTo = 7;
+        built.project->AttributeGenerators.Add(stray);
+        SaveAs(*built.project, "same.fwp");
+
+        const std::string label = std::string(layout[0].name) + "." + layout[0].columns[0];
+        std::string saved;
+        for (int round = 0; round < 3; ++round) {
+            auto loaded = Load(dir_ + "same.fwp");
+            TVORNamedObjectsList loadedColumns;
+            loaded->DataDictionary->GetAttributes(loadedColumns);
+            ASSERT_EQ(columns.Count(), loadedColumns.Count()) << label;
+            EXPECT_EQ(columns.Count(), loaded->AttributeGenerators.Count()) << label << " " << round;
+            for (int i = 0; i < loadedColumns.Count(); ++i) {
+                auto* generator = dynamic_cast<TFWAttributeGenerator*>(loadedColumns[i]->Data);
+                ASSERT_NE(nullptr, generator) << label;
+                EXPECT_EQ(100 + i, generator->IntRangeTo) << label << " column " << i << " round " << round;
+                EXPECT_EQ(loadedColumns[i], generator->Column) << label;
+            }
+            const std::string again = SaveAs(*loaded, "same.fwp");
+            EXPECT_TRUE(round == 0 || again == saved) << label << " " << round;
+            saved = again;
+        }
+    }
+}
+
+// Every name a user or a file gives to a setting, a connection parameter or an extended property
+// becomes a tag inside the file's own elements; the tags of those elements are names like any other.
+TEST_F(ProjectTest, NamesThatAreTagsOfTheFileLoseNothing) {
+    for (const char* name : {"DATADICT", "ENT", "ATTRIBUTES", "ATTR", "DT", "NAME", "EXTRAPROPS", "SETTINGS",
+                             "DBPARAMS", "VERSION", "ATTRIBUTEGENERATORS", "ATTRIBUTEGENERATOR",
+                             "CUSTOMPROCESSINGORDER", "fillwright", "PASSWORD_"}) {
+        TBuilt built;
+        TVOREntity* table = built.Table("ORDERS");
+        TVORAttribute* column = built.Column(table, "AMOUNT", "INTEGER");
+        built.project->LinkGenerators();
+        built.project->Settings->SetValue(name, "setting");
+        built.project->DBParams->SetValue(name, "param");
+        built.project->DBParams->SetValue("PASSWORD", "pw");
+        table->ExtendedProperties.SetValue(name, "table");
+        column->ExtendedProperties.SetValue(name, "column");
+        GeneratorOf(*built.project, "ORDERS", "AMOUNT")->ExtendedProperties.SetValue(name, "generator");
+        GeneratorOf(*built.project, "ORDERS", "AMOUNT")->FillType = fillRandomText;
+        built.project->CustomProcessingOrder.Add("ORDERS");
+        SaveAs(*built.project, "tags.fwp");
+
+        auto loaded = Load(dir_ + "tags.fwp");
+        const std::string saved = SaveAs(*loaded, "tags.fwp");
+        loaded = Load(dir_ + "tags.fwp");
+        EXPECT_EQ("setting", loaded->Settings->GetValue(name)) << name;
+        EXPECT_EQ("Untitled project", loaded->Settings->GetValue("PROJECTNAME")) << name;
+        EXPECT_EQ("param", loaded->DBParams->GetValue(name)) << name;
+        EXPECT_EQ("pw", loaded->DBParams->GetValue("PASSWORD")) << name;
+        TVOREntity* orders = loaded->DataDictionary->FindEntity("ORDERS");
+        ASSERT_NE(nullptr, orders) << name;
+        EXPECT_EQ("table", orders->ExtendedProperties.GetValue(name)) << name;
+        ASSERT_EQ(2, orders->Attributes.Count()) << name;
+        EXPECT_EQ("column", orders->Attributes[1]->ExtendedProperties.GetValue(name)) << name;
+        TFWAttributeGenerator* generator = GeneratorOf(*loaded, "ORDERS", "AMOUNT");
+        ASSERT_NE(nullptr, generator) << name;
+        EXPECT_EQ(fillRandomText, generator->FillType) << name;
+        EXPECT_EQ("generator", generator->ExtendedProperties.GetValue(name)) << name;
+        EXPECT_EQ(2, loaded->AttributeGenerators.Count()) << name;
+        EXPECT_EQ("ORDERS|", fwtest::Lines(loaded->CustomProcessingOrder)) << name;
+        EXPECT_TRUE(saved == SaveAs(*loaded, "tags.fwp")) << name;
+    }
+    // A name that cannot be a tag is refused when it is set.
+    TFWProject project;
+    for (const std::string& bad : {std::string("a<b"), std::string("x\0y", 3), std::string("</DATADICT")}) {
+        EXPECT_THROW(project.Settings->SetValue(bad, "v"), std::runtime_error);
+        EXPECT_THROW(project.DBParams->SetValue(bad, "v"), std::runtime_error);
+    }
+    EXPECT_TRUE(log_.empty());
+}
+
 // --- the password ------------------------------------------------------------------------------------
 
 TEST_F(ProjectTest, ProtectedPasswordNeverAppearsInTheFile) {

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -177,6 +178,30 @@ TEST_F(Grids, EditingACellChangesThePropertyAndARefusedValueStays) {
     EXPECT_TRUE(grid.ToggleCheckBox(grid.topLevelItem(2), 3));
     EXPECT_FALSE(Table(2)->Active);
     EXPECT_FALSE(grid.ToggleCheckBox(grid.topLevelItem(2), 2)); // not a check box
+}
+
+// With more rows than the grid shows, the side buttons stay clear of the vertical scroll bar.
+TEST_F(Grids, SideButtonsStandLeftOfTheScrollBar) {
+    for (int i = 0; i < 40; ++i) {
+        auto* t = new TTestTable(nullptr);
+        t->SetName("TABLE_" + std::to_string(i));
+        t->ID = list.GetNextID();
+        list.Add(t);
+    }
+    TVORGrid grid;
+    grid.AddColumn("Name", "ObjectName", "", "", gkEdit, 150);
+    grid.RowList = &list;
+    grid.SetButtons((1 << gbAdd1) | (1 << gbDelete1));
+    grid.resize(300, 150);
+    grid.show();
+    grid.Rebuild();
+    QTest::qWait(20);
+    ASSERT_TRUE(grid.verticalScrollBar()->isVisible());
+    const QRect bar(grid.verticalScrollBar()->mapTo(&grid, QPoint(0, 0)), grid.verticalScrollBar()->size());
+    for (int b : {gbAdd1, gbDelete1}) {
+        EXPECT_FALSE(grid.Button(b)->geometry().intersects(bar)) << b;
+        EXPECT_GE(grid.Button(b)->geometry().left(), grid.viewport()->geometry().right()) << b;
+    }
 }
 
 TEST_F(Grids, SideButtonsMoveRowsAndMirrorInThePopup) {

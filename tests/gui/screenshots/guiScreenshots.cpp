@@ -2,11 +2,7 @@
 // a virtual X server:  xvfb-run -a -s "-screen 0 1280x1024x24" build/dev/bin/fw_gui_screenshots docs/screenshots
 // "--font-size 16" before the folder sets the application's font to that many points, to see that
 // nothing clips at larger fonts.
-#include "../support/sampleDatabase.h"
-
 #include "core/text/zGlobals.h"
-#include "core/text/zMiscUtils.h"
-#include "core/model/zDataDictionary.h"
 #include "core/model/zAttribute.h"
 #include "core/model/zEntity.h"
 #include "generator/project/zFWProject.h"
@@ -38,14 +34,31 @@
 #include "gui/framework/frmProject.h"
 #include "gui/framework/frmSTDDialog.h"
 #include "gui/framework/zApplication.h"
-#include "gui/windows/frmFWProject.h"
 #include "gui/framework/zQtText.h"
+#include "generator/project/zFWNamedGeneratorAssociations.h"
+#include "gui/controls/zCodePanel.h"
+#include "gui/windows/frmAssociateNamedGenerators.h"
+#include "gui/windows/frmFWProject.h"
+#include "gui/windows/frmGenerateDataProgress.h"
+#include "gui/windows/frmGenerateSQL.h"
+#include "gui/windows/frmNamedGenerators.h"
+#include "gui/windows/frmProjectSettings.h"
+#include "core/text/zMiscUtils.h"
+#include "core/definitions/zDatabaseSettings.h"
+#include "platform/oracle/oraCatalog.h"
+#include "platform/oracle/oraClient.h"
+#include "platform/oracle/oraServer.h"
 #include "platform/rtl/rtlDateTime.h"
+#include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
+#include "platform/sqlite/sqliteConnection.h"
 
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QFile>
@@ -457,52 +470,120 @@ void BlobViewer() {
     Save(&viewer, "blob-viewer.png");
 }
 
-// Lets the window's worker finish while the events run.
+// The sample shop (samples/ beside the program) over an emulated Oracle database in the folder, with
+// the shipped named generators.
+struct TSampleShop {
+    explicit TSampleShop(const std::string& folder) {
+        OraSettings().Folder = folder;
+        OraSettings().DatabaseFile = folder + "emulated.db";
+        OraCreateDatabase(OraSettings().DatabaseFile, "EMU", true);
+        {
+            TSQLiteConnection db;
+            db.Open(OraSettings().DatabaseFile, false);
+            OraAddUser(db, "SAMPLE", "sample", true);
+        }
+        std::string script;
+        ReadFileBytes(GetAppFolder() + "samples/sample-schema.sql", script);
+        auto session = TOraSession::OpenAs(OraSettings().DatabaseFile, "SAMPLE");
+        for (const TUniScriptStatement& st : OraSplitScript(script))
+            session->Execute(st.SQL);
+        if (session->InTransaction()) session->Commit();
+        DataDirectory = GetAppFolder() + "data/";
+        LoadNamedGenerators(Library);
+        Project.NamedGenerators = &Library;
+        Project.LoadFromFile(GetAppFolder() + "samples/sample-shop.fwp");
+    }
+    ~TSampleShop() { Library.FreeAllObjects(); }
+    TVORNamedObjectsList Library;
+    TFWProject Project;
+};
+
+// Lets a project window's worker finish while the events run.
 void WaitIdle(TFormFWProject& form) {
     while (form.Busy())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-// The project window on the sample shop, a column selected and the preview of its table showing.
-void ProjectWindowOnSample() {
-    QTemporaryDir dir;
-    const std::string folder = dir.path().toStdString() + "/oracle/";
-    QDir().mkpath(QString::fromStdString(folder));
-    fwtest::TSampleDatabase db(folder);
-    DataDirectory = GetAppFolder() + "data/";
-    TVORNamedObjectsList library;
-    LoadNamedGenerators(library);
+// The project window on the sample shop's project, a column selected and its table's preview showing.
+void FWProjectWindow(TSampleShop& shop) {
+    TFormFWProject form(nullptr, &shop.Library);
+    form.GetProject()->WindowNumber = 1;
+    form.resize(1100, 720);
+    form.OpenProject(QStr(GetAppFolder() + "samples/sample-shop.fwp"));
+    WaitIdle(form);
+    TVOREntity* customers = form.GetProject()->DataDictionary->FindEntity("SAMPLE.CUSTOMERS");
+    if (TVORNamedObject* email = customers ? customers->Attributes.FindByName("EMAIL") : nullptr)
+        form.SelectObject(static_cast<TFWAttributeGenerator*>(email->Data));
+    WaitIdle(form);
+    Save(&form, "fw-project-window.png");
+    form.ClearPreview();
+}
+
+// The progress window while the sample shop goes into the database.
+void GenerationProgress(TSampleShop& shop) {
+    shop.Project.DataDictionary->FindEntity("SAMPLE.ORDER_LINES")->ExtendedProperties.SetValue("ep_RowsToGenerate",
+                                                                                             "200000");
+    TFormGenerateDataProgress form(MainForm(), 1, &shop.Project);
+    form.show();
+    QElapsedTimer clock;
+    clock.start();
+    // a tenth of the order lines in, with an estimate of the rest
+    while (clock.elapsed() < 120000 &&
+           (!form.lTable()->text().contains(QLatin1String("ORDER_LINES")) || form.gaugeitem()->value() < 10 ||
+            form.lEstimatedTimeRemaining()->text().startsWith(QLatin1String("About 0 hours, 0 minutes and 0"))))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    Settle();
+    const QString file = gFolder + QStringLiteral("/generate-progress.png");
+    if (!form.grab().save(file)) std::fprintf(stderr, "cannot save %s\n", qPrintable(file));
+    else std::printf("%s\n", qPrintable(file));
+    form.Run().Stop();
+    while (form.Run().Running())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    form.hide();
+}
+
+void GenerateSQL() {
+    TFormGenerateSQL form(MainForm());
+    form.eFile()->setText(QStringLiteral("/home/user/output/shop.sql"));
+    form.eDirectory()->setText(QStringLiteral("/home/user/output/tables/"));
+    Save(&form, "generate-sql.png");
+}
+
+void NamedGenerators(TSampleShop& shop) {
+    TFormNamedGenerators form(MainForm(), DataDirectory, &shop.Library);
+    if (TVORNamedObject* cities = shop.Library.FindByName("Cities")) form.SelectID = cities->ID;
+    Save(&form, "named-generators.png");
+}
+
+void AssociateNamedGenerators(TSampleShop& shop) {
+    for (const char* column : {"FIRST_NAME", "COUNTRY"})
+        static_cast<TFWAttributeGenerator*>(
+            static_cast<TVORAttribute*>(
+                shop.Project.DataDictionary->FindEntity("SAMPLE.CUSTOMERS")->Attributes.FindByName(column))
+                ->Data)
+            ->NamedGeneratorName.clear();
+    TVORNamedObjectsList proposals;
+    CollectNamedGeneratorAssociations(proposals, shop.Project);
+    if (proposals.Count() > 1) proposals[1]->Selected = true;
     {
-        TFormFWProject form(nullptr, &library);
-        form.GetProject()->WindowNumber = 1;
-        fwtest::TSampleDatabase::Params(*form.GetProject()->DBParams);
-        form.resize(1100, 720);
-        form.RefreshTables();
-        WaitIdle(form);
-        TVORNamedObjectsList tables;
-        form.GetProject()->DataDictionary->GetEntities(tables);
-        form.GetProject()->IncludeTables(tables);
-        form.GetProject()->SetRowsToGenerate(nullptr, 100, 500);
-        form.ReloadTree();
-        form.UpdateCaption();
-        WaitIdle(form);
-        for (TVORNamedObject* table : tables)
-            if (table->GetName() == "CUSTOMERS")
-                if (TVORNamedObject* email = static_cast<TVOREntity*>(table)->Attributes.FindByName("EMAIL")) {
-                    auto* generator = static_cast<TFWAttributeGenerator*>(email->Data);
-                    form.GetProject()->SetFillMethodByName(generator, "Random value using expression");
-                    generator->Expression = "a(8)[@example.com]";
-                    form.SelectObject(generator);
-                }
-        WaitIdle(form);
-        Save(&form, "fw-project-window.png");
-        form.ClearPreview();
+        TFormAssociateNamedGenerators form(MainForm(), &proposals);
+        Save(&form, "associate-named-generators.png");
     }
-    for (int i = library.Count() - 1; i >= 0; --i) {
-        TVORNamedObject* g = library[i];
-        library.Delete(i);
-        delete g;
-    }
+    proposals.FreeAllObjects();
+}
+
+void ProjectSettings() {
+    TFWProject project;
+    project.Settings->SetValue("PREGENERATIONSCRIPT",
+                               "-- Orders of the last test run go first\r\nDELETE FROM ORDER_LINES;\r\nDELETE FROM ORDERS;");
+    project.Settings->SetValue("POSTGENERATIONSCRIPT", "BEGIN\r\n  DBMS_STATS.GATHER_SCHEMA_STATS('SAMPLE');\r\nEND;");
+    TFormProjectSettings form(MainForm(), project.Settings.get());
+    form.show();
+    Settle();
+    Save(&form, "project-settings.png");
+    form.show();
+    form.findChild<QTabWidget*>(QStringLiteral("PageControl"))->setCurrentIndex(1);
+    Save(&form, "project-settings-scripts.png");
 }
 
 } // namespace
@@ -563,10 +644,21 @@ int main(int argc, char** argv) {
     PickList();
     SQLEditor();
     ProjectWindow();
-    ProjectWindowOnSample();
     QTemporaryDir previewFolder;
     DataGrid(previewFolder.path().toStdString() + "/");
     BlobViewer();
+
+    GenerateSQL();
+    ProjectSettings();
+    {
+        QTemporaryDir oracle;
+        SetDefinitionsFolder(GetAppFolder() + "definitions/");
+        TSampleShop shop(oracle.path().toStdString() + "/");
+        FWProjectWindow(shop);
+        NamedGenerators(shop);
+        AssociateNamedGenerators(shop);
+        GenerationProgress(shop);
+    }
 
     ShowProgress(QStringLiteral("Loading the data dictionary of \"orders.fwp\"..."));
     Settle();

@@ -1,0 +1,90 @@
+#include "gui/windows/frmGenerateSQL.h"
+
+#include "ui_frmGenerateSQL.h"
+
+#include "gui/controls/vorlentctrls.h"
+#include "gui/framework/zApplication.h"
+#include "gui/framework/zServices.h"
+#include "gui/windows/zWindowLayout.h"
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QRadioButton>
+
+namespace fw {
+
+TFormGenerateSQL::TFormGenerateSQL(QWidget* owner)
+    : TFormSTD(owner), content_(std::make_unique<Ui::FormGenerateSQLContent>()) {
+    setObjectName(QStringLiteral("FormGenerateSQL"));
+    setWindowTitle(QStringLiteral("Generate SQL"));
+    SetSizeable(false);
+    auto* content = new QWidget(Panel1());
+    content_->setupUi(content);
+    Panel1()->layout()->addWidget(content);
+    content_->eFile->Filter = QStringLiteral("SQL file (*.sql)|*.sql|All files (*.*)|*.*");
+    content_->eFile->DefaultExt = QStringLiteral("sql");
+    // the two options lie in groups of their own and still exclude each other
+    auto* options = new QButtonGroup(this);
+    options->addButton(content_->rbSingleFile);
+    options->addButton(content_->rbMultipleFiles);
+    connect(content_->rbSingleFile, &QRadioButton::clicked, this, [this] { OptionChosen(); });
+    connect(content_->rbMultipleFiles, &QRadioButton::clicked, this, [this] { OptionChosen(); });
+    FitPickerRows();
+    resize(460, 0);
+}
+
+TFormGenerateSQL::~TFormGenerateSQL() = default;
+
+QRadioButton* TFormGenerateSQL::rbSingleFile() const {
+    return content_->rbSingleFile;
+}
+QRadioButton* TFormGenerateSQL::rbMultipleFiles() const {
+    return content_->rbMultipleFiles;
+}
+TVORLabeledFilePicker* TFormGenerateSQL::eFile() const {
+    return content_->eFile;
+}
+TVORLabeledDirectoryPicker* TFormGenerateSQL::eDirectory() const {
+    return content_->eDirectory;
+}
+
+void TFormGenerateSQL::FitPickerRows() {
+    FitLabeledRow(content_->eFile, content_->layoutFile);
+    FitLabeledRow(content_->eDirectory, content_->layoutDirectory);
+}
+
+void TFormGenerateSQL::changeEvent(QEvent* event) {
+    TFormSTD::changeEvent(event);
+    if (event->type() == QEvent::FontChange) FitPickerRows();
+}
+
+void TFormGenerateSQL::LoadControls() {
+    content_->rbSingleFile->setChecked(true);
+    OptionChosen();
+}
+
+// Only the picker of the chosen option is enabled, and it takes the focus.
+void TFormGenerateSQL::OptionChosen() {
+    const bool single = content_->rbSingleFile->isChecked();
+    content_->eFile->setEnabled(single);
+    content_->eDirectory->setEnabled(!single);
+    QWidget* picker = single ? static_cast<QWidget*>(content_->eFile) : content_->eDirectory;
+    picker->setFocus();
+}
+
+bool SelectSQLOutput(bool& singleFile, QString& fileName, QString& folder) {
+    TFormGenerateSQL form(MainForm());
+    form.eFile()->setText(fileName);
+    form.eDirectory()->setText(folder);
+    if (form.exec() != mrOk) return false;
+    singleFile = form.rbSingleFile()->isChecked();
+    if (singleFile)
+        fileName = form.eFile()->text();
+    else
+        folder = form.eDirectory()->text();
+    return true;
+}
+
+} // namespace fw

@@ -1,0 +1,214 @@
+#include "gui/windows/zGenerationProgress.h"
+
+#include "core/model/zDataDictionary.h"
+#include "core/model/zEntity.h"
+#include "core/text/zStringUtils.h"
+#include "gui/framework/zQtText.h"
+#include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlStrings.h"
+
+#include <ctime>
+
+namespace fw {
+
+namespace {
+
+// A coarse clock is enough to space the signals, and it costs next to nothing per row.
+int64_t NowMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+} // namespace
+
+QString TimeLeftText(int64_t milliseconds) {
+    const int64_t hours = (milliseconds / 3596400) % 24;
+    const int64_t minutes = (milliseconds / 59940) % 60;
+    const int64_t seconds = (milliseconds / 999) % 60;
+    return QStr(Format("About %d hours, %d minutes and %d seconds remaining.", {hours, minutes, seconds}));
+}
+
+QString OverallText(int tables) {
+    return QStr(Format("Generate test data for %d tables.", {tables}));
+}
+
+QString TableTotalText(int64_t rows, int failures) {
+    return QStr(Format("%d rows inserted, %d insert failures.", {rows, failures}));
+}
+
+QString TotalText(int64_t rows) {
+    return QStr(Format("%d rows inserted.", {rows}));
+}
+
+TGenerationProgress::TGenerationProgress(TFWProject& project, int mode) : project_(project), mode_(mode) {
+    sqlFile_ = project_.Settings->GetValue("SQLFILE");
+    sqlDirectory_ = project_.Settings->GetValue("SQLDIRECTORY");
+    multipleFiles_ = TextToBool(project_.Settings->GetValue("SQLGENERATEMULTIPLEFILES"));
+}
+
+TGenerationProgress::~TGenerationProgress() {
+    if (worker_.joinable()) {
+        stop_.store(true);
+        worker_.join();
+        RestoreEvents();
+    }
+}
+
+QStringList TGenerationProgress::StartLines() {
+    QStringList lines;
+    lines << QStringLiteral("Start data generation for database:")
+          << QStringLiteral("    ") + QStr(project_.GetConnectionDescription());
+    if (project_.RowsPercentage != 100)
+        lines << QStr(Format("This is a \"Test run\". Only %d %% of the number of records wil be generated.",
+                             {project_.RowsPercentage}));
+    if (mode_ == 1) {
+        lines << QStringLiteral("Data will be inserted in the database directly.");
+    } else if (!multipleFiles_) {
+        lines << QStringLiteral("Insert statements will be added to the the following file:")
+              << QStringLiteral("    ") + QStr(sqlFile_);
+    }
+    return lines;
+}
+
+void TGenerationProgress::Start() {
+    if (running_ || worker_.joinable()) return;
+    SetEvents();
+    project_.OutputFileName = sqlFile_;
+    // one file per table: the run names the files in the folder itself
+    savedOutputFolder_ = project_.OutputFolder;
+    project_.OutputFolder = mode_ == 2 && multipleFiles_ ? sqlDirectory_ : std::string();
+    running_ = true;
+    worker_ = std::thread([this] {
+        try {
+            completed_ = project_.Generate(mode_, &result_);
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            this, [this] { WorkerDone(); }, Qt::QueuedConnection);
+    });
+}
+
+void TGenerationProgress::WorkerDone() {
+    if (worker_.joinable()) worker_.join();
+    RestoreEvents();
+    running_ = false;
+    emit Finished();
+}
+
+void TGenerationProgress::SetEvents() {
+    savedTableStart_ = project_.OnTableStart;
+    savedTableEnd_ = project_.OnTableEnd;
+    savedOverall_ = project_.OnOverallProgress;
+    savedTableProgress_ = project_.OnTableProgress;
+    savedFailure_ = project_.OnInsertFailure;
+    savedEstimate_ = project_.OnEstimate;
+    savedLog_ = project_.OnLog;
+    project_.OnTableStart = [this](TFWProject*, const std::string& name, int number, int count) {
+        TableStart(name, number, count);
+    };
+    project_.OnTableEnd = [this](TFWProject*, const std::string& name, int index, int) {
+        TableEnd(name, index);
+    };
+    // (the table's progress, which comes with every row, sends the signal)
+    project_.OnOverallProgress = [this](TFWProject*, int percent) {
+        overallPercent_.store(percent, std::memory_order_relaxed);
+        PollStop();
+    };
+    project_.OnTableProgress = [this](TFWProject*, int percent, int64_t tableRows, int64_t runRows) {
+        tablePercent_.store(percent, std::memory_order_relaxed);
+        tableRows_.store(tableRows, std::memory_order_relaxed);
+        runRows_.store(runRows, std::memory_order_relaxed);
+        PollStop();
+        Notify();
+    };
+    project_.OnInsertFailure = [this](TFWProject*) {
+        failures_.fetch_add(1, std::memory_order_relaxed);
+        PollStop();
+        Notify();
+    };
+    project_.OnEstimate = [this](TFWProject*, int64_t milliseconds) {
+        estimate_.store(milliseconds, std::memory_order_relaxed);
+        Notify();
+    };
+    project_.OnLog = [this](TFWProject*, uint8_t, const std::string& text, TVORNamedObject*) {
+        Log(text);
+        PollStop();
+    };
+}
+
+void TGenerationProgress::RestoreEvents() {
+    project_.OnTableStart = std::move(savedTableStart_);
+    project_.OnTableEnd = std::move(savedTableEnd_);
+    project_.OnOverallProgress = std::move(savedOverall_);
+    project_.OnTableProgress = std::move(savedTableProgress_);
+    project_.OnInsertFailure = std::move(savedFailure_);
+    project_.OnEstimate = std::move(savedEstimate_);
+    project_.OnLog = std::move(savedLog_);
+    project_.OutputFolder = savedOutputFolder_;
+}
+
+void TGenerationProgress::TableStart(const std::string& name, int number, int count) {
+    PollStop();
+    tablePercent_.store(0);
+    tableRows_.store(0);
+    failures_.store(0);
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        tableText_ = QStr(Format("Generating data for table \"%s\" (%d of %d).", {name, number, count}));
+    }
+    if (TVOREntity* table = project_.DataDictionary->FindEntity(name))
+        Log(Format("Start data generation for table \"%s\": %s Rows to generate",
+                   {name, table->ExtendedProperties.GetValue("ep_RowsToGenerate")}));
+    Notify();
+}
+
+// The rows the table really inserted or wrote, from the run's own figures.
+void TGenerationProgress::TableEnd(const std::string& name, int index) {
+    const TFWRunResult* run = project_.CurrentRun;
+    if (project_.DataDictionary->FindEntity(name) && run && index >= 0 && size_t(index) < run->Tables.size())
+        Log(TableFinishedMessage(run->Tables[size_t(index)]));
+}
+
+void TGenerationProgress::Log(const std::string& text) {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        lines_ << QStr(text);
+    }
+    Notify();
+}
+
+void TGenerationProgress::PollStop() {
+    if (stop_.load(std::memory_order_relaxed)) project_.Running = false;
+}
+
+void TGenerationProgress::Notify() {
+    if (signalPending_.load(std::memory_order_relaxed)) return;
+    const int64_t now = NowMilliseconds();
+    if (now - lastSignal_.load(std::memory_order_relaxed) < ChangeInterval) return;
+    if (signalPending_.exchange(true)) return;
+    lastSignal_.store(now, std::memory_order_relaxed);
+    emit Changed();
+}
+
+TGenerationView TGenerationProgress::Take() {
+    signalPending_.store(false);
+    TGenerationView view;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        view.TableText = tableText_;
+        view.NewLines.swap(lines_);
+    }
+    view.TablePercent = tablePercent_.load();
+    view.OverallPercent = overallPercent_.load();
+    view.TableRows = tableRows_.load();
+    view.RunRows = runRows_.load();
+    view.Failures = failures_.load();
+    const int64_t estimate = estimate_.load();
+    view.HasEstimate = estimate >= 0;
+    view.EstimateMilliseconds = estimate;
+    return view;
+}
+
+} // namespace fw

@@ -1,0 +1,547 @@
+// The windows of a generation run over the sample shop in an emulated Oracle database: the choice of
+// a full or test run, the choice of one SQL file or one file per table, and the progress window that
+// runs the project on a worker thread, shows its log, stops it on Cancel or Esc and saves the log.
+#include "support/clipCheck.h"
+#include "support/sampleShop.h"
+#include "support/scriptedServices.h"
+
+#include "core/model/zTrigger.h"
+#include "gui/controls/vorlentctrls.h"
+#include "gui/framework/zApplication.h"
+#include "gui/framework/zQtText.h"
+#include "gui/windows/frmGenerateDataProgress.h"
+#include "gui/windows/frmGenerateSQL.h"
+#include "gui/windows/frmGenerateTestData.h"
+#include "platform/rtl/rtlFiles.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+using namespace fw;
+using fwtest::TSampleDatabase;
+using fwtest::TSampleProject;
+
+namespace {
+
+class GenerationWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        main_.resize(900, 700);
+        main_.show();
+        SetMainForm(&main_);
+    }
+    void TearDown() override { SetMainForm(nullptr); }
+
+    // Shows the progress window, lets it run to its end (calling duringRun once the first table has
+    // started) and answers what it asks from the script.
+    std::unique_ptr<TFormGenerateDataProgress>
+    Run(int mode, TFWProject& project,
+        const std::function<void(TFormGenerateDataProgress&)>& duringRun = {}) {
+        auto form = std::make_unique<TFormGenerateDataProgress>(&main_, mode, &project);
+        bool finished = false;
+        QObject::connect(&form->Run(), &TGenerationProgress::Finished, [&] { finished = true; });
+        form->show();
+        if (duringRun) {
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return finished || !form->lTable()->text().isEmpty(); }, 60000));
+            if (!finished) duringRun(*form);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }, 120000));
+        QCoreApplication::processEvents();
+        return form;
+    }
+    bool Asked(const QString& message) const {
+        return std::find(services_.Calls.begin(), services_.Calls.end(),
+                         QStringLiteral("dialog:") + message) != services_.Calls.end();
+    }
+    // Row counts whose hundredth still fills every table with rows (a test run at 1 percent).
+    static void RowsForOnePercent(TSampleProject& sample) {
+        for (const auto& [table, rows] : {std::pair<const char*, int>{"CUSTOMERS", 100},
+                                          {"PRODUCTS", 100},
+                                          {"ORDERS", 100},
+                                          {"ORDER_LINES", 300}})
+            sample.SetRows(table, rows);
+    }
+    static QStringList Matching(const QStringList& lines, const QString& prefix) {
+        QStringList out;
+        for (const QString& line : lines)
+            if (line.startsWith(prefix)) out << line;
+        return out;
+    }
+
+    QMainWindow main_;
+    fwtest::TScriptedServices services_;
+    fwtest::TServicesScope scope_{services_};
+};
+
+} // namespace
+
+TEST(GenerationTimeLeft, KeepsTheProductsDivisorsAndWrapsAtADay) {
+    const struct {
+        int64_t ms;
+        const char* text;
+    } cases[] = {
+        {3600000, "About 1 hours, 0 minutes and 3 seconds remaining."},
+        {90000000, "About 1 hours, 1 minutes and 30 seconds remaining."}, // 25 hours wrap to 1
+        {59940, "About 0 hours, 1 minutes and 0 seconds remaining."},
+        {0, "About 0 hours, 0 minutes and 0 seconds remaining."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TimeLeftText(c.ms).toStdString(), c.text) << c.ms;
+}
+
+TEST_F(GenerationWindows, TestDataOptionsSetTheShareOfRowsAndTheScripts) {
+    TSampleProject sample;
+    TFWProject& project = *sample.Project;
+    const struct {
+        const char* script;  // the pre-generation script
+        const char* clicks;  // radio buttons clicked, in order
+        bool untick;         // the scripts check box is clicked after the radio buttons
+        bool shown, enabled; // the check box when OK is pressed
+        int percentage;
+        bool runScripts;
+    } cases[] = {
+        {"", "3", false, false, false, 10, true},                  // nothing to run: no check box
+        {"DELETE FROM AUDITS", "", false, true, true, 100, false}, // as it opens: ticked and enabled
+        {"DELETE FROM AUDITS", "4", true, true, true, 1, true},
+        {"DELETE FROM AUDITS", "21", false, true, false, 100, false}, // full run: ticked and locked
+        {"DELETE FROM AUDITS", "42", false, true, true, 50, false},   // a test run keeps the tick
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + " / " + c.clicks);
+        project.Settings->SetValue("PREGENERATIONSCRIPT", c.script);
+        project.RowsPercentage = 7;
+        project.RunScripts = false;
+        TFormGenerateTestData form(&main_, &project);
+        EXPECT_EQ(project.RowsPercentage, 100);
+        EXPECT_TRUE(project.RunScripts);
+        form.show();
+        EXPECT_EQ(form.bOK()->text(), QStringLiteral("Go"));
+        EXPECT_TRUE(form.ch1()->isChecked());
+        EXPECT_TRUE(form.ch1()->font().bold());
+        for (const char* k = c.clicks; *k; ++k) {
+            QRadioButton* rb = *k == '1'   ? form.ch1()
+                               : *k == '2' ? form.ch2()
+                               : *k == '3' ? form.ch3()
+                                           : form.ch4();
+            QTest::mouseClick(rb, Qt::LeftButton, {}, QPoint(6, rb->height() / 2));
+            const int checked = form.ch1()->isChecked() + form.ch2()->isChecked() + form.ch3()->isChecked() +
+                                form.ch4()->isChecked();
+            EXPECT_TRUE(rb->isChecked());
+            EXPECT_EQ(checked, 1);
+        }
+        if (c.untick)
+            QTest::mouseClick(form.chScripts(), Qt::LeftButton, {},
+                              QPoint(6, form.chScripts()->height() / 2));
+        EXPECT_EQ(form.chScripts()->isVisible(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(form.chScripts()->isEnabled(), c.enabled);
+        }
+        QTest::mouseClick(form.bOK(), Qt::LeftButton);
+        EXPECT_EQ(form.result(), mrOk);
+        EXPECT_EQ(project.RowsPercentage, c.percentage);
+        EXPECT_EQ(project.RunScripts, c.runScripts);
+    }
+}
+
+TEST_F(GenerationWindows, SqlOutputChoosesOneFileOrAFolder) {
+    // OK with the folder chosen: the folder comes back, the file stays as it came
+    fwtest::WhenModalShows([](QWidget* w) {
+        auto* form = qobject_cast<TFormGenerateSQL*>(w);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Generate SQL"));
+        EXPECT_TRUE(form->rbSingleFile()->isChecked());
+        EXPECT_TRUE(form->eFile()->isEnabled());
+        EXPECT_FALSE(form->eDirectory()->isEnabled());
+        EXPECT_EQ(form->eFile()->text(), QStringLiteral("/data/old.sql"));
+        QTest::mouseClick(form->rbMultipleFiles(), Qt::LeftButton);
+        EXPECT_FALSE(form->eFile()->isEnabled());
+        EXPECT_TRUE(form->eDirectory()->isEnabled());
+        EXPECT_EQ(form->focusWidget(), form->eDirectory());
+        form->eDirectory()->setText(QStringLiteral("/data/tables/"));
+        form->eFile()->setText(QStringLiteral("/data/ignored.sql"));
+        QTest::mouseClick(form->bOK(), Qt::LeftButton);
+    });
+    bool single = true;
+    QString file = QStringLiteral("/data/old.sql"), folder = QStringLiteral("/data/old/");
+    ASSERT_TRUE(SelectSQLOutput(single, file, folder));
+    EXPECT_FALSE(single);
+    EXPECT_EQ(folder, QStringLiteral("/data/tables/"));
+    EXPECT_EQ(file, QStringLiteral("/data/old.sql"));
+
+    // the dialog opens with the single file whatever was chosen last; Cancel changes nothing
+    fwtest::WhenModalShows([](QWidget* w) {
+        auto* form = qobject_cast<TFormGenerateSQL*>(w);
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->rbSingleFile()->isChecked());
+        EXPECT_EQ(form->focusWidget(), form->eFile());
+        form->eFile()->setText(QStringLiteral("/data/new.sql"));
+        QTest::mouseClick(form->bCancel(), Qt::LeftButton);
+    });
+    EXPECT_FALSE(SelectSQLOutput(single, file, folder));
+    EXPECT_FALSE(single);
+    EXPECT_EQ(file, QStringLiteral("/data/old.sql"));
+}
+
+TEST_F(GenerationWindows, RunIntoTheDatabaseLogsEachTableAndFinishes) {
+    TSampleDatabase db;
+    TSampleProject sample;
+    TFWProject& project = *sample.Project;
+    auto form = Run(1, project);
+    const QStringList log = form->LogLines();
+    ASSERT_GE(log.size(), 3);
+    EXPECT_EQ(log.mid(0, 3),
+              (QStringList{QStringLiteral("Start data generation for database:"),
+                           QStringLiteral("    ") + QStr(project.GetConnectionDescription()),
+                           QStringLiteral("Data will be inserted in the database directly.")}));
+    const QStringList tables = Matching(log, QStringLiteral("Start data generation for table")) +
+                               Matching(log, QStringLiteral("Finished data generation"));
+    EXPECT_EQ(
+        tables,
+        (QStringList{
+            "Start data generation for table \"SAMPLE.CUSTOMERS\": 50 Rows to generate",
+            "Start data generation for table \"SAMPLE.PRODUCTS\": 20 Rows to generate",
+            "Start data generation for table \"SAMPLE.ORDERS\": 100 Rows to generate",
+            "Start data generation for table \"SAMPLE.ORDER_LINES\": 250 Rows to generate",
+            "Finished data generation for table \"SAMPLE.CUSTOMERS\": 50 Rows generated, 0 Insert failures",
+            "Finished data generation for table \"SAMPLE.PRODUCTS\": 20 Rows generated, 0 Insert failures",
+            "Finished data generation for table \"SAMPLE.ORDERS\": 100 Rows generated, 0 Insert failures",
+            "Finished data generation for table \"SAMPLE.ORDER_LINES\": 250 Rows generated, 0 Insert "
+            "failures",
+            "Finished data generation without user interruption.",
+        }));
+    // each table's lines stand in the run's order, after the tables were emptied
+    EXPECT_LT(log.indexOf("Delete all records in table \"SAMPLE.CUSTOMERS\"."),
+              log.indexOf("Start data generation for table \"SAMPLE.CUSTOMERS\": 50 Rows to generate"));
+    EXPECT_LT(
+        log.indexOf(
+            "Finished data generation for table \"SAMPLE.CUSTOMERS\": 50 Rows generated, 0 Insert failures"),
+        log.indexOf("Start data generation for table \"SAMPLE.PRODUCTS\": 20 Rows to generate"));
+    EXPECT_EQ(log.last(), QStringLiteral("Finished data generation without user interruption."));
+    EXPECT_TRUE(Asked(QStringLiteral("Finished")));
+    EXPECT_EQ(TSampleDatabase::Counts(), "CUSTOMERS 50|PRODUCTS 20|ORDERS 100|ORDER_LINES 250|");
+    EXPECT_EQ(form->lOverall()->text(), QStringLiteral("Generate test data for 4 tables."));
+    EXPECT_EQ(form->lTotal()->text(), QStringLiteral("420 rows inserted."));
+    EXPECT_EQ(form->lTable()->text(),
+              QStringLiteral("Generating data for table \"SAMPLE.ORDER_LINES\" (4 of 4)."));
+    EXPECT_EQ(form->lTableTotal()->text(), QStringLiteral("250 rows inserted, 0 insert failures."));
+    EXPECT_EQ(form->gaugeOverall()->value(), 100);
+    EXPECT_EQ(form->gaugeitem()->value(), 100);
+    EXPECT_EQ(form->bCancel()->text(), QStringLiteral("Close"));
+    EXPECT_TRUE(form->bSave()->isEnabled());
+    // the project's own events are back, none of the window's left behind
+    EXPECT_FALSE(project.OnTableStart);
+    EXPECT_FALSE(project.OnLog);
+    QTest::mouseClick(form->bCancel(), Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
+}
+
+// Cancel and Esc stop the run between rows: the run still enables the triggers it disabled, and the
+// window offers Close without a "Finished" message.
+TEST_F(GenerationWindows, CancelOrEscStopsTheRunMidway) {
+    for (const bool esc : {false, true}) {
+        SCOPED_TRACE(esc ? "Esc" : "Cancel");
+        services_.Calls.clear();
+        TSampleDatabase db;
+        TSampleProject sample;
+        TFWProject& project = *sample.Project;
+        project.Settings->SetValue("DISABLETRIGGERS", "1");
+        sample.SetRows("CUSTOMERS", 5000000);
+        bool runningWhenStopped = false;
+        auto form = Run(1, project, [&](TFormGenerateDataProgress& f) {
+            EXPECT_FALSE(f.bSave()->isEnabled());
+            // no other window takes input while the run lasts
+            EXPECT_EQ(QApplication::activeModalWidget(), &f);
+            runningWhenStopped = f.Run().Running();
+            if (esc)
+                QTest::keyClick(&f, Qt::Key_Escape);
+            else
+                QTest::mouseClick(f.bCancel(), Qt::LeftButton);
+            EXPECT_TRUE(f.isVisible()); // Cancel stops the run, it does not close the window
+        });
+        EXPECT_TRUE(runningWhenStopped);
+        const QStringList log = form->LogLines();
+        EXPECT_TRUE(log.contains(QStringLiteral("User stopped the process of generating data.")));
+        EXPECT_TRUE(log.contains(QStringLiteral("Disabling 1 triggers.")));
+        EXPECT_FALSE(log.contains(QStringLiteral("Finished data generation without user interruption.")));
+        EXPECT_TRUE(Matching(log, QStringLiteral("Finished data generation for table \"SAMPLE.CUSTOMERS\""))
+                        .isEmpty());
+        EXPECT_FALSE(Asked(QStringLiteral("Finished")));
+        EXPECT_FALSE(form->Run().Completed());
+        EXPECT_EQ(form->bCancel()->text(), QStringLiteral("Close"));
+        EXPECT_TRUE(form->bSave()->isEnabled());
+        auto connection = TSampleDatabase::Connect();
+        auto* trigger = static_cast<TVORTrigger*>(sample.Table("ORDERS")->Triggers.Items(0));
+        EXPECT_FALSE(connection->IsTriggerDisabled(trigger));
+        connection->Disconnect();
+        EXPECT_LT(std::stoll(TSampleDatabase::Scalar("SELECT COUNT(*) AS V FROM CUSTOMERS")), 5000000);
+        EXPECT_EQ(TSampleDatabase::Scalar("SELECT COUNT(*) AS V FROM ORDERS"), "0");
+        if (esc)
+            QTest::keyClick(form.get(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(form->bCancel(), Qt::LeftButton);
+        EXPECT_FALSE(form->isVisible());
+    }
+}
+
+TEST_F(GenerationWindows, TestRunLogsItsShareOfTheRows) {
+    TSampleDatabase db;
+    TSampleProject sample;
+    TFWProject& project = *sample.Project;
+    RowsForOnePercent(sample);
+    project.RowsPercentage = 1;
+    auto form = Run(1, project);
+    const QStringList log = form->LogLines();
+    ASSERT_GE(log.size(), 4);
+    EXPECT_EQ(log[2],
+              QStringLiteral("This is a \"Test run\". Only 1 % of the number of records wil be generated."));
+    EXPECT_EQ(log[3], QStringLiteral("Data will be inserted in the database directly."));
+    // 300 order lines at 1 percent are 3; the log tells the rows that went in
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "Finished data generation for table \"SAMPLE.ORDER_LINES\": 3 Rows generated, 0 Insert failures")));
+    EXPECT_EQ(TSampleDatabase::Counts(), "CUSTOMERS 1|PRODUCTS 1|ORDERS 1|ORDER_LINES 3|");
+}
+
+TEST_F(GenerationWindows, SaveLogWritesTheLinesAndCloses) {
+    TSampleDatabase db;
+    TSampleProject sample;
+    TFWProject& project = *sample.Project;
+    RowsForOnePercent(sample);
+    project.RowsPercentage = 1;
+    const std::string folder = fwtest::MakeTempDir("log");
+    const struct {
+        bool exists;
+        int answer; // to the overwrite question
+        bool saved;
+    } cases[] = {{false, mrYes, true}, {true, mrYes, true}, {true, mrNo, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.exists) + " " + std::to_string(c.answer));
+        const std::string file = folder + "run.txt";
+        DeleteFile(file);
+        if (c.exists) fwtest::WriteFile(file, "old");
+        auto form = Run(1, project);
+        services_.FileAnswers = {QStr(file)};
+        services_.DialogAnswers = {c.answer};
+        QTest::mouseClick(form->bSave(), Qt::LeftButton);
+        EXPECT_EQ(services_.LastFileRequest.Filter,
+                  QStringLiteral("Text file (*.txt)|*.txt|All files (*.*)|*.*"));
+        EXPECT_FALSE(form->isVisible());
+        const std::string expected =
+            c.saved ? (form->LogLines().join(QStringLiteral("\r\n")) + "\r\n").toStdString()
+                    : std::string(c.exists ? "old" : "");
+        EXPECT_EQ(fwtest::ReadFile(file), expected);
+    }
+}
+
+TEST_F(GenerationWindows, SqlIntoOneFileAndIntoOneFilePerTable) {
+    TSampleDatabase db;
+    TSampleProject sample;
+    TFWProject& project = *sample.Project;
+    const std::string folder = fwtest::MakeTempDir("sql");
+    // the order lines take their products and prices from the database
+    Run(1, project);
+
+    // one file: the run offers to open it
+    const std::string single = folder + "shop.sql";
+    project.Settings->SetValue("SQLFILE", single);
+    project.Settings->SetValue("SQLGENERATEMULTIPLEFILES", "0");
+    services_.DialogAnswers = {mrNo};
+    auto form = Run(2, project);
+    QStringList log = form->LogLines();
+    EXPECT_EQ(log.mid(2, 2),
+              (QStringList{QStringLiteral("Insert statements will be added to the the following file:"),
+                           QStringLiteral("    ") + QStr(single)}));
+    EXPECT_TRUE(Asked(QStringLiteral("Finished. Would you like to open the generated SQL file now?")));
+
+    // one file per table, the folder holding files of an earlier run
+    const std::string tablesFolder = folder + "tables/";
+    ForceDirectories(tablesFolder);
+    fwtest::WriteFile(tablesFolder + "00002_SAMPLE.PRODUCTS.sql", "INSERT INTO PRODUCTS VALUES (1);\r\n");
+    project.Settings->SetValue("SQLDIRECTORY", tablesFolder);
+    project.Settings->SetValue("SQLGENERATEMULTIPLEFILES", "1");
+    form = Run(2, project);
+    log = form->LogLines();
+    EXPECT_EQ(log[2], QStringLiteral("Delete all records in table \"SAMPLE.ORDER_LINES\"."));
+    EXPECT_TRUE(Asked(QStringLiteral("You can find the generated SQL files in the following directory: ") +
+                      QStr(tablesFolder)));
+    const QStringList files = QDir(QStr(tablesFolder)).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(files,
+              (QStringList{"00000_begin.sql", "00001_SAMPLE.CUSTOMERS.sql", "00002_SAMPLE.PRODUCTS.sql",
+                           "00003_SAMPLE.ORDERS.sql", "00004_SAMPLE.ORDER_LINES.sql", "99999_end.sql"}));
+
+    // the single file and the folder read in name order fill fresh databases alike
+    const std::string expected = "CUSTOMERS 50|PRODUCTS 20|ORDERS 100|ORDER_LINES 250|";
+    {
+        TSampleDatabase fresh;
+        fresh.RunScriptFile(single);
+        EXPECT_EQ(TSampleDatabase::Counts(), expected);
+    }
+    {
+        TSampleDatabase fresh;
+        for (const QString& file : files)
+            fresh.RunScriptFile(tablesFolder + AnsiStr(file));
+        EXPECT_EQ(TSampleDatabase::Counts(), expected);
+    }
+}
+
+// A run that ends by an exception closes the window; the exception reaches the caller.
+TEST_F(GenerationWindows, FailedRunClosesTheWindowAndPassesTheErrorOn) {
+    TSampleDatabase db;
+    TSampleProject sample;
+    TFWProject& project = *sample.Project;
+    project.DBParams->SetValue("PASSWORD", "wrong");
+    const std::string error = fwtest::ErrorOf([&] { ShowGenerateDataProgress(1, &project); });
+    EXPECT_NE(error.find("ORA-01017"), std::string::npos) << error;
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(project.OnTableStart);
+}
+
+// The main window's close during a run asks first; Yes stops the run through its stop flag and
+// closes the main window once the run has ended.
+TEST_F(GenerationWindows, ClosingTheMainWindowDuringARunStopsItFirst) {
+    EXPECT_TRUE(CloseQueryDuringGeneration()); // no run: nothing to ask
+    TSampleDatabase db;
+    TSampleProject sample;
+    TFWProject& project = *sample.Project;
+    sample.SetRows("CUSTOMERS", 5000000);
+    bool askedWhileRunning = false, stillRunning = false;
+    auto form = Run(1, project, [&](TFormGenerateDataProgress& f) {
+        services_.DialogAnswers = {mrNo, mrYes};
+        EXPECT_FALSE(CloseQueryDuringGeneration()); // No: the run goes on
+        stillRunning = f.Run().Running() && !f.Run().StopRequested();
+        EXPECT_FALSE(CloseQueryDuringGeneration()); // Yes: stopped, the close comes later
+        askedWhileRunning = services_.Calls.size() == 2;
+    });
+    EXPECT_TRUE(stillRunning);
+    EXPECT_TRUE(askedWhileRunning);
+    EXPECT_TRUE(form->LogLines().contains(QStringLiteral("User stopped the process of generating data.")));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !main_.isVisible(); }, 5000));
+}
+
+// The window does not slow the run down: the same project into a SQL file through the progress window
+// and directly (as fw runs it), rows per second printed. Not a timed assertion.
+TEST_F(GenerationWindows, ProgressWindowKeepsThePaceOfTheRun) {
+    TSampleDatabase db;
+    TSampleProject sample;
+    TFWProject& project = *sample.Project;
+    for (const auto& [table, rows] : {std::pair<const char*, int>{"CUSTOMERS", 20000},
+                                      {"PRODUCTS", 2000},
+                                      {"ORDERS", 20000},
+                                      {"ORDER_LINES", 40000}})
+        sample.SetRows(table, rows);
+    const std::string folder = fwtest::MakeTempDir("pace");
+    project.Settings->SetValue("SQLFILE", folder + "window.sql");
+    project.Settings->SetValue("SQLGENERATEMULTIPLEFILES", "0");
+    const double rows = 82000;
+    double direct = 0, window = 0;
+    for (int round = 0; round < 3; ++round) {
+        DeleteFile(folder + "direct.sql");
+        project.OutputFileName = folder + "direct.sql";
+        // the events fw sets, each as light as fw's
+        int percent = 0, failures = 0;
+        bool stop = false;
+        project.OnTableStart = [&](TFWProject*, const std::string&, int, int) { percent = 0; };
+        project.OnTableEnd = [&](TFWProject*, const std::string&, int, int) { percent = 100; };
+        project.OnTableProgress = [&](TFWProject* p, int value, int64_t, int64_t) {
+            if (stop) p->Running = false;
+            percent = value;
+        };
+        project.OnInsertFailure = [&](TFWProject*) { ++failures; };
+        project.OnOverallProgress = [&](TFWProject* p, int) {
+            if (stop) p->Running = false;
+        };
+        project.OnEstimate = [&](TFWProject* p, int64_t) {
+            if (stop) p->Running = false;
+        };
+        project.OnLog = [&](TFWProject*, uint8_t, const std::string&, TVORNamedObject*) {};
+        QElapsedTimer clock;
+        clock.start();
+        project.Generate(2);
+        direct = std::max(direct, rows * 1000.0 / double(std::max<qint64>(1, clock.elapsed())));
+        project.OnTableStart = project.OnTableEnd = nullptr;
+        project.OnTableProgress = nullptr;
+        project.OnInsertFailure = nullptr;
+        project.OnOverallProgress = nullptr;
+        project.OnEstimate = nullptr;
+        project.OnLog = nullptr;
+
+        DeleteFile(folder + "window.sql");
+        services_.DialogAnswers = {mrNo};
+        TFormGenerateDataProgress form(&main_, 2, &project);
+        qint64 took = 0;
+        QEventLoop loop; // no polling pause between the run's end and its taking
+        QObject::connect(&form.Run(), &TGenerationProgress::Finished, [&] {
+            took = clock.elapsed();
+            loop.quit();
+        });
+        clock.restart();
+        form.show();
+        loop.exec();
+        ASSERT_GT(took, 0);
+        window = std::max(window, rows * 1000.0 / double(took));
+    }
+    std::printf("[ pace     ] rows per second: direct %.0f, through the progress window %.0f, ratio %.2f\n",
+                direct, window, window / direct);
+    EXPECT_GT(window, 0);
+}
+
+// Each window shows its texts whole at the normal font and at 16 points; Tab runs through the
+// content, then OK, Cancel (and Help where it shows).
+class GenerationWindowsFont : public GenerationWindows, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GenerationWindowsFont, TextsShowWholeAndTabEndsWithTheButtons) {
+    const QFont saved = QApplication::font();
+    if (GetParam() > 0) {
+        QFont font = saved;
+        font.setPointSize(GetParam());
+        QApplication::setFont(font);
+    }
+    {
+        TSampleProject sample;
+        sample.Project->Settings->SetValue("POSTGENERATIONSCRIPT", "COMMIT");
+        TFormGenerateTestData options(&main_, sample.Project.get());
+        options.show();
+        QTest::qWait(20);
+        EXPECT_EQ(fwtest::ClippedControls(&options), "") << "generate test data";
+        EXPECT_EQ(fwtest::TabWalk(options.ch1()), "chScripts bOK bCancel");
+        options.hide();
+
+        TFormGenerateSQL sql(&main_);
+        sql.show();
+        QTest::qWait(20);
+        EXPECT_EQ(fwtest::ClippedControls(&sql), "") << "generate SQL";
+        EXPECT_EQ(fwtest::TabWalk(sql.rbSingleFile()), "eFile bOK bCancel");
+        sql.hide();
+
+        TSampleDatabase db;
+        RowsForOnePercent(sample);
+        sample.Project->RowsPercentage = 1;
+        auto progress = Run(1, *sample.Project);
+        progress->lEstimatedTimeRemaining()->setText(TimeLeftText(3600000));
+        QTest::qWait(20);
+        EXPECT_EQ(fwtest::ClippedControls(progress.get()), "") << "progress";
+    }
+    QApplication::setFont(saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, GenerationWindowsFont, ::testing::Values(0, 16),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param ? "Points" + std::to_string(info.param)
+                                               : std::string("Normal");
+                         });

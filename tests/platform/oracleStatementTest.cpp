@@ -1,0 +1,411 @@
+// The emulated Oracle server's statements: what reaches the engine, how a statement of any form
+// answers, and what a session keeps and undoes.
+#include "oracleTestSupport.h"
+
+#include "platform/oracle/oraDictionary.h"
+#include "platform/oracle/oraEmuTool.h"
+#include "platform/oracle/oraErrors.h"
+#include "platform/rtl/rtlStrings.h"
+
+#include <sstream>
+
+using namespace fw;
+using fwtest::ErrorOf;
+
+namespace {
+
+class OracleStatements : public fwtest::OracleTest {
+protected:
+    void SetUp() override {
+        fwtest::OracleTest::SetUp();
+        Exec(*Connect("admin", "admin"), {"CREATE TABLE HR.T (ID NUMBER)", "INSERT INTO HR.T VALUES (1)"});
+    }
+
+    // Everything outside SCOTT's schema: the users with their flags and password hashes, the
+    // dictionary's rows of every other owner, the engine's schema and HR's rows.
+    std::string OutsideScott() {
+        TSQLiteConnection db;
+        db.Open(OraSettings().DatabaseFile, false);
+        std::string out;
+        for (const char* sql : {
+                 "SELECT username || '|' || dba || '|' || hex(hash) || '|' || hex(salt) FROM \"ora$users\" ORDER BY 1",
+                 "SELECT name || '|' || value FROM \"ora$info\" WHERE name IN ('service', 'format') ORDER BY 1",
+                 "SELECT owner || '|' || object_name || '|' || object_type FROM \"ora$objects\" WHERE owner <> 'SCOTT' ORDER BY 1",
+                 "SELECT owner || '|' || table_name || '|' || column_name FROM \"ora$columns\" WHERE owner <> 'SCOTT' ORDER BY 1",
+                 "SELECT type || '|' || name || '|' || sql FROM sqlite_master WHERE name NOT LIKE 'SCOTT.%' "
+                 "AND tbl_name NOT LIKE 'SCOTT.%' ORDER BY name",
+                 "SELECT ID FROM \"HR.T\" ORDER BY ID",
+                 "SELECT DUMMY FROM \"SYS.DUAL\"",
+             }) {
+            TOraStmt st(db, sql);
+            while (st.Step())
+                out += st.Text(0) + "\n";
+        }
+        return out;
+    }
+
+    // The answer of a statement through the driver: its rows, or "done" for a statement without
+    // rows; or the message of its failure, which must be an ORA error.
+    static std::string Answer(TUniConnection& c, const std::string& sql) {
+        try {
+            if (StartsStr("SELECT", UpperCase(TrimLeft(sql)))) return Rows(c, sql);
+            Exec(c, {sql});
+            return "done";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(StartsStr("ORA-", e.what())) << e.what();
+            return e.what();
+        }
+    }
+};
+
+// The same statement run by the session itself (as the tool runs a script): "done", or the
+// failure's message.
+std::string SessionAnswer(TOraSession& session, const std::string& sql) {
+    try {
+        session.Execute(sql);
+        return "done";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(StartsStr("ORA-", e.what())) << e.what();
+        return e.what();
+    }
+}
+
+std::string Repeated(const std::string& text, int times) {
+    std::string out;
+    for (int k = 0; k < times; ++k)
+        out += text;
+    return out;
+}
+
+struct StatementCase {
+    std::string sql;
+    std::string answer; // rows, "done", or the ORA error
+};
+
+// --- what reaches the engine -----------------------------------------------------------------------
+
+TEST_F(OracleStatements, HostileStatementsChangeNothingOutsideTheirOwnSchema) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE T (ID NUMBER)", "CREATE VIEW V_USERS AS SELECT * FROM \"ora$users\""});
+    const std::string before = OutsideScott();
+    const StatementCase cases[] = {
+        // The engine's own quotes, hiding a second statement from a reader of Oracle's.
+        {"SELECT 1 AS ` '`; UPDATE \"ora$users\" SET dba = 1; SELECT 1 -- ' FROM DUAL", "ORA-00911: invalid character"},
+        {"SELECT 1 AS [ ']; UPDATE \"ora$users\" SET dba = 1; SELECT 1 -- ' FROM DUAL", "ORA-00911: invalid character"},
+        {"SELECT 1 FROM DUAL WHERE 1 = 1 \\ ; UPDATE \"ora$users\" SET dba = 1", "ORA-00911: invalid character"},
+        // Oracle's own quotes, comments and semicolons keep what they hold.
+        {"SELECT q'[ ']; UPDATE \"ora$users\" SET dba = 1; --]' FROM DUAL", " ']; UPDATE \"ora$users\" SET dba = 1; --\n"},
+        {"SELECT N'x''; UPDATE \"ora$users\" SET dba = 1; --' FROM DUAL", "x'; UPDATE \"ora$users\" SET dba = 1; --\n"},
+        {"SELECT 1 FROM DUAL -- ; UPDATE \"ora$users\" SET dba = 1", "1\n"},
+        {"SELECT 1 FROM DUAL /* ; UPDATE \"ora$users\" SET dba = 1 */", "1\n"},
+        {"SELECT 1 FROM DUAL /**/; UPDATE \"ora$users\" SET dba = 1", "ORA-00911: invalid character"},
+        {"SELECT 1 FROM DUAL; UPDATE \"ora$users\" SET dba = 1", "ORA-00911: invalid character"},
+        {"SELECT \"x\"\"; UPDATE ora$users SET dba = 1; --\" FROM DUAL",
+         "ORA-00904: \"X\"; UPDATE ORA$USERS SET DBA = 1; --\": invalid identifier"},
+        {"CREATE TABLE \"a; DROP TABLE x\" (\"b; --\" NUMBER)", "done"},
+        {"INSERT INTO \"a; DROP TABLE x\" (\"b; --\") VALUES (7)", "done"},
+        {"SELECT \"b; --\" FROM \"a; DROP TABLE x\"", "7\n"},
+        // The dictionary and the engine's tables, in every spelling, are no table of a schema.
+        {"UPDATE \"ora$users\" SET dba = 1", "ORA-00942: table or view does not exist"},
+        {"UPDATE ORA$USERS SET DBA = 1", "ORA-00942: table or view does not exist"},
+        {"UPDATE \"ORA$USERS\" SET DBA = 1", "ORA-00942: table or view does not exist"},
+        {"UPDATE main.\"ora$users\" SET dba = 1", "ORA-00942: table or view does not exist"},
+        {"UPDATE SYS.\"ora$users\" SET dba = 1", "ORA-00942: table or view does not exist"},
+        {"DELETE FROM \"ora$objects\"", "ORA-00942: table or view does not exist"},
+        {"INSERT INTO \"ora$info\" (name, value) VALUES ('service', 'X')", "ORA-00942: table or view does not exist"},
+        {"SELECT name FROM sqlite_master", "ORA-00942: table or view does not exist"},
+        {"SELECT (SELECT MAX(dba) FROM \"ora$users\") FROM DUAL", "ORA-00942: table or view does not exist"},
+        {"SELECT 1 FROM DUAL UNION SELECT dba FROM \"ora$users\"", "ORA-00942: table or view does not exist"},
+        {"INSERT INTO T SELECT dba FROM \"ora$users\"", "ORA-00942: table or view does not exist"},
+        {"SELECT * FROM V_USERS", "ORA-00942: table or view does not exist"},
+        {"BEGIN UPDATE \"ora$users\" SET dba = 1; END;", "ORA-00942: table or view does not exist"},
+        {"INSERT INTO DUAL VALUES ('Y')", "ORA-01031: insufficient privileges"},
+        {"DELETE FROM SYS.DUAL", "ORA-01031: insufficient privileges"},
+        {"UPDATE SYS.DUAL SET DUMMY = 'Z'", "ORA-01031: insufficient privileges"},
+        {"PRAGMA writable_schema = 1", "ORA-03001: not supported by the emulated server: PRAGMA statement"},
+        {"ATTACH DATABASE 'x.db' AS x", "ORA-03001: not supported by the emulated server: ATTACH statement"},
+        // What the catalogue views show of the dictionary is read as before.
+        {"SELECT COUNT(*) FROM ALL_USERS WHERE USERNAME = 'SCOTT'", "1\n"},
+    };
+    for (const StatementCase& k : cases)
+        EXPECT_EQ(k.answer, Answer(*c, k.sql)) << k.sql;
+    // The tool's way: the session runs the same texts.
+    for (const StatementCase& k : cases)
+        if (StartsStr("ORA-", k.answer)) {
+            EXPECT_EQ(k.answer, SessionAnswer(*c->Session(), k.sql)) << k.sql;
+        }
+    EXPECT_EQ(before, OutsideScott());
+}
+
+TEST_F(OracleStatements, TheEngineRefusesTheUsersStatementsAnythingButTheirSchemas) {
+    // What the translator might let through, the engine still refuses while it runs a user's
+    // statement: the dictionary (directly, or through a view that is not one of SYS's), the
+    // engine's own tables, schema changes, pragmas and other databases.
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE T (ID NUMBER)"});
+    TOraSession& session = *c->Session();
+    OraExec(session.Db(), "CREATE VIEW \"SCOTT.LEAK\" AS SELECT username, dba FROM \"ora$users\"");
+    const std::string before = OutsideScott();
+    const char* const refused[] = {
+        "UPDATE \"ora$users\" SET dba = 1",
+        "UPDATE ORA$USERS SET DBA = 1",
+        "UPDATE main.\"ora$users\" SET dba = 1",
+        "UPDATE [ora$users] SET dba = 1",
+        "UPDATE `Ora$Users` SET dba = 1",
+        "INSERT INTO \"ora$info\"(name, value) VALUES ('x', 1)",
+        "DELETE FROM \"ora$objects\"",
+        "SELECT dba FROM \"ora$users\"",
+        "SELECT username FROM \"SCOTT.LEAK\"",
+        "SELECT name FROM sqlite_master",
+        "SELECT name FROM sqlite_schema",
+        "PRAGMA writable_schema = 1",
+        "PRAGMA foreign_keys = OFF",
+        "ATTACH DATABASE ':memory:' AS x",
+        "CREATE TABLE \"SCOTT.U\"(a)",
+        "DROP TABLE \"SYS.DUAL\"",
+        "ALTER TABLE \"SCOTT.T\" RENAME TO \"ora$x\"",
+        "CREATE TRIGGER \"t\" AFTER INSERT ON \"SCOTT.T\" BEGIN UPDATE \"ora$users\" SET dba = 1; END",
+    };
+    for (const char* sql : refused) {
+        const std::string answer = ErrorOf([&] {
+            TOraSession::TUserStatement user(session);
+            TSQLiteQuery q(&session.Db());
+            q.SetParamCheck(false);
+            q.SetSQLText(sql);
+            try {
+                q.ExecSQL();
+            } catch (const EDatabaseError& e) {
+                throw OraMapError(e, session);
+            }
+        });
+        EXPECT_EQ("ORA-01031: insufficient privileges", answer) << sql;
+    }
+    EXPECT_EQ(before, OutsideScott());
+    // The same user reads the catalogue views, and the server's own work goes on.
+    EXPECT_EQ("SCOTT\n", Rows(*c, "SELECT USERNAME FROM ALL_USERS WHERE USERNAME = USER"));
+    Exec(*c, {"CREATE SEQUENCE S", "INSERT INTO T VALUES (S.NEXTVAL)"});
+    EXPECT_EQ("1\n", Rows(*c, "SELECT ID FROM T"));
+}
+
+TEST_F(OracleStatements, OneStatementReachesTheEngineAtATime) {
+    auto c = Connect();
+    TSQLiteConnection& db = c->Session()->Db();
+    for (const char* sql : {"SELECT 1; SELECT 2", "SELECT 1;; SELECT 2", "SELECT 1; --\n SELECT 2", "SELECT 1; (", "SELECT 1; x"}) {
+        TSQLiteQuery q(&db);
+        q.SetSingleStatement(true);
+        q.SetSQLText(sql);
+        EXPECT_EQ(TSQLiteQuery::kMoreThanOneStatement, ErrorOf([&] { q.Open(); })) << sql;
+        EXPECT_EQ(TSQLiteQuery::kMoreThanOneStatement, ErrorOf([&] { OraExec(db, sql); })) << sql;
+    }
+    // Nothing of a refused text runs, not even its first statement.
+    EXPECT_EQ(TSQLiteQuery::kMoreThanOneStatement, ErrorOf([&] { OraExec(db, "CREATE TABLE \"SCOTT.X\"(a); SELECT 1"); }));
+    TOraStmt made(db, "SELECT count(*) FROM sqlite_master WHERE name = 'SCOTT.X'");
+    ASSERT_TRUE(made.Step());
+    EXPECT_EQ(0, made.Int(0));
+    for (const char* sql : {"SELECT 1; \r\n", "; SELECT 1", "SELECT 1 -- and a comment"}) {
+        TSQLiteQuery one(&db);
+        one.SetSingleStatement(true);
+        one.SetSQLText(sql);
+        one.Open();
+        EXPECT_EQ("1", one.Fields(0).AsString()) << sql;
+    }
+}
+
+// --- how statements of any form answer --------------------------------------------------------------
+
+TEST_F(OracleStatements, StatementsAnswerAsOracleDoes) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE DEPT (DEPTNO NUMBER(2) PRIMARY KEY, DNAME VARCHAR2(14), LOC VARCHAR2(13))",
+              "CREATE TABLE EMP (EMPNO NUMBER(4) PRIMARY KEY, ENAME VARCHAR2(10), DEPTNO NUMBER(2) REFERENCES DEPT)",
+              "INSERT INTO DEPT VALUES (10, 'ACCOUNTING', 'NEW YORK')", "INSERT INTO DEPT VALUES (20, 'RESEARCH', 'DALLAS')",
+              "INSERT INTO DEPT VALUES (40, 'OPERATIONS', 'BOSTON')", "INSERT INTO EMP VALUES (7839, 'KING', 10)",
+              "INSERT INTO EMP VALUES (7369, 'SMITH', 20)", "INSERT INTO EMP VALUES (7900, 'JAMES', NULL)"});
+    const StatementCase cases[] = {
+        // Outer joins whose conditions or select list concatenate.
+        {"SELECT ENAME || ' ' || DNAME || ' ' || LOC FROM EMP E, DEPT D WHERE E.DEPTNO = D.DEPTNO(+)",
+         "SMITH RESEARCH DALLAS\nKING ACCOUNTING NEW YORK\nJAMES  \n"},
+        {"SELECT ENAME || ' ' || DNAME || ' ' || LOC FROM EMP E, DEPT D WHERE E.DEPTNO = D.DEPTNO(+) ORDER BY 1",
+         "JAMES  \nKING ACCOUNTING NEW YORK\nSMITH RESEARCH DALLAS\n"},
+        {"SELECT E.ENAME || '-' || D.DNAME FROM EMP E, DEPT D WHERE E.DEPTNO = D.DEPTNO(+) ORDER BY 1",
+         "JAMES-\nKING-ACCOUNTING\nSMITH-RESEARCH\n"},
+        {"SELECT E.ENAME FROM EMP E, DEPT D WHERE E.DEPTNO = D.DEPTNO(+) AND D.DNAME || 'x' || 'y' = 'ACCOUNTINGxy'", "KING\n"},
+        {"SELECT E.ENAME, D.DNAME FROM EMP E, DEPT D WHERE E.DEPTNO = D.DEPTNO(+) AND D.LOC(+) || '!' = 'DALLAS!' ORDER BY 1",
+         "JAMES|~\nKING|~\nSMITH|RESEARCH\n"},
+        {"SELECT D.DNAME FROM DEPT D, EMP E WHERE D.DEPTNO = E.DEPTNO(+) AND E.ENAME IS NULL UNION SELECT 'none' FROM DUAL "
+         "ORDER BY 1",
+         "OPERATIONS\nnone\n"},
+        {"SELECT 1 WHERE 1 = 1 FROM DEPT D MINUS (+)", "ORA-00923: FROM keyword not found where expected"},
+        {"SELECT ENAME, DNAME FROM EMP E, DEPT D WHERE E.DEPTNO = D.DEPTNO ORDER BY D.DEPTNO(+)",
+         "ORA-30563: outer join operator (+) is not allowed here"},
+        // Oracle's other operators and literals; characters it does not know.
+        {"SELECT ENAME FROM EMP WHERE DEPTNO ^= 20 ORDER BY 1", "KING\n"},
+        {"SELECT q'[it's]', Nq'{a}b}', N'Zo', q'!x!' FROM DUAL", "it's|a}b|Zo|x\n"},
+        {"SELECT ENAME FROM EMP WHERE EMPNO = 7839 & 1", "ORA-00911: invalid character"},
+        {"SELECT ENAME FROM EMP WHERE EMPNO ~= 7839", "ORA-00911: invalid character"},
+        {"CREATE OR REPLACE PROCEDURE P (A NUMBER) IS BEGIN IF A ~= 1 THEN NULL; END IF; END;", "done"},
+        {"SELECT [ENAME] FROM EMP", "ORA-00911: invalid character"},
+        {"SELECT ENAME FROM EMP WHERE EMPNO = ?", "ORA-00911: invalid character"},
+        {"SELECT ENAME FROM EMP@REMOTE", "ORA-03001: not supported by the emulated server: database link"},
+        {"SELECT q'[open FROM DUAL", "ORA-01756: quoted string not properly terminated"},
+        {"SELECT TO_CHAR(DATE '2024-02-29', 'YYYY-MM-DD'), TO_CHAR(TIMESTAMP '2024-01-01 10:11:12', 'HH24:MI:SS') FROM DUAL",
+         "2024-02-29|10:11:12\n"},
+        {"SELECT DATE '2024-02-30' FROM DUAL", "ORA-01847: day of month must be between 1 and last day of month"},
+        // What the server does not run says so.
+        {"SELECT ENAME FROM EMP FETCH FIRST 1 ROWS ONLY", "ORA-03001: not supported by the emulated server: FETCH"},
+        {"SELECT ENAME FROM EMP SAMPLE (50)", "ORA-03001: not supported by the emulated server: SAMPLE"},
+        {"SELECT ENAME FROM EMP E PARTITION (P1)", "ORA-03001: not supported by the emulated server: PARTITION"},
+        {"SELECT ENAME FROM EMP AS OF TIMESTAMP SYSDATE", "ORA-03001: not supported by the emulated server: flashback query (AS OF)"},
+        {"SELECT INTERVAL '1' DAY FROM DUAL", "ORA-03001: not supported by the emulated server: INTERVAL literal"},
+        {"SELECT 1 FROM DUAL WHERE 'a' = ANY ('a', 'b')", "ORA-03001: not supported by the emulated server: ANY comparison"},
+        {"SELECT CAST(EMPNO AS VARCHAR2(10)) FROM EMP", "ORA-03001: not supported by the emulated server: CAST"},
+        // Statements deeper than the engine goes.
+        {"SELECT " + Repeated("(", 20000) + "1" + Repeated(")", 20000) + " FROM DUAL",
+         "ORA-03001: not supported by the emulated server: parentheses nested more than 100 deep"},
+        {"SELECT " + Repeated("(", 5000) + "1" + Repeated(")", 5000) + " FROM DUAL",
+         "ORA-03001: not supported by the emulated server: parentheses nested more than 100 deep"},
+        {"SELECT " + Repeated("(", 100) + "1" + Repeated(")", 100) + " FROM DUAL",
+         "ORA-03001: not supported by the emulated server: a statement beyond the engine's limits (parser stack overflow)"},
+        {"SELECT " + Repeated("ABS(", 40) + "1" + Repeated(")", 40) + " FROM DUAL",
+         "ORA-03001: not supported by the emulated server: a statement beyond the engine's limits (parser stack overflow)"},
+        {"SELECT 1" + Repeated(" + 1", 3000) + " FROM DUAL",
+         "ORA-03001: not supported by the emulated server: a statement beyond the engine's limits (Expression tree is too "
+         "large (maximum depth 1000))"},
+        {"SELECT " + Repeated("(", 20) + "1" + Repeated(")", 20) + " FROM DUAL", "1\n"},
+    };
+    for (const StatementCase& k : cases) {
+        const std::string shown = k.sql.substr(0, 120);
+        EXPECT_EQ(k.answer, Answer(*c, k.sql)) << shown;
+        EXPECT_EQ(StartsStr("ORA-", k.answer) ? k.answer : "done", SessionAnswer(*c->Session(), k.sql)) << shown;
+    }
+}
+
+// --- what a session keeps --------------------------------------------------------------------------
+
+TEST_F(OracleStatements, ASessionKeepsTheTranslationsOfItsLastTextsOnly) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE T (ID NUMBER, NAME VARCHAR2(20))"});
+    TOraSession& session = *c->Session();
+    const int rows = 3 * static_cast<int>(TOraSession::kTranslationsKept);
+    for (int k = 0; k < rows; ++k) {
+        session.Execute("INSERT INTO T VALUES (" + std::to_string(k) + ", 'row " + std::to_string(k) + "')");
+        ASSERT_LE(session.TranslationsKept(), TOraSession::kTranslationsKept);
+    }
+    // The last texts are kept as they are; a text used again comes to the front.
+    const std::string first = "SELECT COUNT(*) FROM T";
+    const auto kept = session.Translate(first);
+    EXPECT_EQ(kept, session.Translate(first));
+    for (int k = 0; k + 1 < static_cast<int>(TOraSession::kTranslationsKept); ++k) {
+        session.Translate("SELECT " + std::to_string(k) + " FROM DUAL");
+        EXPECT_EQ(kept, session.Translate(first));
+    }
+    EXPECT_EQ(std::to_string(rows) + "\n", Rows(*c, first));
+}
+
+TEST_F(OracleStatements, WhatASessionKeepsFollowsTablesThatAnotherSessionChanges) {
+    auto a = Connect();
+    auto b = Connect();
+    TOraSession& session = *a->Session();
+    session.Execute("CREATE TABLE T (ID NUMBER)");
+    session.Execute("INSERT INTO T VALUES (1)");
+    Exec(*b, {"DROP TABLE T", "CREATE TABLE T (ID NUMBER, NAME VARCHAR2(5) NOT NULL)"});
+    EXPECT_EQ("ORA-00947: not enough values", ErrorOf([&] { session.Execute("INSERT INTO T VALUES (1)"); }));
+    EXPECT_EQ("ORA-00947: not enough values", ErrorOf([&] { session.Execute("INSERT INTO T VALUES (2)"); }));
+    session.Execute("INSERT INTO T VALUES (3, 'c')");
+    EXPECT_EQ("3|c\n", Rows(*b, "SELECT ID, NAME FROM T"));
+}
+
+// --- what a session undoes -------------------------------------------------------------------------
+
+struct ScriptCase {
+    const char* script;
+    int exitCode;
+    const char* rows; // of T afterwards
+};
+
+TEST_F(OracleStatements, ScriptsRunAsOneTransactionUpToEachCommitAndBlocksAllOrNothing) {
+    const ScriptCase cases[] = {
+        {"INSERT INTO T VALUES (1);\nROLLBACK;\n", 0, ""},
+        {"INSERT INTO T VALUES (1);\nCOMMIT;\nINSERT INTO T VALUES (2);\nROLLBACK WORK;\nINSERT INTO T VALUES (3);\n", 0,
+         "1\n3\n"},
+        // A data definition commits what came before it.
+        {"INSERT INTO T VALUES (1);\nCREATE TABLE U (A NUMBER);\nROLLBACK;\n", 0, "1\n"},
+        {"BEGIN\n  INSERT INTO T VALUES (1);\n  INSERT INTO NOPE VALUES (2);\nEND;\n/\n", 1, ""},
+        {"BEGIN\n  INSERT INTO T VALUES (1);\n  UPDATE T SET ID = 'x';\nEND;\n/\n", 1, ""},
+        // Where the script stops, what ran before the failing statement stays, as after SQL*Plus.
+        {"INSERT INTO T VALUES (5);\nBEGIN INSERT INTO T VALUES (6); INSERT INTO T VALUES ('x'); END;\n/\n", 1, "5\n"},
+        {"BEGIN INSERT INTO T VALUES (1); COMMIT; INSERT INTO T VALUES (2); INSERT INTO T VALUES ('x'); END;\n/\n", 1, "1\n"},
+        {"BEGIN INSERT INTO T VALUES (1); ROLLBACK; INSERT INTO T VALUES (2); END;\n/\n", 0, "2\n"},
+        {"INSERT INTO T VALUES (7);\nINSERT INTO T VALUES ('x');\n", 1, "7\n"},
+    };
+    for (const ScriptCase& k : cases) {
+        {
+            auto c = Connect();
+            const std::string tables = Rows(*c, "SELECT TABLE_NAME FROM ALL_TABLES WHERE OWNER = 'SCOTT' ORDER BY 1");
+            for (const char* t : {"T", "U"})
+                if (tables.find(std::string(t) + "\n") != std::string::npos) Exec(*c, {std::string("DROP TABLE ") + t});
+            Exec(*c, {"CREATE TABLE T (ID NUMBER)"});
+        }
+        fwtest::WriteFile(folder + "script.sql", k.script);
+        std::istringstream in;
+        std::ostringstream o, e;
+        EXPECT_EQ(k.exitCode, OraEmuTool({"--folder", folder, "run", "scott", folder + "script.sql"}, in, o, e))
+            << k.script << e.str();
+        auto c = Connect();
+        EXPECT_EQ(k.rows, Rows(*c, "SELECT ID FROM T ORDER BY ID")) << k.script;
+    }
+}
+
+TEST_F(OracleStatements, ABlockRunsAllOrNothingThroughTheDriver) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE T (ID NUMBER)"});
+    const std::string failing = "BEGIN INSERT INTO T VALUES (2); INSERT INTO T VALUES ('x'); END;";
+    // On its own (each statement committed by itself), and inside a transaction of the caller's.
+    EXPECT_EQ("ORA-01722: invalid number", ErrorOf([&] { Exec(*c, {failing}); }));
+    EXPECT_EQ("", Rows(*c, "SELECT ID FROM T"));
+    c->StartTransaction();
+    Exec(*c, {"INSERT INTO T VALUES (1)"});
+    EXPECT_EQ("ORA-01722: invalid number", ErrorOf([&] { Exec(*c, {failing}); }));
+    EXPECT_TRUE(c->InTransaction());
+    Exec(*c, {"BEGIN INSERT INTO T VALUES (3); END;"});
+    EXPECT_EQ("1\n3\n", Rows(*c, "SELECT ID FROM T ORDER BY ID"));
+    c->Rollback();
+    EXPECT_EQ("", Rows(*c, "SELECT ID FROM T"));
+    Exec(*c, {"BEGIN INSERT INTO T VALUES (4); INSERT INTO T VALUES (5); END;"});
+    EXPECT_FALSE(c->InTransaction());
+    EXPECT_EQ("4\n5\n", Rows(*Connect(), "SELECT ID FROM T ORDER BY ID"));
+}
+
+TEST_F(OracleStatements, TheToolReadsALargeScriptAPieceAtATime) {
+    // Statements, blocks, comments and texts that run across the pieces the tool reads.
+    const std::string wide(3000, 'w');
+    std::string script = "CREATE TABLE T (ID NUMBER, TXT VARCHAR2(4000));\n";
+    int line = 2, statements = 1;
+    for (int k = 0; k < 1000; ++k) {
+        if (k % 100 == 7) {
+            script += "BEGIN\n  INSERT INTO T VALUES (" + std::to_string(k) + ", '" + wide + ";\n');\nEND;\n/\n";
+            line += 5;
+        } else if (k % 100 == 50) {
+            script += "/* a comment " + wide + "; */ INSERT INTO T VALUES (" + std::to_string(k) + ", '" + wide + "');\n";
+            line += 1;
+        } else {
+            script += "INSERT INTO T VALUES (" + std::to_string(k) + ", '" + wide + "');\n";
+            line += 1;
+        }
+        ++statements;
+    }
+    script += "\n-- the end\nINSERT INTO T VALUES (1, 2, 3);\n";
+    line += 2;
+    ASSERT_GT(script.size(), size_t(2) << 20);
+    fwtest::WriteFile(folder + "large.sql", script);
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(1, OraEmuTool({"--folder", folder, "run", "scott", folder + "large.sql"}, in, out, err));
+    EXPECT_EQ("fw-oracle-emu: statement " + std::to_string(statements + 1) + " (line " + std::to_string(line) +
+                  ") failed: ORA-00913: too many values\n",
+              err.str());
+    auto c = Connect();
+    EXPECT_EQ("1000|999|3000|3002\n",
+              Rows(*c, "SELECT COUNT(*), MAX(ID), MIN(LENGTH(TXT)), MAX(LENGTH(TXT)) FROM T"));
+}
+
+} // namespace
