@@ -1,7 +1,7 @@
 // The project window over the sample shop schema in an emulated Oracle database: the tree of tables
 // and columns, the panes, the fill-type list, navigation, related tables, adding, removing and
 // refreshing tables, the preview and the new-project flow.
-#include "support/sampleDatabase.h"
+#include "support/sampleShop.h"
 #include "support/scriptedServices.h"
 #include "support/testSupport.h"
 
@@ -48,6 +48,13 @@ using fwtest::TScriptedServices;
 using fwtest::TServicesScope;
 
 namespace {
+
+// The connection parameters of a project on the sample database.
+void SampleParams(TVORSettingsList& params) {
+    TSampleDatabase::Params(params);
+    params.SetValue("DBID", "oracle9");
+    params.SetValue("SCHEMANAME", "SAMPLE");
+}
 
 // Waits until the window's worker is back.
 bool WaitIdle(TFormFWProject& form, int ms = 60000) {
@@ -103,7 +110,7 @@ TVOREntity* TableOf(TFWProject& project, const std::string& name) {
 class ProjectWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<TSampleDatabase>(fwtest::MakeTempDir("oracle"));
+        db_ = std::make_unique<TSampleDatabase>();
         savedDataDirectory_ = DataDirectory;
         DataDirectory = fwtest::MakeTempDir("data");
     }
@@ -118,7 +125,7 @@ protected:
         forms_.push_back(std::make_unique<TFormFWProject>(nullptr, &library_));
         TFormFWProject& form = *forms_.back();
         form.GetProject()->WindowNumber = windowNumber;
-        TSampleDatabase::Params(*form.GetProject()->DBParams);
+        SampleParams(*form.GetProject()->DBParams);
         form.resize(1000, 700);
         form.RefreshTables();
         EXPECT_TRUE(WaitIdle(form));
@@ -502,7 +509,7 @@ TEST_F(ProjectWindowTest, RefreshReadsAGainedColumnAndDropsALostTable) {
     TableOf(project, "CUSTOMERS")->ExtendedProperties.SetValue("ep_RowsToGenerate", "77");
     GeneratorOf(project, "CUSTOMERS", "CITY")->FillType = fillValueFromList;
     GeneratorOf(project, "CUSTOMERS", "CITY")->PickListItems = "Lisbon";
-    db_->Run("ALTER TABLE CUSTOMERS ADD (PHONE VARCHAR2(20));\nDROP TABLE ORDER_LINES;\n");
+    db_->RunScript("ALTER TABLE CUSTOMERS ADD (PHONE VARCHAR2(20));\nDROP TABLE ORDER_LINES;\n");
 
     form.RefreshTables();
     EXPECT_TRUE(form.Busy());
@@ -570,7 +577,7 @@ TEST_F(ProjectWindowTest, RememberedSelectionFindsItsColumnAfterARefreshRenumber
     ASSERT_TRUE(form.SelectObject(GeneratorOf(project, "PRODUCTS", "PRICE")));
     form.RememberSelection();
     const int32_t before = TableOf(project, "PRODUCTS")->ID;
-    db_->Run("DROP TABLE ORDER_LINES;\n");
+    db_->RunScript("DROP TABLE ORDER_LINES;\n");
     form.RefreshTables();
     ASSERT_TRUE(WaitIdle(form));
     ASSERT_NE(before, TableOf(project, "PRODUCTS")->ID); // the ids were given anew
@@ -786,7 +793,7 @@ TEST_F(NewProjectTest, ChoosesTheDatabaseReadsItAndGivesTheChosenTablesTheirRows
     int asked = 0;
     form.Dialogs.SelectDatabaseToPopulate = [&](TVORSettingsList& params) {
         ++asked;
-        TSampleDatabase::Params(params);
+        SampleParams(params);
         return true;
     };
     QStringList offered, ticked;
@@ -847,7 +854,7 @@ TEST_F(NewProjectTest, ACancelledDialogEndsTheNewProject) {
     TFormFWProject& form = NewForm();
     form.show();
     form.Dialogs.SelectDatabaseToPopulate = [](TVORSettingsList& params) {
-        TSampleDatabase::Params(params);
+        SampleParams(params);
         return true;
     };
     form.Dialogs.SelectProjectTables = [](const TStringList&, TStringList&) { return false; };
@@ -862,7 +869,7 @@ TEST_F(NewProjectTest, ACancelledDialogEndsTheNewProject) {
 TEST_F(NewProjectTest, AStructureThatCannotBeReadEndsTheNewProjectWithItsMessage) {
     TFormFWProject& form = NewForm();
     form.Dialogs.SelectDatabaseToPopulate = [](TVORSettingsList& params) {
-        TSampleDatabase::Params(params);
+        SampleParams(params);
         params.SetValue("PASSWORD", "wrong");
         return true;
     };
@@ -905,10 +912,10 @@ TEST_F(ProjectWindowTest, AThousandTablesLoadWhileTheWindowRepaintsAndTakesNoInp
                   " (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(40), AMOUNT NUMBER(10,2), "
                   "CREATED DATE);\n";
     }
-    TSampleDatabase big(fwtest::MakeTempDir("oracle"), &schema);
+    TSampleDatabase big(schema);
     TFormFWProject form(nullptr, &library_);
     form.GetProject()->WindowNumber = 1;
-    TSampleDatabase::Params(*form.GetProject()->DBParams);
+    SampleParams(*form.GetProject()->DBParams);
     form.resize(1000, 700);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -964,7 +971,7 @@ TEST_F(ProjectWindowTest, PreviewOfAThirtyColumnTable) {
         const char* types[] = {"NUMBER(10)", "VARCHAR2(40)", "DATE", "NUMBER(10,2)", "VARCHAR2(200)"};
         columns += (i > 1 ? ", C" : "C") + std::to_string(i) + " " + types[i % 5];
     }
-    db_->Run("CREATE TABLE WIDE (" + columns + ");\n");
+    db_->RunScript("CREATE TABLE WIDE (" + columns + ");\n");
     TFormFWProject& form = Open();
     TVOREntity* wide = TableOf(*form.GetProject(), "WIDE");
     ASSERT_NE(nullptr, wide);
@@ -1131,7 +1138,7 @@ TEST_F(ProjectWindowTest, TheDatabaseLabelChangesTheDatabaseAndReadsItAgain) {
 TEST_F(NewProjectTest, AWindowFreedWhileItsStructureIsReadWaitsForTheWorkerAndShowsNothingMore) {
     auto form = std::make_unique<TFormFWProject>(nullptr, &library_);
     form->Dialogs.SelectDatabaseToPopulate = [](TVORSettingsList& params) {
-        TSampleDatabase::Params(params);
+        SampleParams(params);
         return true;
     };
     bool asked = false;
@@ -1147,7 +1154,7 @@ TEST_F(NewProjectTest, AWindowFreedWhileItsStructureIsReadWaitsForTheWorkerAndSh
 
 TEST_F(ProjectWindowTest, OpeningAProjectShowsItsTablesAndDatabase) {
     const std::string file = fwtest::MakeTempDir("project") + "sample-shop.fwp";
-    ASSERT_TRUE(fw::CopyFile(std::string(FW_SAMPLES_DIR) + "/sample-shop.fwp", file, false));
+    ASSERT_TRUE(fw::CopyFile(fwtest::SamplesDir() + "sample-shop.fwp", file, false));
     TFormFWProject form(nullptr, &library_);
     form.GetProject()->WindowNumber = 3;
     form.AutoPreview()->setChecked(false);
