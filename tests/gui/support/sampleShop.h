@@ -36,7 +36,8 @@ public:
     // With the sample schema.
     TSampleDatabase() : TSampleDatabase(ReadFile(SamplesDir() + "sample-schema.sql")) {}
     // With the tables of the script instead.
-    explicit TSampleDatabase(const std::string& script) : Folder(MakeTempDir("oracle")), saved_(fw::OraSettings()) {
+    explicit TSampleDatabase(const std::string& script)
+        : Folder(MakeTempDir("oracle")), saved_(fw::OraSettings()) {
         fw::OraSettings().Folder = Folder;
         fw::OraSettings().DatabaseFile = Folder + "emulated.db";
         fw::OraSettings().LockWaitMs = 2000;
