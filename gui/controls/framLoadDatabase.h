@@ -35,6 +35,7 @@ public:
     ~TFrameLoadDatabase() override;
 
     TLoadDatabaseModel& Model() { return model_; }
+    const TLoadDatabaseModel& Model() const { return model_; }
     // The caption width of the parameter controls.
     int LabelWidth = 120;
 
