@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <stdexcept>
 #include <string>
 
@@ -17,6 +19,10 @@ struct QueryCase {
     const char* Text;
     const char* Query; // nullptr: refused
 };
+
+void PrintTo(const QueryCase& c, std::ostream* os) {
+    *os << c.Text;
+}
 
 class QueryText : public ::testing::TestWithParam<QueryCase> {};
 

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -95,6 +97,9 @@ struct GroupCase {
     const char* Held; // what the list then holds
     const char* Shown;
 };
+void PrintTo(const GroupCase& c, std::ostream* os) {
+    *os << (c.Loaded ? "loaded " : "chosen ") << c.Choice;
+}
 class OracleGroups : public LoadDatabaseModel, public ::testing::WithParamInterface<GroupCase> {};
 } // namespace
 
@@ -145,6 +150,9 @@ struct ValidationCase {
     const char* Entries;
     const char* Message; // "" when the parameters pass
 };
+void PrintTo(const ValidationCase& c, std::ostream* os) {
+    *os << c.DBID << " mode " << c.Mode << " " << c.Entries;
+}
 class Validation : public LoadDatabaseModel, public ::testing::WithParamInterface<ValidationCase> {};
 } // namespace
 
@@ -188,6 +196,9 @@ struct ParamCase {
     const char* Typed;
     std::string Given;
 };
+void PrintTo(const ParamCase& c, std::ostream* os) {
+    *os << c.Key << "=" << c.Typed;
+}
 class GetParamsTransforms : public LoadDatabaseModel, public ::testing::WithParamInterface<ParamCase> {};
 } // namespace
 

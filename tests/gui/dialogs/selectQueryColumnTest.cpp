@@ -19,6 +19,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 using namespace fw;
@@ -36,6 +38,10 @@ struct ColumnCase {
     const char* Column;
     const char* Error; // the start of the message shown; "" for none
 };
+
+void PrintTo(const ColumnCase& c, std::ostream* os) {
+    *os << (c.View ? "view " : "query ") << c.Text;
+}
 
 class ColumnPicker : public ::testing::TestWithParam<ColumnCase> {
 protected:
@@ -136,6 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         ColumnCase{false, "SELECT CITY, NAME FROM CUSTOMERS ORDER BY NAME", "CITY", "*NAME", "[CITY] NAME", "NAME", ""},
         ColumnCase{false, "-- people\r\nSELECT NAME, CITY FROM CUSTOMERS WHERE CITY <> 'a;b'; -- all", "GONE", "",
                    "NAME CITY", "GONE", ""},
+        // No row is read: one that could not be would not stop the columns.
+        ColumnCase{false, "SELECT ID, TO_NUMBER(NAME) AS N FROM CUSTOMERS", "N", "", "ID [N]", "N", ""},
         ColumnCase{false, "SELECT NOPE FROM CUSTOMERS", "CITY", "", "-", "CITY", "ORA-00904"},
         ColumnCase{false, "DELETE FROM CUSTOMERS", "CITY", "", "-", "CITY", NotAQueryMessage},
         ColumnCase{false, "SELECT ID FROM CUSTOMERS; DELETE FROM CUSTOMERS", "ID", "", "-", "ID", NotAQueryMessage}));

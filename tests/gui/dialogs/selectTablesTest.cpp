@@ -12,6 +12,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 using namespace fw;
@@ -23,6 +25,10 @@ struct FilterCase {
     const char* Exclude;
     const char* Kept;
 };
+
+void PrintTo(const FilterCase& c, std::ostream* os) {
+    *os << "include " << c.Include << " exclude " << c.Exclude;
+}
 
 class TableFilter : public ::testing::TestWithParam<FilterCase> {};
 
