@@ -13,6 +13,7 @@
 
 #include <QEvent>
 #include <QLayout>
+#include <QStyle>
 
 #include <algorithm>
 #include <stdexcept>
@@ -90,6 +91,7 @@ void TFormSelectTables::LoadControls() {
     list->ApplyFilter();
     QStringList checked = checked_;
     list->SetCheckedItems(checked);
+    FitColumns();
     ShowSelectedCount();
 }
 
@@ -102,6 +104,7 @@ void TFormSelectTables::ApplyFilterClick() {
     list->Lists().Master = names;
     list->ApplyFilter();
     content_->lFilter->setText(ExcludedObjectsText(int(allNames_.size() - names.size()), int(allNames_.size())));
+    FitColumns();
     ShowSelectedCount();
 }
 
@@ -114,12 +117,19 @@ void TFormSelectTables::ApplyChanges() {
     TFormSTD::ApplyChanges();
 }
 
-bool TFormSelectTables::eventFilter(QObject* watched, QEvent* event) {
+void TFormSelectTables::FitColumns() {
+    // A third of the list's width, or the width of the longest name with its check box.
     TVORFilteredListBox* list = content_->lb;
-    if (watched == list->viewport() && event->type() == QEvent::Resize) {
-        const QSize grid(std::max(60, list->viewport()->width() / 3), GetFontHeight(list->font()) + 3);
-        if (list->gridSize() != grid) list->setGridSize(grid);
-    }
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->item(i)->text()));
+    const int box = list->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, list);
+    const QSize grid(std::max(list->viewport()->width() / 3, widest + box + 16), GetFontHeight(list->font()) + 3);
+    if (list->gridSize() != grid) list->setGridSize(grid);
+}
+
+bool TFormSelectTables::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == content_->lb->viewport() && event->type() == QEvent::Resize) FitColumns();
     return TFormSTD::eventFilter(watched, event);
 }
 

@@ -58,6 +58,7 @@ protected:
 
 private:
     void ShowSelectedCount();
+    void FitColumns();
     std::unique_ptr<Ui::FormSelectTablesContent> content_;
     QStringList allNames_;
     QStringList checked_;
