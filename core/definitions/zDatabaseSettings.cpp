@@ -158,11 +158,11 @@ void ParseREDBParams(const std::string& text, TStringList& lines) {
     }
 }
 
-TParamGroup ParseParamGroup(const std::string& spec) {
+TParamGroup ParseParamGroup(const std::string& groupText) {
     TParamGroup group;
-    SplitToStrings(group.Choices, TextBetweenTags(spec, "((", ")"), "|");
+    SplitToStrings(group.Choices, TextBetweenTags(groupText, "((", ")"), "|");
     TStringList sets;
-    SplitToStrings(sets, TextBetweenTags(spec, ")(", "))"), "|");
+    SplitToStrings(sets, TextBetweenTags(groupText, ")(", "))"), "|");
     for (const std::string& set : sets) {
         TStringList params;
         SplitToStrings(params, set, ";");
@@ -171,8 +171,9 @@ TParamGroup ParseParamGroup(const std::string& spec) {
     return group;
 }
 
-void GroupChoiceKeys(const std::string& spec, const std::string& value, TStringList& shown, TStringList& hidden) {
-    const TParamGroup group = ParseParamGroup(spec);
+void GroupChoiceKeys(const std::string& groupText, const std::string& value, TStringList& shown,
+                     TStringList& hidden) {
+    const TParamGroup group = ParseParamGroup(groupText);
     for (int i = 0; i < group.Choices.Count() && size_t(i) < group.Sets.size(); ++i) {
         TStringList& target = AnsiSameText(group.Choices[i], value) ? shown : hidden;
         for (const std::string& param : group.Sets[size_t(i)])
@@ -257,7 +258,9 @@ void ShownConnectionParams(const TVORSettingsList& params, TVORSettingsList& sho
 void ValidateConnectionParams(const std::string& dbid, const TVORSettingsList& shown) {
     if (dbid.empty()) throw std::runtime_error("Database type is required.");
     // Only a key that is among the parameters is checked.
-    auto missing = [&shown](const char* key) { return shown.IndexOf(key) >= 0 && Trim(shown.GetValue(key)).empty(); };
+    auto missing = [&shown](const char* key) {
+        return shown.IndexOf(key) >= 0 && Trim(shown.GetValue(key)).empty();
+    };
     static const std::pair<const char*, const char*> required[] = {
         {"DATABASENAME", "Database name is required."},
         {"TNSNAME", "TNS name is required."},

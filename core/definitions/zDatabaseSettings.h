@@ -60,11 +60,12 @@ struct TParamGroup {
     TStringList Choices;
     std::vector<TStringList> Sets; // the items of each set
 };
-TParamGroup ParseParamGroup(const std::string& spec);
+TParamGroup ParseParamGroup(const std::string& groupText);
 // The parameter keys (upper case) that choosing value in the group shows and those it hides: the
 // names of the set of the choice equal to value (ignoring case) are shown, those of every other
 // set hidden. A key in both is shown only.
-void GroupChoiceKeys(const std::string& spec, const std::string& value, TStringList& shown, TStringList& hidden);
+void GroupChoiceKeys(const std::string& groupText, const std::string& value, TStringList& shown,
+                     TStringList& hidden);
 
 // True when the word list holds the text, or one of the pieces that the trimmed text falls into
 // when it is cut at blanks, "(", ")" and "-" (the delimiters are pieces too). Empty texts, empty

@@ -79,7 +79,8 @@ std::string TLoadDatabaseModel::FileFilter() const {
 }
 
 std::string TLoadDatabaseModel::InfoText() const {
-    const std::string& text = Mode == 1 ? settings_->FEInfoText : Mode == 2 ? settings_->ModInfoText : settings_->REInfoText;
+    const std::string& text =
+        Mode == 1 ? settings_->FEInfoText : Mode == 2 ? settings_->ModInfoText : settings_->REInfoText;
     return StringReplace(text, "#13#10", "\n", rfReplaceAll);
 }
 

@@ -64,7 +64,7 @@ public:
 
     const std::string& DBID() const { return dbid_; }
     const TVORDatabaseSettings& DatabaseSettings() const { return *settings_; }
-    // Group parameter key -> the group's specification.
+    // Group parameter key -> the group's text.
     const TVORSettingsList& GroupSpecs() const { return groupSpecs_; }
     const std::vector<TParamControl>& Controls() const { return controls_; }
     // The control of the key (any case); nullptr when there is none.

@@ -83,7 +83,8 @@ TEST_F(LoadDatabaseModel, TheOracleDefinitionAsksForOneControlPerKnownKey) {
                      "PASSWORD:1= SCHEMANAME:0= ");
     EXPECT_EQ(fwtest::Lines(model.Control("connectiontype")->Choices), "Direct|Tns name|");
     EXPECT_FALSE(model.Control("DATABASENAME")->ListButton); // the definition lists no databases
-    EXPECT_EQ(model.GroupSpecs().GetValue("CONNECTIONTYPE"), "((Direct|Tns name)(HOST=;PORT=1521;DATABASENAME=|TNSNAME=))");
+    EXPECT_EQ(model.GroupSpecs().GetValue("CONNECTIONTYPE"),
+              "((Direct|Tns name)(HOST=;PORT=1521;DATABASENAME=|TNSNAME=))");
     EXPECT_EQ(Shown(model), kDirect);
     EXPECT_EQ(model.InfoText().find("#13#10"), std::string::npos);
 }

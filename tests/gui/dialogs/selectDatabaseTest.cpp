@@ -200,6 +200,7 @@ TEST_F(SelectDatabase, TabRunsThroughTheParametersThenTheButtons) {
         EXPECT_EQ(fwtest::TabWalk(types), "CONNECTIONTYPE HOST PORT DATABASENAME USERNAME PASSWORD SCHEMANAME "
                                           "bTestConnection bOK bCancel bHelp PageControl");
         Choose(types, "MS Access 2000");
-        EXPECT_EQ(fwtest::TabWalk(types), "DATABASEFILE USERNAME PASSWORD bTestConnection bOK bCancel bHelp PageControl");
+        EXPECT_EQ(fwtest::TabWalk(types),
+                  "DATABASEFILE USERNAME PASSWORD bTestConnection bOK bCancel bHelp PageControl");
     });
 }

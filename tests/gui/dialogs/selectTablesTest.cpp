@@ -1,5 +1,6 @@
 // The dialog that chooses the tables a project shows: names checked ignoring case, the counters,
 // the include and exclude filters, and OK with nothing checked.
+#include "support/focusChain.h"
 #include "support/scriptedServices.h"
 
 #include "gui/controls/zFilteredListBox.h"
@@ -62,7 +63,8 @@ protected:
 TEST_P(TableFilter, IncludeAndExcludeMasks) {
     const FilterCase& c = GetParam();
     const QStringList names{"ORDERS", "CUSTOMERS", "ORDER_LINES", "ADDRESSES", "Archive.Orders"};
-    EXPECT_EQ(FilterTableNames(names, c.Include, c.Exclude).join(QLatin1Char(',')), QString::fromLatin1(c.Kept));
+    EXPECT_EQ(FilterTableNames(names, c.Include, c.Exclude).join(QLatin1Char(',')),
+              QString::fromLatin1(c.Kept));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,6 +91,11 @@ TEST_F(SelectTables, NamesAreCheckedIgnoringCaseAndCounted) {
         form.bCheckAll()->click();
         EXPECT_EQ(form.lSelectedObjects()->text(), QStringLiteral("4 of 4 objects selected"));
         form.lb()->item(3)->setCheckState(Qt::Unchecked);
+        // Tab runs through the content, then OK and Cancel (no Help).
+        form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        EXPECT_EQ(fwtest::TabWalk(form.bCheckAll()),
+                  "bUncheckAll lb cbIncludeFilter cbExcludeFilter bApplyFilter bOK bCancel");
         form.bOK()->click();
     }));
     EXPECT_EQ(fwtest::Lines(checked), "ADDRESSES|CUSTOMERS|ORDERS|");
