@@ -7,6 +7,7 @@
 #include "core/model/zEntity.h"
 #include "generator/project/zFWProject.h"
 #include "generator/zFWGlobals.h"
+#include "gui/controls/framLoadDatabase.h"
 #include "gui/controls/vorlentctrls.h"
 #include "db/zStoredDBConnection.h"
 #include "gui/controls/zEditor.h"
@@ -25,6 +26,9 @@
 #include "gui/dialogs/frmManageDBConnections.h"
 #include "gui/dialogs/frmPickList.h"
 #include "gui/dialogs/frmProgress.h"
+#include "gui/dialogs/frmSelectDatabase.h"
+#include "gui/dialogs/frmSelectQueryColumn.h"
+#include "gui/dialogs/frmSelectTables.h"
 #include "gui/dialogs/frmSTDAbout.h"
 #include "gui/dialogs/frmSTDSplash.h"
 #include "gui/dialogs/frmSTDWelcome.h"
@@ -55,6 +59,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -586,6 +591,44 @@ void ProjectSettings() {
     Save(&form, "project-settings-scripts.png");
 }
 
+// The database of a new project on the emulated Oracle server, once with a direct connection and
+// once through a TNS alias.
+void SelectDatabase() {
+    TVORSettingsList settings;
+    settings.AddFromText("CONNECTIONTYPE=Direct;HOST=dbhost;PORT=1521;DATABASENAME=EMU;USERNAME=scott;"
+                         "PASSWORD=tiger;SCHEMANAME=SCOTT;DBID=oracle9;INCLUDEFILTER=;EXCLUDEFILTER=");
+    TFormSelectDatabase form(MainForm(), &settings);
+    Save(&form, "select-database-direct.png");
+    form.show();
+    Settle();
+    auto* type = qobject_cast<QComboBox*>(form.Frame()->ParamControl("CONNECTIONTYPE"));
+    type->setCurrentIndex(type->findText(QStringLiteral("Tns name")));
+    emit type->activated(type->currentIndex());
+    if (auto* alias = qobject_cast<QLineEdit*>(form.Frame()->ParamControl("TNSNAME")))
+        alias->setText(QStringLiteral("SALES_TNS"));
+    Save(&form, "select-database-tns.png");
+}
+
+void SelectTables() {
+    TFormSelectTables form(MainForm(),
+                           {"CUSTOMERS", "ORDERS", "ORDER_LINES", "ORDER_STATES", "PRODUCTS", "PRODUCT_GROUPS",
+                            "INVOICES", "INVOICE_LINES", "SUPPLIERS", "AUDIT_LOG", "ARCHIVE_ORDERS"},
+                           {"CUSTOMERS", "ORDERS"});
+    form.show();
+    Settle();
+    form.cbIncludeFilter()->setEditText(QStringLiteral("ORDER*;INVOICE*;PRODUCT*"));
+    form.cbExcludeFilter()->setEditText(QStringLiteral("*_STATES"));
+    form.ApplyFilterClick();
+    Save(&form, "select-tables.png");
+}
+
+void SelectColumn() {
+    TFormSelectColumn form(MainForm());
+    form.Selected = QStringLiteral("CITY");
+    form.SetColumns(TStringList({"ID", "NAME", "STREET", "ZIP", "CITY", "COUNTRY", "PHONE", "EMAIL"}));
+    Save(&form, "select-column.png");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -659,6 +702,9 @@ int main(int argc, char** argv) {
         AssociateNamedGenerators(shop);
         GenerationProgress(shop);
     }
+    SelectDatabase();
+    SelectTables();
+    SelectColumn();
 
     ShowProgress(QStringLiteral("Loading the data dictionary of \"orders.fwp\"..."));
     Settle();
