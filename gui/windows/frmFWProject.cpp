@@ -18,6 +18,9 @@
 #include "gui/controls/zExDBGrid.h"
 #include "gui/controls/zPropertiesEditor.h"
 #include "gui/dialogs/frmBlobViewer.h"
+#include "gui/dialogs/frmSelectDatabase.h"
+#include "gui/dialogs/frmSelectQueryColumn.h"
+#include "gui/dialogs/frmSelectTables.h"
 #include "gui/dialogs/zProgress.h"
 #include "gui/framework/zBackgroundWork.h"
 #include "gui/framework/zDialogs.h"
@@ -139,6 +142,10 @@ TFormFWProject::TFormFWProject(QWidget* owner, TVORNamedObjectsList* namedGenera
     : TFormProject(owner), ui_(std::make_unique<Ui::FormFWProject>()), namedGenerators_(namedGenerators),
       work_(new TBackgroundWork(this)) {
     setObjectName(QStringLiteral("FormFWProject"));
+    Dialogs.SelectDatabaseToPopulate = &fw::SelectDatabaseToPopulate;
+    Dialogs.SelectProjectTables = &fw::SelectProjectTables;
+    Dialogs.SelectViewColumn = &fw::SelectViewColumn;
+    Dialogs.SelectQueryColumn = &fw::SelectQueryColumn;
     content_ = new QWidget(pMain());
     ui_->setupUi(content_);
     auto* mainLayout = new QVBoxLayout(pMain());

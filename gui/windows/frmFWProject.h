@@ -47,7 +47,8 @@ class TVORNamedObjectsList;
 class TVORSettingsList;
 class TStringList;
 
-// The dialogs the window runs; each defaults to the program's own.
+// The dialogs the window runs: the program's own (SelectDatabaseToPopulate, SelectProjectTables,
+// SelectViewColumn, SelectQueryColumn) unless another is set.
 struct TProjectWindowDialogs {
     // The database to populate, edited in the project's connection parameters; true when they
     // changed.

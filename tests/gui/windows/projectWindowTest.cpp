@@ -13,10 +13,15 @@
 #include "generator/project/zFWProject.h"
 #include "generator/run/zFWPreviewRun.h"
 #include "generator/zFWGlobals.h"
+#include "gui/controls/framLoadDatabase.h"
 #include "gui/controls/zExDBGrid.h"
 #include "gui/controls/zFWGrid.h"
+#include "gui/controls/zFilteredListBox.h"
 #include "gui/controls/zPropertiesEditor.h"
 #include "gui/dialogs/frmProgress.h"
+#include "gui/dialogs/frmSelectDatabase.h"
+#include "gui/dialogs/frmSelectQueryColumn.h"
+#include "gui/dialogs/frmSelectTables.h"
 #include "gui/framework/zQtText.h"
 #include "gui/windows/frmFWProject.h"
 #include "platform/rtl/rtlFiles.h"
@@ -790,27 +795,34 @@ protected:
 
 TEST_F(NewProjectTest, ChoosesTheDatabaseReadsItAndGivesTheChosenTablesTheirRows) {
     TFormFWProject& form = NewForm();
-    int asked = 0;
-    form.Dialogs.SelectDatabaseToPopulate = [&](TVORSettingsList& params) {
-        ++asked;
+    // The user fills in the database dialog, then takes the tables as offered.
+    bool askedDatabase = false;
+    fwtest::WhenFormShows<TFormSelectDatabase>([&](TFormSelectDatabase* dialog) {
+        askedDatabase = true;
+        QTest::qWait(20);
+        TVORSettingsList params;
         SampleParams(params);
-        return true;
-    };
-    QStringList offered, ticked;
-    form.Dialogs.SelectProjectTables = [&](const TStringList& all, TStringList& checked) {
-        for (const std::string& n : all)
-            offered << QStr(n);
-        for (const std::string& n : checked)
-            ticked << QStr(n);
-        return true;
-    };
+        dialog->Frame()->LoadParams(params);
+        dialog->bOK()->click();
+    });
+    QStringList offered;
+    QString selected;
+    fwtest::WhenFormShows<TFormSelectTables>([&](TFormSelectTables* dialog) {
+        QTest::qWait(20);
+        for (int i = 0; i < dialog->lb()->count(); ++i)
+            offered << dialog->lb()->item(i)->text();
+        selected = dialog->lSelectedObjects()->text();
+        dialog->bOK()->click();
+    });
+    const QStringList tables = {"SAMPLE.CUSTOMERS", "SAMPLE.ORDERS", "SAMPLE.ORDER_LINES", "SAMPLE.PRODUCTS"};
     ASSERT_TRUE(form.NewProject());
     ASSERT_TRUE(WaitFinished());
     EXPECT_EQ(1, finished_);
-    EXPECT_EQ(1, asked);
-    const QStringList tables = {"SAMPLE.CUSTOMERS", "SAMPLE.ORDERS", "SAMPLE.ORDER_LINES", "SAMPLE.PRODUCTS"};
-    EXPECT_EQ(tables, offered);
-    EXPECT_EQ(tables, ticked); // a new project starts with every table ticked
+    EXPECT_TRUE(askedDatabase);
+    EXPECT_EQ(Text(tables), Text(offered));
+    // A new project starts with every table ticked.
+    EXPECT_EQ(QStringLiteral("4 of 4 objects selected"), selected);
+    EXPECT_EQ("oracle9", form.GetProject()->DBParams->GetValue("DBID"));
     ASSERT_EQ(2u, services_.Calls.size());
     EXPECT_EQ(QStringLiteral(
                   "dialog:You are about to create a new Fillwright project. The first thing you must do, "
@@ -1044,13 +1056,6 @@ TEST_F(ProjectWindowTest, ViewAndQueryColumnsArePickedFromTheSourceTheUserGave) 
     TFormFWProject& form = Open();
     form.AutoPreview()->setChecked(false);
     TFWProject& project = *form.GetProject();
-    std::string asked;
-    form.Dialogs.SelectQueryColumn = [&](const std::string& sql, const std::string& dbid, const std::string&,
-                                         const std::string& current, const TVORSettingsList& params,
-                                         std::string& column) {
-        asked = sql + "|" + dbid + "|" + current + "|" + params.GetValue("USERNAME");
-        column = "PRICE";
-    };
     TFWAttributeGenerator* price = GeneratorOf(project, "ORDER_LINES", "UNIT_PRICE");
     ASSERT_TRUE(form.SelectObject(price));
     Choose(form, "fillmethodex", QStringLiteral("Value from query"));
@@ -1058,13 +1063,21 @@ TEST_F(ProjectWindowTest, ViewAndQueryColumnsArePickedFromTheSourceTheUserGave) 
     ASSERT_NE(nullptr, button);
     button->click();
     EXPECT_EQ(QStringLiteral("dialog:No SQL query provided."), services_.Calls.back());
-    EXPECT_EQ("", asked);
 
     auto* query = qobject_cast<QPlainTextEdit*>(form.ColumnPane()->GetItemControl("dbquery"));
-    query->setPlainText(QStringLiteral("SELECT PRICE FROM PRODUCTS"));
+    query->setPlainText(QStringLiteral("SELECT NAME, PRICE FROM PRODUCTS"));
     form.ColumnPane()->CommitValue(query);
+    // The picker reads the query's columns from the project's database; the user takes PRICE.
+    QStringList offered;
+    fwtest::WhenFormShows<TFormSelectColumn>([&](TFormSelectColumn* dialog) {
+        QTest::qWait(20);
+        for (int i = 0; i < dialog->ListBox()->count(); ++i)
+            offered << dialog->ListBox()->item(i)->text();
+        dialog->ListBox()->setCurrentRow(1);
+        dialog->bOK()->click();
+    });
     button->click();
-    EXPECT_EQ("SELECT PRICE FROM PRODUCTS|oracle9||SAMPLE", asked);
+    EXPECT_EQ("NAME|PRICE", Text(offered));
     EXPECT_EQ("PRICE", price->DBQueryColumn);
     EXPECT_EQ(QStringLiteral("PRICE"),
               qobject_cast<QLineEdit*>(form.ColumnPane()->GetItemControl("dbquerycolumn"))->text());
