@@ -2,6 +2,8 @@
 // a virtual X server:  xvfb-run -a -s "-screen 0 1280x1024x24" build/dev/bin/fw_gui_screenshots docs/screenshots
 // "--font-size 16" before the folder sets the application's font to that many points, to see that
 // nothing clips at larger fonts.
+#include "../support/scriptedServices.h"
+
 #include "core/text/zGlobals.h"
 #include "core/model/zAttribute.h"
 #include "core/model/zEntity.h"
@@ -524,6 +526,40 @@ void FWProjectWindow(TSampleShop& shop) {
     form.ClearPreview();
 }
 
+// Saves a picture of a window that is on screen (a modal dialog stays open).
+void Grab(QWidget* w, const char* name) {
+    Settle();
+    const QString file = gFolder + QLatin1Char('/') + QLatin1String(name);
+    if (!w->grab().save(file)) std::fprintf(stderr, "cannot save %s\n", qPrintable(file));
+    else std::printf("%s\n", qPrintable(file));
+}
+
+// A new project on the sample shop's database: its database and its tables.
+void NewProjectSteps(TSampleShop& shop) {
+    fwtest::TScriptedServices services; // the information boxes of the flow answer at once
+    fwtest::TServicesScope scope(services);
+    TFormFWProject form(nullptr, &shop.Library);
+    form.GetProject()->WindowNumber = 2;
+    bool finished = false;
+    QObject::connect(&form, &TFormFWProject::newProjectFinished, [&finished](bool) { finished = true; });
+    fwtest::WhenFormShows<TFormSelectDatabase>([](TFormSelectDatabase* dialog) {
+        TVORSettingsList params;
+        params.AddFromText("CONNECTIONTYPE=Direct;HOST=localhost;PORT=1521;DATABASENAME=EMU;USERNAME=SAMPLE;"
+                           "PASSWORD=sample;SCHEMANAME=SAMPLE");
+        dialog->Frame()->LoadParams(params);
+        Grab(dialog, "new-project-database.png");
+        dialog->bOK()->click();
+    });
+    fwtest::WhenFormShows<TFormSelectTables>([](TFormSelectTables* dialog) {
+        Grab(dialog, "new-project-tables.png");
+        dialog->bOK()->click();
+    });
+    if (form.NewProject())
+        while (!finished)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    form.ClearPreview();
+}
+
 // The progress window while the sample shop goes into the database.
 void GenerationProgress(TSampleShop& shop) {
     shop.Project.DataDictionary->FindEntity("SAMPLE.ORDER_LINES")->ExtendedProperties.SetValue("ep_RowsToGenerate",
@@ -698,6 +734,7 @@ int main(int argc, char** argv) {
         SetDefinitionsFolder(GetAppFolder() + "definitions/");
         TSampleShop shop(oracle.path().toStdString() + "/");
         FWProjectWindow(shop);
+        NewProjectSteps(shop);
         NamedGenerators(shop);
         AssociateNamedGenerators(shop);
         GenerationProgress(shop);
