@@ -157,7 +157,6 @@ void TBackgroundWork::Finish(unsigned generation) {
     std::exception_ptr failure = failure_;
     failure_ = nullptr;
     if (done) done(failure);
-    emit finished();
 }
 
 } // namespace fw

@@ -66,10 +66,6 @@ public:
     // Called by the work (on its thread): the text shown after ProgressPrefix.
     void SetProgress(const std::string& text);
 
-signals:
-    // After done has run.
-    void finished();
-
 private:
     void Finish(unsigned generation);
     void ShowBusyBox();

@@ -223,7 +223,6 @@ TFormFWProject::TFormFWProject(QWidget* owner, TVORNamedObjectsList* namedGenera
     ui_->splitterPreview->setStretchFactor(1, 0);
     ui_->splitterPreview->setSizes({430, 145});
 
-    connect(work_, &TBackgroundWork::finished, this, &TFormFWProject::workFinished);
     SelectionChanged(TFWGridKey());
 }
 

@@ -155,8 +155,6 @@ public:
 signals:
     // The new-project flow has ended: created or not (the window then closes).
     void newProjectFinished(bool created);
-    // A worker's end has been handled.
-    void workFinished();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
