@@ -2,6 +2,8 @@
 // a virtual X server:  xvfb-run -a -s "-screen 0 1280x1024x24" build/dev/bin/fw_gui_screenshots docs/screenshots
 // "--font-size 16" before the folder sets the application's font to that many points, to see that
 // nothing clips at larger fonts.
+#include "../support/scriptedServices.h"
+
 #include "core/text/zGlobals.h"
 #include "core/model/zAttribute.h"
 #include "core/model/zEntity.h"
@@ -42,6 +44,7 @@
 #include "generator/project/zFWNamedGeneratorAssociations.h"
 #include "gui/controls/zCodePanel.h"
 #include "gui/windows/frmAssociateNamedGenerators.h"
+#include "gui/windows/frmFWProject.h"
 #include "gui/windows/frmGenerateDataProgress.h"
 #include "gui/windows/frmGenerateSQL.h"
 #include "gui/windows/frmNamedGenerators.h"
@@ -502,6 +505,61 @@ struct TSampleShop {
     TFWProject Project;
 };
 
+// Lets a project window's worker finish while the events run.
+void WaitIdle(TFormFWProject& form) {
+    while (form.Busy())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The project window on the sample shop's project, a column selected and its table's preview showing.
+void FWProjectWindow(TSampleShop& shop) {
+    TFormFWProject form(nullptr, &shop.Library);
+    form.GetProject()->WindowNumber = 1;
+    form.resize(1100, 720);
+    form.OpenProject(QStr(GetAppFolder() + "samples/sample-shop.fwp"));
+    WaitIdle(form);
+    TVOREntity* customers = form.GetProject()->DataDictionary->FindEntity("SAMPLE.CUSTOMERS");
+    if (TVORNamedObject* email = customers ? customers->Attributes.FindByName("EMAIL") : nullptr)
+        form.SelectObject(static_cast<TFWAttributeGenerator*>(email->Data));
+    WaitIdle(form);
+    Save(&form, "fw-project-window.png");
+    form.ClearPreview();
+}
+
+// Saves a picture of a window that is on screen (a modal dialog stays open).
+void Grab(QWidget* w, const char* name) {
+    Settle();
+    const QString file = gFolder + QLatin1Char('/') + QLatin1String(name);
+    if (!w->grab().save(file)) std::fprintf(stderr, "cannot save %s\n", qPrintable(file));
+    else std::printf("%s\n", qPrintable(file));
+}
+
+// A new project on the sample shop's database: its database and its tables.
+void NewProjectSteps(TSampleShop& shop) {
+    fwtest::TScriptedServices services; // the information boxes of the flow answer at once
+    fwtest::TServicesScope scope(services);
+    TFormFWProject form(nullptr, &shop.Library);
+    form.GetProject()->WindowNumber = 2;
+    bool finished = false;
+    QObject::connect(&form, &TFormFWProject::newProjectFinished, [&finished](bool) { finished = true; });
+    fwtest::WhenFormShows<TFormSelectDatabase>([](TFormSelectDatabase* dialog) {
+        TVORSettingsList params;
+        params.AddFromText("CONNECTIONTYPE=Direct;HOST=localhost;PORT=1521;DATABASENAME=EMU;USERNAME=SAMPLE;"
+                           "PASSWORD=sample;SCHEMANAME=SAMPLE");
+        dialog->Frame()->LoadParams(params);
+        Grab(dialog, "new-project-database.png");
+        dialog->bOK()->click();
+    });
+    fwtest::WhenFormShows<TFormSelectTables>([](TFormSelectTables* dialog) {
+        Grab(dialog, "new-project-tables.png");
+        dialog->bOK()->click();
+    });
+    if (form.NewProject())
+        while (!finished)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    form.ClearPreview();
+}
+
 // The progress window while the sample shop goes into the database.
 void GenerationProgress(TSampleShop& shop) {
     shop.Project.DataDictionary->FindEntity("SAMPLE.ORDER_LINES")->ExtendedProperties.SetValue("ep_RowsToGenerate",
@@ -675,6 +733,8 @@ int main(int argc, char** argv) {
         QTemporaryDir oracle;
         SetDefinitionsFolder(GetAppFolder() + "definitions/");
         TSampleShop shop(oracle.path().toStdString() + "/");
+        FWProjectWindow(shop);
+        NewProjectSteps(shop);
         NamedGenerators(shop);
         AssociateNamedGenerators(shop);
         GenerationProgress(shop);
