@@ -148,21 +148,39 @@ void ParseREDBParams(const std::string& text, TStringList& lines) {
             lines.Add("GRP" + full);
 
             const std::string name = item.substr(0, item.find('='));
-            TStringList choices;
-            SplitToStrings(choices, TextBetweenTags(group, "((", ")"), "|");
-            lines.Add(name + "=" + (choices.Empty() ? std::string() : choices[0]));
-
-            TStringList sets;
-            SplitToStrings(sets, TextBetweenTags(group, ")(", "))"), "|");
-            for (const std::string& set : sets) {
-                TStringList params;
-                SplitToStrings(params, set, ";");
-                for (const std::string& param : params)
+            const TParamGroup parsed = ParseParamGroup(group);
+            lines.Add(name + "=" + (parsed.Choices.Empty() ? std::string() : parsed.Choices[0]));
+            for (const TStringList& set : parsed.Sets)
+                for (const std::string& param : set)
                     lines.Add(param);
-            }
         }
         if (!grouped) lines.Add(item);
     }
+}
+
+TParamGroup ParseParamGroup(const std::string& groupText) {
+    TParamGroup group;
+    SplitToStrings(group.Choices, TextBetweenTags(groupText, "((", ")"), "|");
+    TStringList sets;
+    SplitToStrings(sets, TextBetweenTags(groupText, ")(", "))"), "|");
+    for (const std::string& set : sets) {
+        TStringList params;
+        SplitToStrings(params, set, ";");
+        group.Sets.push_back(std::move(params));
+    }
+    return group;
+}
+
+void GroupChoiceKeys(const std::string& groupText, const std::string& value, TStringList& shown,
+                     TStringList& hidden) {
+    const TParamGroup group = ParseParamGroup(groupText);
+    for (int i = 0; i < group.Choices.Count() && size_t(i) < group.Sets.size(); ++i) {
+        TStringList& target = AnsiSameText(group.Choices[i], value) ? shown : hidden;
+        for (const std::string& param : group.Sets[size_t(i)])
+            target.Add(UpperCase(param.substr(0, param.find('='))));
+    }
+    for (int i = hidden.Count() - 1; i >= 0; --i)
+        if (shown.IndexOf(hidden[i]) >= 0) hidden.Delete(i);
 }
 
 bool IsReservedWord(const std::string& text, const TStringList& words) {
@@ -219,6 +237,48 @@ std::string ParamLabelToKey(const std::string& label) {
     for (const auto& pair : kParamLabels)
         if (label == pair.second) return pair.first;
     return std::string();
+}
+
+void ShownConnectionParams(const TVORSettingsList& params, TVORSettingsList& shown) {
+    TStringList hidden;
+    for (int i = 0; i < params.Count(); ++i) {
+        const std::string name = params.GetName(i);
+        if (!StartsWithText(name, "GRP")) continue;
+        TStringList groupShown, groupHidden;
+        GroupChoiceKeys(params.GetValue(name), params.GetValue(name.substr(3)), groupShown, groupHidden);
+        for (const std::string& key : groupHidden)
+            hidden.Add(key);
+    }
+    for (int i = 0; i < params.Count(); ++i) {
+        const std::string name = params.GetName(i);
+        if (!StartsWithText(name, "GRP") && hidden.IndexOf(name) < 0) shown.SetValue(name, params.GetValue(name));
+    }
+}
+
+void ValidateConnectionParams(const std::string& dbid, const TVORSettingsList& shown) {
+    if (dbid.empty()) throw std::runtime_error("Database type is required.");
+    // Only a key that is among the parameters is checked.
+    auto missing = [&shown](const char* key) {
+        return shown.IndexOf(key) >= 0 && Trim(shown.GetValue(key)).empty();
+    };
+    static const std::pair<const char*, const char*> required[] = {
+        {"DATABASENAME", "Database name is required."},
+        {"TNSNAME", "TNS name is required."},
+        {"SERVERNAME", "Server name is required."},
+        {"DATABASEFILE", "Database file is required."},
+        {"SQLCREATEFILE", "SQL create file is required."},
+        {"SQLDROPFILE", "SQL drop file is required."},
+        {"SQLMODIFYFILE", "SQL modify file is required."},
+        {"DATABASEDIRECTORY", "Database directory is required."},
+        {"PORT", "Port is required."},
+    };
+    for (const auto& [key, message] : required)
+        if (missing(key)) throw std::runtime_error(message);
+    if (shown.IndexOf("PORT") >= 0) {
+        int port = 0;
+        if (!TryStrToInt(Trim(shown.GetValue("PORT")), port)) throw std::runtime_error("Port must be a number.");
+        if (port < 0) throw std::runtime_error("Port may not be less than zero.");
+    }
 }
 
 std::string GetConnectionDisplayText(const std::string& driverName, const TVORSettingsList& params) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace fw {
 
@@ -52,6 +53,20 @@ TObjectKindSet ParseApplyPrefixTo(const std::string& text);
 // item, then the parameter with its first choice, then every item of every parameter set.
 void ParseREDBParams(const std::string& text, TStringList& lines);
 
+// A choice group of a connection-parameter text, "((a|b)(set a|set b))": the choices (the text
+// between "((" and the first ")", split at "|") and the parameter sets (the text between ")(" and
+// "))", split at "|"); the i-th set, a ";"-list of name=value items, belongs to the i-th choice.
+struct TParamGroup {
+    TStringList Choices;
+    std::vector<TStringList> Sets; // the items of each set
+};
+TParamGroup ParseParamGroup(const std::string& groupText);
+// The parameter keys (upper case) that choosing value in the group shows and those it hides: the
+// names of the set of the choice equal to value (ignoring case) are shown, those of every other
+// set hidden. A key in both is shown only.
+void GroupChoiceKeys(const std::string& groupText, const std::string& value, TStringList& shown,
+                     TStringList& hidden);
+
 // True when the word list holds the text, or one of the pieces that the trimmed text falls into
 // when it is cut at blanks, "(", ")" and "-" (the delimiters are pieces too). Empty texts, empty
 // pieces and empty lines of the list never count.
@@ -65,6 +80,15 @@ std::string ParamKeyToLabel(const std::string& key);
 std::string ParamLabelToKey(const std::string& label);
 // The one-line caption of a connection of the driver with the parameters.
 std::string GetConnectionDisplayText(const std::string& driverName, const TVORSettingsList& params);
+
+// The parameters that a connection of the list uses: every pair except the "GRP" lines of its
+// choice groups and the parameters that the chosen value of a group hides.
+void ShownConnectionParams(const TVORSettingsList& params, TVORSettingsList& shown);
+// Checks the parameters that a connection shows (values as the user gave them) and raises the
+// first problem: "Database type is required." for an empty id, "<label> is required." for a
+// required key whose trimmed value is empty, and for "PORT" also "Port must be a number." and
+// "Port may not be less than zero.". Keys that are not among the parameters are not checked.
+void ValidateConnectionParams(const std::string& dbid, const TVORSettingsList& shown);
 
 // --- the definition -----------------------------------------------------------------------------
 

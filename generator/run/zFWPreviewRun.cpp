@@ -75,11 +75,18 @@ bool GeneratePreviewRows(TFWProject& project, TVOREntity* table, const TFWPrevie
     // Expressions as a run expands them: parsed once, named generators from the project's library.
     TFWNamedGeneratorLibrary named(project.NamedGenerators);
     TFWExpressions expressions(project.RandomSourceOf(), &named);
-    filler.ExpandExpression = project.ExpressionExpander
-                                  ? project.ExpressionExpander
-                                  : [&expressions](const std::string& expression, int64_t row) {
-                                        return expressions.Expand(expression, row);
-                                    };
+    // The values of expression columns are made through the project (GenerateValue), so the
+    // project expands them for the preview too; a front end's own expander stays.
+    struct TRestoreExpander {
+        TFWProject& project;
+        std::function<std::string(const std::string&, int64_t)> previous;
+        ~TRestoreExpander() { project.ExpressionExpander = previous; }
+    } restoreExpander{project, project.ExpressionExpander};
+    if (!project.ExpressionExpander)
+        project.ExpressionExpander = [&expressions](const std::string& expression, int64_t row) {
+            return expressions.Expand(expression, row);
+        };
+    filler.ExpandExpression = project.ExpressionExpander;
     filler.LooksLikeExpression = [](const std::string& text) { return LooksLikeExpression(text); };
     std::unique_ptr<TDBQuery> query;
     auto cleanUp = [&]() {

@@ -35,7 +35,9 @@ std::string GridKey() {
 } // namespace
 
 void ValidateConnectionTest(TVORStoredDBConnection* profile) {
-    if (profile->DBID.empty()) throw std::runtime_error("Database type is required.");
+    TVORSettingsList shown;
+    ShownConnectionParams(profile->Params, shown);
+    ValidateConnectionParams(profile->DBID, shown);
 }
 
 TFormManageDBConnections::TFormManageDBConnections(QWidget* owner, TVORDBConnectionsList* list)

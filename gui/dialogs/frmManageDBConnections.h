@@ -24,7 +24,8 @@ class TVORStoredDBConnection;
 // The grid's column layout lies under the application key + this.
 extern const char* const ManageConnectionsGridKey; // "\Grids\managedbconnections"
 
-// Checks a profile before a driver is made for it; raises the first problem found.
+// Checks the parameters a profile's connection uses (those its group choices leave shown) with the
+// load-database frame's checks, before a driver is made for it; raises the first problem found.
 void ValidateConnectionTest(TVORStoredDBConnection* profile);
 
 class TFormManageDBConnections : public TFormSTD {

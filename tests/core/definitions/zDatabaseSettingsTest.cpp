@@ -677,6 +677,36 @@ TEST(ParseREDBParams, TheTwelfthGroupIsNotMistakenForTheSecond) {
     }
 }
 
+// A group's choices and sets, and which keys a choice leaves to a connection: a key of the chosen
+// set stays even where another set names it too; a choice without a set shows none of them.
+TEST(ParseParamGroup, ChoicesSetsAndTheKeysAChoiceShows) {
+    const std::string groupText = "((a|b|c)(X=1;Y=|Y=2;z=))";
+    const TParamGroup group = ParseParamGroup(groupText);
+    EXPECT_EQ(Lines(group.Choices), "a|b|c|");
+    ASSERT_EQ(group.Sets.size(), 2u);
+    EXPECT_EQ(Lines(group.Sets[1]), "Y=2|z=|");
+    const struct {
+        const char* Choice;
+        const char* Shown;
+        const char* Hidden;
+    } cases[] = {{"A", "X|Y|", "Z|"}, {"b", "Y|Z|", "X|"}, {"c", "", "X|Y|Y|Z|"}, {"d", "", "X|Y|Y|Z|"}};
+    for (const auto& c : cases) {
+        TStringList shown, hidden;
+        GroupChoiceKeys(groupText, c.Choice, shown, hidden);
+        EXPECT_EQ(Lines(shown), c.Shown) << c.Choice;
+        EXPECT_EQ(Lines(hidden), c.Hidden) << c.Choice;
+    }
+    TStringList lines;
+    ParseREDBParams("M=" + groupText + ";W=4", lines);
+    TVORSettingsList params, used;
+    params.AddStrings(lines);
+    params.SetValue("M", "b");
+    ShownConnectionParams(params, used);
+    EXPECT_LT(used.IndexOf("X"), 0);
+    EXPECT_LT(used.IndexOf("GRPM"), 0);
+    EXPECT_EQ(used.AsText(), "M=b;Y=" + params.GetValue("Y") + ";z=;W=4");
+}
+
 TEST(ParseCodes, ApplyPrefixToAndRefIntActions) {
     EXPECT_EQ(ParseApplyPrefixTo(""), 0u);
     EXPECT_EQ(ParseApplyPrefixTo("view;Index;Unknown; ENTITY"),

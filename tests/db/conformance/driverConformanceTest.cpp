@@ -10,6 +10,7 @@
 #include "db/zCreateDBConnection.h"
 #include "db/zDBRestructure.h"
 #include "db/zDBScript.h"
+#include "db/zQueryColumns.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlStrings.h"
 #include "support/testSupport.h"
@@ -457,6 +458,39 @@ TEST_P(DriverConformance, RestructureAndReverseEngineering) {
     conn->GetTableNames(after, true);
     EXPECT_LT(after.IndexOf("PAIRS"), 0);
     EXPECT_GE(after.IndexOf("ITEMS"), 0);
+}
+
+// The columns of a query's result are read with the query as a subquery that gives no row, which
+// every database takes; a statement that would change data is refused unrun.
+TEST_P(DriverConformance, QueryColumnsWithoutRows) {
+    auto conn = Context->Connect();
+    TestSchema schema(*Context);
+    schema.Create(*conn);
+    auto insert = TestSchema::InsertQuery(*conn, schema.pairs);
+    insert->SetParamValueByName("K1", TVariant(1));
+    insert->SetParamValueByName("K2", TVariant(2));
+    insert->SetParamValueByName("V", TVariant("a"));
+    insert->ExecSQL();
+
+    const std::string query = "SELECT " + schema.value->GetDMLQuotedQualifiedName() + ", " +
+                              schema.k1->GetDMLQuotedQualifiedName() + " FROM " + Quoted(schema.pairs);
+    auto wrapped = conn->CreateQuery();
+    wrapped->SetSQLText(NoRowsQuery(query));
+    wrapped->Open();
+    EXPECT_TRUE(wrapped->Eof());
+    ASSERT_EQ(wrapped->GetFields()->FieldCount(), 2);
+    EXPECT_EQ(wrapped->GetFields()->Fields(0).FieldName(), "V");
+    wrapped->Close();
+
+    TStringList columns;
+    ReadQueryColumns(*conn, query + ";", columns);
+    EXPECT_EQ(Lines(columns), "V|K1|");
+    columns.Clear();
+    ReadViewColumns(*conn, schema.pairs->GetQualifiedName(), columns);
+    EXPECT_EQ(Lines(columns), "K1|K2|V|");
+
+    EXPECT_THROW(ReadQueryColumns(*conn, "DELETE FROM " + Quoted(schema.pairs), columns), std::runtime_error);
+    EXPECT_EQ(conn->GetRecordCount(Quoted(schema.pairs)), 1);
 }
 
 } // namespace fwtest::conformance

@@ -101,6 +101,29 @@ TEST_F(PreviewRun, FailingRowsEndThePreview) {
     EXPECT_EQ("0", PreviewCount());
 }
 
+TEST_F(PreviewRun, ExpressionColumnsAreExpanded) {
+    table_->ExtendedProperties.SetValue("ep_RowsToGenerate", "3");
+    Generator("NAME").FillType = fillExpression;
+    Generator("NAME").Expression = "[X-]N(3)";
+    EXPECT_TRUE(GeneratePreviewRows(project_, table_, {folder_, nullptr}));
+    EXPECT_EQ("3", PreviewCount());
+    EXPECT_FALSE(project_.ExpressionExpander); // the project's own expander is left as it was
+    auto connection = CreateDBConnection(GetDriverName("dbisam4"));
+    connection->SetDBID("dbisam4");
+    connection->Params.SetValue("DATABASEDIRECTORY", folder_);
+    connection->Connect();
+    auto query = connection->CreateQuery();
+    query->SetSQLText("SELECT NAME FROM " + PreviewTableNameOf(project_, table_));
+    query->Open();
+    for (int rows = 0; rows < 3; ++rows, query->Next()) {
+        const std::string name = query->GetFieldTextByName("NAME");
+        EXPECT_EQ(5u, name.size()) << name;
+        EXPECT_EQ("X-", name.substr(0, 2)) << name;
+    }
+    query.reset();
+    connection->Disconnect();
+}
+
 TEST_F(PreviewRun, WindowsPreviewIntoTablesOfTheirOwn) {
     project_.WindowNumber = 1;
     const std::string first = PreviewTableNameOf(project_, table_);

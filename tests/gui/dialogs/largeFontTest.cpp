@@ -7,6 +7,7 @@
 #include "core/model/zNamedObject.h"
 #include "core/text/zGlobals.h"
 #include "db/zStoredDBConnection.h"
+#include "gui/controls/framLoadDatabase.h"
 #include "gui/controls/vorlentctrls.h"
 #include "gui/controls/zPropertiesEditor.h"
 #include "gui/controls/zSettingsListInspector.h"
@@ -14,6 +15,9 @@
 #include "gui/dialogs/frmManageDBConnections.h"
 #include "gui/dialogs/frmPickList.h"
 #include "gui/dialogs/frmProgress.h"
+#include "gui/dialogs/frmSelectDatabase.h"
+#include "gui/dialogs/frmSelectQueryColumn.h"
+#include "gui/dialogs/frmSelectTables.h"
 #include "gui/dialogs/frmSTDAbout.h"
 #include "gui/dialogs/frmSTDSplash.h"
 #include "gui/dialogs/frmSTDWelcome.h"
@@ -27,6 +31,7 @@
 #include "core/definitions/zDatabaseSettings.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QMainWindow>
@@ -147,6 +152,34 @@ TEST_P(LargeFont, FrameworkWindowsShowTheirTextsWhole) {
         ShowProgress(QStringLiteral("Checking for updates. Please wait..."), [] {});
         EXPECT_EQ(Clipped(ProgressForm()), "") << "busy box";
         HideProgress();
+    }
+}
+
+// The windows that choose a project's database, its tables and a view's or query's column.
+TEST_P(LargeFont, DatabaseWindowsShowTheirTextsWhole) {
+    {
+        TVORSettingsList settings;
+        settings.AddFromText("CONNECTIONTYPE=Direct;HOST=dbhost;DATABASENAME=EMU;USERNAME=scott;DBID=oracle9");
+        TFormSelectDatabase form(main_.get(), &settings);
+        EXPECT_EQ(Clipped(&form), "") << "select database, direct";
+        form.show();
+        auto* type = qobject_cast<QComboBox*>(form.Frame()->ParamControl("CONNECTIONTYPE"));
+        ASSERT_NE(type, nullptr);
+        type->setCurrentIndex(type->findText(QStringLiteral("Tns name")));
+        emit type->activated(type->currentIndex());
+        EXPECT_EQ(Clipped(&form), "") << "select database, TNS name";
+        form.PageControl()->setCurrentIndex(1);
+        EXPECT_EQ(Clipped(&form), "") << "select database, filters";
+    }
+    {
+        TFormSelectTables form(main_.get(), {"CUSTOMERS", "ORDERS", "ORDER_LINES", "PRODUCT_GROUPS_OF_SUPPLIERS"},
+                               {"ORDERS"});
+        EXPECT_EQ(Clipped(&form), "") << "select tables";
+    }
+    {
+        TFormSelectColumn form(main_.get());
+        form.SetColumns(TStringList({"ID", "NAME", "CITY"}));
+        EXPECT_EQ(Clipped(&form), "") << "select column";
     }
 }
 

@@ -240,3 +240,30 @@ TEST_F(ManageConnections, TabReachesEveryControl) {
     EXPECT_EQ(fwtest::TabWalk(form.Grid(), false), "bHelp bCancel bOK bTestConnection PASSWORD USERNAME TNSNAME PORT "
                                                    "DATABASENAME HOST connectiontype databasetype PageControl");
 }
+
+// The test checks the parameters the profile's connection uses, as the load-database frame does:
+// those of the group choice not taken are not asked for.
+TEST_F(ManageConnections, TheTestChecksTheParametersOfTheChosenConnectionType) {
+    const struct {
+        const char* Type;
+        const char* Values; // KEY=value;...
+        const char* Message;
+    } cases[] = {
+        {"Oracle 9i", "HOST=db;DATABASENAME=EMU", "(no error)"},
+        {"Oracle 9i", "HOST=db;DATABASENAME=", "Database name is required."},
+        {"Oracle 9i", "DATABASENAME=EMU;PORT=x", "Port must be a number."},
+        {"Oracle 9i", "CONNECTIONTYPE=Tns name;TNSNAME=", "TNS name is required."},
+        {"Oracle 9i", "CONNECTIONTYPE=Tns name;TNSNAME=SALES_TNS;DATABASENAME=;PORT=x", "(no error)"},
+        {"MS Access 2000", "DATABASEFILE= ", "Database file is required."},
+        {"DBISAM 4", "DATABASEDIRECTORY=", "Database directory is required."},
+    };
+    for (const auto& c : cases) {
+        TVORStoredDBConnection profile(list.get());
+        profile.SetPropertyValue("DatabaseType", c.Type);
+        TVORSettingsList values;
+        values.AddFromText(c.Values);
+        for (int i = 0; i < values.Count(); ++i)
+            profile.SetPropertyValue(values.GetName(i), values.GetValue(values.GetName(i)));
+        EXPECT_EQ(fwtest::ErrorOf([&] { ValidateConnectionTest(&profile); }), c.Message) << c.Type << " " << c.Values;
+    }
+}

@@ -2,11 +2,14 @@
 // a virtual X server:  xvfb-run -a -s "-screen 0 1280x1024x24" build/dev/bin/fw_gui_screenshots docs/screenshots
 // "--font-size 16" before the folder sets the application's font to that many points, to see that
 // nothing clips at larger fonts.
+#include "../support/scriptedServices.h"
+
 #include "core/text/zGlobals.h"
 #include "core/model/zAttribute.h"
 #include "core/model/zEntity.h"
 #include "generator/project/zFWProject.h"
 #include "generator/zFWGlobals.h"
+#include "gui/controls/framLoadDatabase.h"
 #include "gui/controls/vorlentctrls.h"
 #include "db/zStoredDBConnection.h"
 #include "gui/controls/zEditor.h"
@@ -25,6 +28,9 @@
 #include "gui/dialogs/frmManageDBConnections.h"
 #include "gui/dialogs/frmPickList.h"
 #include "gui/dialogs/frmProgress.h"
+#include "gui/dialogs/frmSelectDatabase.h"
+#include "gui/dialogs/frmSelectQueryColumn.h"
+#include "gui/dialogs/frmSelectTables.h"
 #include "gui/dialogs/frmSTDAbout.h"
 #include "gui/dialogs/frmSTDSplash.h"
 #include "gui/dialogs/frmSTDWelcome.h"
@@ -38,6 +44,7 @@
 #include "generator/project/zFWNamedGeneratorAssociations.h"
 #include "gui/controls/zCodePanel.h"
 #include "gui/windows/frmAssociateNamedGenerators.h"
+#include "gui/windows/frmFWProject.h"
 #include "gui/windows/frmGenerateDataProgress.h"
 #include "gui/windows/frmGenerateSQL.h"
 #include "gui/windows/frmNamedGenerators.h"
@@ -54,6 +61,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -497,6 +505,61 @@ struct TSampleShop {
     TFWProject Project;
 };
 
+// Lets a project window's worker finish while the events run.
+void WaitIdle(TFormFWProject& form) {
+    while (form.Busy())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The project window on the sample shop's project, a column selected and its table's preview showing.
+void FWProjectWindow(TSampleShop& shop) {
+    TFormFWProject form(nullptr, &shop.Library);
+    form.GetProject()->WindowNumber = 1;
+    form.resize(1100, 720);
+    form.OpenProject(QStr(GetAppFolder() + "samples/sample-shop.fwp"));
+    WaitIdle(form);
+    TVOREntity* customers = form.GetProject()->DataDictionary->FindEntity("SAMPLE.CUSTOMERS");
+    if (TVORNamedObject* email = customers ? customers->Attributes.FindByName("EMAIL") : nullptr)
+        form.SelectObject(static_cast<TFWAttributeGenerator*>(email->Data));
+    WaitIdle(form);
+    Save(&form, "fw-project-window.png");
+    form.ClearPreview();
+}
+
+// Saves a picture of a window that is on screen (a modal dialog stays open).
+void Grab(QWidget* w, const char* name) {
+    Settle();
+    const QString file = gFolder + QLatin1Char('/') + QLatin1String(name);
+    if (!w->grab().save(file)) std::fprintf(stderr, "cannot save %s\n", qPrintable(file));
+    else std::printf("%s\n", qPrintable(file));
+}
+
+// A new project on the sample shop's database: its database and its tables.
+void NewProjectSteps(TSampleShop& shop) {
+    fwtest::TScriptedServices services; // the information boxes of the flow answer at once
+    fwtest::TServicesScope scope(services);
+    TFormFWProject form(nullptr, &shop.Library);
+    form.GetProject()->WindowNumber = 2;
+    bool finished = false;
+    QObject::connect(&form, &TFormFWProject::newProjectFinished, [&finished](bool) { finished = true; });
+    fwtest::WhenFormShows<TFormSelectDatabase>([](TFormSelectDatabase* dialog) {
+        TVORSettingsList params;
+        params.AddFromText("CONNECTIONTYPE=Direct;HOST=localhost;PORT=1521;DATABASENAME=EMU;USERNAME=SAMPLE;"
+                           "PASSWORD=sample;SCHEMANAME=SAMPLE");
+        dialog->Frame()->LoadParams(params);
+        Grab(dialog, "new-project-database.png");
+        dialog->bOK()->click();
+    });
+    fwtest::WhenFormShows<TFormSelectTables>([](TFormSelectTables* dialog) {
+        Grab(dialog, "new-project-tables.png");
+        dialog->bOK()->click();
+    });
+    if (form.NewProject())
+        while (!finished)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    form.ClearPreview();
+}
+
 // The progress window while the sample shop goes into the database.
 void GenerationProgress(TSampleShop& shop) {
     shop.Project.DataDictionary->FindEntity("SAMPLE.ORDER_LINES")->ExtendedProperties.SetValue("ep_RowsToGenerate",
@@ -562,6 +625,44 @@ void ProjectSettings() {
     form.show();
     form.findChild<QTabWidget*>(QStringLiteral("PageControl"))->setCurrentIndex(1);
     Save(&form, "project-settings-scripts.png");
+}
+
+// The database of a new project on the emulated Oracle server, once with a direct connection and
+// once through a TNS alias.
+void SelectDatabase() {
+    TVORSettingsList settings;
+    settings.AddFromText("CONNECTIONTYPE=Direct;HOST=dbhost;PORT=1521;DATABASENAME=EMU;USERNAME=scott;"
+                         "PASSWORD=tiger;SCHEMANAME=SCOTT;DBID=oracle9;INCLUDEFILTER=;EXCLUDEFILTER=");
+    TFormSelectDatabase form(MainForm(), &settings);
+    Save(&form, "select-database-direct.png");
+    form.show();
+    Settle();
+    auto* type = qobject_cast<QComboBox*>(form.Frame()->ParamControl("CONNECTIONTYPE"));
+    type->setCurrentIndex(type->findText(QStringLiteral("Tns name")));
+    emit type->activated(type->currentIndex());
+    if (auto* alias = qobject_cast<QLineEdit*>(form.Frame()->ParamControl("TNSNAME")))
+        alias->setText(QStringLiteral("SALES_TNS"));
+    Save(&form, "select-database-tns.png");
+}
+
+void SelectTables() {
+    TFormSelectTables form(MainForm(),
+                           {"CUSTOMERS", "ORDERS", "ORDER_LINES", "ORDER_STATES", "PRODUCTS", "PRODUCT_GROUPS",
+                            "INVOICES", "INVOICE_LINES", "SUPPLIERS", "AUDIT_LOG", "ARCHIVE_ORDERS"},
+                           {"CUSTOMERS", "ORDERS"});
+    form.show();
+    Settle();
+    form.cbIncludeFilter()->setEditText(QStringLiteral("ORDER*;INVOICE*;PRODUCT*"));
+    form.cbExcludeFilter()->setEditText(QStringLiteral("*_STATES"));
+    form.ApplyFilterClick();
+    Save(&form, "select-tables.png");
+}
+
+void SelectColumn() {
+    TFormSelectColumn form(MainForm());
+    form.Selected = QStringLiteral("CITY");
+    form.SetColumns(TStringList({"ID", "NAME", "STREET", "ZIP", "CITY", "COUNTRY", "PHONE", "EMAIL"}));
+    Save(&form, "select-column.png");
 }
 
 } // namespace
@@ -632,10 +733,15 @@ int main(int argc, char** argv) {
         QTemporaryDir oracle;
         SetDefinitionsFolder(GetAppFolder() + "definitions/");
         TSampleShop shop(oracle.path().toStdString() + "/");
+        FWProjectWindow(shop);
+        NewProjectSteps(shop);
         NamedGenerators(shop);
         AssociateNamedGenerators(shop);
         GenerationProgress(shop);
     }
+    SelectDatabase();
+    SelectTables();
+    SelectColumn();
 
     ShowProgress(QStringLiteral("Loading the data dictionary of \"orders.fwp\"..."));
     Settle();

@@ -29,38 +29,52 @@ inline std::string SamplesDir() {
     return Fixture("../../samples/");
 }
 
-// An emulated Oracle database with the user SAMPLE (password "sample", a DBA) in a fresh folder.
+// An emulated Oracle database with the user SAMPLE (password "sample", a DBA) in a fresh folder, the
+// process's emulation settings pointing at it while it lives.
 class TSampleDatabase {
 public:
-    TSampleDatabase() : Folder(MakeTempDir("oracle")) {
+    // With the sample schema.
+    TSampleDatabase() : TSampleDatabase(ReadFile(SamplesDir() + "sample-schema.sql")) {}
+    // With the tables of the script instead.
+    explicit TSampleDatabase(const std::string& script)
+        : Folder(MakeTempDir("oracle")), saved_(fw::OraSettings()) {
         fw::OraSettings().Folder = Folder;
         fw::OraSettings().DatabaseFile = Folder + "emulated.db";
         fw::OraSettings().LockWaitMs = 2000;
+        fw::OraSettings().HashIterations = 100;
         fw::OraCreateDatabase(fw::OraSettings().DatabaseFile, "EMU", false);
         fw::TSQLiteConnection db;
         db.Open(fw::OraSettings().DatabaseFile, false);
         fw::OraAddUser(db, "SAMPLE", "sample", true);
         db.Close();
-        RunScriptFile(SamplesDir() + "sample-schema.sql");
+        RunScript(script);
     }
-    // Runs the statements of the file as the sample user, as the emulation's tool does.
-    void RunScriptFile(const std::string& fileName) const {
-        const std::string text = ReadFile(fileName);
+    ~TSampleDatabase() { fw::OraSettings() = saved_; }
+    TSampleDatabase(const TSampleDatabase&) = delete;
+    TSampleDatabase& operator=(const TSampleDatabase&) = delete;
+
+    // Runs the statements of the text (of the file) as the sample user, as the emulation's tool does.
+    void RunScript(const std::string& text) const {
         auto session = fw::TOraSession::OpenAs(fw::OraSettings().DatabaseFile, "SAMPLE");
         for (const fw::TUniScriptStatement& st : fw::OraSplitScript(text))
             session->Execute(st.SQL);
         if (session->InTransaction()) session->Commit();
     }
+    void RunScriptFile(const std::string& fileName) const { RunScript(ReadFile(fileName)); }
+    // The connection parameters of the sample project.
+    static void Params(fw::TVORSettingsList& params) {
+        params.SetValue("CONNECTIONTYPE", "Direct");
+        params.SetValue("HOST", "localhost");
+        params.SetValue("PORT", "1521");
+        params.SetValue("DATABASENAME", "EMU");
+        params.SetValue("USERNAME", "SAMPLE");
+        params.SetValue("PASSWORD", "sample");
+    }
     // The connection of the sample project, connected.
     static std::unique_ptr<fw::TDBConnection> Connect() {
         auto connection = fw::CreateDBConnection(fw::GetDriverName("oracle9"));
         connection->SetDBID("oracle9");
-        connection->Params.SetValue("CONNECTIONTYPE", "Direct");
-        connection->Params.SetValue("HOST", "localhost");
-        connection->Params.SetValue("PORT", "1521");
-        connection->Params.SetValue("DATABASENAME", "EMU");
-        connection->Params.SetValue("USERNAME", "SAMPLE");
-        connection->Params.SetValue("PASSWORD", "sample");
+        Params(connection->Params);
         connection->Connect();
         return connection;
     }
@@ -85,6 +99,9 @@ public:
     }
 
     std::string Folder;
+
+private:
+    fw::TOraSettings saved_;
 };
 
 // The sample project, with the named-generator library of the shipped data folder.

@@ -4,6 +4,7 @@
 #include "gui/framework/zServices.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -114,6 +115,24 @@ inline void WhenModalShows(std::function<void(QWidget*)> action) {
         action(modal);
     });
     timer->start();
+}
+
+// Runs the action on the next modal window of the class T, passing over other modal windows (the
+// busy box) that show before it. Where the window may never show, the caller deletes the timer
+// it gets (it is gone once the action ran).
+template <class T>
+QPointer<QTimer> WhenFormShows(std::function<void(T*)> action) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        auto* form = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!form || !form->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        action(form);
+    });
+    timer->start();
+    return timer;
 }
 
 } // namespace fwtest
