@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
 
 #include <functional>
 #include <stdexcept>
@@ -166,6 +167,7 @@ TFormProject* TFormSTDMDIMain::NewProjectWindow() {
     };
     QMdiSubWindow* sub = clientArea_->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(style()->standardIcon(QStyle::SP_FileIcon)); // a document, not the toolkit's logo
     connect(sub, &QObject::destroyed, this, [this] {
         if (!destroying_) RunGuarded([this] { UpdateMenus(); });
     });

@@ -40,6 +40,7 @@
 #include "gui/framework/frmProject.h"
 #include "gui/framework/frmSTDDialog.h"
 #include "gui/framework/zApplication.h"
+#include "gui/framework/zMenuUtils.h"
 #include "gui/framework/zQtText.h"
 #include "generator/project/zFWNamedGeneratorAssociations.h"
 #include "gui/controls/zCodePanel.h"
@@ -54,6 +55,8 @@
 #include "platform/oracle/oraCatalog.h"
 #include "platform/oracle/oraClient.h"
 #include "platform/oracle/oraServer.h"
+#include "gui/windows/frmMain.h"
+#include "platform/registry/regRegistry.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
@@ -77,6 +80,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -665,6 +669,59 @@ void SelectColumn() {
     Save(&form, "select-column.png");
 }
 
+// The main window as the program starts it: the welcome dialog over the empty frame (taken from the
+// screen, both windows at once), then the frame with a project window open.
+void MainWindow() {
+    TRegistry options;
+    options.OpenKey(ProductRegistryKey + "\\Options", true);
+    options.WriteInteger("splashdelay", 1);
+    // The window takes the application's font (a larger one with --font-size) as its own.
+    TRegistry key;
+    key.OpenKey(ProductRegistryKey, true);
+    key.WriteBool("useappfont", true);
+    key.WriteString("appfont", FontToText(FromQFont(QApplication::font())));
+    const std::string sample = GetExeFolder() + "samples/sample-shop.fwp";
+    {
+        TRecentFiles recent(ProductRegistryKey + "\\MRU");
+        recent.Add(QStr(sample));
+        recent.Save();
+    }
+    TFormMain form;
+    bool welcomeTaken = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* welcome = qobject_cast<TFormSTDWelcome*>(QApplication::activeModalWidget());
+        if (!welcome || !welcome->isVisible() || welcomeTaken) return;
+        welcomeTaken = true;
+        Settle();
+        const QRect r = form.frameGeometry();
+        const QString file = gFolder + QStringLiteral("/main-window-welcome.png");
+        if (!QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file))
+            std::fprintf(stderr, "cannot save %s\n", qPrintable(file));
+        else
+            std::printf("%s\n", qPrintable(file));
+        welcome->reject();
+    });
+    poll.start();
+    form.show();
+    form.setGeometry(40, 40, 1180, 780); // wide enough for every toolbar button
+    for (int i = 0; i < 200 && !welcomeTaken; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    poll.stop();
+    form.OpenProjectFile(QStr(sample));
+    if (TFormFWProject* window = form.GetActiveFWProjectWindow()) {
+        WaitIdle(*window);
+        TVOREntity* customers = window->GetProject()->DataDictionary->FindEntity("SAMPLE.CUSTOMERS");
+        if (TVORNamedObject* email = customers ? customers->Attributes.FindByName("EMAIL") : nullptr)
+            window->SelectObject(static_cast<TFWAttributeGenerator*>(email->Data));
+        WaitIdle(*window);
+    }
+    Save(&form, "main-window.png");
+    for (TFormProject* window : form.ProjectWindows())
+        window->SkipCloseQuery = true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -734,6 +791,8 @@ int main(int argc, char** argv) {
         SetDefinitionsFolder(GetAppFolder() + "definitions/");
         TSampleShop shop(oracle.path().toStdString() + "/");
         FWProjectWindow(shop);
+        MainWindow();
+        SetMainForm(&main);
         NewProjectSteps(shop);
         NamedGenerators(shop);
         AssociateNamedGenerators(shop);
