@@ -1,16 +1,12 @@
-// Fillwright: the desktop program.
-#include "generator/zFWGlobals.h"
+// Fillwright: the desktop program. Exactly one argument naming an existing file opens it as a
+// project.
 #include "gui/framework/zApplication.h"
-
-#include <QMainWindow>
+#include "gui/windows/frmMain.h"
 
 int main(int argc, char** argv) {
     fw::TFWApplication app(argc, argv);
-    fw::InitProductGlobals();
-    app.setApplicationName(QStringLiteral("Vorlent Fillwright"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vorlent Fillwright"));
-    fw::SetMainForm(&window);
+    QApplication::setApplicationName(QStringLiteral("Vorlent Fillwright"));
+    fw::TFormMain window;
     window.show();
     return app.exec();
 }

@@ -11,6 +11,7 @@
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -647,10 +648,23 @@ std::unique_ptr<TFWNamedGenerator> LoadNamedGeneratorFile(const std::string& fil
 }
 
 void SaveNamedGeneratorFiles(const std::string& folder, const TVORNamedObjectsList& generators) {
+    // Without a folder the files would land in (and ".gen" files be deleted from) the root folder.
+    if (folder.empty()) throw std::runtime_error("No data directory is set.");
+    // Every file is made whole beside its target before the first one replaces anything, so that a
+    // failure while writing leaves the library on disk as it was; old files go only at the end.
+    std::vector<std::unique_ptr<TAtomicFile>> files;
     std::set<std::string> written;
-    for (TVORNamedObject* obj : generators)
-        if (auto* generator = dynamic_cast<TFWNamedGenerator*>(obj))
-            written.insert(generator->SaveToFolder(folder));
+    for (TVORNamedObject* obj : generators) {
+        auto* generator = dynamic_cast<TFWNamedGenerator*>(obj);
+        if (!generator) continue;
+        const std::string fileName = NamedGeneratorFileName(folder, generator->GetName());
+        const std::string text = generator->GetFileText();
+        files.push_back(std::make_unique<TAtomicFile>(fileName));
+        files.back()->Write(text.data(), text.size());
+        written.insert(fileName);
+    }
+    for (const auto& file : files)
+        file->Commit();
     const std::string base = IncludeTrailingPathDelimiter(folder);
     for (const DirEntry& entry : ListDirectory(base, "*.gen"))
         if (!entry.isDirectory && !written.count(base + entry.name)) DeleteFile(base + entry.name);

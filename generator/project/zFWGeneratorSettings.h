@@ -230,8 +230,9 @@ std::string NamedGeneratorFileName(const std::string& folder, const std::string&
 std::unique_ptr<TFWNamedGenerator> LoadNamedGeneratorFile(const std::string& fileName);
 
 // Writes every named generator of the list to its file in the folder, then deletes every other ".gen"
-// file of the folder, so that the folder holds exactly one file per generator. Raises when a file
-// cannot be written (the other ".gen" files are then left alone).
+// file of the folder, so that the folder holds exactly one file per generator. All files are written
+// in full before the first one is replaced: when one cannot be written, the call raises and every
+// ".gen" file of the folder stays as it was. An empty folder name raises "No data directory is set.".
 void SaveNamedGeneratorFiles(const std::string& folder, const TVORNamedObjectsList& generators);
 
 // Appends every named generator of the list that applies to the column, in list order.

@@ -253,7 +253,7 @@ void TFormSTDMain::Startup() {
     RunningForTheFirstTime = ReadFirstRunFlag(ProductRegistryKey);
     firstRunLoaded_ = true;
     ApplyAppFont();
-    ui_->ToolBar->setFixedHeight(36);
+    ui_->ToolBar->setMinimumHeight(36); // taller when its font needs it
     LoadSettings();
     settingsLoaded_ = true;
     ui_->StatusBar->setVisible(ShowStatusBar);

@@ -368,3 +368,30 @@ TEST(NamedGenerator, SavingTheLibraryKeepsOneFilePerGenerator) {
               (std::vector<std::string>{"Cities.gen", "Towns.gen", "a_b.gen", "notes.txt", "sub.gen"}));
     EXPECT_EQ(LoadNamedGeneratorFile(folder + "Towns.gen")->FieldMatches[0], "*TOWN(70)");
 }
+
+// A file that cannot be written (its name is longer than the file system allows) after others that
+// can: the library on disk must stay whole, old contents and old files alike.
+TEST(NamedGenerator, SavingTheLibraryThatFailsHalfWayChangesNoFile) {
+    const std::string folder = fwtest::MakeTempDir("gen");
+    fwtest::WriteFile(folder + "Cities.gen", "old cities");
+    fwtest::WriteFile(folder + "Towns.gen", "old towns");
+    Library library;
+    library.Add(Named("Cities", fillRandomText, "*CITY(70)"));
+    library.Add(Named("Villages", fillRandomText, "*VILLAGE(70)")); // Towns renamed
+    library.Add(Named(std::string(300, 'L'), fillRandomText, ""));
+    EXPECT_NE(fwtest::ErrorOf([&] { SaveNamedGeneratorFiles(folder, library.list); }), "(no error)");
+    std::vector<std::string> names;
+    for (const DirEntry& entry : ListDirectory(folder))
+        names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Cities.gen", "Towns.gen"}));
+    EXPECT_EQ(fwtest::ReadFile(folder + "Cities.gen"), "old cities");
+}
+
+// An empty data directory (a stored empty value) names no folder: nothing is written to the root
+// folder, and no ".gen" file is deleted there.
+TEST(NamedGenerator, SavingTheLibraryWithoutADataDirectoryIsRefused) {
+    Library library;
+    library.Add(Named("Towns", fillRandomText, "*TOWN(70)"));
+    EXPECT_EQ(fwtest::ErrorOf([&] { SaveNamedGeneratorFiles("", library.list); }), "No data directory is set.");
+    EXPECT_FALSE(FileExists("/Towns.gen"));
+}

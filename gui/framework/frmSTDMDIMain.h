@@ -1,0 +1,130 @@
+// The main window as a frame of project windows: the "File" and "Windows" menus, the recent files
+// under "File > Reopen", the numbering of project windows, and making, opening, saving and closing
+// them. The kind of project window comes from CreateProjectWindow, which the product's main window
+// overrides.
+//
+// Project windows are numbered from 1 in the order they are made; a number is never given twice
+// while the main window lives (it keeps their preview tables and temporary files apart). A file
+// enters the recent files only once it has been opened or saved: a file that fails to load leaves
+// neither a window nor an entry, and a save that fails leaves the entry of the file last saved.
+#pragma once
+
+#include "gui/framework/frmSTDMain.h"
+
+#include <QColor>
+#include <QMdiArea>
+#include <QPixmap>
+
+#include <memory>
+
+class QMdiSubWindow;
+
+namespace fw {
+
+class TFormProject;
+class TVORMRU;
+
+// The client area of the frame: its colour, with a picture at its top-left corner.
+class TMDIClientArea : public QMdiArea {
+    Q_OBJECT
+public:
+    explicit TMDIClientArea(QWidget* parent = nullptr);
+    void SetPicture(const QPixmap& picture);
+    const QPixmap& Picture() const { return picture_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap picture_;
+};
+
+class TFormSTDMDIMain : public TFormSTDMain {
+    Q_OBJECT
+public:
+    explicit TFormSTDMDIMain(QWidget* owner = nullptr);
+    ~TFormSTDMDIMain() override;
+
+    // Project windows made so far.
+    int ProjectWindowCount = 0;
+    // The recent files, entries of "Reopen"; written back to the registry when the window goes.
+    std::unique_ptr<TVORMRU> RecentFiles;
+
+    TMDIClientArea* ClientArea() const { return clientArea_; }
+    QMenu* mnuFile() const { return mnuFile_; }
+    QMenu* mnuWindows() const { return mnuWindows_; }
+    QMenu* mnuReopen() const { return mnuReopen_; }
+    QAction* mnuNewproject() const { return mnuNewproject_; }
+    QAction* mnuOpenproject() const { return mnuOpenproject_; }
+    QAction* mnuSave() const { return mnuSave_; }
+    QAction* mnuSaveas() const { return mnuSaveas_; }
+    QAction* mnuSaveall() const { return mnuSaveall_; }
+    QAction* mnuClose() const { return mnuClose_; }
+    QAction* mnuCloseall() const { return mnuCloseall_; }
+    QAction* mnuExit() const { return mnuExit_; }
+    QAction* Cascade1() const { return Cascade1_; }
+    QAction* ile1() const { return ile1_; }
+    QAction* Arrangeicons1() const { return Arrangeicons1_; }
+
+    // The project window of the product; the base makes none.
+    virtual TFormProject* CreateProjectWindow() { return nullptr; }
+
+    // Makes a project window with the next number and puts it into the frame.
+    TFormProject* NewProjectWindow();
+    // A new window runs its new-project flow; a flow that is declined closes the window without a
+    // question, one that fails frees it and raises its message.
+    void NewProject();
+    // The open dialog; a chosen file is opened.
+    void OpenProjectPrompt();
+    // A new window loads the file and the file goes to the top of the recent files. A file that
+    // fails to load frees the window and raises the failure's message; the recent files stay.
+    void OpenProjectFile(const QString& fileName);
+    void SaveActiveProject(bool saveAs = false);
+    void SaveActiveProjectAs() { SaveActiveProject(true); }
+    void SaveAllProjects();
+    void CloseActiveProject();
+    void CloseAllProjects();
+    // The current project window; null when there is none.
+    TFormProject* GetActiveProjectWindow() const;
+    // Every project window, in the order of the frame's children.
+    QList<TFormProject*> ProjectWindows() const;
+
+    void UpdateMenus() override;
+    // The inherited caption, then product, edition and version separated by single blanks.
+    void UpdateCaption() override;
+
+    // Callbacks of the project windows and of the recent files.
+    void ProjectWindowActivated();
+    void ProjectCaptionChanged(TFormProject* window);
+    // The window's document was saved: when it went to another file, that file takes the place of
+    // the window's previous one among the recent files.
+    void ProjectSaved(TFormProject* window);
+    void RecentFileClicked(const QString& fileName);
+
+protected:
+    // A subclass's constructor calls this once its identity is set: the base's start-up, then the
+    // recent files under the application key.
+    void Construct();
+    // Asks every project window whether it may close (each may save); only when all agree are they
+    // closed and the main window with them.
+    void closeEvent(QCloseEvent* event) override;
+    // Frees every project window at once, closed ones waiting to be freed among them, without
+    // asking; a window that is being destroyed does so before what its project windows borrow.
+    void DestroyProjectWindows();
+
+private:
+    void CreateMenus();
+    void FreeProjectWindow(TFormProject* window);
+    void FillWindowList();
+    void ArrangeIcons();
+
+    TMDIClientArea* clientArea_ = nullptr;
+    QMenu *mnuFile_ = nullptr, *mnuWindows_ = nullptr, *mnuReopen_ = nullptr;
+    QAction *mnuNewproject_ = nullptr, *mnuOpenproject_ = nullptr, *mnuSave_ = nullptr, *mnuSaveas_ = nullptr,
+            *mnuSaveall_ = nullptr, *mnuClose_ = nullptr, *mnuCloseall_ = nullptr, *mnuExit_ = nullptr;
+    QAction *Cascade1_ = nullptr, *ile1_ = nullptr, *Arrangeicons1_ = nullptr;
+    QAction* windowListSeparator_ = nullptr;
+    bool destroying_ = false;
+};
+
+} // namespace fw

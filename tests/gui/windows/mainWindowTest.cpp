@@ -1,0 +1,426 @@
+// The program's main window: the enable rules over every menu item and toolbar button, the hidden
+// connection manager, the command line and the welcome dialog at start-up.
+#include "support/clipCheck.h"
+#include "support/scriptedServices.h"
+#include "support/testSupport.h"
+
+#include "core/text/zGlobals.h"
+#include "generator/project/generatorSchema.h"
+#include "generator/project/zFWGeneratorSettings.h"
+#include "generator/project/zFWProject.h"
+#include "generator/zFWGlobals.h"
+#include "gui/dialogs/frmSTDWelcome.h"
+#include "gui/framework/frmProject.h"
+#include "gui/framework/zGraphicUtils.h"
+#include "gui/framework/zMenuUtils.h"
+#include "gui/framework/zQtText.h"
+#include "gui/controls/zGrid.h"
+#include "gui/windows/frmNamedGenerators.h"
+#include "platform/rtl/rtlFiles.h"
+#include "gui/windows/frmMain.h"
+#include "platform/registry/regRegistry.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidgetItem>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+
+using namespace fw;
+using fwtest::TScriptedServices;
+using fwtest::TServicesScope;
+
+namespace {
+
+class TPlainProjectWindow : public TFormProject {
+public:
+    TPlainProjectWindow() { Construct(); }
+    std::unique_ptr<TVORBaseProject> CreateProject() override { return std::make_unique<TFWProject>(); }
+};
+
+class TTestMain : public TFormMain {
+public:
+    TFormProject* CreateProjectWindow() override { return new TPlainProjectWindow; }
+};
+
+// Every item below the top level of the menu bar and of the main window's popup menus, by object
+// name (recent-file entries left out), with whether it can run.
+std::map<std::string, bool> MenuItems(const TFormMain& form) {
+    std::map<std::string, bool> items;
+    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator() || !a->isVisible() || form.RecentFiles->Entries().contains(a)) continue;
+            items[a->objectName().toStdString()] = a->isEnabled();
+            if (a->menu()) walk(a->menu());
+        }
+    };
+    for (QAction* top : form.menuBar()->actions())
+        walk(top->menu());
+    walk(form.PopupMenuGenerateTestData());
+    for (QAction* a : form.ToolbarButtons())
+        items[a->objectName().toStdString()] = a->isEnabled();
+    return items;
+}
+
+// Answers the welcome dialogs that show while it lives.
+class TWelcomeAnswer {
+public:
+    explicit TWelcomeAnswer(std::function<void(TFormSTDWelcome*)> answer) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this, answer] {
+            auto* welcome = qobject_cast<TFormSTDWelcome*>(QApplication::activeModalWidget());
+            if (!welcome || !welcome->isVisible()) return;
+            ++Shown;
+            answer(welcome);
+        });
+        timer_.start();
+    }
+    int Shown = 0;
+
+private:
+    QTimer timer_;
+};
+
+void Cancel(TFormSTDWelcome* welcome) {
+    welcome->reject();
+}
+
+// Runs the start-up work that the window posts to itself when it is shown.
+void ShowAndStart(QWidget& form) {
+    form.show();
+    QCoreApplication::sendPostedEvents(&form, QEvent::MetaCall);
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitProductGlobals();
+        TRegistry options;
+        ASSERT_TRUE(options.OpenKey(ProductRegistryKey + "\\Options", true));
+        options.WriteInteger("splashdelay", 1);
+        folder = fwtest::MakeTempDir("main");
+    }
+    QString ProjectFile(const std::string& name) {
+        TFWProject project;
+        project.SetFileName(folder + name);
+        EXPECT_TRUE(project.SaveToFile()) << project.SaveError;
+        return QStr(folder + name);
+    }
+    std::string folder;
+    TScriptedServices services;
+    TServicesScope scope{services};
+};
+
+} // namespace
+
+// Without a project window only what needs none can run; with one, everything.
+TEST_F(MainWindow, EnableRulesOverEveryMenuItemAndButton) {
+    const std::map<std::string, bool> withoutWindow = {
+        {"mnuNewproject", true},
+        {"mnuOpenproject", true},
+        {"mnuReopen", true},
+        {"mnuSave", false},
+        {"mnuSaveas", false},
+        {"mnuSaveall", false},
+        {"mnuClose", false},
+        {"mnuCloseall", false},
+        {"mnuExit", true},
+        {"Cascade1", false},
+        {"ile1", false},
+        {"Arrangeicons1", false},
+        {"Projectsettings1", false},
+        {"mnuAddremovetables", false},
+        {"mnuRefreshtables", false},
+        {"mnuEmptytables", false},
+        {"Changeprocessingorderoftables1", false},
+        {"mnuChecksettings", false},
+        {"mnuInsertdataintothedatabase", false},
+        {"mnuadddatatoSQLfile", false},
+        {"mnuEditnamedgenerators", true},
+        {"Makenamedgeneratorfromcurrentsettings1", false},
+        {"Automaticallyassociatenamedgenerators1", false},
+        {"mnuApplicationsettings", true},
+        {"mnuHelpindex", true},
+        {"mnuCheckforupdates", true},
+        {"mnuAbout", true},
+        {"Insertdataintothedatabase1", false},
+        {"AdddatatoaSQLfile1", false},
+        {"sbNewProject", true},
+        {"sbOpenProject", true},
+        {"sbSaveProject", false},
+        {"sbAddRemoveTables", false},
+        {"sbRefresh", false},
+        {"sbCheckSettings", false},
+        {"sbGenerateTestData", false},
+        {"sbHelp", true},
+    };
+    std::map<std::string, bool> withWindow = withoutWindow;
+    for (auto& item : withWindow)
+        item.second = true;
+
+    const QString orders = ProjectFile("orders.fwp");
+    TWelcomeAnswer welcome(Cancel);
+    TTestMain form;
+    ShowAndStart(form);
+    EXPECT_EQ(MenuItems(form), withoutWindow);
+    form.OpenProjectFile(orders);
+    EXPECT_EQ(MenuItems(form), withWindow);
+    for (QAction* entry : form.RecentFiles->Entries())
+        EXPECT_TRUE(entry->isEnabled());
+    services.DialogAnswers.push_back(mrNo);
+    form.mnuClose()->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(MenuItems(form), withoutWindow);
+    for (QAction* entry : form.RecentFiles->Entries())
+        EXPECT_TRUE(entry->isEnabled());
+    EXPECT_EQ(form.RecentFiles->Entries().size(), 1);
+    // The drop-down button drops its menu; the popup's items run the menu items.
+    auto* tool = qobject_cast<QToolButton*>(form.ToolBar()->widgetForAction(form.ToolbarButtons()[6]));
+    ASSERT_TRUE(tool);
+    EXPECT_EQ(tool->popupMode(), QToolButton::InstantPopup);
+    EXPECT_EQ(tool->menu(), form.PopupMenuGenerateTestData());
+}
+
+TEST_F(MainWindow, ToolsNeverShowsTheConnectionManager) {
+    TWelcomeAnswer welcome(Cancel);
+    TTestMain form;
+    auto toolsShown = [&] {
+        QStringList shown;
+        for (QAction* a : form.mnuTools()->actions())
+            if (a->isVisible() && !a->isSeparator()) shown << a->text();
+        return shown;
+    };
+    EXPECT_EQ(toolsShown(), QStringList{"Application settings..."});
+    ShowAndStart(form);
+    form.NewProject();
+    form.UpdateMenus();
+    EXPECT_EQ(toolsShown(), QStringList{"Application settings..."});
+    EXPECT_FALSE(form.mnuManagedatabaseconnections()->isVisible());
+}
+
+// One argument naming an existing file opens it, and no welcome dialog shows; any other command line
+// leaves the window empty and the welcome dialog shows. Either happens once, whenever the window is
+// shown again.
+TEST_F(MainWindow, CommandLineAndWelcome) {
+    const QString orders = ProjectFile("orders.fwp");
+    const QString stock = ProjectFile("stock.fwp");
+    const struct {
+        QStringList arguments;
+        int windows, welcomes;
+    } cases[] = {
+        {{orders}, 1, 0},
+        {{QLatin1Char('"') + orders + QLatin1Char('"')}, 1, 0},
+        {{orders, stock}, 0, 1},
+        {{QStr(folder + "missing.fwp")}, 0, 1},
+        {{}, 0, 1},
+    };
+    for (const auto& c : cases) {
+        TWelcomeAnswer welcome(Cancel);
+        TTestMain form;
+        form.Arguments = c.arguments;
+        ShowAndStart(form);
+        form.hide();
+        ShowAndStart(form);
+        const std::string args = c.arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(form.ProjectWindows().size(), c.windows) << args;
+        EXPECT_EQ(welcome.Shown, c.welcomes) << args;
+        if (c.windows) {
+            EXPECT_EQ(form.GetActiveProjectWindow()->windowTitle(), orders) << args;
+        }
+    }
+}
+
+// What the welcome dialog's answer does: a new project, a recent file, the open dialog, nothing.
+TEST_F(MainWindow, WelcomeAnswers) {
+    const QString orders = ProjectFile("orders.fwp");
+    const QString stock = ProjectFile("stock.fwp");
+    const struct {
+        const char* name;
+        std::function<void(TFormSTDWelcome*)> answer;
+        QString window;  // the title of the window that opens; empty for none
+        bool openDialog; // the open dialog was asked for
+    } cases[] = {
+        {"new", [](TFormSTDWelcome* w) { w->accept(); }, QStringLiteral("Untitled"), false},
+        {"recent",
+         [](TFormSTDWelcome* w) {
+             w->rbSavedWork()->click();
+             w->lbFiles()->setCurrentRow(2); // the older of the two
+             w->accept();
+         },
+         orders, false},
+        {"more files",
+         [](TFormSTDWelcome* w) {
+             w->rbSavedWork()->click();
+             w->accept();
+         },
+         QString(), true},
+        {"cancel", Cancel, QString(), false},
+    };
+    for (const auto& c : cases) {
+        {
+            TWelcomeAnswer none(Cancel);
+            TTestMain earlier; // leaves the two files in the recent files
+            ShowAndStart(earlier);
+            earlier.OpenProjectFile(orders);
+            earlier.OpenProjectFile(stock);
+            services.DialogAnswers = {mrNo, mrNo};
+            earlier.close();
+        }
+        services.Calls.clear();
+        TWelcomeAnswer welcome(c.answer);
+        TTestMain form;
+        ShowAndStart(form);
+        EXPECT_EQ(welcome.Shown, 1) << c.name;
+        const TFormProject* window = form.GetActiveProjectWindow();
+        EXPECT_EQ(window ? window->windowTitle() : QString(), c.window) << c.name;
+        EXPECT_EQ(std::count(services.Calls.begin(), services.Calls.end(), QStringLiteral("open:")), c.openDialog ? 1 : 0)
+            << c.name;
+    }
+}
+
+// The library editor over the library of the data directory: what it leaves there on OK, on Cancel
+// and when a file cannot be written.
+TEST_F(MainWindow, EditingTheLibraryKeepsOneFilePerGenerator) {
+    using TEdit = std::function<void(TFormNamedGenerators*)>;
+    auto rename = [](const char* from, QString to) {
+        return TEdit([from, to](TFormNamedGenerators* editor) {
+            TVORNamedObject* generator = editor->Grid()->RowList->FindByName(from);
+            editor->Grid()->StoreValue(editor->Grid()->FindNode(generator), 0, to);
+        });
+    };
+    const struct {
+        const char* what;
+        TEdit edit;
+        bool ok;
+        std::vector<std::string> files; // the ".gen" files afterwards
+        bool unchanged;                  // every file kept its bytes
+    } cases[] = {
+        {"rename", rename("Cities", QStringLiteral("Towns")), true, {"Codes.gen", "Towns.gen"}, false},
+        {"delete",
+         [](TFormNamedGenerators* editor) {
+             editor->Grid()->SelectObject(editor->Grid()->RowList->FindByName("Cities"));
+             editor->DeleteGenerator();
+         },
+         true, {"Codes.gen"}, false},
+        {"cancel", rename("Cities", QStringLiteral("Towns")), false, {"Cities.gen", "Codes.gen"}, true},
+        {"a name no file can have", rename("Cities", QString(300, QLatin1Char('L'))), true,
+         {"Cities.gen", "Codes.gen"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string data = fwtest::MakeTempDir("data");
+        std::map<std::string, std::string> before;
+        for (const auto& [name, category] : {std::pair{"Cities", "Places"}, std::pair{"Codes", "Identifiers"}}) {
+            TFWNamedGenerator g(nullptr);
+            g.SetName(name);
+            g.FillType = fillValueFromList;
+            g.Category = category;
+            before[name + std::string(".gen")] = fwtest::ReadFile(g.SaveToFolder(data));
+        }
+        DataDirectory = data;
+        TTestMain form;
+        form.ReloadNamedGenerators();
+        services.DialogAnswers = {mrYes};
+        fwtest::WhenModalShows([&](QWidget* modal) {
+            auto* editor = qobject_cast<TFormNamedGenerators*>(modal);
+            ASSERT_NE(editor, nullptr);
+            c.edit(editor);
+            QTest::mouseClick(c.ok ? editor->bOK() : editor->bCancel(), Qt::LeftButton);
+        });
+        const std::string error = fwtest::ErrorOf([&] { form.EditNamedGenerators(-1); });
+        std::vector<std::string> files;
+        for (const DirEntry& entry : ListDirectory(data))
+            files.push_back(entry.name);
+        EXPECT_EQ(files, c.files);
+        TStringList names;
+        form.NamedGenerators.GetNames(names);
+        std::vector<std::string> expectedNames;
+        for (const std::string& f : c.files)
+            expectedNames.push_back(ChangeFileExt(f, ""));
+        EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), expectedNames);
+        if (c.unchanged) {
+            for (const auto& [file, bytes] : before)
+                EXPECT_EQ(fwtest::ReadFile(data + file), bytes) << file;
+        }
+        EXPECT_EQ(error == "(no error)", std::string(c.what) != "a name no file can have") << error;
+    }
+}
+
+// With the program's font at 16 points the toolbar buttons grow with their captions, also in a
+// window too narrow for all of them.
+TEST_F(MainWindow, ToolbarShowsItsCaptionsWholeAtALargeFont) {
+    QFont large = QApplication::font();
+    large.setPointSize(16);
+    TRegistry key;
+    ASSERT_TRUE(key.OpenKey(ProductRegistryKey, true));
+    key.WriteBool("useappfont", true);
+    key.WriteString("appfont", FontToText(FromQFont(large)));
+    TWelcomeAnswer welcome(Cancel);
+    TTestMain form;
+    ShowAndStart(form);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.font().pointSize(), 16);
+    // Buttons that do not fit go behind the toolbar's extension button; none is squeezed.
+    EXPECT_EQ(fwtest::ClippedControls(form.ToolBar()), "");
+    EXPECT_GE(form.ToolBar()->height(), 36);
+}
+
+// The generator made from a column: its settings, the next ID and a free name; linked back only when
+// the library still holds it and it applies to the column.
+TEST(MainWindowLogic, NamedGeneratorFromAColumn) {
+    fwtest::GeneratorSchema s;
+    TVOREntity* orders = s.Table("ORDERS");
+    TVORAttribute* quantity = fwtest::GeneratorSchema::Column(orders, "QUANTITY", "INTEGER");
+    TFWAttributeGenerator generator(nullptr);
+    generator.Column = quantity;
+    quantity->Data = &generator;
+    generator.FillType = fillRandomInteger;
+    generator.IntRangeFrom = 1;
+    generator.IntRangeTo = 12;
+
+    TVORNamedObjectsList library;
+    for (const auto& [name, id] : {std::pair<const char*, int>{"Generator_1", 7}, {"Cities", 3}}) {
+        auto* g = new TFWNamedGenerator(nullptr);
+        g->Name = name;
+        g->ID = id;
+        g->FillType = fillRandomText;
+        library.Add(g);
+    }
+    TFWNamedGenerator* made = AddNamedGeneratorFrom(library, generator);
+    EXPECT_EQ(library.Count(), 3);
+    EXPECT_EQ(made->GetName(), "Generator_2");
+    EXPECT_EQ(made->ID, 8);
+    EXPECT_EQ(made->FillType, fillRandomInteger);
+    EXPECT_EQ(made->IntRangeTo, 12);
+    made->Category = "Quantities";
+
+    const struct {
+        const char* what;
+        int32_t id;
+        TFillType madeFillType;
+        bool linked;
+    } cases[] = {
+        {"gone from the library", 99, fillRandomInteger, false},
+        {"no longer applies", 8, fillRandomDate, false},
+        {"applies", 8, fillRandomInteger, true},
+    };
+    for (const auto& c : cases) {
+        made->FillType = c.madeFillType;
+        EXPECT_EQ(LinkToNamedGenerator(generator, library, c.id), c.linked) << c.what;
+        EXPECT_EQ(generator.NamedGeneratorName, c.linked ? "Generator_2" : "") << c.what;
+        EXPECT_EQ(generator.NamedGeneratorCategory, c.linked ? "Quantities" : "") << c.what;
+    }
+    library.FreeAllObjects();
+}
