@@ -1,11 +1,13 @@
 #include "gui/windows/frmMain.h"
 
 #include "core/text/zGlobals.h"
+#include "core/model/zAttribute.h"
 #include "core/text/zMiscUtils.h"
 #include "generator/project/zFWGeneratorSettings.h"
 #include "generator/project/zFWProject.h"
 #include "generator/zFWGlobals.h"
 #include "gui/dialogs/frmSTDWelcome.h"
+#include "gui/windows/frmFWProject.h"
 #include "gui/windows/frmGenerateDataProgress.h"
 #include "gui/windows/frmNamedGenerators.h"
 #include "gui/windows/frmOptions.h"
@@ -28,6 +30,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <stdexcept>
 #include <memory>
 
 namespace fw {
@@ -147,6 +150,14 @@ void TFormMain::CreateMenus() {
     mnuApplicationsettings_ = item(mnuTools(), "mnuApplicationsettings", "Application settings...");
 
     connect(Projectsettings1_, &QAction::triggered, this, Guard([this] { ProjectSettings(); }));
+    connect(mnuAddremovetables_, &QAction::triggered, this, Guard([this] {
+                if (TFormFWProject* window = GetActiveFWProjectWindow()) window->SelectTables(false);
+            }));
+    connect(mnuRefreshtables_, &QAction::triggered, this, Guard([this] {
+                if (TFormFWProject* window = GetActiveFWProjectWindow()) window->RefreshTables();
+            }));
+    connect(Makenamedgeneratorfromcurrentsettings1_, &QAction::triggered, this,
+            Guard([this] { MakeNamedGenerator(); }));
     connect(mnuEditnamedgenerators_, &QAction::triggered, this, Guard([this] { EditNamedGenerators(-1); }));
     connect(mnuApplicationsettings_, &QAction::triggered, this, Guard([this] { ApplicationSettings(); }));
 
@@ -286,8 +297,46 @@ void TFormMain::ShowWelcome() {
     }
 }
 
+TFormProject* TFormMain::CreateProjectWindow() {
+    return new TFormFWProject(nullptr, &NamedGenerators);
+}
+
+TFormFWProject* TFormMain::GetActiveFWProjectWindow() const {
+    return qobject_cast<TFormFWProject*>(GetActiveProjectWindow());
+}
+
+QList<TFormFWProject*> TFormMain::FWProjectWindows() const {
+    QList<TFormFWProject*> windows;
+    for (TFormProject* window : ProjectWindows())
+        if (auto* fw = qobject_cast<TFormFWProject*>(window)) windows << fw;
+    return windows;
+}
+
+void TFormMain::ChangeLibrary(const std::function<void()>& change) {
+    const QList<TFormFWProject*> windows = FWProjectWindows();
+    for (TFormFWProject* window : windows)
+        window->ClearTree();
+    auto rebuild = [&] {
+        for (TFormFWProject* window : windows) {
+            window->FillValueFileList();
+            window->GetProject()->ReapplyNamedGenerators();
+            window->ReloadTree();
+        }
+    };
+    try {
+        change();
+    } catch (...) {
+        rebuild();
+        throw;
+    }
+    rebuild();
+}
+
 void TFormMain::ReloadNamedGenerators() {
-    LoadNamedGenerators(NamedGenerators);
+    ChangeLibrary([this] {
+        ++libraryReads_;
+        LoadNamedGenerators(NamedGenerators);
+    });
 }
 
 void TFormMain::SaveNamedGenerators(const TVORNamedObjectsList& generators) {
@@ -319,6 +368,46 @@ void TFormMain::ApplicationSettings() {
 
 void TFormMain::ProjectSettings() {
     if (TFormProject* window = GetActiveProjectWindow()) EditProjectSettings(window->Project->Settings.get());
+}
+
+void TFormMain::MakeNamedGenerator() {
+    TFormFWProject* window = GetActiveFWProjectWindow();
+    if (!window) return;
+    TVORNamedObject* selected = window->SelectedObject();
+    const std::string refusal = MakeNamedGeneratorRefusal(selected);
+    if (!refusal.empty()) throw std::runtime_error(refusal);
+    auto* generator = dynamic_cast<TFWAttributeGenerator*>(selected);
+    if (!generator) generator = dynamic_cast<TFWAttributeGenerator*>(static_cast<TVORAttribute*>(selected)->Data);
+    window->RememberSelection();
+    TFWNamedGenerator* made = AddNamedGeneratorFrom(NamedGenerators, *generator);
+    const int32_t id = made->ID;
+    const int reads = libraryReads_;
+    // Until the library is read back from its files the new generator is only in memory: a cancel
+    // or a failure before that takes it out again.
+    auto dropMade = [&] {
+        if (libraryReads_ != reads) return;
+        ChangeLibrary([&] {
+            NamedGenerators.Remove(made);
+            delete made;
+        });
+    };
+    bool accepted = false;
+    try {
+        accepted = EditNamedGenerators(id);
+    } catch (...) {
+        dropMade();
+        window->RestoreSelection();
+        throw;
+    }
+    if (!accepted) {
+        dropMade();
+    } else if (LinkToNamedGenerator(*generator, NamedGenerators, id)) {
+        for (TFormFWProject* w : FWProjectWindows()) {
+            w->GetProject()->ReapplyNamedGenerators();
+            w->ReloadTree();
+        }
+    }
+    window->RestoreSelection();
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {

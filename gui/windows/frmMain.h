@@ -14,12 +14,15 @@
 
 #include <QPixmap>
 
+#include <functional>
+
 class QToolButton;
 
 namespace fw {
 
 class TFWAttributeGenerator;
 class TFWNamedGenerator;
+class TFormFWProject;
 
 // --- making a named generator from a column, without a display --------------------------------------
 
@@ -72,8 +75,16 @@ public:
     // anything else is left alone.
     void HandleCommandLine() override;
 
+    // A project window of the product, lent the library.
+    TFormProject* CreateProjectWindow() override;
+    // The active project window; null when there is none.
+    TFormFWProject* GetActiveFWProjectWindow() const;
+    QList<TFormFWProject*> FWProjectWindows() const;
+
     // --- the library ---
-    // Empties the library and reads every "*.gen" file of the data directory into it.
+    // Empties the library and reads every "*.gen" file of the data directory into it. The project
+    // windows let go of their trees first and are rebuilt from the new library afterwards (value
+    // files, the columns' named generators, the tree), so none keeps a generator that is freed.
     void ReloadNamedGenerators();
     // Writes one file per generator into the data directory and deletes the other ".gen" files
     // there; a failure leaves every file as it was.
@@ -87,6 +98,12 @@ public:
     void ApplicationSettings();
     // The settings of the active project window's project.
     void ProjectSettings();
+    // A named generator from the column selected in the active project window, shown in the
+    // library editor: on OK the column follows it (when it applies to the column), on Cancel it is
+    // gone again. Refused, with nothing changed, when no column is selected, its generator already
+    // follows a named generator, its fill type cannot be one of a named generator, or it is a
+    // foreign key.
+    void MakeNamedGenerator();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -97,6 +114,9 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void FitToolButtons();
+    // Runs the change of the library with every project window's tree let go of before and rebuilt
+    // after, whatever happens.
+    void ChangeLibrary(const std::function<void()>& change);
     void ShowWelcome();
 
     QMenu *mnuProject_ = nullptr, *mnuGenerateData_ = nullptr, *mnuNamedGenerators_ = nullptr;
@@ -110,6 +130,8 @@ private:
             *sbAddRemoveTables_ = nullptr, *sbRefresh_ = nullptr, *sbCheckSettings_ = nullptr,
             *sbGenerateTestData_ = nullptr, *sbHelp_ = nullptr;
     bool startedUp_ = false;
+    // Counts the times the library was read from the data directory.
+    int libraryReads_ = 0;
 };
 
 } // namespace fw

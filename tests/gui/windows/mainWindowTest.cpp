@@ -1,6 +1,7 @@
 // The program's main window: the enable rules over every menu item and toolbar button, the hidden
 // connection manager, the command line and the welcome dialog at start-up.
 #include "support/clipCheck.h"
+#include "support/sampleShop.h"
 #include "support/scriptedServices.h"
 #include "support/testSupport.h"
 
@@ -15,12 +16,14 @@
 #include "gui/framework/zMenuUtils.h"
 #include "gui/framework/zQtText.h"
 #include "gui/controls/zGrid.h"
+#include "gui/windows/frmFWProject.h"
 #include "gui/windows/frmNamedGenerators.h"
 #include "platform/rtl/rtlFiles.h"
 #include "gui/windows/frmMain.h"
 #include "platform/registry/regRegistry.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -121,6 +124,58 @@ protected:
     std::string folder;
     TScriptedServices services;
     TServicesScope scope{services};
+};
+
+// The program's main window with the sample shop's project open in a project window, over the
+// sample database, and a data directory of its own holding the shipped named generators.
+class MainWindowOnSample : public MainWindow {
+protected:
+    void SetUp() override {
+        MainWindow::SetUp();
+        SetDefinitionsFolder(fwtest::Fixture("../../definitions/"));
+        data = fwtest::MakeTempDir("data");
+        CopyMissingDataFiles(fwtest::Fixture("../../data/"), data);
+        TRegistry options;
+        ASSERT_TRUE(options.OpenKey(ProductRegistryKey + "\\Options", true));
+        options.WriteString("datadirectory", data);
+        project = folder + "sample-shop.fwp";
+        ASSERT_TRUE(CopyFile(fwtest::SamplesDir() + "sample-shop.fwp", project, false));
+        form = std::make_unique<TFormMain>();
+        TWelcomeAnswer welcome(Cancel);
+        ShowAndStart(*form);
+        form->OpenProjectFile(QStr(project));
+        window = form->GetActiveFWProjectWindow();
+        ASSERT_NE(window, nullptr);
+        WaitIdle();
+    }
+    void TearDown() override {
+        WaitIdle();
+        for (TFormProject* w : form->ProjectWindows())
+            w->SkipCloseQuery = true;
+        form.reset();
+        SetDefinitionsFolder(std::string());
+    }
+    void WaitIdle() {
+        for (TFormFWProject* w : form->FWProjectWindows())
+            EXPECT_TRUE(QTest::qWaitFor([w] { return !w->Busy(); }, 60000));
+    }
+    TFWAttributeGenerator* Generator(const char* table, const char* column) const {
+        TVOREntity* t = window->GetProject()->DataDictionary->FindEntity(std::string("SAMPLE.") + table);
+        TVORNamedObject* c = t ? t->Attributes.FindByName(column) : nullptr;
+        return c ? dynamic_cast<TFWAttributeGenerator*>(c->Data) : nullptr;
+    }
+    // The ".gen" files of the data directory with their bytes.
+    std::map<std::string, std::string> Library() const {
+        std::map<std::string, std::string> files;
+        for (const DirEntry& entry : ListDirectory(data, "*.gen"))
+            files[entry.name] = fwtest::ReadFile(data + entry.name);
+        return files;
+    }
+
+    fwtest::TSampleDatabase db;
+    std::string data, project;
+    std::unique_ptr<TFormMain> form;
+    TFormFWProject* window = nullptr;
 };
 
 } // namespace
@@ -423,4 +478,95 @@ TEST(MainWindowLogic, NamedGeneratorFromAColumn) {
         EXPECT_EQ(generator.NamedGeneratorCategory, c.linked ? "Quantities" : "") << c.what;
     }
     library.FreeAllObjects();
+}
+
+// The four refusals of making a named generator from the selection, each shown with nothing changed.
+TEST_F(MainWindowOnSample, MakingANamedGeneratorIsRefused) {
+    TFWAttributeGenerator* city = Generator("CUSTOMERS", "CITY");
+    TFWAttributeGenerator* customer = Generator("ORDERS", "CUSTOMER_ID");
+    ASSERT_TRUE(city && customer);
+    const struct {
+        const char* what;
+        std::function<TVORNamedObject*()> select;
+        std::string message;
+    } cases[] = {
+        {"a table",
+         [&] { return static_cast<TVORNamedObject*>(window->GetProject()->DataDictionary->FindEntity("SAMPLE.ORDERS")); },
+         "No field has been selected in the main window."},
+        {"already named",
+         [&] {
+             city->NamedGeneratorName = "Cities";
+             return city;
+         },
+         "Selected generator is already a \"named generator\"."},
+        {"formula",
+         [&] {
+             city->NamedGeneratorName.clear();
+             city->FillType = fillFormula;
+             return city;
+         },
+         "Fill type of selected generator can't be used for named generators."},
+        {"foreign key",
+         [&] {
+             customer->FillType = fillRandomInteger;
+             return customer;
+         },
+         "Unable to create a named generator when the field is a foreign key."},
+    };
+    const std::map<std::string, std::string> files = Library();
+    const int count = form->NamedGenerators.Count();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(window->SelectObject(c.select()));
+        WaitIdle();
+        services.Calls.clear();
+        form->Makenamedgeneratorfromcurrentsettings1()->trigger();
+        ASSERT_EQ(services.Calls.size(), 1u);
+        EXPECT_EQ(services.Calls.front(), QStr("dialog:" + c.message));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(form->NamedGenerators.Count(), count);
+        EXPECT_EQ(Library(), files);
+    }
+}
+
+// Made from a column and shown in the editor: Cancel leaves library, files and column as they were;
+// OK writes its file and links the column, whose fill-type list then offers it.
+TEST_F(MainWindowOnSample, MakingANamedGeneratorThenCancelOrOK) {
+    TFWAttributeGenerator* city = Generator("CUSTOMERS", "CITY");
+    ASSERT_NE(city, nullptr);
+    const std::string settings = city->SaveContent();
+    const std::map<std::string, std::string> files = Library();
+    const int count = form->NamedGenerators.Count();
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        ASSERT_TRUE(window->SelectObject(city));
+        WaitIdle();
+        QString shown;
+        fwtest::WhenModalShows([&](QWidget* modal) {
+            auto* editor = qobject_cast<TFormNamedGenerators*>(modal);
+            ASSERT_NE(editor, nullptr);
+            shown = QStr(editor->Shown() ? editor->Shown()->GetName() : "");
+            if (editor->Shown()) editor->Shown()->Category = "Places";
+            QTest::mouseClick(ok ? editor->bOK() : editor->bCancel(), Qt::LeftButton);
+        });
+        form->Makenamedgeneratorfromcurrentsettings1()->trigger();
+        EXPECT_EQ(shown, QStringLiteral("Generator_1"));
+        WaitIdle();
+        EXPECT_EQ(window->SelectedObject(), city);
+        if (!ok) {
+            EXPECT_EQ(form->NamedGenerators.Count(), count);
+            EXPECT_EQ(Library(), files);
+            EXPECT_EQ(city->SaveContent(), settings);
+            continue;
+        }
+        EXPECT_EQ(form->NamedGenerators.Count(), count + 1);
+        EXPECT_EQ(Library().size(), files.size() + 1);
+        EXPECT_TRUE(FileExists(data + "Generator_1.gen"));
+        EXPECT_EQ(city->NamedGeneratorName, "Generator_1");
+        EXPECT_EQ(city->NamedGeneratorCategory, "Places");
+        QComboBox* fill = window->ColumnPaneList("fillmethodex");
+        ASSERT_NE(fill, nullptr);
+        EXPECT_NE(fill->findText(QStringLiteral("Places - Generator_1")), -1);
+    }
+    EXPECT_TRUE(services.Calls.empty()) << services.Calls.front().toStdString();
 }
