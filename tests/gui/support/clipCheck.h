@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include <algorithm>
 #include <string>
@@ -90,7 +91,7 @@ inline bool IsPicture(QWidget* w) {
 } // namespace clip
 
 // One line per problem, "<control>: <what>"; empty when everything shows whole.
-inline std::string ClippedControls(QWidget* window) {
+inline std::string ClippedControlsNow(QWidget* window) {
     QStringList problems;
     const QList<QWidget*> all = window->findChildren<QWidget*>();
     for (QWidget* w : all) {
@@ -112,6 +113,17 @@ inline std::string ClippedControls(QWidget* window) {
         }
     }
     return problems.join(QLatin1Char('\n')).toStdString();
+}
+
+// The same once the window's layout has settled: a layout that a busy machine has not finished yet
+// gets up to two seconds before what still does not fit counts.
+inline std::string ClippedControls(QWidget* window) {
+    std::string problems = ClippedControlsNow(window);
+    for (int waited = 0; !problems.empty() && waited < 2000; waited += 20) {
+        QTest::qWait(20);
+        problems = ClippedControlsNow(window);
+    }
+    return problems;
 }
 
 } // namespace fwtest
