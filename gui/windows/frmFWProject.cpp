@@ -8,24 +8,36 @@
 #include "core/model/zEntity.h"
 #include "core/text/zFileUtils.h"
 #include "core/text/zGlobals.h"
+#include "core/text/zStringUtils.h"
 #include "generator/project/zDBISAM4Utils.h"
 #include "generator/project/zFWGeneratorSettings.h"
+#include "generator/project/zFWNamedGeneratorAssociations.h"
 #include "generator/project/zFWProject.h"
 #include "generator/project/zFWUtils.h"
 #include "generator/run/zFWPreviewRun.h"
 #include "generator/run/zFWWindowPreview.h"
 #include "generator/zFWGlobals.h"
 #include "gui/controls/zExDBGrid.h"
+#include "gui/controls/zFilteredListBox.h"
+#include "gui/controls/zOrderBox.h"
 #include "gui/controls/zPropertiesEditor.h"
 #include "gui/dialogs/frmBlobViewer.h"
 #include "gui/dialogs/frmSelectDatabase.h"
 #include "gui/dialogs/frmSelectQueryColumn.h"
 #include "gui/dialogs/frmSelectTables.h"
 #include "gui/dialogs/zProgress.h"
+#include "gui/framework/zApplication.h"
 #include "gui/framework/zBackgroundWork.h"
 #include "gui/framework/zDialogs.h"
 #include "gui/framework/zQtText.h"
+#include "gui/framework/zServices.h"
 #include "gui/framework/zSlotGuard.h"
+#include "gui/windows/frmAssociateNamedGenerators.h"
+#include "gui/windows/frmGenerateDataProgress.h"
+#include "gui/windows/frmGenerateSQL.h"
+#include "gui/windows/frmGenerateTestData.h"
+#include "gui/windows/frmOrderItems.h"
+#include "gui/windows/frmSelectAndFilterObjects.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
 
@@ -539,17 +551,24 @@ bool TFormFWProject::SelectTables(bool newProject) {
     return true;
 }
 
+void TFormFWProject::CommitOpenEdit() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) return;
+    for (TPropertiesEditor* pane : {TablePane(), ColumnPane()}) {
+        if (!pane->isAncestorOf(focus)) continue;
+        for (const auto& item : pane->Items())
+            if (item->Control && (item->Control == focus || item->Control->isAncestorOf(focus)))
+                RunGuarded([&] { pane->CommitValue(item->Control); });
+    }
+}
+
 void TFormFWProject::ClosePanes() {
     // An edit still open in a pane goes to its object before the object is let go of.
+    CommitOpenEdit();
     QWidget* focus = QApplication::focusWidget();
     for (TPropertiesEditor* pane : {TablePane(), ColumnPane()}) {
-        if (focus && pane->isAncestorOf(focus)) {
-            for (const auto& item : pane->Items())
-                if (item->Control && (item->Control == focus || item->Control->isAncestorOf(focus)))
-                    RunGuarded([&] { pane->CommitValue(item->Control); });
-            // Leaving the control stores it once more, into the same object.
-            Grid()->setFocus();
-        }
+        // Leaving the control stores it once more, into the same object.
+        if (focus && pane->isAncestorOf(focus)) Grid()->setFocus();
         pane->SetObject(nullptr);
         pane->LayoutItems();
         pane->hide();
@@ -614,6 +633,190 @@ void TFormFWProject::RestoreSelection() {
         key.ColumnID = column->ID;
     }
     Grid()->SelectKey(key);
+}
+
+// --- commands ------------------------------------------------------------------------------------
+
+namespace {
+
+// Hides the busy box however the work ends.
+struct TBusyBox {
+    explicit TBusyBox(const QString& text) { ShowProgress(text); }
+    ~TBusyBox() { HideProgress(); }
+    TBusyBox(const TBusyBox&) = delete;
+    TBusyBox& operator=(const TBusyBox&) = delete;
+};
+
+QStringList QualifiedNames(const TVORNamedObjectsList& tables) {
+    QStringList names;
+    for (TVORNamedObject* table : tables)
+        names << QStr(NonQuotedQualifiedNameOf(table));
+    return names;
+}
+
+} // namespace
+
+bool TFormFWProject::CheckSettings(int mode) {
+    WaitForWork();
+    CommitOpenEdit();
+    TFWProject* project = GetProject();
+    lbMessages()->clear();
+    {
+        TBusyBox busy(QStringLiteral("Checking settings..."));
+        TFWProject::TLogEvent saved = project->OnLog;
+        project->OnLog = [this](TFWProject* p, uint8_t level, const std::string& text, TVORNamedObject* obj) {
+            ProjectLogHandler(p, level, text, obj);
+        };
+        struct TRestoreLog {
+            TFWProject* project;
+            TFWProject::TLogEvent saved;
+            ~TRestoreLog() { project->OnLog = std::move(saved); }
+        } restore{project, std::move(saved)};
+        project->ValidateProject(mode);
+    }
+    if (lbMessages()->count() == 0) return true;
+    ShowMessagesPanel();
+    return false;
+}
+
+void TFormFWProject::EditTablesToEmpty() {
+    WaitForWork();
+    CommitOpenEdit();
+    TFWProject* project = GetProject();
+    TVORNamedObjectsList tables;
+    project->GetVisibleTables(tables);
+    QStringList all, ticked;
+    for (TVORNamedObject* table : tables) {
+        const QString name = QStr(NonQuotedQualifiedNameOf(table));
+        all << name;
+        if (TFWProject::IsEmptied(static_cast<TVOREntity*>(table))) ticked << name;
+    }
+    TFormSelectAndFilterObjects form(this, &ticked, all,
+                                     QStringLiteral("Check/uncheck tables that must be emptied before data will be inserted."),
+                                     QStringLiteral("Empty tables"));
+    if (form.exec() != mrOk) return;
+    // Only the names the filter showed at the end were there to tick or untick.
+    const QStringList shown = form.lbObjects()->Lists().Shown();
+    ClearTree();
+    for (TVORNamedObject* table : tables) {
+        const QString name = QStr(NonQuotedQualifiedNameOf(table));
+        if (!shown.contains(name)) continue;
+        static_cast<TVOREntity*>(table)->ExtendedProperties.SetValue("ep_EmptyTable", BoolToYesNo(ticked.contains(name)));
+    }
+    ReloadTree();
+}
+
+void TFormFWProject::ChangeProcessingOrder() {
+    WaitForWork();
+    CommitOpenEdit();
+    TFWProject* project = GetProject();
+    TVORNamedObjectsList tables;
+    project->GetVisibleTablesInProcessingOrder(tables);
+    QStringList names = QualifiedNames(tables);
+    auto logicalOrder = [project] {
+        TVORNamedObjectsList sorted;
+        project->GetVisibleTablesSorted(sorted);
+        return QualifiedNames(sorted);
+    };
+    const bool ok = OrderItems(
+        QStringLiteral("Change processing order of tables"),
+        QStringLiteral("Here you can change the order in which the tables will be processed when generating data.") +
+            QStringLiteral(" The default order, is the logical order that Vorlent Fillwright determines based on the "
+                           "relationships between the tables."),
+        [logicalOrder](TVOROrderBox* box) { box->SetItems(logicalOrder()); }, names,
+        QStringLiteral("Logical order"));
+    if (!ok) return;
+    TStringList order;
+    for (const QString& name : names)
+        order.Add(AnsiStr(name));
+    TStringList logical;
+    for (const QString& name : logicalOrder())
+        logical.Add(AnsiStr(name));
+    if (SameStringLists(order, logical))
+        project->CustomProcessingOrder.Clear();
+    else
+        project->CustomProcessingOrder = order;
+    ReloadTree();
+}
+
+void TFormFWProject::AssociateNamedGenerators() {
+    WaitForWork();
+    CommitOpenEdit();
+    TFWProject* project = GetProject();
+    TVORNamedObjectsList proposals;
+    struct TFreeProposals {
+        TVORNamedObjectsList& list;
+        ~TFreeProposals() { list.FreeAllObjects(); }
+    } freeProposals{proposals};
+    {
+        TBusyBox busy(QStringLiteral("Collecting potential named generator associations. Please wait..."));
+        CollectNamedGeneratorAssociations(proposals, *project);
+    }
+    if (proposals.Count() == 0) {
+        ShowInfo(QStringLiteral("No potential named generator associations or dissociations found."));
+        return;
+    }
+    RememberSelection();
+    bool accepted = false;
+    {
+        TFormAssociateNamedGenerators form(MainForm(), &proposals);
+        accepted = form.exec() == mrOk;
+        if (accepted) form.hide();
+    }
+    // The panes let go of the generators before they change; the tree is rebuilt either way.
+    ClearTree();
+    int changed = 0;
+    if (accepted) {
+        QCoreApplication::processEvents();
+        try {
+            changed = ApplyNamedGeneratorAssociations(proposals, *project);
+        } catch (...) {
+            ReloadTree();
+            RestoreSelection();
+            throw;
+        }
+    }
+    ReloadTree();
+    RestoreSelection();
+    if (accepted) ShowInfo(QStringLiteral("%1 generators changed.").arg(changed));
+}
+
+void TFormFWProject::Generate(int mode) {
+    if (!CheckSettings(mode)) {
+        ShowInfo(QStringLiteral("Unable generate test data because errors where found in your settings. Please correct "
+                                "those errors first."));
+        return;
+    }
+    TFWProject* project = GetProject();
+    if (!ShowGenerateTestData(project)) return;
+    if (mode == 1) {
+        QString question = QStringLiteral("Data will be generated and inserted into the following database: %1.")
+                               .arg(QStr(project->GetConnectionDescription()));
+        if (const int count = project->CountTablesToEmpty(); count > 0)
+            question += QStringLiteral(" %1 tables will be emptied before being filled again.").arg(count);
+        question += QStringLiteral(" Continue?");
+        if (!AskYesNo(question)) return;
+    } else {
+        TVORSettingsList& settings = *project->Settings;
+        bool singleFile = true;
+        QString fileName = QStr(settings.GetValue("SQLFILE"));
+        QString folder = QStr(settings.GetValue("SQLDIRECTORY"));
+        if (!SelectSQLOutput(singleFile, fileName, folder)) return;
+        settings.SetValue("SQLFILE", AnsiStr(fileName));
+        settings.SetValue("SQLDIRECTORY", AnsiStr(folder));
+        settings.SetValue("SQLGENERATEMULTIPLEFILES", BoolToDigit(!singleFile));
+        if (singleFile) {
+            if (fileName.trimmed().isEmpty()) throw std::runtime_error("Invalid file name.");
+            if (!ConfirmOverwriteFile(fileName)) return;
+            const std::string name = AnsiStr(fileName);
+            if (FileExists(name) && !DeleteFile(name))
+                throw std::runtime_error("Unable to delete file \"" + name + "\".");
+        } else {
+            if (folder.trimmed().isEmpty()) throw std::runtime_error("Invalid directory name.");
+            if (!ConfirmCreateDirectory(folder)) return;
+        }
+    }
+    ShowGenerateDataProgress(mode, project);
 }
 
 // --- selection -----------------------------------------------------------------------------------

@@ -104,6 +104,23 @@ public:
     // The value files of the data directory in the column pane, the selection kept by its text.
     void FillValueFileList();
 
+    // --- commands of the menus "Project", "Generate data" and "Named generators" ---
+    // Validates the project for a run of the mode (1 into the database, 2 into SQL) with the busy box
+    // showing; the message list is emptied first and gets one line per message, newest on top. True
+    // when there was none; otherwise the message panel opens.
+    bool CheckSettings(int mode = 1);
+    // The tables to empty before they are filled, ticked in the filtered check list. Tables the
+    // dialog's filter hides when the user leaves it keep what they had.
+    void EditTablesToEmpty();
+    // The processing order of the tables in the order dialog; an order equal to the logical one
+    // clears the project's own order.
+    void ChangeProcessingOrder();
+    // Proposes named generators for the columns and applies the ones the user ticks.
+    void AssociateNamedGenerators();
+    // Checks the settings, asks how to run and runs the project in the progress window: mode 1
+    // inserts into the database, mode 2 writes SQL into a file or into one file per table.
+    void Generate(int mode);
+
     // --- the tree ---
     // The table or column generator of the focused row; null when none.
     TVORNamedObject* SelectedObject() const;
@@ -176,6 +193,8 @@ private:
     void PickQueryColumn(const std::string& property);
     void DatabaseLabelClicked();
     void ClosePanes();
+    // Stores the value of a pane's control that has the focus into its object.
+    void CommitOpenEdit();
     void Navigate(int step);
     void FinishNewProject();
     void EndNewProject(bool created);

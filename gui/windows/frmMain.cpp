@@ -150,12 +150,19 @@ void TFormMain::CreateMenus() {
     mnuApplicationsettings_ = item(mnuTools(), "mnuApplicationsettings", "Application settings...");
 
     connect(Projectsettings1_, &QAction::triggered, this, Guard([this] { ProjectSettings(); }));
-    connect(mnuAddremovetables_, &QAction::triggered, this, Guard([this] {
-                if (TFormFWProject* window = GetActiveFWProjectWindow()) window->SelectTables(false);
-            }));
-    connect(mnuRefreshtables_, &QAction::triggered, this, Guard([this] {
-                if (TFormFWProject* window = GetActiveFWProjectWindow()) window->RefreshTables();
-            }));
+    auto onActive = [this](QAction* item, std::function<void(TFormFWProject*)> command) {
+        connect(item, &QAction::triggered, this, Guard([this, command] {
+                    if (TFormFWProject* window = GetActiveFWProjectWindow()) command(window);
+                }));
+    };
+    onActive(mnuAddremovetables_, [](TFormFWProject* w) { w->SelectTables(false); });
+    onActive(mnuRefreshtables_, [](TFormFWProject* w) { w->RefreshTables(); });
+    onActive(mnuEmptytables_, [](TFormFWProject* w) { w->EditTablesToEmpty(); });
+    onActive(Changeprocessingorderoftables1_, [](TFormFWProject* w) { w->ChangeProcessingOrder(); });
+    onActive(mnuChecksettings_, [](TFormFWProject* w) { w->CheckSettings(); });
+    onActive(mnuInsertdataintothedatabase_, [](TFormFWProject* w) { w->Generate(1); });
+    onActive(mnuadddatatoSQLfile_, [](TFormFWProject* w) { w->Generate(2); });
+    onActive(Automaticallyassociatenamedgenerators1_, [](TFormFWProject* w) { w->AssociateNamedGenerators(); });
     connect(Makenamedgeneratorfromcurrentsettings1_, &QAction::triggered, this,
             Guard([this] { MakeNamedGenerator(); }));
     connect(mnuEditnamedgenerators_, &QAction::triggered, this, Guard([this] { EditNamedGenerators(-1); }));

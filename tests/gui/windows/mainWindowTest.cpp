@@ -1,6 +1,7 @@
 // The program's main window: the enable rules over every menu item and toolbar button, the hidden
 // connection manager, the command line and the welcome dialog at start-up.
 #include "support/clipCheck.h"
+#include "support/mainWindowOnSample.h"
 #include "support/sampleShop.h"
 #include "support/scriptedServices.h"
 #include "support/testSupport.h"
@@ -44,6 +45,11 @@
 using namespace fw;
 using fwtest::TScriptedServices;
 using fwtest::TServicesScope;
+using fwtest::MainWindow;
+using fwtest::MainWindowOnSample;
+using fwtest::ShowAndStart;
+using fwtest::TWelcomeAnswer;
+using fwtest::Cancel;
 
 namespace {
 
@@ -76,107 +82,6 @@ std::map<std::string, bool> MenuItems(const TFormMain& form) {
         items[a->objectName().toStdString()] = a->isEnabled();
     return items;
 }
-
-// Answers the welcome dialogs that show while it lives.
-class TWelcomeAnswer {
-public:
-    explicit TWelcomeAnswer(std::function<void(TFormSTDWelcome*)> answer) {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this, answer] {
-            auto* welcome = qobject_cast<TFormSTDWelcome*>(QApplication::activeModalWidget());
-            if (!welcome || !welcome->isVisible()) return;
-            ++Shown;
-            answer(welcome);
-        });
-        timer_.start();
-    }
-    int Shown = 0;
-
-private:
-    QTimer timer_;
-};
-
-void Cancel(TFormSTDWelcome* welcome) {
-    welcome->reject();
-}
-
-// Runs the start-up work that the window posts to itself when it is shown.
-void ShowAndStart(QWidget& form) {
-    form.show();
-    QCoreApplication::sendPostedEvents(&form, QEvent::MetaCall);
-}
-
-class MainWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        InitProductGlobals();
-        TRegistry options;
-        ASSERT_TRUE(options.OpenKey(ProductRegistryKey + "\\Options", true));
-        options.WriteInteger("splashdelay", 1);
-        folder = fwtest::MakeTempDir("main");
-    }
-    QString ProjectFile(const std::string& name) {
-        TFWProject project;
-        project.SetFileName(folder + name);
-        EXPECT_TRUE(project.SaveToFile()) << project.SaveError;
-        return QStr(folder + name);
-    }
-    std::string folder;
-    TScriptedServices services;
-    TServicesScope scope{services};
-};
-
-// The program's main window with the sample shop's project open in a project window, over the
-// sample database, and a data directory of its own holding the shipped named generators.
-class MainWindowOnSample : public MainWindow {
-protected:
-    void SetUp() override {
-        MainWindow::SetUp();
-        SetDefinitionsFolder(fwtest::Fixture("../../definitions/"));
-        data = fwtest::MakeTempDir("data");
-        CopyMissingDataFiles(fwtest::Fixture("../../data/"), data);
-        TRegistry options;
-        ASSERT_TRUE(options.OpenKey(ProductRegistryKey + "\\Options", true));
-        options.WriteString("datadirectory", data);
-        project = folder + "sample-shop.fwp";
-        ASSERT_TRUE(CopyFile(fwtest::SamplesDir() + "sample-shop.fwp", project, false));
-        form = std::make_unique<TFormMain>();
-        TWelcomeAnswer welcome(Cancel);
-        ShowAndStart(*form);
-        form->OpenProjectFile(QStr(project));
-        window = form->GetActiveFWProjectWindow();
-        ASSERT_NE(window, nullptr);
-        WaitIdle();
-    }
-    void TearDown() override {
-        WaitIdle();
-        for (TFormProject* w : form->ProjectWindows())
-            w->SkipCloseQuery = true;
-        form.reset();
-        SetDefinitionsFolder(std::string());
-    }
-    void WaitIdle() {
-        for (TFormFWProject* w : form->FWProjectWindows())
-            EXPECT_TRUE(QTest::qWaitFor([w] { return !w->Busy(); }, 60000));
-    }
-    TFWAttributeGenerator* Generator(const char* table, const char* column) const {
-        TVOREntity* t = window->GetProject()->DataDictionary->FindEntity(std::string("SAMPLE.") + table);
-        TVORNamedObject* c = t ? t->Attributes.FindByName(column) : nullptr;
-        return c ? dynamic_cast<TFWAttributeGenerator*>(c->Data) : nullptr;
-    }
-    // The ".gen" files of the data directory with their bytes.
-    std::map<std::string, std::string> Library() const {
-        std::map<std::string, std::string> files;
-        for (const DirEntry& entry : ListDirectory(data, "*.gen"))
-            files[entry.name] = fwtest::ReadFile(data + entry.name);
-        return files;
-    }
-
-    fwtest::TSampleDatabase db;
-    std::string data, project;
-    std::unique_ptr<TFormMain> form;
-    TFormFWProject* window = nullptr;
-};
 
 } // namespace
 
