@@ -5,8 +5,9 @@
 // the saved file, its progress lines going to a pipe that drops them). The window's time runs from
 // the window's exec to its run's Finished; fw's is that of its Generate call. The two take turns at
 // going first; the median rows per second of each and their ratio (window / fw) are printed, and
-// the processor time of the process over each run (the window's thread included) with its ratio,
-// which the writing back of the file (the run's fsync) does not blur. The window should reach 0.9.
+// the processor time of the process over each run (the window's thread included, and printed on its
+// own) with its ratio, which the writing back of the file (the run's fsync) does not blur. The window
+// should reach 0.9.
 //
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM names another, with HOME and the XDG
 // folders in a private folder (the saved password's key lies there).
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -55,10 +57,19 @@ public:
 };
 
 // The wall-clock seconds of a run and the processor seconds of the whole process meanwhile (the
-// window's thread included).
+// window's thread included); for the window also the processor seconds of its own thread and the
+// changes it showed.
 struct TTiming {
     double Wall = 0, Cpu = 0;
+    double WindowThread = 0;
+    int Changes = 0;
 };
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 double CpuSeconds() {
     struct rusage usage {};
@@ -101,11 +112,17 @@ TTiming RunWindow(const std::string& folder, const Counts& counts) {
     fw::TFormGenerateDataProgress form(nullptr, 2, &project);
     TTiming timing;
     std::optional<TStopwatch> watch;
+    double threadStart = 0;
+    int changes = 0;
+    QObject::connect(&form.Run(), &fw::TGenerationProgress::Changed, &form, [&] { ++changes; });
     QObject::connect(&form.Run(), &fw::TGenerationProgress::Finished, &form, [&] {
         timing = watch->Read();
+        timing.WindowThread = ThreadCpuSeconds() - threadStart;
+        timing.Changes = changes;
         form.done(fw::mrCancel);
     });
     watch.emplace();
+    threadStart = ThreadCpuSeconds();
     form.exec();
     if (form.Run().Failure() || !form.Run().Completed()) Fail("the window's run did not complete");
     return timing;
@@ -184,10 +201,12 @@ int main(int argc, char** argv) {
             console.push_back(RunConsole(b, counts));
             window.push_back(RunWindow(a, counts));
         }
-        std::printf("  round %d: window %.3f s (%.0f rows/s, processor %.3f s), fw %.3f s (%.0f rows/s, processor "
-                    "%.3f s)\n",
-                    round + 1, window.back().Wall, counts.Total() / window.back().Wall, window.back().Cpu,
-                    console.back().Wall, counts.Total() / console.back().Wall, console.back().Cpu);
+        const TTiming& w = window.back();
+        const TTiming& c = console.back();
+        std::printf("  round %d: window %.3f s (%.0f rows/s, processor %.3f s, of it %.3f s on the window's thread "
+                    "for %d changes), fw %.3f s (%.0f rows/s, processor %.3f s)\n",
+                    round + 1, w.Wall, counts.Total() / w.Wall, w.Cpu, w.WindowThread, w.Changes, c.Wall,
+                    counts.Total() / c.Wall, c.Cpu);
         std::fflush(stdout);
         fs::remove_all(a);
         fs::remove_all(b);
