@@ -1,8 +1,10 @@
-// Shared frame of the insert benchmarks: a private folder, rounds in which the baseline and the
-// subject take turns at going first (the best time of each side counts), and the printed ratio.
+// Shared frame of the benchmarks: a clock, and for the insert benchmarks a private folder, rounds
+// in which the baseline and the subject take turns at going first (the best time of each side
+// counts), and the printed ratio.
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +12,10 @@
 #include <string>
 
 namespace fwbench {
+
+inline double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
 
 // run(folder, round) measures one side in its own fresh folder and returns the seconds it took.
 using TRunner = std::function<double(const std::string& folder, int round)>;

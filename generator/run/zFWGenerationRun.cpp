@@ -59,6 +59,9 @@ namespace {
 
 // Bytes of the SQL file gather in out_ and reach the file in pieces of this size.
 constexpr size_t OutputPiece = 1 << 18;
+// After this many bytes the file's writeback to the disk is started, so that it goes on while the
+// run makes its rows and the sync of the file at its end finds little left to write.
+constexpr size_t WritebackPiece = 1 << 23;
 
 int64_t RowsToGenerate(const TVOREntity* table) {
     int64_t rows = 0;
@@ -129,6 +132,7 @@ void TFWGenerationRun::OpenOutputFile() {
         throw std::runtime_error(Format(OutputFileExistsMessage, {name}));
     file_ = std::make_unique<TAtomicFile>(name, filesOfRun_.count(name) > 0);
     out_.reserve(OutputPiece + (1 << 16));
+    sinceWriteback_ = 0;
     fileName_ = name;
     filesOfRun_.insert(name);
 }
@@ -170,6 +174,11 @@ void TFWGenerationRun::FlushOutput() {
         done += static_cast<size_t>(written);
     }
     out_.clear();
+    sinceWriteback_ += done;
+    if (sinceWriteback_ >= WritebackPiece) {
+        file_->StartWriteback();
+        sinceWriteback_ = 0;
+    }
 }
 
 // Writes the rest of the file and puts it in place of the old one.

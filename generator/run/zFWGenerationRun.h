@@ -238,6 +238,7 @@ private:
     // the SQL file, and the bytes not yet handed to it
     std::unique_ptr<TAtomicFile> file_;
     std::string out_;
+    size_t sinceWriteback_ = 0; // bytes handed to the file since its writeback was last started
     std::string fileName_;
     bool perTable_ = false;  // one file per table into the project's OutputFolder
     std::string folderFile_; // then the file the run writes next

@@ -436,6 +436,10 @@ void TAtomicFile::Write(const char* data, size_t size) {
     }
 }
 
+void TAtomicFile::StartWriteback() noexcept {
+    if (fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void TAtomicFile::Commit() {
     if (fd_ < 0) Fail(EBADF);
     if (::fsync(fd_) != 0) Fail(errno);

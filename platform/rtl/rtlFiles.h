@@ -96,6 +96,9 @@ public:
     int Handle() const { return fd_; }
     // Writes all of the bytes.
     void Write(const char* data, size_t size);
+    // Asks the system to start writing what the temporary file holds to the disk in the background,
+    // so that Commit has less left to wait for; nothing changes when the system cannot.
+    void StartWriteback() noexcept;
     // Brings the temporary file to the disk and renames it over the file.
     void Commit();
     // Removes the temporary file; the file stays as it was.
