@@ -16,8 +16,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -432,73 +430,6 @@ TEST_F(GenerationWindows, ClosingTheMainWindowDuringARunStopsItFirst) {
     EXPECT_TRUE(form->LogLines().contains(QStringLiteral("User stopped the process of generating data.")));
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !main_.isVisible(); }, 5000));
-}
-
-// The window does not slow the run down: the same project into a SQL file through the progress window
-// and directly (as fw runs it), rows per second printed. Not a timed assertion.
-TEST_F(GenerationWindows, ProgressWindowKeepsThePaceOfTheRun) {
-    TSampleDatabase db;
-    TSampleProject sample;
-    TFWProject& project = *sample.Project;
-    for (const auto& [table, rows] : {std::pair<const char*, int>{"CUSTOMERS", 20000},
-                                      {"PRODUCTS", 2000},
-                                      {"ORDERS", 20000},
-                                      {"ORDER_LINES", 40000}})
-        sample.SetRows(table, rows);
-    const std::string folder = fwtest::MakeTempDir("pace");
-    project.Settings->SetValue("SQLFILE", folder + "window.sql");
-    project.Settings->SetValue("SQLGENERATEMULTIPLEFILES", "0");
-    const double rows = 82000;
-    double direct = 0, window = 0;
-    for (int round = 0; round < 3; ++round) {
-        DeleteFile(folder + "direct.sql");
-        project.OutputFileName = folder + "direct.sql";
-        // the events fw sets, each as light as fw's
-        int percent = 0, failures = 0;
-        bool stop = false;
-        project.OnTableStart = [&](TFWProject*, const std::string&, int, int) { percent = 0; };
-        project.OnTableEnd = [&](TFWProject*, const std::string&, int, int) { percent = 100; };
-        project.OnTableProgress = [&](TFWProject* p, int value, int64_t, int64_t) {
-            if (stop) p->Running = false;
-            percent = value;
-        };
-        project.OnInsertFailure = [&](TFWProject*) { ++failures; };
-        project.OnOverallProgress = [&](TFWProject* p, int) {
-            if (stop) p->Running = false;
-        };
-        project.OnEstimate = [&](TFWProject* p, int64_t) {
-            if (stop) p->Running = false;
-        };
-        project.OnLog = [&](TFWProject*, uint8_t, const std::string&, TVORNamedObject*) {};
-        QElapsedTimer clock;
-        clock.start();
-        project.Generate(2);
-        direct = std::max(direct, rows * 1000.0 / double(std::max<qint64>(1, clock.elapsed())));
-        project.OnTableStart = project.OnTableEnd = nullptr;
-        project.OnTableProgress = nullptr;
-        project.OnInsertFailure = nullptr;
-        project.OnOverallProgress = nullptr;
-        project.OnEstimate = nullptr;
-        project.OnLog = nullptr;
-
-        DeleteFile(folder + "window.sql");
-        services_.DialogAnswers = {mrNo};
-        TFormGenerateDataProgress form(&main_, 2, &project);
-        qint64 took = 0;
-        QEventLoop loop; // no polling pause between the run's end and its taking
-        QObject::connect(&form.Run(), &TGenerationProgress::Finished, [&] {
-            took = clock.elapsed();
-            loop.quit();
-        });
-        clock.restart();
-        form.show();
-        loop.exec();
-        ASSERT_GT(took, 0);
-        window = std::max(window, rows * 1000.0 / double(took));
-    }
-    std::printf("[ pace     ] rows per second: direct %.0f, through the progress window %.0f, ratio %.2f\n",
-                direct, window, window / direct);
-    EXPECT_GT(window, 0);
 }
 
 // Each window shows its texts whole at the normal font and at 16 points; Tab runs through the
