@@ -138,10 +138,18 @@ void TOraSession::Attach(const std::string& databaseFile) {
     // The schema is changed only through the engine's statements, never by writing its own tables.
     sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_set_authorizer(h, &TOraSession::Authorize, this);
-    TOraStmt check(db_, "SELECT count(*) FROM sqlite_master WHERE name = 'ora$info'");
-    if (!check.Step() || check.Int(0) == 0) {
+    // A file that is no database at all fails its first read, one of something else lacks the
+    // dictionary: either is no emulated database.
+    bool emulated = false;
+    try {
+        TOraStmt check(db_, "SELECT count(*) FROM sqlite_master WHERE name = 'ora$info'");
+        emulated = check.Step() && check.Int(0) != 0;
+    } catch (const EDatabaseError& e) {
+        if (e.Code() != SQLITE_NOTADB) throw;
+    }
+    if (!emulated) {
         db_.Close();
-        throw OraError(1034, "ORACLE not available (the file is no emulated database)", TDBErrorCategory::IO);
+        throw OraError(1034, "ORACLE not available (" + databaseFile + " is no emulated database)", TDBErrorCategory::IO);
     }
     OraUpgradeDatabase(db_);
 }

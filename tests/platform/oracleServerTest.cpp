@@ -73,14 +73,32 @@ TEST_F(OracleServer, LogOnPathsAndTheirMessages) {
 }
 
 TEST_F(OracleServer, MissingDatabaseAndClosedConnection) {
-    OraSettings().DatabaseFile = folder + "none.db";
     TUniConnection conn;
     conn.SpecificOptions.SetValue("Direct", "TRUE");
     conn.Server = "h:1521:sn=EMU";
     conn.Username = "scott";
     conn.Password = "tiger";
-    EXPECT_EQ("ORA-12541: TNS:no listener", ErrorOf([&] { conn.SetConnected(true); }));
-    EXPECT_EQ(TDBErrorCategory::IO, CategoryOf([&] { conn.SetConnected(true); }));
+    // A missing file, one that is no database at all and a database of something else.
+    fwtest::WriteFile(folder + "junk.db", std::string(8192, 'x'));
+    {
+        TSQLiteConnection other;
+        other.Open(folder + "other.db", true);
+        other.ExecuteDirect("CREATE TABLE T (X)");
+    }
+    const struct {
+        std::string file, error;
+    } files[] = {
+        {folder + "none.db", "ORA-12541: TNS:no listener"},
+        {folder + "junk.db", "ORA-01034: ORACLE not available (" + folder + "junk.db is no emulated database)"},
+        {folder + "other.db", "ORA-01034: ORACLE not available (" + folder + "other.db is no emulated database)"},
+    };
+    for (const auto& f : files) {
+        OraSettings().DatabaseFile = f.file;
+        EXPECT_EQ(f.error, ErrorOf([&] { conn.SetConnected(true); })) << f.file;
+        EXPECT_EQ(TDBErrorCategory::IO, CategoryOf([&] { conn.SetConnected(true); })) << f.file;
+        EXPECT_FALSE(conn.Connected());
+        EXPECT_EQ(f.error, ErrorOf([&] { TOraSession::OpenAs(f.file, "SCOTT"); })) << f.file;
+    }
     TUniQuery q(&conn);
     q.SetSQLText("SELECT 1 FROM DUAL");
     EXPECT_EQ("ORA-03114: not connected to ORACLE", ErrorOf([&] { q.Open(); }));
