@@ -834,19 +834,20 @@ std::string Translator::Insert(TOraTokens& L) {
     TOraTokens rest(L.begin() + static_cast<std::ptrdiff_t>(i), L.end());
     if (rest.empty() || !IsOneOf(rest[0], {"SELECT", "WITH"})) throw OraError(926, "missing VALUES keyword");
     Level(rest);
-    const bool numbers = std::any_of(targets.begin(), targets.end(), [](const TOraColumnInfo* t) {
-        return t && t->Number.Kind != TOraNumberForm::Any;
-    });
-    if (!key && !numbers) return head + " " + OraJoin(rest);
-    // The query's rows, named by position, with the values of the row key and of numbers of a
-    // precision brought into their form.
+    // Numbers of a precision, dates and timestamps: values that their columns check or convert.
+    auto formed = [](const TOraColumnInfo* t) {
+        return t && (t->Number.Kind != TOraNumberForm::Any || t->DataType == "DATE" || StartsStr("TIMESTAMP", t->DataType));
+    };
+    if (!key && std::none_of(targets.begin(), targets.end(), formed)) return head + " " + OraJoin(rest);
+    // The query's rows, named by position, with the values of the row key, of numbers of a
+    // precision, of dates and of timestamps brought into their form.
     std::string cols, select;
     for (size_t k = 0; k < names.size(); ++k) {
         const std::string name = OraDbQuote("c" + std::to_string(k + 1));
         if (k < given) cols += (k ? "," : "") + name;
         TOraTokens value{k < given ? MakeName("c" + std::to_string(k + 1), true) : MakeRaw("NULL")};
         if (targets[k] == key) value = KeyValue(*key, std::move(value));
-        else if (targets[k] && targets[k]->Number.Kind != TOraNumberForm::Any) value = Wrapped(*targets[k], std::move(value));
+        else if (formed(targets[k])) value = Wrapped(*targets[k], std::move(value));
         select += (k ? ", " : "") + OraJoin(value);
     }
     return head + " WITH \"ora$rows\"(" + cols + ") AS (" + OraJoin(rest) + ") SELECT " + select + " FROM \"ora$rows\"";

@@ -447,6 +447,47 @@ TEST_F(OracleServer, ValuesTakeTheFormOfTheirColumns) {
     }
 }
 
+// An INSERT from a query brings each value into its column's form as one with VALUES does: both
+// store the same value, or fail alike.
+struct InsertFormCase {
+    const char* column;
+    const char* value;  // an expression
+    const char* stored; // "typeof|value" as stored, or the error
+};
+
+TEST_F(OracleServer, AnInsertFromAQueryTakesTheFormOfItsColumnsAsOneWithValues) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE W (ID NUMBER, D DATE, TS TIMESTAMP, N NUMBER(8,2))"});
+    const InsertFormCase cases[] = {
+        {"D", "'2024-03-04'", "text|2024-03-04 00:00:00"},
+        {"D", "DATE '2024-03-04'", "text|2024-03-04 00:00:00"},
+        {"D", "TO_DATE('04.03.2024 05:06', 'DD.MM.YYYY HH24:MI')", "text|2024-03-04 05:06:00"},
+        {"D", "''", "null|~"},
+        {"D", "2021", "ORA-00932: inconsistent datatypes: expected DATE got NUMBER"},
+        {"D", "20.5", "ORA-00932: inconsistent datatypes: expected DATE got NUMBER"},
+        {"D", "'March 2024'", "ORA-01858: a non-numeric character was found where a numeric was expected"},
+        {"D", "'2024-02-30'", "ORA-01847: day of month must be between 1 and last day of month"},
+        {"TS", "'2024-03-04 05:06:07'", "text|2024-03-04 05:06:07"},
+        {"TS", "2021", "ORA-00932: inconsistent datatypes: expected TIMESTAMP got NUMBER"},
+        {"N", "'12.345'", "real|12.35"},
+        {"N", "'12x'", "ORA-01722: invalid number"},
+    };
+    auto stored = [&](const std::string& column) {
+        TSQLiteQuery q(&c->Session()->Db());
+        q.SetSQLText("SELECT typeof(" + column + ") || '|' || ifnull(" + column + ", '~') FROM \"SCOTT.W\"");
+        q.Open();
+        return q.Eof() ? std::string("(no row)") : q.Fields(0).AsString();
+    };
+    for (const InsertFormCase& k : cases) {
+        const std::string head = std::string("INSERT INTO W (ID, ") + k.column + ") ";
+        for (const std::string& sql : {head + "VALUES (1, " + k.value + ")", head + "SELECT 1, " + k.value + " FROM DUAL"}) {
+            Exec(*c, {"DELETE FROM W"});
+            const std::string error = ErrorOf([&] { Exec(*c, {sql}); });
+            EXPECT_EQ(k.stored, error == "(no error)" ? stored(k.column) : error) << sql;
+        }
+    }
+}
+
 // Values bound to parameters take the same forms as written ones: in a VARCHAR2 or NVARCHAR2
 // column an empty text is NULL (which NOT NULL refuses), a number is its text, NULL stays NULL;
 // in an UPDATE as in an INSERT.
