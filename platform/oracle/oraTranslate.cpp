@@ -204,6 +204,8 @@ public:
     void Level(TOraTokens& L);
 
 private:
+    // Level without its checks and scope.
+    void Tokens(TOraTokens& L);
     std::string DbName(const TOraToken& name, std::string* owner = nullptr, std::string* object = nullptr);
     // The database name of a table that the statement writes into.
     std::string WrittenTable(const TOraToken& name, std::string* owner = nullptr, std::string* object = nullptr);
@@ -218,6 +220,21 @@ private:
     TOraTokens Wrapped(const TOraColumnInfo& column, TOraTokens value);
     TOraTokens KeyValue(const TOraColumnInfo& column, TOraTokens value);
 
+    // A table of a query level: the name or alias by which the statement names it, and its
+    // columns with whether each holds dates (DATE or TIMESTAMP).
+    struct ScopeTable {
+        std::string name;
+        std::map<std::string, bool> dates;
+    };
+    // The table named at L[at], with the alias that may follow its name.
+    ScopeTable NoteTable(const TOraTokens& L, size_t at);
+    // The tables of the FROM list of this level (not of the queries within it) as a scope of its own.
+    void NoteTables(const TOraTokens& L);
+    // Whether the operand that begins at L[at] is known to be a date or timestamp.
+    bool DateOperand(const TOraTokens& L, size_t at) const;
+    // Refuses + and - with such an operand on either side.
+    void NoDateArithmetic(const TOraTokens& L) const;
+
     // Notes a lone parameter value of a column of the kind; true when it is to be left as it is.
     bool Plain(const TOraTokens& value, TOraPlainParam::TKind kind, int precision = 0, const TOraNumberForm& form = {});
 
@@ -226,6 +243,8 @@ private:
     // The table written into, and whether by an UPDATE (for the messages of the row key).
     std::string owner_, table_;
     bool update_ = false;
+    // The tables of the query levels being translated, the innermost last.
+    std::vector<std::vector<ScopeTable>> scopes_;
 };
 
 std::string Translator::DbName(const TOraToken& name, std::string* owner, std::string* object) {
@@ -254,7 +273,92 @@ std::string Translator::WrittenTable(const TOraToken& name, std::string* owner, 
     return db;
 }
 
+Translator::ScopeTable Translator::NoteTable(const TOraTokens& L, size_t at) {
+    ScopeTable out;
+    if (L[at].Parts.empty() || L[at].Parts.size() > 2) return out;
+    std::string owner, table;
+    DbName(L[at], &owner, &table);
+    const bool alias = at + 1 < L.size() && L[at + 1].Kind == TOraToken::Name && L[at + 1].Parts.size() == 1 &&
+                       !IsKeyword(L[at + 1]);
+    out.name = alias ? L[at + 1].Parts[0].Ident() : table;
+    for (const TOraColumnInfo& col : s_.TableColumns(owner, table))
+        out.dates[col.Name] = col.DataType == "DATE" || StartsStr("TIMESTAMP", col.DataType);
+    return out;
+}
+
+void Translator::NoteTables(const TOraTokens& L) {
+    std::vector<ScopeTable> scope;
+    bool from = false, table = false;
+    for (size_t i = 0; i < L.size(); ++i) {
+        const TOraToken& t = L[i];
+        if (t.Is("FROM") || (from && (t.Is("JOIN") || t.IsOp(",")))) {
+            from = table = true;
+        } else if (IsOneOf(t, {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "MINUS", "INTERSECT", "CONNECT", "START"})) {
+            from = table = false;
+        } else if (t.Is("ON") || t.Kind == TOraToken::Group) {
+            table = false;
+        } else if (table && t.Kind == TOraToken::Name) {
+            scope.push_back(NoteTable(L, i));
+            table = false;
+        }
+    }
+    if (!scope.empty()) scopes_.push_back(std::move(scope));
+}
+
+bool Translator::DateOperand(const TOraTokens& L, size_t at) const {
+    const TOraToken& t = L[at];
+    if (t.Kind != TOraToken::Name || IsKeyword(t)) return false;
+    const TOraToken* next = at + 1 < L.size() ? &L[at + 1] : nullptr;
+    const bool call = next && next->Kind == TOraToken::Group && !IsOuterMark(*next);
+    if (t.IsWord()) {
+        if (next && next->Kind == TOraToken::String) return t.Is("DATE") || t.Is("TIMESTAMP");
+        if (call) return t.Is("TO_DATE") || t.Is("TO_TIMESTAMP");
+        if (IsOneOf(t, {"SYSDATE", "SYSTIMESTAMP", "CURRENT_DATE", "CURRENT_TIMESTAMP"})) return true;
+    }
+    if (call) return false;
+    // A column: of the table it names, or of the innermost level whose tables have it.
+    const std::string column = t.Parts.back().Ident();
+    const std::string table = t.Parts.size() >= 2 ? t.Parts[t.Parts.size() - 2].Ident() : std::string();
+    for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
+        bool found = false, dates = true;
+        for (const ScopeTable& st : *scope) {
+            if (!table.empty() && st.name != table) continue;
+            auto c = st.dates.find(column);
+            if (c == st.dates.end()) continue;
+            found = true;
+            dates = dates && c->second;
+        }
+        if (found) return dates;
+    }
+    return false;
+}
+
+void Translator::NoDateArithmetic(const TOraTokens& L) const {
+    for (size_t i = 0; i < L.size(); ++i) {
+        if (!L[i].IsOp("+") && !L[i].IsOp("-")) continue;
+        // The operand before: a name, a call, a column marked "(+)" or a typed literal.
+        size_t before = i;
+        if (i > 0) {
+            before = i - 1;
+            const TOraToken& last = L[before];
+            if (before > 0 && (last.Kind == TOraToken::Group || last.Kind == TOraToken::String) &&
+                L[before - 1].Kind == TOraToken::Name)
+                --before;
+        }
+        if ((before < i && DateOperand(L, before)) || (i + 1 < L.size() && DateOperand(L, i + 1)))
+            throw OraNotSupported("date arithmetic");
+    }
+}
+
 void Translator::Level(TOraTokens& L) {
+    const size_t outer = scopes_.size();
+    NoteTables(L);
+    NoDateArithmetic(L);
+    Tokens(L);
+    scopes_.resize(outer);
+}
+
+void Translator::Tokens(TOraTokens& L) {
     enum { Expr, FromTable, FromAfter } st = Expr;
     bool inFrom = false, inSelectList = false, outer = false;
     for (size_t i = 0; i < L.size(); ++i) {
@@ -443,9 +547,6 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
                          : w == "USER"                                        ? "ora_user"
                                                                               : nullptr;
         if (fn) {
-            if ((i > 0 && (L[i - 1].IsOp("+") || L[i - 1].IsOp("-"))) ||
-                (i + 1 < L.size() && (L[i + 1].IsOp("+") || L[i + 1].IsOp("-"))))
-                throw OraNotSupported("date arithmetic");
             t = MakeName(fn, false);
             L.insert(L.begin() + static_cast<std::ptrdiff_t>(i) + 1, MakeGroup({}));
             ++i;
@@ -922,6 +1023,10 @@ std::string Translator::Delete(TOraTokens& L) {
 std::string Translator::Statement(TOraTokens L, bool& returnsRows) {
     returnsRows = false;
     if (L.empty()) throw OraError(900, "invalid SQL statement");
+    // The table of UPDATE t [alias] and DELETE [FROM] t [alias]: the scope of their expressions.
+    const size_t at = L.size() > 1 && L[0].Is("DELETE") && L[1].Is("FROM") ? 2 : 1;
+    if ((L[0].Is("UPDATE") || L[0].Is("DELETE")) && at < L.size() && L[at].Kind == TOraToken::Name && !IsKeyword(L[at]))
+        scopes_.push_back({NoteTable(L, at)});
     if (L[0].Is("INSERT")) return Insert(L);
     if (L[0].Is("UPDATE")) return Update(L);
     if (L[0].Is("DELETE")) return Delete(L);
