@@ -352,6 +352,10 @@ bool TFWProject::IsEmptied(const TVOREntity* table) {
     return YesNoToBool(table->ExtendedProperties.GetValue(kEmptyTable));
 }
 
+void TFWProject::SetEmptied(TVOREntity* table, bool emptied) {
+    table->ExtendedProperties.SetValue(kEmptyTable, BoolToYesNo(emptied));
+}
+
 void TFWProject::AddTablesToGenerate(TVORNamedObjectsList& list) {
     AppendTablesIf(*DataDictionary, list, [](const TVOREntity* t) { return IsGenerated(t) && IsVisible(t); });
 }

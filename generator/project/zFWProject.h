@@ -155,6 +155,7 @@ public:
     static bool IsGenerated(const TVOREntity* table);
     static bool IsVisible(const TVOREntity* table);
     static bool IsEmptied(const TVOREntity* table);
+    static void SetEmptied(TVOREntity* table, bool emptied);
     // Appends the tables to generate (flagged to generate and visible), in dictionary order.
     void AddTablesToGenerate(TVORNamedObjectsList& list);
     void GetTablesToGenerateSorted(TVORNamedObjectsList& list);

@@ -685,12 +685,10 @@ void TFormFWProject::EditTablesToEmpty() {
     TFWProject* project = GetProject();
     TVORNamedObjectsList tables;
     project->GetVisibleTables(tables);
-    QStringList all, ticked;
-    for (TVORNamedObject* table : tables) {
-        const QString name = QStr(NonQuotedQualifiedNameOf(table));
-        all << name;
-        if (TFWProject::IsEmptied(static_cast<TVOREntity*>(table))) ticked << name;
-    }
+    const QStringList all = QualifiedNames(tables);
+    QStringList ticked;
+    for (int i = 0; i < tables.Count(); ++i)
+        if (TFWProject::IsEmptied(static_cast<TVOREntity*>(tables[i]))) ticked << all[i];
     TFormSelectAndFilterObjects form(this, &ticked, all,
                                      QStringLiteral("Check/uncheck tables that must be emptied before data will be inserted."),
                                      QStringLiteral("Empty tables"));
@@ -698,11 +696,8 @@ void TFormFWProject::EditTablesToEmpty() {
     // Only the names the filter showed at the end were there to tick or untick.
     const QStringList shown = form.lbObjects()->Lists().Shown();
     ClearTree();
-    for (TVORNamedObject* table : tables) {
-        const QString name = QStr(NonQuotedQualifiedNameOf(table));
-        if (!shown.contains(name)) continue;
-        static_cast<TVOREntity*>(table)->ExtendedProperties.SetValue("ep_EmptyTable", BoolToYesNo(ticked.contains(name)));
-    }
+    for (int i = 0; i < tables.Count(); ++i)
+        if (shown.contains(all[i])) TFWProject::SetEmptied(static_cast<TVOREntity*>(tables[i]), ticked.contains(all[i]));
     ReloadTree();
 }
 

@@ -13,11 +13,14 @@
 #include "gui/dialogs/frmSTDWelcome.h"
 #include "gui/framework/zQtText.h"
 #include "gui/windows/frmFWProject.h"
+#include "gui/windows/frmGenerateDataProgress.h"
 #include "gui/windows/frmMain.h"
 #include "platform/registry/regRegistry.h"
 #include "platform/rtl/rtlFiles.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -80,9 +83,31 @@ protected:
     TServicesScope scope{services};
 };
 
-// The program's main window with the sample shop's project open in a project window, over the
-// sample database, and a data directory of its own holding the shipped named generators.
-class MainWindowOnSample : public MainWindow {
+// Closes the progress window once its run has ended, keeping the log it showed.
+class TCloseProgressWhenDone {
+public:
+    TCloseProgressWhenDone() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* form = qobject_cast<TFormGenerateDataProgress*>(QApplication::activeModalWidget());
+            if (!form || !form->isVisible()) return;
+            Shown = true;
+            if (form->Run().Running() || form->bCancel()->text() != QStringLiteral("Close")) return;
+            Log = form->LogLines();
+            form->bCancel()->click();
+        });
+        timer_.start();
+    }
+    bool Shown = false;
+    QStringList Log;
+
+private:
+    QTimer timer_;
+};
+
+// The program's main window (made by the test) over the sample database, with a data directory of its
+// own holding the shipped named generators and value files.
+class MainWindowWithData : public MainWindow {
 protected:
     void SetUp() override {
         MainWindow::SetUp();
@@ -92,6 +117,40 @@ protected:
         TRegistry options;
         ASSERT_TRUE(options.OpenKey(ProductRegistryKey + "\\Options", true));
         options.WriteString("datadirectory", data);
+    }
+    void TearDown() override {
+        if (form) {
+            WaitIdle();
+            for (TFormProject* w : form->ProjectWindows())
+                w->SkipCloseQuery = true;
+            form.reset();
+        }
+        SetDefinitionsFolder(std::string());
+    }
+    void WaitIdle() {
+        for (TFormFWProject* w : form->FWProjectWindows())
+            EXPECT_TRUE(QTest::qWaitFor([w] { return !w->Busy(); }, 60000));
+    }
+    // Triggers the main window's menu item (by object name), which must be enabled, and waits for the
+    // project windows' workers.
+    void Run(const char* item) {
+        QAction* action = form->findChild<QAction*>(QString::fromLatin1(item));
+        ASSERT_NE(action, nullptr) << item;
+        ASSERT_TRUE(action->isEnabled()) << item;
+        action->trigger();
+        WaitIdle();
+    }
+
+    fwtest::TSampleDatabase db;
+    std::string data;
+    std::unique_ptr<TFormMain> form;
+};
+
+// The main window with the sample shop's project open in a project window.
+class MainWindowOnSample : public MainWindowWithData {
+protected:
+    void SetUp() override {
+        MainWindowWithData::SetUp();
         project = folder + "sample-shop.fwp";
         ASSERT_TRUE(CopyFile(fwtest::SamplesDir() + "sample-shop.fwp", project, false));
         form = std::make_unique<TFormMain>();
@@ -101,17 +160,6 @@ protected:
         window = form->GetActiveFWProjectWindow();
         ASSERT_NE(window, nullptr);
         WaitIdle();
-    }
-    void TearDown() override {
-        WaitIdle();
-        for (TFormProject* w : form->ProjectWindows())
-            w->SkipCloseQuery = true;
-        form.reset();
-        SetDefinitionsFolder(std::string());
-    }
-    void WaitIdle() {
-        for (TFormFWProject* w : form->FWProjectWindows())
-            EXPECT_TRUE(QTest::qWaitFor([w] { return !w->Busy(); }, 60000));
     }
     TFWAttributeGenerator* Generator(const char* table, const char* column) const {
         TVOREntity* t = window->GetProject()->DataDictionary->FindEntity(std::string("SAMPLE.") + table);
@@ -126,9 +174,7 @@ protected:
         return files;
     }
 
-    fwtest::TSampleDatabase db;
-    std::string data, project;
-    std::unique_ptr<TFormMain> form;
+    std::string project;
     TFormFWProject* window = nullptr;
 };
 

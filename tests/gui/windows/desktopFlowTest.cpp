@@ -29,57 +29,13 @@
 #include <QSpinBox>
 
 using namespace fw;
-using fwtest::MainWindow;
 using fwtest::TSampleDatabase;
 using fwtest::WhenFormShows;
 
 namespace {
 
-// Closes the progress window once its run has ended, keeping the log it showed.
-class TCloseProgress {
-public:
-    TCloseProgress() {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* form = qobject_cast<TFormGenerateDataProgress*>(QApplication::activeModalWidget());
-            if (!form || !form->isVisible() || form->Run().Running() ||
-                form->bCancel()->text() != QStringLiteral("Close"))
-                return;
-            Log = form->LogLines();
-            form->bCancel()->click();
-        });
-        timer_.start();
-    }
-    QStringList Log;
-
-private:
-    QTimer timer_;
-};
-
-class DesktopFlow : public MainWindow {
+class DesktopFlow : public fwtest::MainWindowWithData {
 protected:
-    void SetUp() override {
-        MainWindow::SetUp();
-        SetDefinitionsFolder(fwtest::Fixture("../../definitions/"));
-        data = fwtest::MakeTempDir("data");
-        CopyMissingDataFiles(fwtest::Fixture("../../data/"), data);
-        TRegistry options;
-        ASSERT_TRUE(options.OpenKey(ProductRegistryKey + "\\Options", true));
-        options.WriteString("datadirectory", data);
-    }
-    void TearDown() override { SetDefinitionsFolder(std::string()); }
-
-    void Run(TFormMain& form, const char* item) {
-        QAction* action = form.findChild<QAction*>(QString::fromLatin1(item));
-        ASSERT_NE(action, nullptr) << item;
-        ASSERT_TRUE(action->isEnabled()) << item;
-        action->trigger();
-        Idle(form);
-    }
-    static void Idle(TFormMain& form) {
-        for (TFormFWProject* w : form.FWProjectWindows())
-            EXPECT_TRUE(QTest::qWaitFor([w] { return !w->Busy(); }, 60000));
-    }
     static TFWAttributeGenerator* Generator(TFormFWProject& window, const char* table, const char* column) {
         TVOREntity* t = window.GetProject()->DataDictionary->FindEntity(std::string("SAMPLE.") + table);
         TVORNamedObject* c = t ? t->Attributes.FindByName(column) : nullptr;
@@ -111,17 +67,14 @@ protected:
         return TSampleDatabase::Counts() + "QUANTITY " +
                TSampleDatabase::Scalar("SELECT MIN(QUANTITY) || '..' || MAX(QUANTITY) AS V FROM ORDER_LINES");
     }
-
-    std::string data;
 };
 
 } // namespace
 
 TEST_F(DesktopFlow, FromANewProjectToTheSavedProjectRunByTheConsoleProgram) {
-    TSampleDatabase db;
     const std::string projectFile = folder + "shop.fwp";
     const std::string sqlFile = folder + "shop.sql";
-    auto form = std::make_unique<TFormMain>();
+    form = std::make_unique<TFormMain>();
 
     // Started: the welcome dialog's "new project", then the database and the tables.
     fwtest::TWelcomeAnswer welcome([](TFormSTDWelcome* w) { w->accept(); });
@@ -144,14 +97,14 @@ TEST_F(DesktopFlow, FromANewProjectToTheSavedProjectRunByTheConsoleProgram) {
     TFormFWProject* window = form->GetActiveFWProjectWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->Grid()->GridModel()->TableCount() == 4; }, 60000));
-    Idle(*form);
+    WaitIdle();
     EXPECT_EQ(offered.size(), 4);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled"));
 
     // Rows of a table in the table pane.
     TVOREntity* customers = window->GetProject()->DataDictionary->FindEntity("SAMPLE.CUSTOMERS");
     ASSERT_TRUE(window->SelectObject(customers));
-    Idle(*form);
+    WaitIdle();
     auto* rows = qobject_cast<QSpinBox*>(window->TablePane()->GetItemControl("ep_RowsToGenerate"));
     ASSERT_NE(rows, nullptr);
     rows->setValue(40);
@@ -181,7 +134,7 @@ TEST_F(DesktopFlow, FromANewProjectToTheSavedProjectRunByTheConsoleProgram) {
     window->ColumnPane()->CommitValue(to);
     quantity->NullFillFactor = 0;
     window->RegeneratePreviewButton()->click();
-    Idle(*form);
+    WaitIdle();
     const std::vector<std::string> previewed = PreviewValues(*window, "QUANTITY");
     ASSERT_FALSE(previewed.empty());
     for (const std::string& v : previewed)
@@ -190,14 +143,14 @@ TEST_F(DesktopFlow, FromANewProjectToTheSavedProjectRunByTheConsoleProgram) {
     // A run whose rows keep failing gives up soon.
     window->GetProject()->Settings->SetValue("TIMEOUTSECONDS", "15");
     // Settings checked, then generated into the database.
-    Run(*form, "mnuChecksettings");
+    Run("mnuChecksettings");
     EXPECT_EQ(window->lbMessages()->count(), 0);
     WhenFormShows<TFormGenerateTestData>([](TFormGenerateTestData* d) { d->bOK()->click(); });
     services.DialogAnswers = {mrYes};
     std::string inserted;
     {
-        TCloseProgress progress;
-        Run(*form, "mnuInsertdataintothedatabase");
+        fwtest::TCloseProgressWhenDone progress;
+        Run("mnuInsertdataintothedatabase");
         EXPECT_TRUE(progress.Log.contains(QStringLiteral("Finished data generation without user interruption.")))
             << AnsiStr(progress.Log.join(QLatin1Char('\n')));
     }
@@ -214,8 +167,8 @@ TEST_F(DesktopFlow, FromANewProjectToTheSavedProjectRunByTheConsoleProgram) {
     });
     services.DialogAnswers = {mrNo}; // do not open the file
     {
-        TCloseProgress progress;
-        Run(*form, "mnuadddatatoSQLfile");
+        fwtest::TCloseProgressWhenDone progress;
+        Run("mnuadddatatoSQLfile");
     }
     ASSERT_TRUE(FileExists(sqlFile));
     {
@@ -226,16 +179,16 @@ TEST_F(DesktopFlow, FromANewProjectToTheSavedProjectRunByTheConsoleProgram) {
 
     // Saved, closed, and opened again from the recent files.
     services.FileAnswers = {QStr(projectFile)};
-    Run(*form, "mnuSave");
+    Run("mnuSave");
     ASSERT_TRUE(FileExists(projectFile));
     EXPECT_EQ(AnsiStr(window->windowTitle()), projectFile);
     services.DialogAnswers = {mrNo}; // nothing more to save
-    Run(*form, "mnuClose");
+    Run("mnuClose");
     QCoreApplication::processEvents();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->ProjectWindows().isEmpty(); }, 5000));
     ASSERT_FALSE(form->RecentFiles->Entries().isEmpty());
     form->RecentFiles->Entries().first()->trigger();
-    Idle(*form);
+    WaitIdle();
     window = form->GetActiveFWProjectWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(QStr(window->GetProject()->FileName), QStr(projectFile));

@@ -32,28 +32,6 @@ using fwtest::WhenFormShows;
 
 namespace {
 
-// Closes the progress window once its run has ended, keeping the log it showed.
-class TProgressCloser {
-public:
-    TProgressCloser() {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* form = qobject_cast<TFormGenerateDataProgress*>(QApplication::activeModalWidget());
-            if (!form || !form->isVisible()) return;
-            Shown = true;
-            if (form->Run().Running() || form->bCancel()->text() != QStringLiteral("Close")) return;
-            Log = form->LogLines();
-            form->bCancel()->click();
-        });
-        timer_.start();
-    }
-    bool Shown = false;
-    QStringList Log;
-
-private:
-    QTimer timer_;
-};
-
 // Notes whether a modal window of the class shows while it lives, and closes it.
 template <class T>
 class TShowsNot {
@@ -76,13 +54,6 @@ private:
 
 class ProjectCommands : public MainWindowOnSample {
 protected:
-    void Run(const char* item) {
-        QAction* action = form->findChild<QAction*>(QString::fromLatin1(item));
-        ASSERT_NE(action, nullptr) << item;
-        ASSERT_TRUE(action->isEnabled()) << item;
-        action->trigger();
-        WaitIdle();
-    }
     TFWProject& Project() const { return *window->GetProject(); }
     TVOREntity* Table(const std::string& name) const {
         return Project().DataDictionary->FindEntity("SAMPLE." + name);
@@ -95,7 +66,7 @@ protected:
         return text;
     }
     void SetEmptied(const char* table, bool emptied) {
-        Table(table)->ExtendedProperties.SetValue("ep_EmptyTable", emptied ? "Yes" : "No");
+        TFWProject::SetEmptied(Table(table), emptied);
     }
     std::string ProcessingOrder() const {
         TVORNamedObjectsList tables;
@@ -374,7 +345,7 @@ TEST_F(ProjectCommands, GenerateIntoTheDatabaseRunsThroughTheProgressWindow) {
     ASSERT_EQ(fwtest::TSampleDatabase::Counts(), NoRows());
     Go();
     services.DialogAnswers = {mrYes};
-    TProgressCloser progress;
+    fwtest::TCloseProgressWhenDone progress;
     Run("mnuInsertdataintothedatabase");
     EXPECT_TRUE(progress.Shown);
     EXPECT_TRUE(progress.Log.contains(QStringLiteral("Finished data generation without user interruption.")));
@@ -422,7 +393,7 @@ TEST_F(ProjectCommands, GenerateSQLStoresItsChoicesAndChecksTheTarget) {
     SqlOutput(true, QStr(file));
     services.DialogAnswers = {mrYes, mrNo};
     {
-        TProgressCloser progress;
+        fwtest::TCloseProgressWhenDone progress;
         Run("mnuadddatatoSQLfile");
         EXPECT_TRUE(progress.Shown);
     }
@@ -435,7 +406,7 @@ TEST_F(ProjectCommands, GenerateSQLStoresItsChoicesAndChecksTheTarget) {
     SqlOutput(false, QStr(perTable));
     services.DialogAnswers = {mrYes, mrNo};
     {
-        TProgressCloser progress;
+        fwtest::TCloseProgressWhenDone progress;
         Run("mnuadddatatoSQLfile");
         EXPECT_TRUE(progress.Shown);
     }
