@@ -62,6 +62,8 @@
 #include "platform/rtl/rtlStrings.h"
 #include "platform/sqlite/sqliteConnection.h"
 
+#include <QAction>
+#include <QDialog>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -718,6 +720,27 @@ void MainWindow() {
         WaitIdle(*window);
     }
     Save(&form, "main-window.png");
+    // The project commands as the menus start them: their dialogs, and the messages of a check.
+    const struct {
+        const char* item;
+        const char* picture;
+    } commands[] = {{"mnuEmptytables", "empty-tables.png"}, {"Changeprocessingorderoftables1", "processing-order.png"}};
+    for (const auto& c : commands) {
+        fwtest::WhenModalShows([&c](QWidget* dialog) {
+            Grab(dialog, c.picture);
+            if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
+        });
+        if (auto* item = form.findChild<QAction*>(QLatin1String(c.item))) item->trigger();
+    }
+    if (TFormFWProject* window = form.GetActiveFWProjectWindow()) {
+        TVOREntity* orders = window->GetProject()->DataDictionary->FindEntity("SAMPLE.ORDERS");
+        if (orders) orders->ExtendedProperties.SetValue("ep_RowsToGenerate", "0");
+        window->ReloadTree();
+        WaitIdle(*window);
+        form.show();
+        if (auto* item = form.findChild<QAction*>(QStringLiteral("mnuChecksettings"))) item->trigger();
+        Save(&form, "check-settings.png");
+    }
     for (TFormProject* window : form.ProjectWindows())
         window->SkipCloseQuery = true;
 }
