@@ -687,10 +687,14 @@ void OraSyncTable(TOraSession& session, const std::string& owner, const std::str
                 if (!dflt.empty()) def += " DEFAULT (" + OraTranslateExpression(session, OraLex(dflt)) + ")";
             }
             const int64_t limit = type == "RAW" ? dataLength.value_or(0) : charLength.value_or(0);
+            // A value too long names its length and the column's (only then is ora_too_large called).
             if (limit > 0 && (type == "VARCHAR2" || type == "NVARCHAR2" || type == "CHAR" || type == "NCHAR" ||
-                              type == "RAW"))
-                def += " CONSTRAINT " + OraDbQuote("ora$len:", owner + "." + table + "." + name) + " CHECK (length(" + OraDbQuote(name) +
-                       ") <= " + std::to_string(limit) + ")";
+                              type == "RAW")) {
+                const std::string length = "length(" + OraDbQuote(name) + ")", max = std::to_string(limit);
+                def += " CONSTRAINT " + OraDbQuote("ora$len:", owner + "." + table + "." + name) + " CHECK (" + length +
+                       " <= " + max + " OR ora_too_large(" +
+                       Message("\"" + owner + "\".\"" + table + "\".\"" + name + "\"") + ", " + length + ", " + max + "))";
+            }
         }
     }
     if (names.empty()) throw OraError(942, "table or view does not exist");

@@ -565,7 +565,7 @@ std::string TrimmedRight(const std::string& s, size_t from, size_t& to) {
 
 } // namespace
 
-std::vector<TUniScriptStatement> OraSplitScript(const std::string& text) {
+std::vector<TUniScriptStatement> OraSplitScript(const std::string& text, bool whenever) {
     std::vector<TUniScriptStatement> out;
     ScriptScanner sc{text};
     size_t pos = 0;
@@ -585,7 +585,12 @@ std::vector<TUniScriptStatement> OraSplitScript(const std::string& text) {
             continue;
         }
         if (sc.CommandLine(pos)) {
-            pos = sc.NextLine(sc.CommandEnd(pos));
+            const size_t end = sc.CommandEnd(pos);
+            if (whenever && sc.WordAt(pos, "WHENEVER")) {
+                add(pos, end);
+                out.back().Whenever = true;
+            }
+            pos = sc.NextLine(end);
             continue;
         }
         if (sc.ExecuteLine(pos)) {

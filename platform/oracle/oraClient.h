@@ -196,6 +196,7 @@ struct TUniScriptStatement {
     std::string SQL;
     int StartPos = 0;
     int EndPos = 0;
+    bool Whenever = false; // a WHENEVER line of the client (OraSplitScript with whenever set)
 };
 
 class TUniScript {
@@ -232,7 +233,8 @@ private:
 //   the line's end) is left out, with the lines it continues by a "-" at its end; an EXEC or
 //   EXECUTE line is a statement of its own (without a ";" at its end);
 // - nothing inside '...' (with '' for a quote) or "..." ends a statement.
-// Statements without anything but blanks and comments are left out.
-std::vector<TUniScriptStatement> OraSplitScript(const std::string& text);
+// Statements without anything but blanks and comments are left out. With whenever set, a WHENEVER
+// line is handed on (its text without the line end, marked Whenever) instead of being left out.
+std::vector<TUniScriptStatement> OraSplitScript(const std::string& text, bool whenever = false);
 
 } // namespace fw

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -58,13 +59,13 @@ class ScriptReader {
 public:
     explicit ScriptReader(std::istream& in) : in_(in) {}
 
-    // The next statement and the line it begins on; false at the script's end.
-    bool Next(std::string& sql, int& line) {
+    // The next statement (or WHENEVER line) and the line it begins on; false at the script's end.
+    bool Next(TUniScriptStatement& statement, int& line) {
         while (next_ >= ready_.size()) {
             if (eof_) return false;
             Read();
         }
-        sql = std::move(ready_[next_].first);
+        statement = std::move(ready_[next_].first);
         line = ready_[next_].second;
         ++next_;
         return true;
@@ -79,7 +80,7 @@ private:
         in_.read(piece.data(), static_cast<std::streamsize>(piece.size()));
         text_.append(piece.data(), static_cast<size_t>(in_.gcount()));
         if (!in_) eof_ = true;
-        std::vector<TUniScriptStatement> found = OraSplitScript(text_);
+        std::vector<TUniScriptStatement> found = OraSplitScript(text_, true);
         const size_t whole = eof_ || found.empty() ? found.size() : found.size() - 1;
         ready_.clear();
         next_ = 0;
@@ -89,7 +90,7 @@ private:
             line_ += static_cast<int>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(pos),
                                                  text_.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
             pos = start;
-            ready_.emplace_back(std::move(found[k].SQL), line_);
+            ready_.emplace_back(std::move(found[k]), line_);
         }
         // What follows the whole statements is read again with the next piece.
         const size_t keep = eof_ ? text_.size() : whole < found.size() ? static_cast<size_t>(found[whole].StartPos) : pos;
@@ -102,9 +103,117 @@ private:
     std::string text_;   // the text read and not yet split into whole statements
     int line_ = 1;       // the line of the last statement handed on, then of text_'s start
     bool eof_ = false;
-    std::vector<std::pair<std::string, int>> ready_;
+    std::vector<std::pair<TUniScriptStatement, int>> ready_;
     size_t next_ = 0;
 };
+
+// Whether the stream holds well-formed UTF-8 from where it stands to its end (it is read to its
+// end; the caller sets it back).
+bool IsUtf8Stream(std::istream& in) {
+    std::string piece(size_t(1) << 16, '\0');
+    int need = 0;                            // continuation bytes still to come
+    unsigned char low = 0x80, high = 0xBF;   // the range of the next one
+    while (in) {
+        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        const size_t got = static_cast<size_t>(in.gcount());
+        for (size_t k = 0; k < got; ++k) {
+            const unsigned char b = static_cast<unsigned char>(piece[k]);
+            if (need > 0) {
+                if (b < low || b > high) return false;
+                low = 0x80;
+                high = 0xBF;
+                --need;
+                continue;
+            }
+            if (b < 0x80) continue;
+            // No overlong forms, no surrogates, nothing beyond U+10FFFF.
+            if (b >= 0xC2 && b <= 0xDF) need = 1;
+            else if (b == 0xE0) need = 2, low = 0xA0;
+            else if (b == 0xED) need = 2, high = 0x9F;
+            else if (b >= 0xE1 && b <= 0xEF) need = 2;
+            else if (b == 0xF0) need = 3, low = 0x90;
+            else if (b >= 0xF1 && b <= 0xF3) need = 3;
+            else if (b == 0xF4) need = 3, high = 0x8F;
+            else return false;
+        }
+    }
+    return need == 0;
+}
+
+// What a script does after a failing statement, as WHENEVER SQLERROR sets it: go on, or stop
+// with an exit status; before either, commit, roll back or neither.
+struct TOnError {
+    enum TAction { None, Commit, Rollback };
+    bool Exit = false;
+    int Status = 0;       // of EXIT
+    bool SqlCode = false; // EXIT SQL.SQLCODE: the error's number
+    TAction Action = None;
+};
+
+// Reads "WHENEVER SQLERROR EXIT [SUCCESS|FAILURE|WARNING|n|SQL.SQLCODE] [COMMIT|ROLLBACK]" or
+// "WHENEVER SQLERROR CONTINUE [COMMIT|ROLLBACK|NONE]" into onError; WHENEVER OSERROR has nothing
+// to do here. Answers the word not understood, or "" when the line was read.
+std::string ReadWhenever(const std::string& line, TOnError& onError) {
+    std::vector<std::string> words;
+    std::string word;
+    for (size_t k = 0; k <= line.size(); ++k) {
+        const char c = k < line.size() ? line[k] : ' ';
+        // A "-" at a line's end continues the command on the next line; a ";" may end it.
+        const bool continuation = c == '-' && (k + 1 == line.size() || line[k + 1] == '\r' || line[k + 1] == '\n');
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ';' || continuation) {
+            if (!word.empty()) words.push_back(UpperCase(word));
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (words.size() < 2) return "";
+    if (words[1] == "OSERROR") return "";
+    if (words[1] != "SQLERROR") return words[1];
+    if (words.size() < 3) return "SQLERROR";
+    TOnError set;
+    size_t k = 3;
+    if (words[2] == "EXIT") {
+        set.Exit = true;
+        set.Action = TOnError::Commit;
+        if (k < words.size()) {
+            const std::string& w = words[k];
+            int n = 0;
+            if (w == "SUCCESS") set.Status = 0, ++k;
+            else if (w == "FAILURE") set.Status = 1, ++k;
+            else if (w == "WARNING") set.Status = 2, ++k;
+            else if (w == "SQL.SQLCODE") set.SqlCode = true, ++k;
+            else if (TryStrToInt(w, n)) set.Status = n & 0xFF, ++k;
+        }
+        if (k < words.size() && (words[k] == "COMMIT" || words[k] == "ROLLBACK")) {
+            set.Action = words[k] == "COMMIT" ? TOnError::Commit : TOnError::Rollback;
+            ++k;
+        }
+    } else if (words[2] == "CONTINUE") {
+        if (k < words.size() && (words[k] == "COMMIT" || words[k] == "ROLLBACK" || words[k] == "NONE")) {
+            set.Action = words[k] == "COMMIT" ? TOnError::Commit : words[k] == "ROLLBACK" ? TOnError::Rollback : TOnError::None;
+            ++k;
+        }
+    } else {
+        return words[2];
+    }
+    if (k < words.size()) return words[k];
+    onError = set;
+    return "";
+}
+
+// The first line of a statement as the terminal shows it, cut after 100 characters.
+std::string FirstLine(const std::string& sql, bool utf8) {
+    std::string first = sql.substr(0, sql.find_first_of("\r\n"));
+    if (!utf8) first = Win1252ToUtf8(first);
+    if (first.size() > 100) {
+        size_t cut = 100;
+        while (cut > 0 && (static_cast<unsigned char>(first[cut]) & 0xC0) == 0x80)
+            --cut;
+        first = first.substr(0, cut) + "...";
+    }
+    return first;
+}
 
 // An unquoted user name is upper-cased, a quoted one kept.
 std::string UserName(const std::string& user) {
@@ -118,7 +227,7 @@ std::string OraEmuUsage() {
     return "Usage:\n"
            "  fw-oracle-emu create [--service NAME] [--force] [--folder DIR] [--database FILE]\n"
            "  fw-oracle-emu add-user USER [--password PASSWORD | --password-stdin] [--dba] [--folder DIR] [--database FILE]\n"
-           "  fw-oracle-emu run USER SCRIPT [--folder DIR] [--database FILE]\n"
+           "  fw-oracle-emu run USER SCRIPT [--stop-at-error] [--folder DIR] [--database FILE]\n"
            "  fw-oracle-emu help\n"
            "\n"
            "create    makes a new emulated database with the service NAME (default EMU) and adds the\n"
@@ -128,9 +237,14 @@ std::string OraEmuUsage() {
            "          the DBA views and create objects in other schemas.\n"
            "run       runs the SQL script as USER: statements end with \";\" or with a line holding only \"/\"\n"
            "          (PL/SQL blocks end with \"/\" only). The script is one transaction up to each COMMIT,\n"
-           "          ROLLBACK or data definition; the first failing statement stops it, and what ran before\n"
-           "          it is committed. Commands of SQL*Plus itself (SET, PROMPT, REM, DEFINE, SPOOL, @file,\n"
-           "          WHENEVER, CONNECT, EXIT ...) are left out.\n"
+           "          ROLLBACK or data definition. A failing statement is reported and undone, and the\n"
+           "          script goes on; the exit code is 1 when any statement failed. WHENEVER SQLERROR EXIT\n"
+           "          [SUCCESS|FAILURE|WARNING|n|SQL.SQLCODE] [COMMIT|ROLLBACK] in the script stops it at the\n"
+           "          next failure, WHENEVER SQLERROR CONTINUE [COMMIT|ROLLBACK|NONE] goes on again; with\n"
+           "          --stop-at-error the first failure stops it. Where it stops, what ran before is\n"
+           "          committed (unless ROLLBACK). A script in UTF-8 is read as UTF-8, any other as\n"
+           "          Windows-1252. Other commands of SQL*Plus itself (SET, PROMPT, REM, DEFINE, SPOOL,\n"
+           "          @file, CONNECT, EXIT ...) are left out.\n"
            "\n"
            "--folder DIR     the emulation's folder (default: " +
            OraDefaultSettings().Folder +
@@ -142,7 +256,7 @@ int OraEmuTool(const std::vector<std::string>& args, std::istream& in, std::ostr
     try {
         std::vector<std::string> words;
         std::string folder, database, service = "EMU", password;
-        bool force = false, dba = false, passwordGiven = false, passwordStdin = false;
+        bool force = false, dba = false, passwordGiven = false, passwordStdin = false, stopAtError = false;
         for (size_t k = 0; k < args.size(); ++k) {
             const std::string& a = args[k];
             auto value = [&]() -> std::string {
@@ -158,6 +272,7 @@ int OraEmuTool(const std::vector<std::string>& args, std::istream& in, std::ostr
             } else if (a == "--password-stdin") passwordStdin = true;
             else if (a == "--force") force = true;
             else if (a == "--dba") dba = true;
+            else if (a == "--stop-at-error") stopAtError = true;
             else if (a == "--help" || a == "-h") words.insert(words.begin(), "help");
             else if (StartsStr("--", a)) throw UsageError("Unknown option " + a);
             else words.push_back(a);
@@ -227,32 +342,68 @@ int OraEmuTool(const std::vector<std::string>& args, std::istream& in, std::ostr
             if (!FileExists(settings.DatabaseFile)) throw std::runtime_error("There is no database \"" + settings.DatabaseFile + "\"");
             std::unique_ptr<TOraSession> session = TOraSession::OpenAs(settings.DatabaseFile, UserName(words[1]));
             // The script is one transaction up to each COMMIT, ROLLBACK or data definition (which
-            // commits, as in Oracle); at its end, or where it stops, what ran is committed.
+            // commits, as in Oracle); at its end, or where it stops, what ran is committed. A
+            // failing statement undoes only itself: the engine's statement, the block's savepoint
+            // or the definition's own transaction.
+            const bool utf8 = IsUtf8Stream(file);
+            file.clear();
+            file.seekg(0);
+            if (utf8) {
+                char bom[3] = {};
+                file.read(bom, 3);
+                const bool hasBom = file.gcount() == 3 && bom[0] == '\xEF' && bom[1] == '\xBB' && bom[2] == '\xBF';
+                file.clear();
+                file.seekg(hasBom ? 3 : 0);
+            }
             const auto started = std::chrono::steady_clock::now();
             ScriptReader reader(file);
-            std::string sql;
-            int line = 0, count = 0;
+            TUniScriptStatement statement;
+            TOnError onError;
+            int line = 0, count = 0, failed = 0;
             int64_t rows = 0;
-            while (reader.Next(sql, line)) {
-                try {
-                    if (!session->InTransaction()) session->StartTransaction();
-                    rows += session->Execute(sql);
-                } catch (const std::exception& e) {
-                    err << "fw-oracle-emu: statement " << count + 1 << " (line " << line
-                        << ") failed: " << Win1252ToUtf8(e.what()) << "\n";
-                    if (session->InTransaction()) session->Commit();
-                    return 1;
+            auto summary = [&] {
+                out << count << (count == 1 ? " statement" : " statements") << " run";
+                if (failed > 0) out << ", " << failed << " failed";
+                out << ".\n";
+                const double seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                if (rows > 0)
+                    out << rows << (rows == 1 ? " row" : " rows") << " written in " << FloatToStrFixed(seconds, 1) << " s ("
+                        << FloatToStrFixed(static_cast<double>(rows) / std::max(seconds, 1e-3), 0) << " rows a second).\n";
+            };
+            while (reader.Next(statement, line)) {
+                if (statement.Whenever) {
+                    const std::string unknown = ReadWhenever(statement.SQL, onError);
+                    if (!unknown.empty())
+                        err << "fw-oracle-emu: line " << line << ": unknown WHENEVER option \""
+                            << FirstLine(unknown, utf8) << "\", left out\n";
+                    continue;
                 }
                 ++count;
+                try {
+                    if (!session->InTransaction()) session->StartTransaction();
+                    rows += session->Execute(utf8 ? Utf8ToWin1252(statement.SQL) : statement.SQL);
+                } catch (const std::exception& e) {
+                    ++failed;
+                    const std::string answer = e.what();
+                    err << "fw-oracle-emu: statement " << count << " (line " << line << ") failed: " << Win1252ToUtf8(answer)
+                        << "\n  " << FirstLine(statement.SQL, utf8) << "\n";
+                    // --stop-at-error stops as EXIT FAILURE COMMIT does, unless the script says otherwise.
+                    const bool exit = onError.Exit || stopAtError;
+                    const TOnError::TAction action = onError.Exit || !stopAtError ? onError.Action : TOnError::Commit;
+                    if (session->InTransaction() && action == TOnError::Rollback) session->Rollback();
+                    if (session->InTransaction() && action == TOnError::Commit) session->Commit();
+                    if (exit) {
+                        summary();
+                        if (!onError.Exit) return 1;
+                        if (!onError.SqlCode) return onError.Status;
+                        return (StartsStr("ORA-", answer) ? std::atoi(answer.c_str() + 4) : 1) & 0xFF;
+                    }
+                }
             }
             if (session->InTransaction()) session->Commit();
-            out << count << (count == 1 ? " statement" : " statements") << " run.\n";
-            const double seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            if (rows > 0)
-                out << rows << (rows == 1 ? " row" : " rows") << " written in " << FloatToStrFixed(seconds, 1) << " s ("
-                    << FloatToStrFixed(static_cast<double>(rows) / std::max(seconds, 1e-3), 0) << " rows a second).\n";
-            return 0;
+            summary();
+            return failed > 0 ? 1 : 0;
         }
         throw UsageError("Unknown command \"" + command + "\"");
     } catch (const UsageError& e) {

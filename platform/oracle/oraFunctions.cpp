@@ -1008,6 +1008,30 @@ void FnSign(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, d > 0 ? 1 : d < 0 ? -1 : 0);
 }
 
+// --- Oracle's answers to values it refuses --------------------------------------------------------
+
+// ora_divisor(x): the right side of "/"; a zero fails as in Oracle.
+void FnDivisor(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    const int type = sqlite3_value_numeric_type(v);
+    if ((type == SQLITE_INTEGER || type == SQLITE_FLOAT) && sqlite3_value_double(v) == 0.0) {
+        Fail(ctx, OraError(1476, "divisor is equal to zero"));
+        return;
+    }
+    sqlite3_result_value(ctx, v);
+}
+
+// ora_too_large(column, length, maximum): the check of a column's length when the value is longer.
+void FnTooLarge(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[1]) == SQLITE_NULL || sqlite3_value_int64(argv[1]) <= sqlite3_value_int64(argv[2])) {
+        sqlite3_result_int(ctx, 1);
+        return;
+    }
+    Fail(ctx, OraError(12899, "value too large for column " + Utf8ToWin1252(Text(argv[0])) +
+                                  " (actual: " + std::to_string(sqlite3_value_int64(argv[1])) +
+                                  ", maximum: " + std::to_string(sqlite3_value_int64(argv[2])) + ")"));
+}
+
 } // namespace
 
 void OraRegisterFunctions(sqlite3* db, TOraSession* session) {
@@ -1054,6 +1078,8 @@ void OraRegisterFunctions(sqlite3* db, TOraSession* session) {
         {"ora_ceil", 1, pure, [](sqlite3_context* c, int, sqlite3_value** v) { FnRound(c, v[0], std::ceil); }},
         {"ora_floor", 1, pure, [](sqlite3_context* c, int, sqlite3_value** v) { FnRound(c, v[0], std::floor); }},
         {"ora_sign", 1, pure, FnSign},
+        {"ora_divisor", 1, pure, FnDivisor},
+        {"ora_too_large", 3, pure, FnTooLarge},
     };
     for (const Def& d : defs)
         sqlite3_create_function_v2(db, d.name, d.argc, d.flags, session, d.fn, nullptr, nullptr, nullptr);

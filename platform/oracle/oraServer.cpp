@@ -369,8 +369,9 @@ int64_t TOraSession::ExecuteServerStatement(const TOraTranslation& t) {
 }
 
 int64_t TOraSession::Execute(const std::string& text) {
+    std::shared_ptr<const TOraTranslation> t;
     try {
-        std::shared_ptr<const TOraTranslation> t = Translate(text);
+        t = Translate(text);
         if (t->Kind != TOraTranslation::Sql) return ExecuteServerStatement(*t);
         TSQLiteQuery q(&db_);
         q.SetParamCheck(false);
@@ -380,7 +381,8 @@ int64_t TOraSession::Execute(const std::string& text) {
         q.ExecSQL();
         return q.RowsAffected();
     } catch (const EDatabaseError& e) {
-        throw OraMapError(e, this);
+        // The engine's text tells an UPDATE's or a DELETE's failure from an INSERT's.
+        throw OraMapError(e, this, t ? t->Text : std::string());
     } catch (const std::exception& e) {
         throw OraInternalError(e);
     }

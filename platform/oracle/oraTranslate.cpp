@@ -1,6 +1,7 @@
 #include "platform/oracle/oraTranslate.h"
 
 #include "platform/oracle/oraCatalog.h"
+#include "platform/oracle/oraDictionary.h"
 #include "platform/oracle/oraErrors.h"
 #include "platform/oracle/oraServer.h"
 #include "platform/rtl/rtlStrings.h"
@@ -186,6 +187,72 @@ void CheckOperator(TOraToken& t) {
     throw OraError(911, "invalid character");
 }
 
+// The right side of each "/" of the list goes through ora_divisor, which refuses a zero as Oracle
+// does (the engine divides by zero into NULL). The side is what "/" binds: signs, then a value, a
+// call, a parenthesis or a CASE ... END.
+void CheckedDivisors(TOraTokens& L) {
+    for (size_t i = 0; i < L.size(); ++i) {
+        if (!L[i].IsOp("/")) continue;
+        size_t j = i + 1;
+        while (j < L.size() && (L[j].IsOp("-") || L[j].IsOp("+")))
+            ++j;
+        if (j >= L.size()) return;
+        const TOraToken& t = L[j];
+        if (t.Kind == TOraToken::Op) continue;
+        const bool followed = j + 1 < L.size() && L[j + 1].Kind == TOraToken::Group;
+        if (followed && IsOuterMark(L[j + 1])) continue; // the outer join reads the mark where it stands
+        if (t.Is("CASE")) {
+            int depth = 0;
+            for (; j < L.size(); ++j) {
+                if (L[j].Is("CASE")) ++depth;
+                if (L[j].Is("END") && --depth == 0) break;
+            }
+            if (j >= L.size()) continue;
+        } else if (t.Kind == TOraToken::Name && followed) {
+            ++j;
+        }
+        ++j;
+        TOraTokens side(L.begin() + static_cast<std::ptrdiff_t>(i) + 1, L.begin() + static_cast<std::ptrdiff_t>(j));
+        L.erase(L.begin() + static_cast<std::ptrdiff_t>(i) + 1, L.begin() + static_cast<std::ptrdiff_t>(j));
+        L.insert(L.begin() + static_cast<std::ptrdiff_t>(i) + 1, {MakeName("ora_divisor", false), MakeGroup(std::move(side))});
+        i += 2;
+    }
+}
+
+// "x IS [NOT] JSON [STRICT | LAX] [WITHOUT UNIQUE KEYS]" as the engine's test of a JSON text; x is
+// the value, call or parenthesis before IS. A NULL is neither, as in a CHECK Oracle lets it pass.
+void JsonConditions(TOraTokens& L) {
+    for (size_t i = 1; i < L.size(); ++i) {
+        if (!L[i].Is("IS")) continue;
+        size_t j = i + 1;
+        const bool negated = j < L.size() && L[j].Is("NOT");
+        if (negated) ++j;
+        if (j >= L.size() || !L[j].Is("JSON")) continue;
+        ++j;
+        if (j < L.size() && (L[j].Is("STRICT") || L[j].Is("LAX"))) ++j;
+        if (j + 2 < L.size() && L[j + 1].Is("UNIQUE") && L[j + 2].Is("KEYS")) {
+            if (L[j].Is("WITH")) throw OraNotSupported("IS JSON WITH UNIQUE KEYS");
+            if (L[j].Is("WITHOUT")) j += 3;
+        }
+        size_t from = i - 1;
+        if (from > 0 && L[from].Kind == TOraToken::Group && L[from - 1].Kind == TOraToken::Name && !IsKeyword(L[from - 1]))
+            --from;
+        const TOraTokens value(L.begin() + static_cast<std::ptrdiff_t>(from), L.begin() + static_cast<std::ptrdiff_t>(i));
+        TOraTokens text = value;
+        text.insert(text.end(), {MakeName("AS", false), MakeName("TEXT", false)});
+        TOraTokens test{MakeName("CASE", false), MakeName("WHEN", false)};
+        test.insert(test.end(), value.begin(), value.end());
+        test.insert(test.end(), {MakeName("IS", false), MakeName("NULL", false), MakeName("THEN", false),
+                                 MakeName("NULL", false), MakeName("ELSE", false)});
+        if (negated) test.push_back(MakeName("NOT", false));
+        test.insert(test.end(), {MakeName("json_valid", false), MakeGroup({MakeName("CAST", false), MakeGroup(std::move(text))}),
+                                 MakeName("END", false)});
+        L.erase(L.begin() + static_cast<std::ptrdiff_t>(from), L.begin() + static_cast<std::ptrdiff_t>(j));
+        L.insert(L.begin() + static_cast<std::ptrdiff_t>(from), MakeGroup(std::move(test)));
+        i = from;
+    }
+}
+
 // --- the translator -------------------------------------------------------------------------------
 
 class Translator {
@@ -235,6 +302,10 @@ private:
     // Refuses + and - with such an operand on either side.
     void NoDateArithmetic(const TOraTokens& L) const;
 
+    // Refuses a write into the view (an object without columns of a table): ORA-42399 for a view
+    // WITH READ ONLY, else the construct as not supported.
+    [[noreturn]] void NoWriteIntoView(const std::string& owner, const std::string& view, const std::string& construct);
+
     // Notes a lone parameter value of a column of the kind; true when it is to be left as it is.
     bool Plain(const TOraTokens& value, TOraPlainParam::TKind kind, int precision = 0, const TOraNumberForm& form = {});
 
@@ -271,6 +342,18 @@ std::string Translator::WrittenTable(const TOraToken& name, std::string* owner, 
     if (owner) *owner = o;
     if (object) *object = n;
     return db;
+}
+
+void Translator::NoWriteIntoView(const std::string& owner, const std::string& view, const std::string& construct) {
+    TOraStmt st(s_.Db(), "SELECT text FROM \"ora$views\" WHERE owner = ? AND view_name = ?");
+    st.Bind(1, owner).Bind(2, view);
+    if (st.Step()) {
+        const TOraTokens L = OraLex(st.Text(0));
+        for (size_t k = 0; k + 2 < L.size(); ++k)
+            if (L[k].Is("WITH") && L[k + 1].Is("READ") && L[k + 2].Is("ONLY"))
+                throw OraError(42399, "cannot perform a DML operation on a read-only view");
+    }
+    throw OraNotSupported(construct);
 }
 
 Translator::ScopeTable Translator::NoteTable(const TOraTokens& L, size_t at) {
@@ -406,6 +489,10 @@ void Translator::Tokens(TOraTokens& L) {
             continue;
         }
         if (st == FromTable) {
+            // A table function (JSON_TABLE, XMLTABLE, TABLE(...)) is named as written.
+            if (t.Kind == TOraToken::Name && i + 1 < L.size() && L[i + 1].Kind == TOraToken::Group &&
+                !IsOuterMark(L[i + 1]))
+                throw OraNotSupported(OraTokenText(t));
             if (t.Kind == TOraToken::Name) {
                 const std::string alias = t.Parts.back().Text;
                 const bool aliasQuoted = t.Parts.back().Quoted;
@@ -453,6 +540,8 @@ void Translator::Tokens(TOraTokens& L) {
     // These change the list: the clauses of the outer joins are found in what they leave.
     Concatenations(L);
     OrderNulls(L);
+    JsonConditions(L);
+    CheckedDivisors(L);
     if (outer) OuterJoins(L);
 }
 
@@ -862,7 +951,7 @@ std::string Translator::Insert(TOraTokens& L) {
     update_ = false;
     if (columns.empty()) {
         if (!OraObjectExists(s_.Db(), owner, table)) throw OraError(942, "table or view does not exist");
-        throw OraNotSupported("INSERT into a view");
+        NoWriteIntoView(owner, table, "INSERT into a view");
     }
     size_t i = 3;
     if (i < L.size() && L[i].Kind == TOraToken::Name && !IsOneOf(L[i], {"VALUES", "SELECT", "WITH"})) ++i; // alias
@@ -959,6 +1048,7 @@ std::string Translator::Update(TOraTokens& L) {
     std::string owner, table;
     const std::string db = WrittenTable(L[1], &owner, &table);
     const std::vector<TOraColumnInfo> columns = s_.TableColumns(owner, table);
+    if (columns.empty() && OraObjectExists(s_.Db(), owner, table)) NoWriteIntoView(owner, table, "UPDATE of a view");
     owner_ = owner;
     table_ = table;
     update_ = true;
@@ -1008,7 +1098,10 @@ std::string Translator::Delete(TOraTokens& L) {
     size_t i = 1;
     if (i < L.size() && L[i].Is("FROM")) ++i;
     if (i >= L.size()) throw OraError(903, "invalid table name");
-    const std::string db = WrittenTable(L[i++]);
+    std::string owner, table;
+    const std::string db = WrittenTable(L[i++], &owner, &table);
+    if (s_.TableColumns(owner, table).empty() && OraObjectExists(s_.Db(), owner, table))
+        NoWriteIntoView(owner, table, "DELETE from a view");
     std::string alias;
     if (i < L.size() && L[i].Kind == TOraToken::Name && !L[i].Is("WHERE")) alias = OraTokenText(L[i++]);
     if (FindWord(L, i, "RETURNING") < L.size() || FindWord(L, i, "RETURN") < L.size())

@@ -76,7 +76,7 @@ TEST_F(OracleDefinitions, StatementsOfSchemaScriptsAndOraclesAnswers) {
         {"CREATE TABLE \"lower\" (\"id\" NUMBER, \"x\" VARCHAR2(3) NOT NULL)", "INSERT INTO \"lower\" VALUES (1, NULL)",
          "ORA-01400: cannot insert NULL into (\"SCOTT\".\"lower\".\"x\")", "", ""},
         {"CREATE TABLE \"lower\" (\"id\" NUMBER, \"x\" VARCHAR2(3))", "INSERT INTO \"lower\" VALUES (1, 'abcd')",
-         "ORA-12899: value too large for column \"SCOTT\".\"lower\".\"x\"", "", ""},
+         "ORA-12899: value too large for column \"SCOTT\".\"lower\".\"x\" (actual: 4, maximum: 3)", "", ""},
         {"CREATE TABLE P (\"k\" NUMBER PRIMARY KEY)\n/\nCREATE TABLE \"c\" (\"k\" NUMBER REFERENCES P)\n/\n"
          "CREATE INDEX \"ix\" ON \"c\" (\"k\")\n/\nCREATE INDEX IX ON P (\"k\")\n/\nCREATE VIEW \"v\" AS SELECT \"k\" FROM \"c\"",
          "INSERT INTO \"c\" VALUES (1)", "ORA-02291", "SELECT index_name FROM all_indexes WHERE owner = 'SCOTT' "
@@ -177,6 +177,34 @@ TEST_F(OracleDefinitions, StatementsOfSchemaScriptsAndOraclesAnswers) {
          "D_PK|P\nD_UK|U\n"},
         {"CREATE TABLE D (ID NUMBER(4))", "ALTER TABLE D ADD (CONSTRAINT D_PK PRIMARY KEY (NOPE))",
          "ORA-00904: \"NOPE\": invalid identifier", "", ""},
+        // JSON checks: a JSON text (or NULL) passes, anything else is refused by the check.
+        {"CREATE TABLE J (ID NUMBER, DOC CLOB CONSTRAINT J_JSON CHECK (DOC IS JSON))\n/\n"
+         "INSERT INTO J VALUES (1, '{\"a\": [1, 2.5, null]}')",
+         "INSERT INTO J VALUES (2, NULL)", "", "SELECT ID FROM J ORDER BY ID", "1\n2\n"},
+        {"CREATE TABLE J (ID NUMBER, DOC CLOB CONSTRAINT J_JSON CHECK (DOC IS JSON))",
+         "INSERT INTO J VALUES (1, '{a: 1')", "ORA-02290: check constraint (SCOTT.J_JSON) violated", "", ""},
+        {"CREATE TABLE J (DOC BLOB CONSTRAINT J_JSON CHECK (DOC IS JSON STRICT WITHOUT UNIQUE KEYS))",
+         "INSERT INTO J VALUES (HEXTORAW('7B7D'))", "", "SELECT RAWTOHEX(DOC) FROM J", "7B7D\n"},
+        {"CREATE TABLE J (DOC VARCHAR2(20) CONSTRAINT J_TEXT CHECK (DOC IS NOT JSON))",
+         "INSERT INTO J VALUES ('[1]')", "ORA-02290: check constraint (SCOTT.J_TEXT) violated", "", ""},
+        {"", "CREATE TABLE J (DOC CLOB CHECK (DOC IS JSON WITH UNIQUE KEYS))",
+         "ORA-03001: not supported by the emulated server: IS JSON WITH UNIQUE KEYS", "", ""},
+        // A view WITH READ ONLY refuses every write; into another view the emulation writes nothing.
+        {"CREATE TABLE T (A NUMBER)\n/\nCREATE VIEW V AS SELECT A FROM T WITH READ ONLY", "INSERT INTO V VALUES (1)",
+         "ORA-42399: cannot perform a DML operation on a read-only view", "", ""},
+        {"CREATE TABLE T (A NUMBER)\n/\nCREATE VIEW V AS SELECT A FROM T WITH READ ONLY", "UPDATE V SET A = 2",
+         "ORA-42399: cannot perform a DML operation on a read-only view", "", ""},
+        {"CREATE TABLE T (A NUMBER)\n/\nCREATE VIEW V AS SELECT A FROM T WITH READ ONLY", "DELETE FROM V",
+         "ORA-42399: cannot perform a DML operation on a read-only view", "", ""},
+        {"CREATE TABLE T (A NUMBER)\n/\nCREATE VIEW V AS SELECT A FROM T", "DELETE FROM V",
+         "ORA-03001: not supported by the emulated server: DELETE from a view", "", ""},
+        // A division by zero fails; in a check as in a value.
+        {"CREATE TABLE Q (A NUMBER, B NUMBER, CONSTRAINT Q_CK CHECK (A / B > 0))", "INSERT INTO Q VALUES (1, 0)",
+         "ORA-01476: divisor is equal to zero", "", ""},
+        {"CREATE TABLE Q (A NUMBER, B NUMBER)", "INSERT INTO Q VALUES (1, 1/0)", "ORA-01476: divisor is equal to zero",
+         "SELECT COUNT(*) FROM Q", "0\n"},
+        {"CREATE TABLE Q (A NUMBER, B NUMBER)", "INSERT INTO Q SELECT 1, 2 / (1 - 1) FROM DUAL",
+         "ORA-01476: divisor is equal to zero", "", ""},
     };
     for (const StatementCase& c : cases) {
         SCOPED_TRACE(c.statement);

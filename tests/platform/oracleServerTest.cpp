@@ -458,8 +458,11 @@ TEST_F(OracleServer, ValuesTakeTheFormOfTheirColumns) {
         const char* sql;
         const char* error;
     } bad[] = {
-        {"INSERT INTO V (S) VALUES ('123456')", "ORA-12899: value too large for column \"SCOTT\".\"V\".\"S\""},
-        {"INSERT INTO V (R) VALUES ('0a0b0c')", "ORA-12899: value too large for column \"SCOTT\".\"V\".\"R\""},
+        {"INSERT INTO V (S) VALUES ('123456')",
+         "ORA-12899: value too large for column \"SCOTT\".\"V\".\"S\" (actual: 6, maximum: 5)"},
+        {"INSERT INTO V (R) VALUES ('0a0b0c')",
+         "ORA-12899: value too large for column \"SCOTT\".\"V\".\"R\" (actual: 3, maximum: 2)"},
+        {"UPDATE V SET C = 'abcde'", "ORA-12899: value too large for column \"SCOTT\".\"V\".\"C\" (actual: 5, maximum: 4)"},
         {"INSERT INTO V (N) VALUES ('12x')", "ORA-01722: invalid number"},
         {"INSERT INTO V (D) VALUES ('March 2024')", "ORA-01858: a non-numeric character was found where a numeric was expected"},
         {"INSERT INTO V (R) VALUES ('zz')", "ORA-01465: invalid hex number"},
@@ -564,7 +567,14 @@ TEST_F(OracleServer, ConstraintFailuresInOracleWords) {
         {"SELECT \"nope\" FROM P", "ORA-00904: \"NOPE\": invalid identifier"},
         {"DROP TABLE P", "ORA-02449: unique/primary keys in table referenced by foreign keys"},
     };
-    for (const Case& k : cases) EXPECT_EQ(k.error, ErrorOf([&] { Exec(*c, {k.sql}); })) << k.sql;
+    for (const Case& k : cases) {
+        EXPECT_EQ(k.error, ErrorOf([&] { Exec(*c, {k.sql}); })) << k.sql;
+        // The same run by the session (as the tool runs a script) and inside an anonymous block.
+        EXPECT_EQ(k.error, ErrorOf([&] { c->Session()->Execute(k.sql); })) << k.sql;
+        if (StartsStr("INSERT", k.sql) || StartsStr("UPDATE", k.sql) || StartsStr("DELETE", k.sql)) {
+            EXPECT_EQ(k.error, ErrorOf([&] { Exec(*c, {std::string("BEGIN\n  ") + k.sql + ";\nEND;"}); })) << k.sql;
+        }
+    }
     EXPECT_EQ(TDBErrorCategory::Constraint, CategoryOf([&] { Exec(*c, {cases[0].sql}); }));
     EXPECT_EQ(TDBErrorCategory::Syntax, CategoryOf([&] { Exec(*c, {"INSERT INTO NOPE VALUES (1)"}); }));
     // With its references dropped the table goes.

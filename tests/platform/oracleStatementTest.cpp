@@ -271,6 +271,25 @@ TEST_F(OracleStatements, StatementsAnswerAsOracleDoes) {
          "ORA-03001: not supported by the emulated server: a statement beyond the engine's limits (Expression tree is too "
          "large (maximum depth 1000))"},
         {"SELECT " + Repeated("(", 20) + "1" + Repeated(")", 20) + " FROM DUAL", "1\n"},
+        // Division by zero fails, whatever the divisor's form; other divisions are exact.
+        {"SELECT 1/0 FROM DUAL", "ORA-01476: divisor is equal to zero"},
+        {"SELECT EMPNO / (DEPTNO - 10) FROM EMP WHERE ENAME = 'KING'", "ORA-01476: divisor is equal to zero"},
+        {"SELECT 10 / CASE WHEN EMPNO > 0 THEN 0 END FROM EMP", "ORA-01476: divisor is equal to zero"},
+        {"SELECT 1 / -NVL(DEPTNO, 0) FROM EMP", "ORA-01476: divisor is equal to zero"},
+        {"SELECT 1 / '0.0' FROM DUAL", "ORA-01476: divisor is equal to zero"},
+        {"UPDATE EMP SET DEPTNO = DEPTNO / 0", "ORA-01476: divisor is equal to zero"},
+        {"INSERT INTO EMP VALUES (1/0, 'X', NULL)", "ORA-01476: divisor is equal to zero"},
+        {"SELECT 7 / 2, -6 / -DEPTNO * 10, 1 / NULL, ENAME FROM EMP WHERE EMPNO / 2 = 3684.5", "3.5|3|~|SMITH\n"},
+        // JSON texts; a table function is named as written.
+        {"SELECT ENAME FROM EMP WHERE '{\"a\": 1}' IS JSON AND ENAME IS NOT JSON AND NVL(TO_CHAR(DEPTNO), '[]') IS JSON "
+         "ORDER BY 1",
+         "JAMES\nKING\nSMITH\n"},
+        {"SELECT E.ENAME FROM EMP E, DEPT D WHERE D.DEPTNO(+) = E.DEPTNO AND ('[' || E.EMPNO || ']') IS JSON ORDER BY 1",
+         "JAMES\nKING\nSMITH\n"},
+        {"SELECT jt.a FROM EMP e, JSON_TABLE(e.ENAME, '$' COLUMNS (a NUMBER PATH '$.a')) jt",
+         "ORA-03001: not supported by the emulated server: JSON_TABLE"},
+        {"SELECT 1 FROM DEPT d CROSS JOIN json_table(d.LOC, '$' COLUMNS (a NUMBER PATH '$.a'))",
+         "ORA-03001: not supported by the emulated server: json_table"},
     };
     for (const StatementCase& k : cases) {
         const std::string shown = k.sql.substr(0, 120);
@@ -319,7 +338,8 @@ TEST_F(OracleStatements, WhatASessionKeepsFollowsTablesThatAnotherSessionChanges
 struct ScriptCase {
     const char* script;
     int exitCode;
-    const char* rows; // of T afterwards
+    const char* rows;             // of T afterwards
+    const char* option = nullptr; // of the tool
 };
 
 TEST_F(OracleStatements, ScriptsRunAsOneTransactionUpToEachCommitAndBlocksAllOrNothing) {
@@ -336,6 +356,39 @@ TEST_F(OracleStatements, ScriptsRunAsOneTransactionUpToEachCommitAndBlocksAllOrN
         {"BEGIN INSERT INTO T VALUES (1); COMMIT; INSERT INTO T VALUES (2); INSERT INTO T VALUES ('x'); END;\n/\n", 1, "1\n"},
         {"BEGIN INSERT INTO T VALUES (1); ROLLBACK; INSERT INTO T VALUES (2); END;\n/\n", 0, "2\n"},
         {"INSERT INTO T VALUES (7);\nINSERT INTO T VALUES ('x');\n", 1, "7\n"},
+        // A failing statement undoes only itself and the script goes on, as in SQL*Plus.
+        {"INSERT INTO T VALUES (1);\nINSERT INTO T VALUES ('x');\nINSERT INTO T VALUES (2);\n", 1, "1\n2\n"},
+        {"INSERT INTO T VALUES (1);\nINSERT INTO T VALUES (2);\n"
+         "UPDATE T SET ID = CASE WHEN ID = 2 THEN 'x' ELSE ID + 10 END;\nINSERT INTO T VALUES (3);\n",
+         1, "1\n2\n3\n"},
+        {"INSERT INTO T VALUES (5);\nBEGIN INSERT INTO T VALUES (6); INSERT INTO T VALUES ('x'); END;\n/\n"
+         "INSERT INTO T VALUES (8);\nROLLBACK;\nINSERT INTO T VALUES (9);\n",
+         1, "9\n"},
+        {"INSERT INTO T VALUES (1);\nCREATE TABLE T (A NUMBER);\nINSERT INTO T VALUES (2);\nROLLBACK;\n", 1, "1\n"},
+        {"INSERT INTO T VALUES (1);\nINSERT INTO T VALUES ('x');\nINSERT INTO T VALUES (2);\n", 1, "1\n",
+         "--stop-at-error"},
+        // WHENEVER SQLERROR: EXIT with its status, committing unless ROLLBACK; CONTINUE goes on.
+        {"WHENEVER SQLERROR EXIT FAILURE\nINSERT INTO T VALUES (1);\nINSERT INTO T VALUES ('x');\n"
+         "INSERT INTO T VALUES (2);\n",
+         1, "1\n"},
+        {"WHENEVER SQLERROR EXIT\nINSERT INTO T VALUES (1);\nINSERT INTO T VALUES ('x');\nINSERT INTO T VALUES (2);\n",
+         0, "1\n"},
+        {"WHENEVER SQLERROR EXIT ROLLBACK\nINSERT INTO T VALUES (1);\nINSERT INTO T VALUES ('x');\n"
+         "INSERT INTO T VALUES (2);\n",
+         0, ""},
+        {"whenever sqlerror exit 3 commit;\nINSERT INTO T VALUES (1);\nINSERT INTO NOPE VALUES (1);\n", 3, "1\n"},
+        {"WHENEVER SQLERROR EXIT WARNING -\n  ROLLBACK\nINSERT INTO T VALUES (1);\nINSERT INTO NOPE VALUES (1);\n", 2, ""},
+        {"WHENEVER SQLERROR EXIT SQL.SQLCODE\nINSERT INTO T VALUES (1);\nINSERT INTO T VALUES ('x');\n", 1722 & 0xFF,
+         "1\n"},
+        {"WHENEVER SQLERROR EXIT FAILURE\nINSERT INTO T VALUES (1);\nWHENEVER SQLERROR CONTINUE\n"
+         "INSERT INTO T VALUES ('x');\nINSERT INTO T VALUES (2);\n",
+         1, "1\n2\n"},
+        {"WHENEVER SQLERROR CONTINUE ROLLBACK\nINSERT INTO T VALUES (1);\nINSERT INTO T VALUES ('x');\n"
+         "INSERT INTO T VALUES (2);\n",
+         1, "2\n"},
+        {"WHENEVER SQLERROR EXIT 4\nINSERT INTO T VALUES (1);\n", 0, "1\n", "--stop-at-error"},
+        {"WHENEVER SQLERROR EXIT 4\nINSERT INTO T VALUES (1);\nINSERT INTO T VALUES ('x');\n", 4, "1\n",
+         "--stop-at-error"},
     };
     for (const ScriptCase& k : cases) {
         {
@@ -348,8 +401,9 @@ TEST_F(OracleStatements, ScriptsRunAsOneTransactionUpToEachCommitAndBlocksAllOrN
         fwtest::WriteFile(folder + "script.sql", k.script);
         std::istringstream in;
         std::ostringstream o, e;
-        EXPECT_EQ(k.exitCode, OraEmuTool({"--folder", folder, "run", "scott", folder + "script.sql"}, in, o, e))
-            << k.script << e.str();
+        std::vector<std::string> args{"--folder", folder, "run", "scott", folder + "script.sql"};
+        if (k.option) args.push_back(k.option);
+        EXPECT_EQ(k.exitCode, OraEmuTool(args, in, o, e)) << k.script << e.str();
         auto c = Connect();
         EXPECT_EQ(k.rows, Rows(*c, "SELECT ID FROM T ORDER BY ID")) << k.script;
     }
@@ -401,7 +455,7 @@ TEST_F(OracleStatements, TheToolReadsALargeScriptAPieceAtATime) {
     std::ostringstream out, err;
     EXPECT_EQ(1, OraEmuTool({"--folder", folder, "run", "scott", folder + "large.sql"}, in, out, err));
     EXPECT_EQ("fw-oracle-emu: statement " + std::to_string(statements + 1) + " (line " + std::to_string(line) +
-                  ") failed: ORA-00913: too many values\n",
+                  ") failed: ORA-00913: too many values\n  INSERT INTO T VALUES (1, 2, 3)\n",
               err.str());
     auto c = Connect();
     EXPECT_EQ("1000|999|3000|3002\n",

@@ -99,7 +99,10 @@ TEST_F(OracleTool, CreatesAddsUsersAndRunsScripts) {
     fwtest::WriteFile(folder + "bad.sql", "INSERT INTO T VALUES (3);\n\nINSERT INTO NOPE VALUES (1);\nINSERT INTO T VALUES (4);\n");
     r = Tool({"run", "scott", folder + "bad.sql"});
     EXPECT_EQ(1, r.code);
-    EXPECT_EQ("fw-oracle-emu: statement 2 (line 3) failed: ORA-00942: table or view does not exist\n", r.err);
+    EXPECT_EQ("fw-oracle-emu: statement 2 (line 3) failed: ORA-00942: table or view does not exist\n"
+              "  INSERT INTO NOPE VALUES (1)\n",
+              r.err);
+    EXPECT_TRUE(StartsStr("3 statements run, 1 failed.\n2 rows written in ", r.out)) << r.out;
     r = Tool({"run", "nobody", folder + "ok.sql"});
     EXPECT_EQ(1, r.code);
     EXPECT_EQ("fw-oracle-emu: ORA-01918: user 'NOBODY' does not exist\n", r.err);
@@ -116,10 +119,105 @@ TEST_F(OracleTool, CreatesAddsUsersAndRunsScripts) {
     TUniQuery q(&c);
     q.SetSQLText("SELECT COUNT(*) FROM T");
     q.Open();
-    EXPECT_EQ("3", q.Fields(0).AsString());
+    EXPECT_EQ("4", q.Fields(0).AsString());
 
     EXPECT_EQ(0, Tool({"create", "--force"}).code);
     EXPECT_EQ(1, Tool({"run", "scott", folder + "ok.sql"}).code);
+}
+
+// The rows of a query as SCOTT (password "tiger") sees them: fields joined by "|", rows by "\n".
+std::string ScottRows(const std::string& folder, const std::string& sql) {
+    OraSettings().Folder = folder;
+    OraSettings().DatabaseFile = folder + "emulated.db";
+    TUniConnection c;
+    c.Server = "EMU";
+    c.Username = "scott";
+    c.Password = "tiger";
+    c.SetConnected(true);
+    TUniQuery q(&c);
+    q.SetSQLText(sql);
+    q.Open();
+    std::string out;
+    for (; !q.Eof(); q.Next()) {
+        for (int k = 0; k < q.FieldCount(); ++k)
+            out += (k ? "|" : "") + q.Fields(k).AsString();
+        out += "\n";
+    }
+    return out;
+}
+
+// As SQL*Plus does, a failing statement is reported and the script goes on: a view of a function
+// the emulation lacks leaves the tables after it made.
+TEST_F(OracleTool, ARunGoesOnAfterAFailingStatementAndCountsTheFailures) {
+    ASSERT_EQ(0, Tool({"create"}).code);
+    ASSERT_EQ(0, Tool({"add-user", "scott", "--password", "tiger"}).code);
+    fwtest::WriteFile(folder + "schema.sql",
+                      "CREATE TABLE DEPT (DEPTNO NUMBER PRIMARY KEY, DNAME VARCHAR2(14));\n"
+                      "INSERT INTO DEPT VALUES (10, 'SALES');\n"
+                      "CREATE VIEW DEPT_NAMES AS\n"
+                      "  SELECT LISTAGG(DNAME, ',') WITHIN GROUP (ORDER BY DNAME) AS NAMES FROM DEPT;\n"
+                      "CREATE TABLE EMP (EMPNO NUMBER PRIMARY KEY, DEPTNO NUMBER REFERENCES DEPT);\n"
+                      "INSERT INTO EMP VALUES (1, 99);\n"
+                      "INSERT INTO EMP VALUES (2, 10);\n"
+                      "COMMENT ON TABLE EMP IS 'Employees';\n");
+    ToolRun r = Tool({"run", "scott", folder + "schema.sql"});
+    EXPECT_EQ(1, r.code);
+    EXPECT_EQ("fw-oracle-emu: statement 3 (line 3) failed: ORA-03001: not supported by the emulated server: function "
+              "LISTAGG\n  CREATE VIEW DEPT_NAMES AS\n"
+              "fw-oracle-emu: statement 5 (line 6) failed: ORA-02291: integrity constraint violated - parent key not "
+              "found\n  INSERT INTO EMP VALUES (1, 99)\n",
+              r.err);
+    EXPECT_TRUE(StartsStr("7 statements run, 2 failed.\n2 rows written in ", r.out)) << r.out;
+    EXPECT_EQ("DEPT|\nEMP|Employees\n",
+              ScottRows(folder, "SELECT t.table_name, c.comments FROM all_tables t, all_tab_comments c WHERE "
+                                "t.owner = 'SCOTT' AND c.owner(+) = t.owner AND c.table_name(+) = t.table_name ORDER BY 1"));
+    EXPECT_EQ("2|10\n", ScottRows(folder, "SELECT EMPNO, DEPTNO FROM EMP"));
+
+    // --stop-at-error stops at the first failure, what ran before committed.
+    fwtest::WriteFile(folder + "more.sql", "INSERT INTO EMP VALUES (3, 10);\nINSERT INTO EMP VALUES (3, 10);\n"
+                                           "INSERT INTO EMP VALUES (4, 10);\n");
+    r = Tool({"run", "scott", folder + "more.sql", "--stop-at-error"});
+    EXPECT_EQ(1, r.code);
+    EXPECT_TRUE(StartsStr("fw-oracle-emu: statement 2 (line 2) failed: ORA-00001: unique constraint", r.err)) << r.err;
+    EXPECT_TRUE(StartsStr("2 statements run, 1 failed.\n", r.out)) << r.out;
+    EXPECT_EQ("2\n3\n", ScottRows(folder, "SELECT EMPNO FROM EMP ORDER BY 1"));
+
+    // A WHENEVER line the tool does not understand is reported and left out.
+    fwtest::WriteFile(folder + "odd.sql", "WHENEVER SQLERROR EXIT :status\nINSERT INTO NOPE VALUES (1);\n"
+                                          "INSERT INTO EMP VALUES (5, 10);\n");
+    r = Tool({"run", "scott", folder + "odd.sql"});
+    EXPECT_EQ(1, r.code);
+    EXPECT_TRUE(StartsStr("fw-oracle-emu: line 1: unknown WHENEVER option \":STATUS\", left out\n", r.err)) << r.err;
+    EXPECT_EQ("2\n3\n5\n", ScottRows(folder, "SELECT EMPNO FROM EMP ORDER BY 1"));
+}
+
+// A script that is valid UTF-8 is read as UTF-8 (with or without its byte order mark); any other
+// as Windows-1252. A character that Windows-1252 lacks becomes "?", as everywhere in the texts.
+TEST_F(OracleTool, AScriptInUtf8IsReadAsUtf8AndAnyOtherAsWindows1252) {
+    ASSERT_EQ(0, Tool({"create"}).code);
+    ASSERT_EQ(0, Tool({"add-user", "scott", "--password", "tiger"}).code);
+    struct Case {
+        std::string script, err;
+    } cases[] = {
+        {"CREATE TABLE C (ID NUMBER, NAME VARCHAR2(12));\nINSERT INTO C VALUES (1, 'S\xC3\xA3o Paulo');\n", ""},
+        {"\xEF\xBB\xBFINSERT INTO C VALUES (2, 'Z\xC3\xBCrich \xE2\x82\xAC');\n", ""},
+        {"INSERT INTO C VALUES (3, 'S\xE3o Paulo \x80');\n", ""},
+        {"INSERT INTO C VALUES (4, '\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0');\n", ""},
+        {"INSERT INTO C VALUES (5, 'S\xC3\xA3o Paulo e Bras\xC3\xADlia');\n",
+         "fw-oracle-emu: statement 1 (line 1) failed: ORA-12899: value too large for column \"SCOTT\".\"C\".\"NAME\" "
+         "(actual: 20, maximum: 12)\n  INSERT INTO C VALUES (5, 'S\xC3\xA3o Paulo e Bras\xC3\xADlia')\n"},
+        {"INSERT INTO C VALUES (6, 'S\xE3o Paulo e Bras\xEDlia');\n",
+         "fw-oracle-emu: statement 1 (line 1) failed: ORA-12899: value too large for column \"SCOTT\".\"C\".\"NAME\" "
+         "(actual: 20, maximum: 12)\n  INSERT INTO C VALUES (6, 'S\xC3\xA3o Paulo e Bras\xC3\xADlia')\n"},
+    };
+    for (const Case& c : cases) {
+        fwtest::WriteFile(folder + "text.sql", c.script);
+        const ToolRun r = Tool({"run", "scott", folder + "text.sql"});
+        EXPECT_EQ(c.err.empty() ? 0 : 1, r.code) << c.script;
+        EXPECT_EQ(c.err, r.err) << c.script;
+    }
+    EXPECT_EQ("1|S\xE3o Paulo|9\n2|Z\xFCrich \x80|8\n3|S\xE3o Paulo \x80|11\n4|??????|6\n",
+              ScottRows(folder, "SELECT ID, NAME, LENGTH(NAME) FROM C ORDER BY ID"));
 }
 
 // A create killed half-way (here by the file size limit, at its first write) leaves no database
