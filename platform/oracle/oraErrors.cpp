@@ -25,6 +25,7 @@ constexpr NumberRange kCategories[] = {
     {1, 1, TDBErrorCategory::Constraint},         {1400, 1400, TDBErrorCategory::Constraint},
     {1407, 1407, TDBErrorCategory::Constraint},   {1438, 1438, TDBErrorCategory::Constraint},
     {1465, 1465, TDBErrorCategory::Constraint},   {1722, 1722, TDBErrorCategory::Constraint},
+    {1476, 1476, TDBErrorCategory::Constraint},
     {1830, 1899, TDBErrorCategory::Constraint},   {932, 932, TDBErrorCategory::Constraint},
     {2290, 2299, TDBErrorCategory::Constraint},   {12899, 12899, TDBErrorCategory::Constraint},
     {8004, 8004, TDBErrorCategory::Constraint},   {54, 54, TDBErrorCategory::Busy},

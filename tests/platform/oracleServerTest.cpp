@@ -466,6 +466,7 @@ TEST_F(OracleServer, ValuesTakeTheFormOfTheirColumns) {
         {"INSERT INTO V (N) VALUES ('12x')", "ORA-01722: invalid number"},
         {"INSERT INTO V (D) VALUES ('March 2024')", "ORA-01858: a non-numeric character was found where a numeric was expected"},
         {"INSERT INTO V (R) VALUES ('zz')", "ORA-01465: invalid hex number"},
+        {"INSERT INTO V (N) VALUES (1 / (2 - 2))", "ORA-01476: divisor is equal to zero"},
     };
     for (const Bad& b : bad) {
         EXPECT_EQ(b.error, ErrorOf([&] { Exec(*c, {b.sql}); })) << b.sql;
