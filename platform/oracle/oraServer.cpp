@@ -116,6 +116,14 @@ TOraServerAddress OraParseDirectServer(const std::string& server) {
     return a;
 }
 
+void TOraSession::SetParameter(const std::string& name, const std::string& value) {
+    const bool date = SameText(name, "NLS_DATE_FORMAT");
+    if (!date && !SameText(name, "NLS_TIMESTAMP_FORMAT")) return;
+    // A format whose elements cannot all be written is refused.
+    OraFormatDate("2000-01-01 00:00:00", value);
+    (date ? dateFormat_ : timestampFormat_) = value;
+}
+
 TOraSession::~TOraSession() {
     schemaVersion_.reset();
 }
@@ -361,6 +369,8 @@ int64_t TOraSession::ExecuteServerStatement(const TOraTranslation& t) {
         if (InTransaction()) Rollback();
         return 0;
     case TOraTranslation::Nothing:
+        for (const auto& [name, value] : t.Parameters)
+            SetParameter(name, value);
         return 0;
     case TOraTranslation::Sql:
         break;

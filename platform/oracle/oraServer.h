@@ -14,6 +14,7 @@
 #pragma once
 
 #include "platform/oracle/oraCatalog.h"
+#include "platform/oracle/oraFunctions.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/sqlite/sqliteConnection.h"
 
@@ -122,6 +123,15 @@ public:
     // The sequence values of this session (CURRVAL).
     std::unordered_map<std::string, int64_t>& CurrentValues() { return currval_; }
 
+    // The session's NLS_DATE_FORMAT and NLS_TIMESTAMP_FORMAT (Oracle's defaults until ALTER
+    // SESSION SET changes them): how a text without a format of its own is read into a date, and
+    // how TO_CHAR writes a date without one.
+    const std::string& DateFormat() const { return dateFormat_; }
+    const std::string& TimestampFormat() const { return timestampFormat_; }
+    // ALTER SESSION SET name = 'value': the date formats are checked and kept, other settings
+    // have no effect here.
+    void SetParameter(const std::string& name, const std::string& value);
+
 private:
     TOraSession() = default;
     void Attach(const std::string& databaseFile);
@@ -142,6 +152,7 @@ private:
     std::list<std::shared_ptr<const TOraTranslation>> recent_;
     std::unordered_map<std::string, std::list<std::shared_ptr<const TOraTranslation>>::iterator> cache_;
     std::unordered_map<std::string, int64_t> currval_;
+    std::string dateFormat_ = kOraDefaultDateFormat, timestampFormat_ = kOraDefaultTimestampFormat;
     std::unordered_map<std::string, std::vector<TOraColumnInfo>> columns_; // by "OWNER.TABLE"
     std::unordered_map<std::string, std::string> owners_;                  // by name
     std::unique_ptr<TOraStmt> schemaVersion_;
