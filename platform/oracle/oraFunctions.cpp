@@ -830,7 +830,8 @@ void FnNextval(sqlite3_context* ctx, int, sqlite3_value** argv) {
         const int64_t maxV = limit(1, std::numeric_limits<int64_t>::max());
         const int64_t inc = st.Int(2);
         const bool cycle = st.Text(3) == "Y";
-        int64_t v = st.Int(4);
+        // Beyond what this session drew before, when a rollback has taken the sequence back.
+        int64_t v = s->DrawnBeyond(full, st.Int(4));
         if ((inc > 0 && v > maxV) || (inc < 0 && v < minV)) {
             if (!cycle)
                 throw OraError(8004, "sequence " + name + ".NEXTVAL " + (inc > 0 ? "exceeds MAXVALUE" : "goes below MINVALUE") +
@@ -841,6 +842,7 @@ void FnNextval(sqlite3_context* ctx, int, sqlite3_value** argv) {
         if (__builtin_add_overflow(v, inc, &next)) next = inc > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
         TOraStmt up(s->Db(), "UPDATE \"ora$sequences\" SET last_number = ? WHERE sequence_owner = ? AND sequence_name = ?");
         up.Bind(1, next).Bind(2, owner).Bind(3, name).Run();
+        s->NoteDrawn(full, next, inc);
         s->CurrentValues()[full] = v;
         sqlite3_result_int64(ctx, v);
     } catch (const EDatabaseError& e) {
