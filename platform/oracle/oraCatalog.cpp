@@ -59,7 +59,8 @@ CREATE TABLE "ora$sequences"(sequence_owner TEXT, sequence_name TEXT, min_value,
 
 // The dictionary's tables added since the first format of the file (made when missing): identity
 // columns with their sequences, the columns of UPDATE OF triggers, the comments of views and of
-// their columns (column_name '' for the view itself).
+// their columns (column_name '' for the view itself), the columns whose default also replaces a
+// NULL written into them (DEFAULT ON NULL).
 const char* const kDictionary2 = R"SQL(
 CREATE TABLE IF NOT EXISTS "ora$identity"(owner TEXT, table_name TEXT, column_name TEXT, generation_type TEXT,
   default_on_null TEXT, sequence_name TEXT, start_with, PRIMARY KEY(owner, table_name, column_name));
@@ -67,10 +68,12 @@ CREATE TABLE IF NOT EXISTS "ora$trigger_cols"(owner TEXT, trigger_name TEXT, tab
   column_name TEXT);
 CREATE TABLE IF NOT EXISTS "ora$view_comments"(owner TEXT, view_name TEXT, column_name TEXT, comments,
   PRIMARY KEY(owner, view_name, column_name));
+CREATE TABLE IF NOT EXISTS "ora$on_null"(owner TEXT, table_name TEXT, column_name TEXT,
+  PRIMARY KEY(owner, table_name, column_name));
 )SQL";
 
 // The format of the file that this server writes; an older one is brought up to it at log-on.
-constexpr int kFormat = 2;
+constexpr int kFormat = 3;
 
 struct CatalogView {
     const char* name;
@@ -96,8 +99,10 @@ const CatalogView kViews[] = {
      "data_default AS DATA_DEFAULT, character_set_name AS CHARACTER_SET_NAME, char_length AS CHAR_COL_DECL_LENGTH, "
      "char_length AS CHAR_LENGTH, char_used AS CHAR_USED, "
      "CASE WHEN i.column_name IS NULL THEN 'NO' ELSE 'YES' END AS IDENTITY_COLUMN, "
-     "coalesce(i.default_on_null, 'NO') AS DEFAULT_ON_NULL FROM \"ora$columns\" c LEFT JOIN \"ora$identity\" i "
-     "ON i.owner = c.owner AND i.table_name = c.table_name AND i.column_name = c.column_name"},
+     "CASE WHEN n.column_name IS NOT NULL THEN 'YES' ELSE coalesce(i.default_on_null, 'NO') END AS DEFAULT_ON_NULL "
+     "FROM \"ora$columns\" c LEFT JOIN \"ora$identity\" i "
+     "ON i.owner = c.owner AND i.table_name = c.table_name AND i.column_name = c.column_name "
+     "LEFT JOIN \"ora$on_null\" n ON n.owner = c.owner AND n.table_name = c.table_name AND n.column_name = c.column_name"},
     {"ALL_TAB_IDENTITY_COLS",
      "SELECT i.owner AS OWNER, i.table_name AS TABLE_NAME, i.column_name AS COLUMN_NAME, "
      "i.generation_type AS GENERATION_TYPE, i.sequence_name AS SEQUENCE_NAME, "
@@ -610,9 +615,25 @@ std::optional<SeqTrigger> OnNullIdentity(TSQLiteConnection& db, const std::strin
     return SeqTrigger{st.Text(0), owner + "." + st.Text(1), true};
 }
 
+// The columns of the table whose default also replaces a NULL written into them (DEFAULT ON
+// NULL), with their defaults as written.
+std::vector<std::pair<std::string, std::string>> OnNullDefaults(TSQLiteConnection& db, const std::string& owner,
+                                                                const std::string& table) {
+    TOraStmt st(db, "SELECT c.column_name, c.data_default FROM \"ora$on_null\" n JOIN \"ora$columns\" c "
+                    "ON c.owner = n.owner AND c.table_name = n.table_name AND c.column_name = n.column_name "
+                    "WHERE n.owner = ? AND n.table_name = ? AND c.data_default IS NOT NULL");
+    st.Bind(1, owner).Bind(2, table);
+    std::vector<std::pair<std::string, std::string>> out;
+    while (st.Step())
+        out.emplace_back(st.Text(0), st.Text(1));
+    return out;
+}
+
 // The columns that triggers of the table fill: their NOT NULL is checked after the triggers ran.
 std::set<std::string> FilledColumns(TSQLiteConnection& db, const std::string& owner, const std::string& table) {
     std::set<std::string> out;
+    for (const auto& column : OnNullDefaults(db, owner, table))
+        out.insert(column.first);
     TOraStmt st(db, "SELECT emulation FROM \"ora$triggers\" WHERE table_owner = ? AND table_name = ?");
     st.Bind(1, owner).Bind(2, table);
     SeqTrigger s;
@@ -779,13 +800,23 @@ void OraSyncTriggers(TOraSession& session, const std::string& owner, const std::
         for (const std::string& n : old)
             OraExec(db, "DROP TRIGGER " + OraQuote(n));
     }
-    std::string fills;
+    // The columns filled, in one UPDATE of the new row, so that the checks of the row's NOT NULL
+    // columns after an update see every fill made; it runs only when something is to be filled.
+    std::string sets, conditions;
+    bool always = false;
+    auto fillWith = [&](const std::string& column, const std::string& value, bool onlyWhenNull) {
+        const std::string name = OraDbQuote(column);
+        sets += (sets.empty() ? "" : ", ") + name + " = " +
+                (onlyWhenNull ? "CASE WHEN " + name + " IS NULL THEN " + value + " ELSE " + name + " END" : value);
+        conditions += (conditions.empty() ? "" : " OR ") + name + " IS NULL";
+        always = always || !onlyWhenNull;
+    };
     auto fill = [&](const SeqTrigger& seq) {
-        fills += "  UPDATE " + ref + " SET " + OraDbQuote(seq.column) + " = ora_nextval(" + Message(seq.sequence) +
-                 ") WHERE rowid = NEW.rowid" + (seq.onlyWhenNull ? " AND " + OraDbQuote(seq.column) + " IS NULL" : "") +
-                 ";\n";
+        fillWith(seq.column, "ora_nextval(" + Message(seq.sequence) + ")", seq.onlyWhenNull);
     };
     if (const std::optional<SeqTrigger> identity = OnNullIdentity(db, owner, table)) fill(*identity);
+    for (const auto& [column, dflt] : OnNullDefaults(db, owner, table))
+        fillWith(column, "(" + OraTranslateExpression(session, OraLex(dflt)) + ")", true);
     TOraStmt st(db, "SELECT owner, trigger_name, triggering_event, status, emulation FROM \"ora$triggers\" "
                     "WHERE table_owner = ? AND table_name = ? ORDER BY trigger_name");
     st.Bind(1, owner).Bind(2, table);
@@ -829,6 +860,9 @@ void OraSyncTriggers(TOraSession& session, const std::string& owner, const std::
             updateChecks += "  SELECT RAISE(ABORT, " + umsg + ") WHERE NEW." + OraDbQuote(col) + " IS NULL;\n";
         }
     }
+    std::string fills;
+    if (!sets.empty())
+        fills = "  UPDATE " + ref + " SET " + sets + " WHERE rowid = NEW.rowid" + (always ? "" : " AND (" + conditions + ")") + ";\n";
     if (!fills.empty() || !checks.empty())
         OraExec(db, "CREATE TRIGGER " + OraDbQuote("fill:", owner + "." + table) + " AFTER INSERT ON " + ref +
                         " FOR EACH ROW BEGIN\n" + fills + checks + "END");

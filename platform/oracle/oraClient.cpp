@@ -207,7 +207,7 @@ constexpr unsigned TypeBit(TVarType type) {
 // The types of values that fit a parameter of the plain form, and those that may (see
 // PlainFormFits).
 TUniQuery::PlainCheck TUniQuery::PlainCheckOf(int index, const TOraPlainParam& param) {
-    PlainCheck check{index, param.Kind, 0, 0, 0, param.Form};
+    PlainCheck check{index, param.Kind, 0, 0, 0, param.Form, param.Kind == TOraPlainParam::Timestamp ? param.Precision : 9};
     const unsigned none = TypeBit(TVarType::Null) | TypeBit(TVarType::Empty);
     const unsigned numbers = TypeBit(TVarType::Integer) | TypeBit(TVarType::Float) | TypeBit(TVarType::Boolean);
     switch (param.Kind) {
@@ -274,7 +274,7 @@ bool TUniQuery::PlainFormFits() {
             break;
         case TOraPlainParam::Date:
         case TOraPlainParam::Timestamp:
-            if (!PlainDate(p, check.kind == TOraPlainParam::Timestamp)) return false;
+            if (!PlainDate(p, check.kind == TOraPlainParam::Timestamp, check.digits)) return false;
             break;
         }
     }
@@ -285,19 +285,19 @@ bool TUniQuery::PlainFormFits() {
 // A date-time is bound as DateTimeText writes it: "YYYY-MM-DD HH:MM:SS" for a parameter of neither
 // ftDate nor ftTime, with ".zzz" for milliseconds; that is the stored form within the calendar
 // (but for its last day, whose time may round up into a year of five digits) when there are no
-// milliseconds, or for a TIMESTAMP when their last digit is not 0.
-bool TUniQuery::PlainDate(const TUniParam& p, bool timestamp) {
+// milliseconds, or for a TIMESTAMP of at least three places when their last digit is not 0.
+bool TUniQuery::PlainDate(const TUniParam& p, bool timestamp, int digits) {
     const TVariant& v = p.Value();
     if (v.Type() == TVarType::String) {
         if (IsBinaryFieldType(p.DataType())) return false; // bound as bytes
         const std::string& s = v.StringRef();
-        return OraDateStoredAsIs(s.data(), s.size(), timestamp);
+        return OraDateStoredAsIs(s.data(), s.size(), timestamp, digits);
     }
     if (v.Type() != TVarType::DateTime || p.DataType() == ftDate || p.DataType() == ftTime) return false;
     const TDateTime dt = v.AsDateTime();
     if (!InCalendar(dt) || dt >= 2958465.0) return false;
     const int msec = MilliSecondOf(dt);
-    return msec == 0 || (timestamp && msec % 10 != 0);
+    return msec == 0 || (timestamp && msec % 10 != 0 && digits >= 3);
 }
 
 TUniParams& TUniQuery::Params() {

@@ -147,7 +147,7 @@ private:
     void Resync();
     void SyncPlainForm();
     bool PlainFormFits();
-    static bool PlainDate(const TUniParam& param, bool timestamp);
+    static bool PlainDate(const TUniParam& param, bool timestamp, int digits);
     void Run(bool open);
     void Move(bool first);
 
@@ -176,6 +176,7 @@ private:
         unsigned maybe;   // of those whose value decides
         int64_t keyLimit; // Key: OraKeyLimit of its precision
         TOraNumberForm number; // Number: what its column keeps
+        int digits;            // Timestamp: the places of the fraction that its column keeps
     };
     static PlainCheck PlainCheckOf(int index, const TOraPlainParam& param);
     std::unique_ptr<Rows> plainRows_;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <functional>
 #include <set>
+#include <tuple>
 
 namespace fw {
 
@@ -600,17 +601,30 @@ int64_t IntOf(Cursor& c) {
 struct SequenceOptions {
     std::string increment = "1", start, minValue, maxValue, cycle = "N", order = "N";
     int64_t cache = 20;
+    // START WITH LIMIT VALUE (of an identity column): past the column's values.
+    bool limitValue = false;
+    // The options given, by their first words (INCREMENT, START, MAXVALUE, CYCLE ...).
+    std::set<std::string> given;
 };
 
 // The options of a sequence (or of an identity column), up to the first token that is none.
 void ParseSequenceOptions(Cursor& c, SequenceOptions& o) {
     while (!c.AtEnd()) {
+        if (c.Peek().IsWord()) {
+            const std::string w = UpperCase(c.Peek().Parts[0].Text);
+            o.given.insert(StartsStr("NO", w) && w != "NONE" ? w.substr(2) : w);
+        }
         if (c.Word("INCREMENT")) {
             c.Expect("BY", 905, "missing keyword");
             o.increment = NumberText(c);
         } else if (c.Word("START")) {
             c.Expect("WITH", 905, "missing keyword");
-            o.start = NumberText(c);
+            if (c.Word("LIMIT")) {
+                c.Expect("VALUE", 905, "missing keyword");
+                o.limitValue = true;
+            } else {
+                o.start = NumberText(c);
+            }
         } else if (c.Word("MAXVALUE")) o.maxValue = NumberText(c);
         else if (c.Word("MINVALUE")) o.minValue = NumberText(c);
         else if (c.Word("NOMAXVALUE")) o.maxValue.clear();
@@ -670,6 +684,7 @@ struct ColumnDef {
     std::string name;
     TypeInfo type;
     std::optional<std::string> defaultText;
+    bool defaultOnNull = false; // DEFAULT ON NULL
     std::vector<ConstraintDef> constraints;
     std::optional<IdentityDef> identity;
 };
@@ -694,7 +709,9 @@ IdentityDef ParseIdentity(Cursor& c, const TypeInfo& type) {
         ParseSequenceOptions(o, d.sequence);
         if (!o.AtEnd()) throw OraError(933, "SQL command not properly ended");
     }
-    if (type.dataType != "NUMBER" && type.dataType != "FLOAT") throw OraError(30675, "identity column must be a numeric type");
+    // (ALTER TABLE ... MODIFY names the column without its type.)
+    if (!type.dataType.empty() && type.dataType != "NUMBER" && type.dataType != "FLOAT")
+        throw OraError(30675, "identity column must be a numeric type");
     return d;
 }
 
@@ -708,9 +725,14 @@ ColumnDef ParseColumn(TOraSession& s, const Tokens& element, const std::string& 
     ColumnDef col;
     col.name = Ident(c.TakeName());
     if (col.name.size() > 30) throw OraError(972, "identifier is too long");
-    if (typeRequired || (!c.AtEnd() && !IsConstraintStart(c.Peek()) && !c.Peek().Is("DEFAULT"))) col.type = ParseType(c);
+    if (typeRequired || (!c.AtEnd() && !IsConstraintStart(c.Peek()) && !c.Peek().Is("DEFAULT") && !c.Peek().Is("GENERATED")))
+        col.type = ParseType(c);
     while (!c.AtEnd()) {
         if (c.Word("DEFAULT")) {
+            if (c.Peek().Is("ON") && c.Peek(1).Is("NULL")) {
+                c.i += 2;
+                col.defaultOnNull = true;
+            }
             const size_t b = c.i;
             while (!c.AtEnd() && !IsConstraintStart(c.Peek()))
                 c.Take();
@@ -753,6 +775,17 @@ void StoreColumn(TSQLiteConnection& db, const ObjName& table, ColumnDef& col, in
         ins.Bind(1, table.owner).Bind(2, table.name).Bind(3, col.name).Bind(4, col.identity->always ? "ALWAYS" : "BY DEFAULT")
             .Bind(5, col.identity->onNull ? "YES" : "NO").Bind(6, seq.name).Bind(7, first).Run();
         defaultText = OraQuote(seq.owner) + "." + OraQuote(seq.name) + ".nextval";
+        if (std::none_of(col.constraints.begin(), col.constraints.end(),
+                         [](const ConstraintDef& d) { return !d.notNullColumn.empty(); })) {
+            ConstraintDef d;
+            MakeNotNull(d, col.name);
+            col.constraints.insert(col.constraints.begin(), d);
+        }
+    }
+    if (col.defaultOnNull) {
+        // The default replaces NULL too: the column is NOT NULL.
+        TOraStmt on(db, "INSERT OR REPLACE INTO \"ora$on_null\" VALUES (?, ?, ?)");
+        on.Bind(1, table.owner).Bind(2, table.name).Bind(3, col.name).Run();
         if (std::none_of(col.constraints.begin(), col.constraints.end(),
                          [](const ConstraintDef& d) { return !d.notNullColumn.empty(); })) {
             ConstraintDef d;
@@ -1399,6 +1432,7 @@ void DropTable(TOraSession& s, const ObjName& table, bool cascade) {
           "DELETE FROM \"ora$sequences\" WHERE EXISTS (SELECT 1 FROM \"ora$identity\" i WHERE i.owner = ?1 AND i.table_name = ?2 "
           "AND \"ora$sequences\".sequence_owner = i.owner AND \"ora$sequences\".sequence_name = i.sequence_name)",
           "DELETE FROM \"ora$identity\" WHERE owner = ?1 AND table_name = ?2",
+          "DELETE FROM \"ora$on_null\" WHERE owner = ?1 AND table_name = ?2",
           "DELETE FROM \"ora$tables\" WHERE owner = ?1 AND table_name = ?2",
           "DELETE FROM \"ora$columns\" WHERE owner = ?1 AND table_name = ?2",
           "DELETE FROM \"ora$cons_columns\" WHERE owner = ?1 AND table_name = ?2",
@@ -1470,6 +1504,59 @@ std::vector<Tokens> TakeElements(Cursor& c) {
     return elements;
 }
 
+// ALTER TABLE ... MODIFY col GENERATED ... AS IDENTITY [(options)]: the identity column's kind and
+// the options given of its sequence; START WITH LIMIT VALUE moves the sequence past the column's
+// largest value (its smallest for a descending one).
+void ModifyIdentity(TOraSession& s, const ObjName& table, const std::string& column, const IdentityDef& identity) {
+    TSQLiteConnection& db = s.Db();
+    TOraStmt find(db, "SELECT sequence_name FROM \"ora$identity\" WHERE owner = ? AND table_name = ? AND column_name = ?");
+    find.Bind(1, table.owner).Bind(2, table.name).Bind(3, column);
+    if (!find.Step()) throw OraError(30673, "column to be modified is not an identity column");
+    const std::string sequence = find.Text(0);
+    TOraStmt kind(db, "UPDATE \"ora$identity\" SET generation_type = ?, default_on_null = ? WHERE owner = ? AND "
+                      "table_name = ? AND column_name = ?");
+    kind.Bind(1, identity.always ? "ALWAYS" : "BY DEFAULT").Bind(2, identity.onNull ? "YES" : "NO").Bind(3, table.owner)
+        .Bind(4, table.name).Bind(5, column).Run();
+    const SequenceOptions& o = identity.sequence;
+    auto set = [&](const char* field, auto value) {
+        TOraStmt up(db, std::string("UPDATE \"ora$sequences\" SET ") + field + " = ? WHERE sequence_owner = ? AND sequence_name = ?");
+        up.Bind(1, value).Bind(2, table.owner).Bind(3, sequence).Run();
+    };
+    if (o.given.count("INCREMENT")) {
+        int64_t inc = 0;
+        if (!TryStrToInt64(o.increment, inc) || inc == 0) throw OraError(4002, "INCREMENT must be a non-zero integer");
+        set("increment_by", inc);
+    }
+    if (o.given.count("CYCLE")) set("cycle_flag", o.cycle);
+    if (o.given.count("ORDER")) set("order_flag", o.order);
+    if (o.given.count("CACHE")) set("cache_size", o.cache);
+    for (const auto& [word, field, value] : {std::tuple{"MAXVALUE", "max_value", o.maxValue}, std::tuple{"MINVALUE", "min_value", o.minValue}}) {
+        if (!o.given.count(word) || value.empty()) continue;
+        TOraStmt up(db, std::string("UPDATE \"ora$sequences\" SET ") + field + " = ? WHERE sequence_owner = ? AND sequence_name = ?");
+        BindNumber(up, 1, value).Bind(2, table.owner).Bind(3, sequence).Run();
+    }
+    std::optional<int64_t> start;
+    if (o.limitValue) {
+        TOraStmt inc(db, "SELECT increment_by, last_number FROM \"ora$sequences\" WHERE sequence_owner = ? AND sequence_name = ?");
+        inc.Bind(1, table.owner).Bind(2, sequence);
+        if (inc.Step()) {
+            const int64_t by = inc.Int(0);
+            TOraStmt limit(db, std::string("SELECT ") + (by > 0 ? "max(" : "min(") + OraDbQuote(column) + ") FROM " +
+                                   OraTableRef(table.owner, table.name));
+            if (limit.Step() && !limit.IsNull(0)) start = limit.Int(0) + by;
+        }
+    } else if (o.given.count("START")) {
+        int64_t first = 0;
+        if (!TryStrToInt64(o.start, first)) throw OraNotSupported("START WITH beyond 64-bit integers");
+        start = first;
+    }
+    if (start) {
+        set("last_number", *start);
+        TOraStmt with(db, "UPDATE \"ora$identity\" SET start_with = ? WHERE owner = ? AND table_name = ? AND column_name = ?");
+        with.Bind(1, *start).Bind(2, table.owner).Bind(3, table.name).Bind(4, column).Run();
+    }
+}
+
 void AlterTable(TOraSession& s, Cursor& c, const std::string& source) {
     TSQLiteConnection& db = s.Db();
     const ObjName table = ExistingObject(s, c.TakeName(), "TABLE", true);
@@ -1532,11 +1619,23 @@ void AlterTable(TOraSession& s, Cursor& c, const std::string& source) {
                 if (SameText(d, "NULL")) up.BindNull(1);
                 else up.Bind(1, *col.defaultText);
                 up.Bind(2, table.owner).Bind(3, table.name).Bind(4, name).Run();
+                // A default given again replaces NULL only when it says ON NULL again.
+                TOraStmt on(db, col.defaultOnNull ? "INSERT OR REPLACE INTO \"ora$on_null\" VALUES (?, ?, ?)"
+                                                  : "DELETE FROM \"ora$on_null\" WHERE owner = ? AND table_name = ? AND column_name = ?");
+                on.Bind(1, table.owner).Bind(2, table.name).Bind(3, name).Run();
+                if (col.defaultOnNull && wasNullable &&
+                    std::none_of(col.constraints.begin(), col.constraints.end(),
+                                 [](const ConstraintDef& c) { return !c.notNullColumn.empty(); })) {
+                    ConstraintDef nn;
+                    MakeNotNull(nn, name);
+                    col.constraints.insert(col.constraints.begin(), nn);
+                }
             }
+            if (col.identity) ModifyIdentity(s, table, name, *col.identity);
             // "col NULL" drops the NOT NULL constraint of the column.
             bool nullWord = false;
             for (const TOraToken& t : e)
-                if (t.Is("NULL") && !(&t > &e[0] && (&t)[-1].Is("NOT")) && !(&t > &e[0] && (&t)[-1].Is("DEFAULT")))
+                if (t.Is("NULL") && !(&t > &e[0] && ((&t)[-1].Is("NOT") || (&t)[-1].Is("DEFAULT") || (&t)[-1].Is("ON"))))
                     nullWord = true;
             if (nullWord) {
                 TOraStmt nn(db, "SELECT constraint_name FROM \"ora$constraints\" WHERE owner = ? AND table_name = ? "
@@ -1581,6 +1680,7 @@ void AlterTable(TOraSession& s, Cursor& c, const std::string& source) {
                                     "DELETE FROM \"ora$sequences\" WHERE sequence_owner = ?1 AND sequence_name = "
                                     "(SELECT sequence_name FROM \"ora$identity\" WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3)",
                                     "DELETE FROM \"ora$identity\" WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3",
+                                    "DELETE FROM \"ora$on_null\" WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3",
                                     "DELETE FROM \"ora$columns\" WHERE owner = ?1 AND table_name = ?2 AND column_name = ?3",
                                     "UPDATE \"ora$columns\" SET column_id = column_id - 1 WHERE owner = ?1 AND table_name = ?2 AND column_id > ?4"}) {
                 TOraStmt st(db, sql);

@@ -18,8 +18,8 @@ namespace fw {
 
 namespace {
 
-const char* const kNlsDate = "YYYY-MM-DD HH24:MI:SS";
-const char* const kNlsTimestamp = "YYYY-MM-DD HH24:MI:SS.FF";
+// The form in which dates are stored, read whatever the session's formats.
+const char* const kStoredForm = "YYYY-MM-DD HH24:MI:SS.FF";
 
 std::string Text(sqlite3_value* v) {
     const unsigned char* p = sqlite3_value_text(v);
@@ -239,6 +239,92 @@ bool StartsNoCase(const std::string& s, size_t pos, const char* word) {
     return true;
 }
 
+const char* const kMonthNames[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+                                   "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+const char* const kDayNames[] = {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY"};
+
+// Reads an English month or day name at pos, whole or its first three letters, any case: its
+// index, or -1.
+int ReadName(const std::string& text, size_t& pos, const char* const* names, int count) {
+    for (int k = 0; k < count; ++k) {
+        if (StartsNoCase(text, pos, names[k])) {
+            pos += std::strlen(names[k]);
+            return k;
+        }
+    }
+    for (int k = 0; k < count; ++k) {
+        const std::string abbr(names[k], 3);
+        if (StartsNoCase(text, pos, abbr.c_str())) {
+            pos += 3;
+            return k;
+        }
+    }
+    return -1;
+}
+
+// The Julian day of a date (Oracle's years: 1 BC is -1): the Julian calendar before 15 October
+// 1582, the Gregorian one from then on.
+int64_t JulianDay(int year, int month, int day) {
+    const int64_t y = year < 0 ? year + 1 : year;
+    const int64_t a = (14 - month) / 12;
+    const int64_t yy = y + 4800 - a, mm = month + 12 * a - 3;
+    const int64_t base = day + (153 * mm + 2) / 5 + 365 * yy + yy / 4;
+    const bool gregorian = year > 1582 || (year == 1582 && (month > 10 || (month == 10 && day >= 15)));
+    return gregorian ? base - yy / 100 + yy / 400 - 32045 : base - 32083;
+}
+
+void FromJulianDay(int64_t j, int& year, int& month, int& day) {
+    int64_t b = 0, c = 0;
+    if (j >= 2299161) {
+        const int64_t a = j + 32044;
+        b = (4 * a + 3) / 146097;
+        c = a - 146097 * b / 4;
+    } else {
+        c = j + 32082;
+    }
+    const int64_t d = (4 * c + 3) / 1461, e = c - 1461 * d / 4, m = (5 * e + 2) / 153;
+    day = static_cast<int>(e - (153 * m + 2) / 5 + 1);
+    month = static_cast<int>(m + 3 - 12 * (m / 10));
+    const int64_t y = 100 * b + d - 4800 + m / 10;
+    year = static_cast<int>(y <= 0 ? y - 1 : y);
+}
+
+// 0 for Sunday.
+int WeekDay(int year, int month, int day) {
+    return static_cast<int>((JulianDay(year, month, day) + 1) % 7);
+}
+
+// The year of two digits y by the RR rule: in the century of the current year when both are on
+// the same side of 50, else in the century before (y of 50 or more) or after.
+int RRYear(int y) {
+    const int now = DecodeDateTime(OraNow()).year;
+    const int century = now / 100 * 100, last = now % 100;
+    if (y < 50) return last < 50 ? century + y : century + 100 + y;
+    return last < 50 ? century - 100 + y : century + y;
+}
+
+// Rounds the fraction of the parts to digits places, half up, carrying into the seconds and on.
+void RoundFraction(DateParts& p, size_t digits) {
+    if (p.fraction.size() <= digits) return;
+    const bool up = p.fraction[digits] >= '5';
+    p.fraction.resize(digits);
+    if (!up) return;
+    size_t k = p.fraction.size();
+    while (k > 0 && p.fraction[k - 1] == '9')
+        p.fraction[--k] = '0';
+    if (k > 0) {
+        ++p.fraction[k - 1];
+        return;
+    }
+    if (++p.second < 60) return;
+    p.second = 0;
+    if (++p.minute < 60) return;
+    p.minute = 0;
+    if (++p.hour < 24) return;
+    p.hour = 0;
+    FromJulianDay(JulianDay(p.year, p.month, p.day) + 1, p.year, p.month, p.day);
+}
+
 // "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS[.f...]", already in the stored form: checked without
 // the general reader (the values of every row come this way).
 // end: how many bytes of the text the stored form keeps (10: the time " 00:00:00" follows).
@@ -301,9 +387,10 @@ std::string IsoOf(const DateParts& p, bool fraction) {
 
 } // namespace
 
-bool OraDateStoredAsIs(const char* text, size_t length, bool timestamp) {
+bool OraDateStoredAsIs(const char* text, size_t length, bool timestamp, int digits) {
     size_t end = 0;
-    return CanonicalDate(text, length, timestamp, end) && StoredAsIs(length, end);
+    return CanonicalDate(text, length, timestamp, end) && StoredAsIs(length, end) &&
+           (end <= 20 || end - 20 <= static_cast<size_t>(digits));
 }
 
 TOraNumberForm OraNumberForm(const std::string& dataType, const std::optional<int64_t>& precision,
@@ -363,6 +450,8 @@ int64_t OraKeyLimit(int precision) {
 std::string OraParseDate(const std::string& text, const std::string& format, bool fraction) {
     DateParts p;
     bool haveYear = false;
+    int weekDay = -1;
+    int64_t julian = -1;
     size_t t = 0, f = 0;
     auto number = [&](size_t maxDigits, int& out) {
         while (t < text.size() && text[t] == ' ')
@@ -382,22 +471,40 @@ std::string OraParseDate(const std::string& text, const std::string& format, boo
         out = neg ? -v : v;
         return n;
     };
+    // A year of two digits may be written with four where punctuation or the end follows it.
+    auto yearDigits = [&]() -> size_t {
+        return f >= format.size() || std::strchr("-/,.;: T", format[f]) ? 4 : 2;
+    };
+    auto skipBlanks = [&] {
+        while (t < text.size() && text[t] == ' ')
+            ++t;
+    };
     while (f < format.size()) {
         if (t >= text.size()) break; // the rest of the format keeps its defaults
         const char fc = format[f];
-        if (StartsNoCase(format, f, "FX")) {
+        if (StartsNoCase(format, f, "FX") || StartsNoCase(format, f, "FM")) {
             f += 2;
         } else if (StartsNoCase(format, f, "YYYY") || StartsNoCase(format, f, "RRRR")) {
+            const bool rr = AsciiUpper(fc) == 'R';
             f += 4;
-            number(4, p.year);
+            const size_t n = number(4, p.year);
+            if (rr && n <= 2 && p.year >= 0) p.year = RRYear(p.year);
             haveYear = true;
         } else if (StartsNoCase(format, f, "YY") || StartsNoCase(format, f, "RR")) {
-            const bool rr = format[f] == 'R' || format[f] == 'r';
+            const bool rr = AsciiUpper(fc) == 'R';
             f += 2;
             int y = 0;
-            const size_t n = number(2, y);
-            p.year = n > 2 ? y : (rr ? (y < 50 ? 2000 + y : 1900 + y) : 2000 + y);
+            const size_t n = number(yearDigits(), y);
+            const int century = DecodeDateTime(OraNow()).year / 100 * 100;
+            p.year = n > 2 ? y : (rr ? RRYear(y) : century + y);
             haveYear = true;
+        } else if (StartsNoCase(format, f, "MONTH") || StartsNoCase(format, f, "MON")) {
+            f += StartsNoCase(format, f, "MONTH") ? 5 : 3;
+            skipBlanks();
+            const int m = ReadName(text, t, kMonthNames, 12);
+            if (m < 0) throw OraError(1843, "not a valid month");
+            p.month = m + 1;
+            if (f >= format.size() || format[f] != ' ') skipBlanks();
         } else if (StartsNoCase(format, f, "MM")) {
             f += 2;
             number(2, p.month);
@@ -406,9 +513,22 @@ std::string OraParseDate(const std::string& text, const std::string& format, boo
             f += 2;
             number(2, p.minute);
             if (p.minute > 59) throw OraError(1851, "minutes must be between 0 and 59");
+        } else if (StartsNoCase(format, f, "DAY") || StartsNoCase(format, f, "DY")) {
+            f += StartsNoCase(format, f, "DAY") ? 3 : 2;
+            skipBlanks();
+            weekDay = ReadName(text, t, kDayNames, 7);
+            if (weekDay < 0) throw OraError(1846, "not a valid day of the week");
+            if (f >= format.size() || format[f] != ' ') skipBlanks();
         } else if (StartsNoCase(format, f, "DD")) {
             f += 2;
             number(2, p.day);
+            if (p.day < 1 || p.day > 31) throw OraError(1847, "day of month must be between 1 and last day of month");
+        } else if (StartsNoCase(format, f, "J")) {
+            f += 1;
+            int j = 0;
+            number(7, j);
+            if (j < 1 || j > 5373484) throw OraError(1854, "julian date must be between 1 and 5373484");
+            julian = j;
         } else if (StartsNoCase(format, f, "HH24")) {
             f += 4;
             number(2, p.hour);
@@ -433,6 +553,7 @@ std::string OraParseDate(const std::string& text, const std::string& format, boo
             p.fraction = text.substr(b, t - b);
         } else if (StartsNoCase(format, f, "AM") || StartsNoCase(format, f, "PM")) {
             f += 2;
+            skipBlanks();
             if (StartsNoCase(text, t, "AM") || StartsNoCase(text, t, "PM")) {
                 p.pm = StartsNoCase(text, t, "PM");
                 p.hasMeridian = true;
@@ -440,6 +561,11 @@ std::string OraParseDate(const std::string& text, const std::string& format, boo
             } else {
                 throw OraError(1855, "AM/A.M. or PM/P.M. required");
             }
+        } else if (StartsNoCase(format, f, "X")) {
+            // The decimal point before the fraction of the seconds.
+            ++f;
+            if (text[t] == '.') ++t;
+            else throw OraError(1861, "literal does not match format string");
         } else if (fc == '"') {
             const size_t e = format.find('"', f + 1);
             const std::string lit = format.substr(f + 1, (e == std::string::npos ? format.size() : e) - f - 1);
@@ -463,13 +589,18 @@ std::string OraParseDate(const std::string& text, const std::string& format, boo
     while (t < text.size() && text[t] == ' ')
         ++t;
     if (t < text.size()) throw OraError(1830, "date format picture ends before converting entire input string");
+    if (julian >= 0) {
+        FromJulianDay(julian, p.year, p.month, p.day);
+        haveYear = true;
+    }
     if (!haveYear) {
         const DateTimeParts now = DecodeDateTime(OraNow());
         p.year = now.year;
     }
     if (p.year < -4712 || p.year == 0 || p.year > 9999) throw OraError(1841, "(full) year must be between -4713 and +9999, and not be 0");
-    if (p.day < 1 || p.day > MonthDays(p.year, p.month))
-        throw OraError(1847, "day of month must be between 1 and last day of month");
+    if (p.day > MonthDays(p.year, p.month)) throw OraError(1839, "date not valid for month specified");
+    if (weekDay >= 0 && weekDay != WeekDay(p.year, p.month, p.day))
+        throw OraError(1835, "day of week conflicts with Julian date");
     if (p.twelve) {
         if (p.hour == 12) p.hour = 0;
         if (p.pm) p.hour += 12;
@@ -479,28 +610,51 @@ std::string OraParseDate(const std::string& text, const std::string& format, boo
 
 std::string OraFormatDate(const std::string& iso, const std::string& format) {
     DateParts p;
-    std::string parsed;
-    if (std::sscanf(iso.c_str(), "%d-%d-%d %d:%d:%d", &p.year, &p.month, &p.day, &p.hour, &p.minute, &p.second) < 3)
+    if (std::sscanf(iso.c_str(), "%d-%d-%d %d:%d:%d", &p.year, &p.month, &p.day, &p.hour, &p.minute, &p.second) < 3 ||
+        p.month < 1 || p.month > 12 || p.day < 1 || p.day > 31)
         throw OraError(1722, "invalid number");
     const size_t dot = iso.find('.');
     if (dot != std::string::npos) p.fraction = iso.substr(dot + 1);
     std::string out;
+    bool fill = true; // FM switches the padding of names and the leading zeros of numbers off and on
     char buf[16];
     for (size_t f = 0; f < format.size();) {
-        auto put = [&](const char* fmt, int v, size_t n) {
-            std::snprintf(buf, sizeof buf, fmt, v);
+        auto put = [&](int v, int width, size_t n) {
+            std::snprintf(buf, sizeof buf, "%0*d", fill ? width : 1, v);
             out += buf;
             f += n;
         };
-        if (StartsNoCase(format, f, "YYYY")) put("%04d", p.year, 4);
-        else if (StartsNoCase(format, f, "YY")) put("%02d", p.year % 100, 2);
-        else if (StartsNoCase(format, f, "MM")) put("%02d", p.month, 2);
-        else if (StartsNoCase(format, f, "MI")) put("%02d", p.minute, 2);
-        else if (StartsNoCase(format, f, "DD")) put("%02d", p.day, 2);
-        else if (StartsNoCase(format, f, "HH24")) put("%02d", p.hour, 4);
+        // A name in the case of the element: "MON" upper, "Mon" capitalised, "mon" lower.
+        auto name = [&](const char* full, bool whole, size_t n) {
+            std::string s = whole ? std::string(full) : std::string(full, 3);
+            const bool lower = format[f] >= 'a' && format[f] <= 'z';
+            const bool capital = !lower && format[f + 1] >= 'a' && format[f + 1] <= 'z';
+            for (size_t k = 0; k < s.size(); ++k)
+                if (lower || (capital && k > 0)) s[k] = AsciiLower(s[k]);
+            if (whole && fill) s.resize(9, ' ');
+            out += s;
+            f += n;
+        };
+        if (StartsNoCase(format, f, "FM")) {
+            fill = !fill;
+            f += 2;
+        } else if (StartsNoCase(format, f, "FX")) f += 2;
+        else if (StartsNoCase(format, f, "YYYY") || StartsNoCase(format, f, "RRRR")) put(p.year, 4, 4);
+        else if (StartsNoCase(format, f, "YY") || StartsNoCase(format, f, "RR")) put(std::abs(p.year) % 100, 2, 2);
+        else if (StartsNoCase(format, f, "MONTH")) name(kMonthNames[p.month - 1], true, 5);
+        else if (StartsNoCase(format, f, "MON")) name(kMonthNames[p.month - 1], false, 3);
+        else if (StartsNoCase(format, f, "MM")) put(p.month, 2, 2);
+        else if (StartsNoCase(format, f, "MI")) put(p.minute, 2, 2);
+        else if (StartsNoCase(format, f, "DAY")) name(kDayNames[WeekDay(p.year, p.month, p.day)], true, 3);
+        else if (StartsNoCase(format, f, "DY")) name(kDayNames[WeekDay(p.year, p.month, p.day)], false, 2);
+        else if (StartsNoCase(format, f, "DD")) put(p.day, 2, 2);
+        else if (StartsNoCase(format, f, "J")) {
+            out += std::to_string(JulianDay(p.year, p.month, p.day));
+            ++f;
+        } else if (StartsNoCase(format, f, "HH24")) put(p.hour, 2, 4);
         else if (StartsNoCase(format, f, "HH12") || StartsNoCase(format, f, "HH"))
-            put("%02d", p.hour % 12 == 0 ? 12 : p.hour % 12, StartsNoCase(format, f, "HH12") ? 4 : 2);
-        else if (StartsNoCase(format, f, "SS")) put("%02d", p.second, 2);
+            put(p.hour % 12 == 0 ? 12 : p.hour % 12, 2, StartsNoCase(format, f, "HH12") ? 4 : 2);
+        else if (StartsNoCase(format, f, "SS")) put(p.second, 2, 2);
         else if (StartsNoCase(format, f, "AM") || StartsNoCase(format, f, "PM")) {
             out += p.hour >= 12 ? "PM" : "AM";
             f += 2;
@@ -511,6 +665,9 @@ std::string OraFormatDate(const std::string& iso, const std::string& format) {
             std::string frac = p.fraction;
             frac.resize(n, '0');
             out += frac;
+        } else if (StartsNoCase(format, f, "X")) {
+            out += '.';
+            ++f;
         } else if (format[f] == '"') {
             const size_t e = format.find('"', f + 1);
             out += format.substr(f + 1, (e == std::string::npos ? format.size() : e) - f - 1);
@@ -524,10 +681,41 @@ std::string OraFormatDate(const std::string& iso, const std::string& format) {
     return out;
 }
 
+std::string OraReadDateText(const std::string& text, const std::string& format, bool timestamp) {
+    try {
+        return OraParseDate(text, format, timestamp);
+    } catch (const EDatabaseError& bySession) {
+        try {
+            return OraParseDate(text, kStoredForm, timestamp);
+        } catch (const EDatabaseError& stored) {
+            // The failure of the form that the text looks like.
+            const std::string s = TrimLeft(text);
+            const bool looksStored = s.size() > 4 && s[4] == '-' &&
+                                     std::all_of(s.begin(), s.begin() + 4, [](char c) { return c >= '0' && c <= '9'; });
+            throw looksStored ? stored : bySession;
+        }
+    }
+}
+
 namespace {
 
-// A date value written into a column: a text in the session's form; numbers and bytes refused.
-void DateValue(sqlite3_context* ctx, sqlite3_value* v, bool timestamp) {
+TOraSession* SessionOf(sqlite3_context* ctx) {
+    return static_cast<TOraSession*>(sqlite3_user_data(ctx));
+}
+
+// The stored form of a date-time with its fraction rounded to digits places.
+std::string RoundedIso(const std::string& iso, int digits) {
+    DateParts p;
+    std::sscanf(iso.c_str(), "%d-%d-%d %d:%d:%d", &p.year, &p.month, &p.day, &p.hour, &p.minute, &p.second);
+    const size_t dot = iso.find('.');
+    if (dot != std::string::npos) p.fraction = iso.substr(dot + 1);
+    RoundFraction(p, static_cast<size_t>(digits));
+    return IsoOf(p, true);
+}
+
+// A date value written into a column: a text in the session's form or in the stored form; numbers
+// and bytes refused. digits: the places of the fraction that a TIMESTAMP(digits) keeps.
+void DateValue(sqlite3_context* ctx, sqlite3_value* v, bool timestamp, int digits = 9) {
     if (IsNullOrEmpty(v)) {
         sqlite3_result_null(ctx);
         return;
@@ -541,7 +729,9 @@ void DateValue(sqlite3_context* ctx, sqlite3_value* v, bool timestamp) {
     const size_t n = static_cast<size_t>(sqlite3_value_bytes(v));
     size_t end = 0;
     if (CanonicalDate(text, n, timestamp, end)) {
-        if (StoredAsIs(n, end)) {
+        if (timestamp && end > 20 + static_cast<size_t>(digits)) {
+            ResultText(ctx, RoundedIso(std::string(text, end), digits));
+        } else if (StoredAsIs(n, end)) {
             // Already the stored form (the way every row's value comes): passed on as it is.
             sqlite3_result_value(ctx, v);
         } else if (end == 10) {
@@ -555,7 +745,9 @@ void DateValue(sqlite3_context* ctx, sqlite3_value* v, bool timestamp) {
         return;
     }
     try {
-        ResultText(ctx, OraParseDate(Text(v), kNlsTimestamp, timestamp));
+        const TOraSession* s = SessionOf(ctx);
+        const std::string iso = OraReadDateText(Text(v), timestamp ? s->TimestampFormat() : s->DateFormat(), timestamp);
+        ResultText(ctx, timestamp && digits < 9 ? RoundedIso(iso, digits) : iso);
     } catch (const EDatabaseError& e) {
         Fail(ctx, e);
     }
@@ -598,10 +790,6 @@ size_t Utf8Length(const std::string& s) {
     return n;
 }
 
-TOraSession* SessionOf(sqlite3_context* ctx) {
-    return static_cast<TOraSession*>(sqlite3_user_data(ctx));
-}
-
 // --- the functions ------------------------------------------------------------------------------
 
 void FnSysdate(sqlite3_context* ctx, int, sqlite3_value**) {
@@ -642,7 +830,8 @@ void FnNextval(sqlite3_context* ctx, int, sqlite3_value** argv) {
         const int64_t maxV = limit(1, std::numeric_limits<int64_t>::max());
         const int64_t inc = st.Int(2);
         const bool cycle = st.Text(3) == "Y";
-        int64_t v = st.Int(4);
+        // Beyond what this session drew before, when a rollback has taken the sequence back.
+        int64_t v = s->DrawnBeyond(full, st.Int(4));
         if ((inc > 0 && v > maxV) || (inc < 0 && v < minV)) {
             if (!cycle)
                 throw OraError(8004, "sequence " + name + ".NEXTVAL " + (inc > 0 ? "exceeds MAXVALUE" : "goes below MINVALUE") +
@@ -653,6 +842,7 @@ void FnNextval(sqlite3_context* ctx, int, sqlite3_value** argv) {
         if (__builtin_add_overflow(v, inc, &next)) next = inc > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
         TOraStmt up(s->Db(), "UPDATE \"ora$sequences\" SET last_number = ? WHERE sequence_owner = ? AND sequence_name = ?");
         up.Bind(1, next).Bind(2, owner).Bind(3, name).Run();
+        s->NoteDrawn(full, next, inc);
         s->CurrentValues()[full] = v;
         sqlite3_result_int64(ctx, v);
     } catch (const EDatabaseError& e) {
@@ -678,8 +868,20 @@ void FnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool timesta
         return;
     }
     try {
-        const std::string fmt = argc > 1 ? Text(argv[1]) : std::string(timestamp ? kNlsTimestamp : kNlsDate);
-        ResultText(ctx, OraParseDate(Text(argv[0]), fmt, timestamp));
+        if (argc > 2) {
+            // A DATE or TIMESTAMP literal: a day beyond its month's last is ORA-01847 there.
+            try {
+                ResultText(ctx, OraParseDate(Text(argv[0]), Text(argv[1]), timestamp));
+            } catch (const EDatabaseError& e) {
+                if (!StartsStr("ORA-01839", e.what())) throw;
+                throw OraError(1847, "day of month must be between 1 and last day of month");
+            }
+        } else if (argc > 1) {
+            ResultText(ctx, OraParseDate(Text(argv[0]), Text(argv[1]), timestamp));
+        } else {
+            const TOraSession* s = SessionOf(ctx);
+            ResultText(ctx, OraReadDateText(Text(argv[0]), timestamp ? s->TimestampFormat() : s->DateFormat(), timestamp));
+        }
     } catch (const EDatabaseError& e) {
         Fail(ctx, e);
     }
@@ -856,8 +1058,8 @@ void FnDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
     DateValue(ctx, argv[0], false);
 }
 
-void FnTimestamp(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    DateValue(ctx, argv[0], true);
+void FnTimestamp(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    DateValue(ctx, argv[0], true, argc > 1 ? sqlite3_value_int(argv[1]) : 9);
 }
 
 // CHAR(n): an empty text is NULL, a shorter text is padded with blanks.
@@ -1051,9 +1253,14 @@ void OraRegisterFunctions(sqlite3* db, TOraSession* session) {
         {"ora_currval", 1, impure, FnCurrval},
         {"ora_to_date", 1, pure, [](sqlite3_context* c, int n, sqlite3_value** v) { FnToDate(c, n, v, false); }},
         {"ora_to_date", 2, pure, [](sqlite3_context* c, int n, sqlite3_value** v) { FnToDate(c, n, v, false); }},
+        {"ora_to_date", 3, pure, [](sqlite3_context* c, int n, sqlite3_value** v) { FnToDate(c, n, v, false); }},
         {"ora_to_timestamp", 1, pure, [](sqlite3_context* c, int n, sqlite3_value** v) { FnToDate(c, n, v, true); }},
         {"ora_to_timestamp", 2, pure, [](sqlite3_context* c, int n, sqlite3_value** v) { FnToDate(c, n, v, true); }},
+        {"ora_to_timestamp", 3, pure, [](sqlite3_context* c, int n, sqlite3_value** v) { FnToDate(c, n, v, true); }},
         {"ora_to_char", 1, pure, FnToChar},
+        {"ora_date_format", 0, impure, [](sqlite3_context* c, int, sqlite3_value**) { ResultText(c, SessionOf(c)->DateFormat()); }},
+        {"ora_timestamp_format", 0, impure,
+         [](sqlite3_context* c, int, sqlite3_value**) { ResultText(c, SessionOf(c)->TimestampFormat()); }},
         {"ora_to_char", 2, pure, FnToChar},
         {"ora_to_number", 1, pure, FnNumber},
         {"ora_rawtohex", 1, pure, FnRawToHex},
@@ -1065,6 +1272,7 @@ void OraRegisterFunctions(sqlite3* db, TOraSession* session) {
         {"ora_key", 3, pure, FnKey},
         {"ora_date", 1, pure, FnDate},
         {"ora_timestamp", 1, pure, FnTimestamp},
+        {"ora_timestamp", 2, pure, FnTimestamp},
         {"ora_char", 2, pure, FnChar},
         {"ora_nvl2", 3, pure, FnNvl2},
         {"ora_decode", -1, pure, FnDecode},

@@ -17,13 +17,16 @@ class TOraSession;
 void OraRegisterFunctions(sqlite3* db, TOraSession* session);
 
 // Reads a date or time text by an Oracle format ("YYYY-MM-DD HH24:MI:SS"; elements YYYY, RRRR,
-// YY, RR, MM, DD, HH24, HH12, HH, MI, SS, FF[1-9], AM, PM, punctuation and "quoted text"; the
-// text may end before the format does) into "YYYY-MM-DD HH:MM:SS", with ".fraction" when
-// fraction is set and the fraction is not zero. Raises the matching ORA- error.
+// YY, RR (a year of two digits by Oracle's RR rule), MM, MON and MONTH (English month names or
+// their first three letters, any case), DD, DY and DAY (day names, checked against the date), J
+// (the Julian day), HH24, HH12, HH, MI, SS, X, FF[1-9], AM, PM, FM, FX, punctuation and "quoted
+// text"; the text may end before the format does) into "YYYY-MM-DD HH:MM:SS", with ".fraction"
+// when fraction is set and the fraction is not zero. Raises the matching ORA- error.
 std::string OraParseDate(const std::string& text, const std::string& format, bool fraction);
 // Whether a text written into a DATE column (a TIMESTAMP column: timestamp set) already is the
-// form the column stores, so that ora_date (ora_timestamp) hands it on unchanged.
-bool OraDateStoredAsIs(const char* text, size_t length, bool timestamp);
+// form the column stores, so that ora_date (ora_timestamp) hands it on unchanged; a TIMESTAMP
+// keeps digits places of the fraction.
+bool OraDateStoredAsIs(const char* text, size_t length, bool timestamp, int digits = 9);
 // What a number column keeps of a value written into it: NUMBER(p,s) (Fixed; NUMBER(*,s) and
 // INTEGER have the precision 38) rounds it half away from zero to s decimals (to 10^-s for a
 // negative s) and refuses more than p - s digits before the point with ORA-01438; FLOAT(b) (Float)
@@ -49,7 +52,16 @@ int64_t OraKeyLimit(int precision);
 inline bool OraKeyFits(int64_t value, int64_t limit) {
     return value > -limit && value < limit;
 }
-// Writes a date text ("YYYY-MM-DD[ HH:MM:SS[.f]]") by an Oracle format.
+// Writes a date text ("YYYY-MM-DD[ HH:MM:SS[.f]]") by an Oracle format (the elements of
+// OraParseDate, and MONTH and DAY padded to nine characters but after FM, which also drops the
+// leading zeros of numbers).
 std::string OraFormatDate(const std::string& isoText, const std::string& format);
+// Reads a text that comes without a format of its own (implicit conversion, TO_DATE with one
+// argument) by the session's format, or else in the stored form "YYYY-MM-DD HH24:MI:SS.FF",
+// which is read whatever the session's format is.
+std::string OraReadDateText(const std::string& text, const std::string& sessionFormat, bool timestamp);
+// Oracle's defaults of a session's NLS_DATE_FORMAT and NLS_TIMESTAMP_FORMAT.
+inline constexpr const char* kOraDefaultDateFormat = "DD-MON-RR";
+inline constexpr const char* kOraDefaultTimestampFormat = "DD-MON-RR HH.MI.SSXFF AM";
 
 } // namespace fw

@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -116,6 +117,46 @@ TOraServerAddress OraParseDirectServer(const std::string& server) {
     return a;
 }
 
+void TOraSession::SetParameter(const std::string& name, const std::string& value) {
+    const bool date = SameText(name, "NLS_DATE_FORMAT");
+    if (!date && !SameText(name, "NLS_TIMESTAMP_FORMAT")) return;
+    // A format whose elements cannot all be written is refused.
+    OraFormatDate("2000-01-01 00:00:00", value);
+    (date ? dateFormat_ : timestampFormat_) = value;
+}
+
+void TOraSession::NoteDrawn(const std::string& sequence, int64_t next, int64_t increment) {
+    drawn_[sequence] = TDrawn{next, increment};
+}
+
+int64_t TOraSession::DrawnBeyond(const std::string& sequence, int64_t next) const {
+    auto it = drawn_.find(sequence);
+    if (it == drawn_.end()) return next;
+    const TDrawn& d = it->second;
+    return d.Increment > 0 ? std::max(next, d.Next) : std::min(next, d.Next);
+}
+
+void TOraSession::KeepDrawnValues() noexcept {
+    if (drawn_.empty()) return;
+    try {
+        TOraServerWork work;
+        for (const auto& [sequence, d] : drawn_) {
+            const size_t dot = sequence.find('.');
+            const std::string owner = sequence.substr(0, dot), name = sequence.substr(dot + 1);
+            TOraStmt now(db_, "SELECT last_number FROM \"ora$sequences\" WHERE sequence_owner = ? AND sequence_name = ?");
+            now.Bind(1, owner).Bind(2, name);
+            if (!now.Step() || now.IsNull(0)) continue;
+            const int64_t stands = now.Int(0);
+            if (d.Increment > 0 ? stands >= d.Next : stands <= d.Next) continue;
+            now.Reset();
+            TOraStmt up(db_, "UPDATE \"ora$sequences\" SET last_number = ? WHERE sequence_owner = ? AND sequence_name = ?");
+            up.Bind(1, d.Next).Bind(2, owner).Bind(3, name).Run();
+        }
+    } catch (...) {
+        // What cannot be written now is still drawn beyond by this session.
+    }
+}
+
 TOraSession::~TOraSession() {
     schemaVersion_.reset();
 }
@@ -205,6 +246,7 @@ void TOraSession::StartTransaction() {
 void TOraSession::Commit() {
     try {
         db_.Commit();
+        drawn_.clear();
     } catch (const EDatabaseError& e) {
         throw OraMapError(e, this);
     }
@@ -214,8 +256,10 @@ void TOraSession::Rollback() {
     try {
         db_.Rollback();
     } catch (const EDatabaseError& e) {
+        KeepDrawnValues();
         throw OraMapError(e, this);
     }
+    KeepDrawnValues();
 }
 
 int TOraSession::Authorize(void* session, int action, const char* a, const char*, const char*, const char* inner) {
@@ -341,6 +385,7 @@ int64_t TOraSession::ExecuteBlock(const std::vector<std::string>& statements) {
         }
     } catch (...) {
         undo();
+        KeepDrawnValues();
         throw;
     }
     return rows;
@@ -361,6 +406,8 @@ int64_t TOraSession::ExecuteServerStatement(const TOraTranslation& t) {
         if (InTransaction()) Rollback();
         return 0;
     case TOraTranslation::Nothing:
+        for (const auto& [name, value] : t.Parameters)
+            SetParameter(name, value);
         return 0;
     case TOraTranslation::Sql:
         break;

@@ -14,9 +14,11 @@
 #pragma once
 
 #include "platform/oracle/oraCatalog.h"
+#include "platform/oracle/oraFunctions.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/sqlite/sqliteConnection.h"
 
+#include <exception>
 #include <functional>
 #include <cstdint>
 #include <list>
@@ -89,19 +91,25 @@ public:
     // reaches the tables, views and sequences of the schemas and, through the catalogue views of
     // SYS, the dictionary; never the dictionary itself or the engine's own tables, and it neither
     // changes the schema nor reads pragmas or other databases (ORA-01031). The server's own
-    // statements inside it (TOraServerWork) are not the user's.
+    // statements inside it (TOraServerWork) are not the user's. When the statement fails, the
+    // sequence values it drew stay drawn (KeepDrawnValues).
     class TUserStatement {
     public:
-        explicit TUserStatement(TOraSession& session) : session_(session), was_(session.userStatement_) {
+        explicit TUserStatement(TOraSession& session)
+            : session_(session), was_(session.userStatement_), exceptions_(std::uncaught_exceptions()) {
             session.userStatement_ = true;
         }
-        ~TUserStatement() { session_.userStatement_ = was_; }
+        ~TUserStatement() {
+            session_.userStatement_ = was_;
+            if (std::uncaught_exceptions() > exceptions_) session_.KeepDrawnValues();
+        }
         TUserStatement(const TUserStatement&) = delete;
         TUserStatement& operator=(const TUserStatement&) = delete;
 
     private:
         TOraSession& session_;
         bool was_;
+        int exceptions_;
     };
     // Changes with every data definition this session runs (its translations are then made again).
     uint64_t CatalogVersion() const { return catalogVersion_; }
@@ -121,6 +129,25 @@ public:
 
     // The sequence values of this session (CURRVAL).
     std::unordered_map<std::string, int64_t>& CurrentValues() { return currval_; }
+
+    // As in Oracle, a sequence value once handed out is never handed out again, whether the
+    // statement or transaction that drew it succeeds or not. The session remembers where each
+    // sequence it drew from stands after its draws until they are committed (NoteDrawn), draws
+    // beyond that (DrawnBeyond), and writes it back into the dictionary where a failed statement, a
+    // rollback or an undone block took it back (KeepDrawnValues, outside the user's transaction
+    // when none is open).
+    void NoteDrawn(const std::string& sequence, int64_t next, int64_t increment);
+    int64_t DrawnBeyond(const std::string& sequence, int64_t next) const;
+    void KeepDrawnValues() noexcept;
+
+    // The session's NLS_DATE_FORMAT and NLS_TIMESTAMP_FORMAT (Oracle's defaults until ALTER
+    // SESSION SET changes them): how a text without a format of its own is read into a date, and
+    // how TO_CHAR writes a date without one.
+    const std::string& DateFormat() const { return dateFormat_; }
+    const std::string& TimestampFormat() const { return timestampFormat_; }
+    // ALTER SESSION SET name = 'value': the date formats are checked and kept, other settings
+    // have no effect here.
+    void SetParameter(const std::string& name, const std::string& value);
 
 private:
     TOraSession() = default;
@@ -142,6 +169,11 @@ private:
     std::list<std::shared_ptr<const TOraTranslation>> recent_;
     std::unordered_map<std::string, std::list<std::shared_ptr<const TOraTranslation>>::iterator> cache_;
     std::unordered_map<std::string, int64_t> currval_;
+    struct TDrawn {
+        int64_t Next = 0, Increment = 1;
+    };
+    std::unordered_map<std::string, TDrawn> drawn_; // by "OWNER.SEQUENCE"
+    std::string dateFormat_ = kOraDefaultDateFormat, timestampFormat_ = kOraDefaultTimestampFormat;
     std::unordered_map<std::string, std::vector<TOraColumnInfo>> columns_; // by "OWNER.TABLE"
     std::unordered_map<std::string, std::string> owners_;                  // by name
     std::unique_ptr<TOraStmt> schemaVersion_;

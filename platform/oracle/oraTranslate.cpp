@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <set>
 
 namespace fw {
 
@@ -292,13 +293,16 @@ private:
     struct ScopeTable {
         std::string name;
         std::map<std::string, bool> dates;
+        std::set<std::string> timestamps; // the TIMESTAMP columns among them
     };
     // The table named at L[at], with the alias that may follow its name.
     ScopeTable NoteTable(const TOraTokens& L, size_t at);
     // The tables of the FROM list of this level (not of the queries within it) as a scope of its own.
     void NoteTables(const TOraTokens& L);
     // Whether the operand that begins at L[at] is known to be a date or timestamp.
-    bool DateOperand(const TOraTokens& L, size_t at) const;
+    bool DateOperand(const TOraTokens& L, size_t at) const { return DateKind(L, at) != 0; }
+    // 1 when it is known to be a date, 2 a timestamp, else 0.
+    int DateKind(const TOraTokens& L, size_t at) const;
     // Refuses + and - with such an operand on either side.
     void NoDateArithmetic(const TOraTokens& L) const;
 
@@ -364,8 +368,10 @@ Translator::ScopeTable Translator::NoteTable(const TOraTokens& L, size_t at) {
     const bool alias = at + 1 < L.size() && L[at + 1].Kind == TOraToken::Name && L[at + 1].Parts.size() == 1 &&
                        !IsKeyword(L[at + 1]);
     out.name = alias ? L[at + 1].Parts[0].Ident() : table;
-    for (const TOraColumnInfo& col : s_.TableColumns(owner, table))
+    for (const TOraColumnInfo& col : s_.TableColumns(owner, table)) {
         out.dates[col.Name] = col.DataType == "DATE" || StartsStr("TIMESTAMP", col.DataType);
+        if (StartsStr("TIMESTAMP", col.DataType)) out.timestamps.insert(col.Name);
+    }
     return out;
 }
 
@@ -388,32 +394,34 @@ void Translator::NoteTables(const TOraTokens& L) {
     if (!scope.empty()) scopes_.push_back(std::move(scope));
 }
 
-bool Translator::DateOperand(const TOraTokens& L, size_t at) const {
+int Translator::DateKind(const TOraTokens& L, size_t at) const {
     const TOraToken& t = L[at];
-    if (t.Kind != TOraToken::Name || IsKeyword(t)) return false;
+    if (t.Kind != TOraToken::Name || IsKeyword(t)) return 0;
     const TOraToken* next = at + 1 < L.size() ? &L[at + 1] : nullptr;
     const bool call = next && next->Kind == TOraToken::Group && !IsOuterMark(*next);
     if (t.IsWord()) {
-        if (next && next->Kind == TOraToken::String) return t.Is("DATE") || t.Is("TIMESTAMP");
-        if (call) return t.Is("TO_DATE") || t.Is("TO_TIMESTAMP");
-        if (IsOneOf(t, {"SYSDATE", "SYSTIMESTAMP", "CURRENT_DATE", "CURRENT_TIMESTAMP"})) return true;
+        if (next && next->Kind == TOraToken::String) return t.Is("DATE") ? 1 : t.Is("TIMESTAMP") ? 2 : 0;
+        if (call) return t.Is("TO_DATE") ? 1 : t.Is("TO_TIMESTAMP") ? 2 : 0;
+        if (IsOneOf(t, {"SYSDATE", "CURRENT_DATE"})) return 1;
+        if (IsOneOf(t, {"SYSTIMESTAMP", "CURRENT_TIMESTAMP"})) return 2;
     }
-    if (call) return false;
+    if (call) return 0;
     // A column: of the table it names, or of the innermost level whose tables have it.
     const std::string column = t.Parts.back().Ident();
     const std::string table = t.Parts.size() >= 2 ? t.Parts[t.Parts.size() - 2].Ident() : std::string();
     for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
-        bool found = false, dates = true;
+        bool found = false, dates = true, timestamps = true;
         for (const ScopeTable& st : *scope) {
             if (!table.empty() && st.name != table) continue;
             auto c = st.dates.find(column);
             if (c == st.dates.end()) continue;
             found = true;
             dates = dates && c->second;
+            timestamps = timestamps && st.timestamps.count(column);
         }
-        if (found) return dates;
+        if (found) return !dates ? 0 : timestamps ? 2 : 1;
     }
-    return false;
+    return 0;
 }
 
 void Translator::NoDateArithmetic(const TOraTokens& L) const {
@@ -560,7 +568,7 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
             const char* format = date ? "YYYY-MM-DD"
                                  : OraStringValue(next).find('.') == std::string::npos ? "YYYY-MM-DD HH24:MI:SS"
                                                                                         : "YYYY-MM-DD HH24:MI:SS.FF";
-            TOraTokens args{next, MakeOp(","), MakeString(format)};
+            TOraTokens args{next, MakeOp(","), MakeString(format), MakeOp(","), MakeRaw("1")};
             t = MakeName(date ? "ora_to_date" : "ora_to_timestamp", false);
             L[i + 1] = MakeGroup(std::move(args));
             ++i;
@@ -586,6 +594,21 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
         if (fn == "COUNT" && args.Kids.size() == 1 && args.Kids[0].IsOp("*")) {
             ++i;
             return;
+        }
+        // TO_CHAR of a date or timestamp alone writes it by the session's format.
+        if (fn == "TO_CHAR" && !args.Kids.empty() && SplitCommas(args.Kids).size() == 1) {
+            const size_t last = args.Kids.size() - 1;
+            const bool whole = last == 0 || (last == 1 && (args.Kids[1].Kind == TOraToken::Group ||
+                                                           args.Kids[1].Kind == TOraToken::String));
+            if (const int kind = whole ? DateKind(args.Kids, 0) : 0) {
+                t = MakeName("ora_to_char", false);
+                Level(args.Kids);
+                args.Kids.push_back(MakeOp(","));
+                args.Kids.push_back(MakeName(kind == 2 ? "ora_timestamp_format" : "ora_date_format", false));
+                args.Kids.push_back(MakeGroup({}));
+                ++i;
+                return;
+            }
         }
         for (const FunctionMap& f : kFunctions) {
             if (fn != f.oracle) continue;
@@ -892,7 +915,12 @@ TOraTokens Translator::Wrapped(const TOraColumnInfo& column, TOraTokens value) {
         return call("ora_date", {});
     }
     if (StartsStr("TIMESTAMP", type)) {
-        if (Plain(value, TOraPlainParam::Timestamp)) return value;
+        // TIMESTAMP(p) keeps p places of the seconds' fraction (6 without a precision).
+        int digits = 6;
+        const size_t open = type.find('(');
+        if (open != std::string::npos) digits = StrToIntDef(type.substr(open + 1, type.find(')') - open - 1), 6);
+        if (Plain(value, TOraPlainParam::Timestamp, digits)) return value;
+        if (digits < 9) return call("ora_timestamp", {MakeRaw(std::to_string(digits))});
         return call("ora_timestamp", {});
     }
     if (type == "RAW" || type == "LONG RAW") return call("ora_raw", {});
@@ -1188,6 +1216,10 @@ TOraTranslation OraTranslate(TOraSession& session, const std::string& text) {
     if (IsOneOf(head, {"CREATE", "ALTER", "DROP", "COMMENT", "TRUNCATE", "RENAME"})) {
         if (head.Is("ALTER") && L.size() > 1 && L[1].Is("SESSION")) {
             t.Kind = TOraTranslation::Nothing;
+            // SET name = value ...: the values given as texts are kept.
+            for (size_t i = 3; i + 2 < L.size() && L[2].Is("SET"); ++i)
+                if (L[i].IsWord() && L[i + 1].IsOp("=") && L[i + 2].Kind == TOraToken::String)
+                    t.Parameters.emplace_back(UpperCase(L[i].Parts[0].Text), OraStringValue(L[i + 2]));
             return t;
         }
         t.Kind = TOraTranslation::Definition;

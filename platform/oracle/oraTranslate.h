@@ -17,6 +17,7 @@
 #include "platform/oracle/oraLexer.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -31,7 +32,7 @@ struct TOraPlainParam {
         Key,       // the table's whole-number row key (ora_key), Precision its digits
         Text,      // VARCHAR2 or NVARCHAR2 (an empty text is NULL)
         Date,      // DATE (ora_date)
-        Timestamp, // TIMESTAMP (ora_timestamp)
+        Timestamp, // TIMESTAMP (ora_timestamp), Precision the places of its fraction
     };
     std::string Name; // as the parameter parser gives it
     TKind Kind = Number;
@@ -61,6 +62,8 @@ struct TOraTranslation {
     bool ReturnsRows = false;        // a query
     TOraTokens Tokens;               // Definition: the statement's tokens
     std::vector<std::string> Statements; // Block: the Oracle texts of its statements
+    // Nothing: the settings of an ALTER SESSION SET, names in upper case, values as written.
+    std::vector<std::pair<std::string, std::string>> Parameters;
 };
 
 // Translates one statement for the session's user.

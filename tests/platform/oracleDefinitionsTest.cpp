@@ -245,13 +245,14 @@ TEST_F(OracleDefinitions, FieldsAreNamedAsOracleNamesThem) {
 }
 
 // A database file of the first format (without the dictionary of identity columns, UPDATE OF
-// columns and view comments) takes them from the first log-on on.
+// columns, view comments and DEFAULT ON NULL columns) takes them from the first log-on on.
 TEST_F(OracleDefinitions, AnOlderDatabaseFileIsBroughtUpToDateAtLogOn) {
     {
         TSQLiteConnection db;
         db.Open(OraSettings().DatabaseFile, false);
         for (const char* sql :
              {"DROP TABLE \"ora$identity\"", "DROP TABLE \"ora$trigger_cols\"", "DROP TABLE \"ora$view_comments\"",
+              "DROP TABLE \"ora$on_null\"",
               "DROP VIEW \"SYS.ALL_TAB_IDENTITY_COLS\"", "DROP VIEW \"SYS.ALL_TRIGGER_COLS\"",
               "DELETE FROM \"ora$objects\" WHERE object_name IN ('ALL_TAB_IDENTITY_COLS', 'ALL_TRIGGER_COLS')",
               "DELETE FROM \"ora$views\" WHERE view_name IN ('ALL_TAB_IDENTITY_COLS', 'ALL_TRIGGER_COLS')",
@@ -265,6 +266,8 @@ TEST_F(OracleDefinitions, AnOlderDatabaseFileIsBroughtUpToDateAtLogOn) {
     EXPECT_EQ("1|a\n", Rows(*conn, "SELECT ID, X FROM IDT"));
     EXPECT_EQ("IDT|ID|ALWAYS\n", Rows(*conn, "SELECT table_name, column_name, generation_type FROM all_tab_identity_cols"));
     EXPECT_EQ("The view\n", Rows(*conn, "SELECT comments FROM all_tab_comments WHERE table_name = 'V'"));
+    Exec(*conn, {"CREATE TABLE DN (X VARCHAR2(5) DEFAULT ON NULL 'd')", "INSERT INTO DN VALUES (NULL)"});
+    EXPECT_EQ("d|YES\n", Rows(*conn, "SELECT X, (SELECT default_on_null FROM all_tab_columns WHERE table_name = 'DN') FROM DN"));
     EXPECT_EQ("ALL_TAB_IDENTITY_COLS|VIEW\nALL_TRIGGER_COLS|VIEW\n",
               Rows(*conn, "SELECT object_name, object_type FROM all_objects WHERE owner = 'SYS' "
                           "AND object_name IN ('ALL_TAB_IDENTITY_COLS', 'ALL_TRIGGER_COLS') ORDER BY 1"));

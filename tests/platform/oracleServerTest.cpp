@@ -484,7 +484,7 @@ struct InsertFormCase {
 
 TEST_F(OracleServer, AnInsertFromAQueryTakesTheFormOfItsColumnsAsOneWithValues) {
     auto c = Connect();
-    Exec(*c, {"CREATE TABLE W (ID NUMBER, D DATE, TS TIMESTAMP, N NUMBER(8,2))"});
+    Exec(*c, {"CREATE TABLE W (ID NUMBER, D DATE, TS TIMESTAMP, T0 TIMESTAMP(0), N NUMBER(8,2))"});
     const InsertFormCase cases[] = {
         {"D", "'2024-03-04'", "text|2024-03-04 00:00:00"},
         {"D", "DATE '2024-03-04'", "text|2024-03-04 00:00:00"},
@@ -493,7 +493,12 @@ TEST_F(OracleServer, AnInsertFromAQueryTakesTheFormOfItsColumnsAsOneWithValues) 
         {"D", "2021", "ORA-00932: inconsistent datatypes: expected DATE got NUMBER"},
         {"D", "20.5", "ORA-00932: inconsistent datatypes: expected DATE got NUMBER"},
         {"D", "'March 2024'", "ORA-01858: a non-numeric character was found where a numeric was expected"},
-        {"D", "'2024-02-30'", "ORA-01847: day of month must be between 1 and last day of month"},
+        {"D", "'2024-02-30'", "ORA-01839: date not valid for month specified"},
+        {"D", "'17-JUN-03'", "text|2003-06-17 00:00:00"},
+        {"D", "'31-FEB-20'", "ORA-01839: date not valid for month specified"},
+        {"TS", "'17-JUN-03 10.11.12.5 PM'", "text|2003-06-17 22:11:12.5"},
+        {"T0", "TIMESTAMP '2024-03-04 05:06:07.7'", "text|2024-03-04 05:06:08"},
+        {"T0", "TO_TIMESTAMP('2024-12-31 23:59:59.5', 'YYYY-MM-DD HH24:MI:SS.FF')", "text|2025-01-01 00:00:00"},
         {"TS", "'2024-03-04 05:06:07'", "text|2024-03-04 05:06:07"},
         {"TS", "2021", "ORA-00932: inconsistent datatypes: expected TIMESTAMP got NUMBER"},
         {"N", "'12.345'", "real|12.35"},
@@ -1072,7 +1077,7 @@ TEST_F(OracleServer, ThePlainFormOfAnInsertTakesOnlyValuesAlreadyInTheColumnsFor
         {"DATE", TVariant("2024-03-04"), ftUnknown, false, "text|'2024-03-04 00:00:00'"},
         {"DATE", TVariant("2024-03-04 05:06:07.5"), ftUnknown, false, "text|'2024-03-04 05:06:07'"},
         {"DATE", TVariant("2024-3-4 5:06:07"), ftUnknown, false, "text|'2024-03-04 05:06:07'"},
-        {"DATE", TVariant("2023-02-29 05:06:07"), ftUnknown, false, "ORA-01847: day of month must be between 1 and last day of month"},
+        {"DATE", TVariant("2023-02-29 05:06:07"), ftUnknown, false, "ORA-01839: date not valid for month specified"},
         {"DATE", TVariant(""), ftUnknown, false, "null|NULL"},
         {"DATE", TVariant(int64_t(5)), ftUnknown, false, "ORA-00932: inconsistent datatypes: expected DATE got NUMBER"},
         {"DATE", TVariant("2024-03-04 05:06:07"), ftBlob, false,
@@ -1098,6 +1103,20 @@ TEST_F(OracleServer, ThePlainFormOfAnInsertTakesOnlyValuesAlreadyInTheColumnsFor
         {"TIMESTAMP", TVariant::FromDateTime(EncodeDateTime(2024, 3, 4, 5, 6, 7, 120)), ftUnknown, false,
          "text|'2024-03-04 05:06:07.12'"},
         {"TIMESTAMP", TVariant::FromDateTime(day), ftUnknown, true, "text|'2024-03-04 05:06:07'"},
+        // TIMESTAMP(p) rounds the fraction to p places, carrying into the seconds and on.
+        {"TIMESTAMP(0)", TVariant("2024-03-04 05:06:07.7"), ftUnknown, false, "text|'2024-03-04 05:06:08'"},
+        {"TIMESTAMP(0)", TVariant("2024-12-31 23:59:59.5"), ftUnknown, false, "text|'2025-01-01 00:00:00'"},
+        {"TIMESTAMP(0)", TVariant("2024-03-04 05:06:07.4"), ftUnknown, false, "text|'2024-03-04 05:06:07'"},
+        {"TIMESTAMP(0)", TVariant("2024-03-04 05:06:07"), ftUnknown, true, "text|'2024-03-04 05:06:07'"},
+        {"TIMESTAMP(2)", TVariant("2024-03-04 05:06:07.125"), ftUnknown, false, "text|'2024-03-04 05:06:07.13'"},
+        {"TIMESTAMP(2)", TVariant("2024-03-04 05:06:07.995"), ftUnknown, false, "text|'2024-03-04 05:06:08'"},
+        {"TIMESTAMP(2)", TVariant("2024-03-04 05:06:07.12"), ftUnknown, true, "text|'2024-03-04 05:06:07.12'"},
+        {"TIMESTAMP(2)", TVariant::FromDateTime(EncodeDateTime(2024, 3, 4, 5, 6, 7, 123)), ftUnknown, false,
+         "text|'2024-03-04 05:06:07.12'"},
+        {"TIMESTAMP(0)", TVariant::FromDateTime(EncodeDateTime(2024, 3, 4, 5, 6, 7, 700)), ftUnknown, false,
+         "text|'2024-03-04 05:06:08'"},
+        {"TIMESTAMP(6)", TVariant("2024-03-04 05:06:07.1234567"), ftUnknown, false, "text|'2024-03-04 05:06:07.123457'"},
+        {"TIMESTAMP(0)", TVariant("04-MAR-24 05.06.07.7 AM"), ftUnknown, false, "text|'2024-03-04 05:06:08'"},
     };
     // X as stored, its storage class first.
     auto stored = [&](const std::string& table) {

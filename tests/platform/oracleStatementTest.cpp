@@ -214,6 +214,8 @@ TEST_F(OracleStatements, OneStatementReachesTheEngineAtATime) {
 // --- how statements of any form answer --------------------------------------------------------------
 
 TEST_F(OracleStatements, StatementsAnswerAsOracleDoes) {
+    // Two-digit years are read by the current year.
+    OraSettings().Clock = [] { return EncodeDateTime(2026, 12, 17, 10, 0, 0, 0); };
     auto c = Connect();
     Exec(*c, {"CREATE TABLE DEPT (DEPTNO NUMBER(2) PRIMARY KEY, DNAME VARCHAR2(14), LOC VARCHAR2(13))",
               "CREATE TABLE EMP (EMPNO NUMBER(4) PRIMARY KEY, ENAME VARCHAR2(10), DEPTNO NUMBER(2) REFERENCES DEPT)",
@@ -250,6 +252,29 @@ TEST_F(OracleStatements, StatementsAnswerAsOracleDoes) {
         {"SELECT TO_CHAR(DATE '2024-02-29', 'YYYY-MM-DD'), TO_CHAR(TIMESTAMP '2024-01-01 10:11:12', 'HH24:MI:SS') FROM DUAL",
          "2024-02-29|10:11:12\n"},
         {"SELECT DATE '2024-02-30' FROM DUAL", "ORA-01847: day of month must be between 1 and last day of month"},
+        // Dates in Oracle's own formats: month and day names, Julian days, two-digit years.
+        {"SELECT TO_DATE('17-JUN-03'), TO_DATE('17-jun-2003', 'DD-MON-YYYY') FROM DUAL",
+         "2003-06-17 00:00:00|2003-06-17 00:00:00\n"},
+        {"SELECT TO_CHAR(TO_DATE('17-JUN-03'), 'DD-MON-YYYY'), TO_CHAR(DATE '2003-06-17', 'Mon mon DY Dy J') FROM DUAL",
+         "17-JUN-2003|Jun jun TUE Tue 2452808\n"},
+        {"SELECT TO_CHAR(DATE '2003-06-07', 'DAY DD MONTH YYYY') || '|' || TO_CHAR(DATE '2003-06-07', 'fmDay DD Month YYYY') FROM DUAL",
+         "SATURDAY  07 JUNE      2003|Saturday 7 June 2003\n"},
+        {"SELECT TO_DATE('tuesday 17 JUNE 2003', 'DAY DD MONTH YYYY'), TO_DATE('Tue, 17 Jun 2003', 'DY, DD MON YYYY') FROM DUAL",
+         "2003-06-17 00:00:00|2003-06-17 00:00:00\n"},
+        {"SELECT TO_DATE('2452808', 'J'), TO_DATE('2299161', 'J'), TO_DATE('2299160', 'J'), TO_CHAR(DATE '1582-10-04', 'J') FROM DUAL",
+         "2003-06-17 00:00:00|1582-10-15 00:00:00|1582-10-04 00:00:00|2299160\n"},
+        {"SELECT TO_DATE('17-JUN-99', 'DD-MON-RR'), TO_DATE('17-JUN-49', 'DD-MON-RR'), TO_DATE('17-JUN-99', 'DD-MON-YY'), "
+         "TO_DATE('17-JUN-1899', 'DD-MON-RR'), TO_DATE('17-JUN-99', 'DD-MON-RRRR') FROM DUAL",
+         "1999-06-17 00:00:00|2049-06-17 00:00:00|2099-06-17 00:00:00|1899-06-17 00:00:00|1999-06-17 00:00:00\n"},
+        {"SELECT TO_TIMESTAMP('17-JUN-03 10.11.12.250000 PM'), TO_CHAR(TIMESTAMP '2003-06-17 22:11:12.25', 'HH.MI.SSXFF3 AM') FROM DUAL",
+         "2003-06-17 22:11:12.25|10.11.12.250 PM\n"},
+        {"SELECT TO_DATE('17-JUX-03') FROM DUAL", "ORA-01843: not a valid month"},
+        {"SELECT TO_DATE('Monday 17-JUN-2003', 'DAY DD-MON-YYYY') FROM DUAL", "ORA-01835: day of week conflicts with Julian date"},
+        {"SELECT TO_DATE('Someday 17-JUN-2003', 'DAY DD-MON-YYYY') FROM DUAL", "ORA-01846: not a valid day of the week"},
+        {"SELECT TO_DATE('0', 'J') FROM DUAL", "ORA-01854: julian date must be between 1 and 5373484"},
+        {"SELECT TO_DATE('31-02-2020', 'DD-MM-YYYY') FROM DUAL", "ORA-01839: date not valid for month specified"},
+        {"SELECT TO_DATE('32-01-2020', 'DD-MM-YYYY') FROM DUAL", "ORA-01847: day of month must be between 1 and last day of month"},
+        {"SELECT TO_DATE('2020-02-30') FROM DUAL", "ORA-01839: date not valid for month specified"},
         // What the server does not run says so.
         {"SELECT ENAME FROM EMP FETCH FIRST 1 ROWS ONLY", "ORA-03001: not supported by the emulated server: FETCH"},
         {"SELECT ENAME FROM EMP SAMPLE (50)", "ORA-03001: not supported by the emulated server: SAMPLE"},
@@ -296,6 +321,105 @@ TEST_F(OracleStatements, StatementsAnswerAsOracleDoes) {
         EXPECT_EQ(k.answer, Answer(*c, k.sql)) << shown;
         EXPECT_EQ(StartsStr("ORA-", k.answer) ? k.answer : "done", SessionAnswer(*c->Session(), k.sql)) << shown;
     }
+}
+
+// A session reads and writes dates by its NLS_DATE_FORMAT and NLS_TIMESTAMP_FORMAT, Oracle's until
+// ALTER SESSION changes them; the stored form, in which SQL files write dates, is read whatever
+// they are. The statements run in order, each on what the ones before left.
+TEST_F(OracleStatements, DatesFollowTheSessionsFormats) {
+    OraSettings().Clock = [] { return EncodeDateTime(2026, 12, 17, 10, 0, 0, 0); };
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE T (ID NUMBER, D DATE, TS TIMESTAMP(3))"});
+    const StatementCase cases[] = {
+        {"SELECT TO_CHAR(DATE '2003-06-17'), TO_CHAR(TIMESTAMP '2003-06-17 22:11:12.25'), TO_CHAR('2003-06-17') FROM DUAL",
+         "17-JUN-03|17-JUN-03 10.11.12.250000 PM|2003-06-17\n"},
+        {"INSERT INTO T VALUES (1, '17-JUN-03', '17-JUN-03 10.11.12.25 PM')", "done"},
+        {"INSERT INTO T VALUES (2, '2024-02-29 13:05:09', '2024-02-29 13:05:09.1234')", "done"},
+        {"SELECT ID, TO_CHAR(D), TO_CHAR(TS), TO_CHAR(T.D, 'YYYY-MM-DD') FROM T ORDER BY ID",
+         "1|17-JUN-03|17-JUN-03 10.11.12.250000 PM|2003-06-17\n2|29-FEB-24|29-FEB-24 01.05.09.123000 PM|2024-02-29\n"},
+        {"ALTER SESSION SET NLS_DATE_FORMAT = 'DD.MM.YYYY HH24:MI' NLS_TIMESTAMP_FORMAT = 'YYYY-MM-DD\"T\"HH24:MI:SS.FF3'", "done"},
+        {"SELECT TO_DATE('17.06.2003 10:30'), TO_CHAR(D), TO_CHAR(TS) FROM T WHERE ID = 1",
+         "2003-06-17 10:30:00|17.06.2003 00:00|2003-06-17T22:11:12.250\n"},
+        {"INSERT INTO T VALUES (3, '18.06.2003 11:45', '2003-06-18T11:45:00.5')", "done"},
+        {"INSERT INTO T VALUES (4, '2024-02-29 13:05:09', '2024-02-29 13:05:09')", "done"},
+        {"INSERT INTO T VALUES (5, '17-JUN-03', NULL)", "ORA-01858: a non-numeric character was found where a numeric was expected"},
+        {"SELECT ID, D, TS FROM T WHERE ID > 2 ORDER BY ID", "3|2003-06-18 11:45:00|2003-06-18 11:45:00.500\n4|2024-02-29 13:05:09|2024-02-29 13:05:09\n"},
+        {"ALTER SESSION SET NLS_DATE_FORMAT = 'fmDay, Month DD, YYYY'", "done"},
+        {"SELECT TO_CHAR(D) FROM T WHERE ID = 1", "Tuesday, June 17, 2003\n"},
+        {"ALTER SESSION SET NLS_DATE_FORMAT = 'DD-MON-YYYY Q'", "ORA-03001: not supported by the emulated server: date format element Q"},
+        {"SELECT TO_CHAR(D) FROM T WHERE ID = 1", "Tuesday, June 17, 2003\n"},
+    };
+    for (const StatementCase& k : cases)
+        EXPECT_EQ(k.answer, Answer(*c, k.sql)) << k.sql;
+    // Another session has Oracle's formats.
+    auto other = Connect();
+    EXPECT_EQ("17-JUN-03\n", Rows(*other, "SELECT TO_CHAR(D) FROM T WHERE ID = 1"));
+}
+
+// A sequence never hands a value out twice: a failed statement, a rollback or an undone block
+// keep what they drew. An identity column is moved past its values with START WITH LIMIT VALUE,
+// and a DEFAULT ON NULL replaces a NULL written into its column. The statements run in order.
+TEST_F(OracleStatements, SequencesAndIdentityColumnsAsOracleKeepsThem) {
+    auto c = Connect();
+    auto other = Connect();
+    Exec(*c, {"CREATE TABLE T (ID NUMBER GENERATED BY DEFAULT AS IDENTITY CONSTRAINT T_PK PRIMARY KEY, "
+              "NAME VARCHAR2(10) NOT NULL)",
+              "INSERT INTO T (ID, NAME) VALUES (1, 'a')", "INSERT INTO T (ID, NAME) VALUES (2, 'b')", "CREATE SEQUENCE S"});
+    const char* const duplicate = "ORA-00001: unique constraint (SCOTT.T_PK) violated";
+    const StatementCase cases[] = {
+        // The keys written before take the identity's first values: each failure uses one up.
+        {"INSERT INTO T (NAME) VALUES ('c')", duplicate},
+        {"INSERT INTO T (NAME) VALUES ('c')", duplicate},
+        {"INSERT INTO T (NAME) VALUES ('c')", "done"},
+        {"INSERT INTO T (NAME) VALUES (NULL)", "ORA-01400: cannot insert NULL into (\"SCOTT\".\"T\".\"NAME\")"},
+        {"INSERT INTO T (NAME) VALUES ('d')", "done"},
+        {"BEGIN INSERT INTO T (NAME) VALUES ('e'); INSERT INTO T (ID, NAME) VALUES (1, 'f'); END;", duplicate},
+        {"INSERT INTO T (NAME) VALUES ('g')", "done"},
+        {"SELECT ID, NAME FROM T WHERE ID > 2 ORDER BY ID", "3|c\n5|d\n7|g\n"},
+        {"SELECT S.NEXTVAL FROM DUAL", "1\n"},
+        // START WITH LIMIT VALUE: past the largest key.
+        {"INSERT INTO T (ID, NAME) VALUES (100, 'x')", "done"},
+        {"ALTER TABLE T MODIFY ID GENERATED BY DEFAULT ON NULL AS IDENTITY (START WITH LIMIT VALUE)", "done"},
+        {"INSERT INTO T (ID, NAME) VALUES (NULL, 'y')", "done"},
+        {"INSERT INTO T (NAME) VALUES ('z')", "done"},
+        {"SELECT ID, NAME FROM T WHERE ID > 99 ORDER BY ID", "100|x\n101|y\n102|z\n"},
+        {"SELECT GENERATION_TYPE, SUBSTR(IDENTITY_OPTIONS, 1, 16) FROM ALL_TAB_IDENTITY_COLS WHERE TABLE_NAME = 'T'",
+         "BY DEFAULT|START WITH: 101,\n"},
+        {"ALTER TABLE T MODIFY ID GENERATED ALWAYS AS IDENTITY (INCREMENT BY 10 START WITH 500)", "done"},
+        {"INSERT INTO T (NAME) VALUES ('w')", "done"},
+        {"INSERT INTO T (NAME) VALUES ('v')", "done"},
+        {"SELECT ID FROM T WHERE NAME IN ('v', 'w') ORDER BY ID", "500\n510\n"},
+        {"INSERT INTO T (ID, NAME) VALUES (1000, 'u')", "ORA-32795: cannot insert into a generated always identity column"},
+        {"ALTER TABLE T MODIFY NAME GENERATED ALWAYS AS IDENTITY", "ORA-30673: column to be modified is not an identity column"},
+        // DEFAULT ON NULL on ordinary columns.
+        {"CREATE TABLE D (ID NUMBER, STATUS VARCHAR2(10) DEFAULT ON NULL 'new', N NUMBER DEFAULT ON NULL 7)", "done"},
+        {"INSERT INTO D (ID, STATUS, N) VALUES (1, NULL, NULL)", "done"},
+        {"INSERT INTO D (ID) VALUES (2)", "done"},
+        {"INSERT INTO D (ID, STATUS, N) VALUES (3, 'old', 1)", "done"},
+        {"INSERT INTO D (ID, STATUS, N) SELECT 4, NULL, NULL FROM DUAL", "done"},
+        {"SELECT ID, STATUS, N FROM D ORDER BY ID", "1|new|7\n2|new|7\n3|old|1\n4|new|7\n"},
+        {"UPDATE D SET STATUS = NULL WHERE ID = 3", "ORA-01407: cannot update (\"SCOTT\".\"D\".\"STATUS\") to NULL"},
+        {"ALTER TABLE D MODIFY ID DEFAULT ON NULL 0", "done"},
+        {"INSERT INTO D (ID) VALUES (NULL)", "done"},
+        {"SELECT COLUMN_NAME, NULLABLE, DEFAULT_ON_NULL FROM ALL_TAB_COLUMNS WHERE TABLE_NAME = 'D' ORDER BY COLUMN_ID",
+         "ID|N|YES\nSTATUS|N|YES\nN|N|YES\n"},
+        {"ALTER TABLE D MODIFY ID DEFAULT 5", "done"},
+        {"INSERT INTO D (ID) VALUES (NULL)", "ORA-01400: cannot insert NULL into (\"SCOTT\".\"D\".\"ID\")"},
+        {"SELECT COUNT(*), MIN(ID) FROM D WHERE ID < 1", "1|0\n"},
+    };
+    for (const StatementCase& k : cases)
+        EXPECT_EQ(k.answer, Answer(*c, k.sql)) << k.sql;
+
+    // A rolled back transaction keeps its values drawn, for other sessions too.
+    TOraSession& session = *c->Session();
+    session.StartTransaction();
+    session.Execute("INSERT INTO T (NAME) VALUES ('t')");
+    EXPECT_EQ("2\n", Rows(*c, "SELECT S.NEXTVAL FROM DUAL"));
+    session.Rollback();
+    EXPECT_EQ("3\n", Rows(*other, "SELECT S.NEXTVAL FROM DUAL"));
+    EXPECT_EQ("4\n", Rows(*c, "SELECT S.NEXTVAL FROM DUAL"));
+    Exec(*other, {"INSERT INTO T (NAME) VALUES ('o')"});
+    EXPECT_EQ("530|o\n", Rows(*c, "SELECT ID, NAME FROM T WHERE ID > 510"));
 }
 
 // --- what a session keeps --------------------------------------------------------------------------
