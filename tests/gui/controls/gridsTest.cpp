@@ -195,8 +195,8 @@ TEST_F(Grids, SideButtonsStandLeftOfTheScrollBar) {
     grid.resize(300, 150);
     grid.show();
     grid.Rebuild();
-    QTest::qWait(20);
-    ASSERT_TRUE(grid.verticalScrollBar()->isVisible());
+    // A busy machine may take a while to lay the grid out and show its scroll bar.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.verticalScrollBar()->isVisible(); }, 2000));
     const QRect bar(grid.verticalScrollBar()->mapTo(&grid, QPoint(0, 0)), grid.verticalScrollBar()->size());
     for (int b : {gbAdd1, gbDelete1}) {
         EXPECT_FALSE(grid.Button(b)->geometry().intersects(bar)) << b;
