@@ -625,7 +625,12 @@ void TFWProject::SetDefaultGenerator(TVORAttribute* column) {
             generator->FillType = fillRandomText;
             break;
         case tgExactNumeric:
-            generator->FillType = key ? fillSequentialInteger : fillRandomInteger;
+            // A key is numbered; a number with digits after its point gets them (within the
+            // range below).
+            if (key)
+                generator->FillType = fillSequentialInteger;
+            else
+                generator->FillType = InFillTypes(allowed, fillRandomNumber) ? fillRandomNumber : fillRandomInteger;
             break;
         case tgApproximateNumeric:
             generator->FillType = key ? fillSequentialNumber : fillRandomNumber;

@@ -117,6 +117,11 @@ TFillTypeSet SpecialStringFillTypes(const std::string& dbid, const std::string& 
 
 } // namespace
 
+bool IsExactNumericWithFraction(const TVORDataType* type) {
+    return type && type->GetTypeGroup() == tgExactNumeric &&
+           (type->Precision > 0 || SameText(type->ListName, "CURRENCY") || SameText(type->PhysName, "CURRENCY"));
+}
+
 TFillTypeSet GetAllowedFillTypes(const TVORAttribute* column) {
     const TVORDataType* type = column->DataType;
     const TTypeGroup g = type->GetTypeGroup();
@@ -133,7 +138,7 @@ TFillTypeSet GetAllowedFillTypes(const TVORAttribute* column) {
     if (g == tgDateAndTime) set |= FillTypeBit(fillRandomDate) | FillTypeBit(fillSequentialDate);
     if (g >= tgExactNumeric && g <= tgDateAndTime) set |= FillTypeBit(fillExpression);
     if (g == tgBinary) set |= FillTypeBit(fillFileFromDirectory);
-    if (g == tgApproximateNumeric && !autoNumber)
+    if ((g == tgApproximateNumeric || IsExactNumericWithFraction(type)) && !autoNumber)
         set |= FillTypeBit(fillRandomNumber) | FillTypeBit(fillSequentialNumber);
     if (g == tgExactNumeric && !autoNumber) set |= FillTypeBit(fillRandomInteger);
     if (g == tgExactNumeric || g == tgApproximateNumeric || g == tgString || g == tgSet)

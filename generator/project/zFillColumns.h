@@ -15,6 +15,7 @@
 namespace fw {
 
 class TVORAttribute;
+class TVORDataType;
 
 // --- fill types ---------------------------------------------------------------------------------
 
@@ -120,8 +121,13 @@ uint8_t IntervalUnitIndex(const std::string& name);
 // The fill types the column may use, from its data type's group, physical name and autonumber flag,
 // the database id of its DBMS definition (several DBMS families have types of their own), whether
 // the definition enables views, and whether the column is a foreign-key column. "[ None ]" is always
-// among them.
+// among them. An exact-numeric type with digits after its point (a scale above 0, or a currency
+// type) also takes "Random number" and "Sequential number", as an approximate-numeric one does.
 TFillTypeSet GetAllowedFillTypes(const TVORAttribute* column);
+
+// Whether the type is exact numeric with digits after its point: its scale is above 0, or it is
+// the currency type (whose scale is fixed and not written).
+bool IsExactNumericWithFraction(const TVORDataType* type);
 
 // --- value files --------------------------------------------------------------------------------
 

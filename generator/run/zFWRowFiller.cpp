@@ -47,6 +47,11 @@ std::string ParentTableOf(const TFWAttributeGenerator* g) {
     return dot == std::string::npos ? std::string() : g->ParentColumn.substr(0, dot);
 }
 
+// Whether a run empties the table before its rows (the tables to empty of the project).
+bool EmptiedByTheRun(const TVOREntity* table) {
+    return table && TFWProject::IsGenerated(table) && TFWProject::IsVisible(table) && TFWProject::IsEmptied(table);
+}
+
 TVariant TextOrNull(const std::string& text) {
     return text.empty() ? TVariant::Null() : TVariant(text);
 }
@@ -222,6 +227,7 @@ void TFWRowFiller::Free() {
     insert_ = nullptr;
     hasFormulas_ = false;
     formulas_.Clear();
+    retried_ = false;
 }
 
 namespace {
@@ -513,9 +519,13 @@ void TFWRowFiller::OpenSourceQuery(int index) {
             if (query) queries_[c.SourceKey] = std::move(query);
             if (opened) c.FieldIndex = SourceFieldIndex(*c.Query, c.SourceColumnName);
             if (!opened) c.Query = nullptr;
+            // A SQL file that empties the source table first leaves none of its rows in the
+            // database: the values are those the run makes for it, as for an empty table.
+            const bool sourceEmptied =
+                mode_ == RunModeSQLFile && c.SourceColumn && EmptiedByTheRun(c.SourceColumn->GetTable());
             if ((mode_ == RunModeSQLFile || mode_ == RunModePreview) && c.SourceColumn &&
                 (c.FillType == fillParentField || c.FillType == fillValueFromTable) &&
-                (!opened || !c.Query || c.Query->Eof()))
+                (!opened || !c.Query || c.Query->Eof() || sourceEmptied))
                 c.FromRecordedValues = true;
         }
         if (!connection_ && (mode_ == RunModeSQLFile || mode_ == RunModePreview) && c.SourceColumn)
@@ -606,8 +616,12 @@ void TFWRowFiller::FillRow(bool retry) {
     // (no column is added or removed while a row is filled)
     const size_t count = Columns.size();
     TFWColumnState* const columns = Columns.data();
+    // A retry after a retry: the row failed again with the values kept for it, so none is kept
+    // this time (a key made of kept values would otherwise be tried again and again).
+    const bool failedRetry = retry && retried_;
+    retried_ = retry;
     for (size_t i = 0; i < count; ++i)
-        if (columns[i].FillType != fillFormula) FillColumn(static_cast<int>(i), retry);
+        if (columns[i].FillType != fillFormula) FillColumn(static_cast<int>(i), retry, failedRetry);
     if (hasFormulas_) {
         formulas_.Evaluate([this](int column) -> const TVariant& { return Columns[column].LastValue; }, results_);
         for (int k : formulas_.FormulaColumns()) {
@@ -627,12 +641,14 @@ void TFWRowFiller::FillRow(bool retry) {
     if (mode_ == RunModeSQLFile || mode_ == RunModePreview) RecordValues();
 }
 
-void TFWRowFiller::FillColumn(int index, bool retry) {
+void TFWRowFiller::FillColumn(int index, bool retry, bool failedRetry) {
     TFWColumnState& c = Columns[index];
     if (c.FillType == fillNone) return;
     try {
         bool keep;
-        if (retry)
+        if (failedRetry)
+            keep = false;
+        else if (retry)
             keep = (c.RunLength > 1 && c.RunPosition > 1) ||
                    ((c.FillType == fillSequentialInteger || c.FillType == fillSequentialDate ||
                      c.FillType == fillSequentialNumber) &&

@@ -14,8 +14,10 @@
 // Values that later tables read from a table's columns (a parent field or a "Value from table" whose
 // source is in the project, in a run that writes SQL) are recorded in memory per run
 // (TFWRunSources), with their types: a NULL stays a NULL and a value holding "," or a line break
-// stays whole. Value files are read once per run, each record split as CSV (a quoted field may hold
-// "," and line breaks; lines end at LF or CR LF and a final line break adds no empty record).
+// stays whole. A SQL file takes them instead of the database's rows when the database holds none, and
+// also when the file empties the source table before its rows. Value files are read once per run,
+// each record split as CSV (a quoted field may hold "," and line breaks; lines end at LF or CR LF and
+// a final line break adds no empty record).
 #pragma once
 
 #include "db/zSQLUtils.h"
@@ -207,8 +209,10 @@ public:
     // Finds each filled column's parameter of the query's INSERT statement, once per table. A
     // column without parameter raises "Parameter '%s' not found".
     void BindParams(TDBQuery& query);
-    // Fills every parameter of the row; retry is set when the table's previous row failed. Raises
-    // "Field: <column> <message>" for a column whose value cannot be made.
+    // Fills every parameter of the row; retry is set when the table's previous row failed. A column
+    // keeps its value for the first retry as for any row of its run of equal values; when that
+    // retry failed too, every column makes a new value. Raises "Field: <column> <message>" for a
+    // column whose value cannot be made.
     void FillRow(bool retry);
     // Frees every query and the column states.
     void Free();
@@ -223,7 +227,7 @@ private:
     // Reads the rows of every opened source query into memory and closes the queries.
     void ReadSourceRows();
     std::string SourceKeyOf(int index) const;
-    void FillColumn(int index, bool retry);
+    void FillColumn(int index, bool retry, bool failedRetry);
     void AdvanceCursor(int index);
     void ReadSourceValue(int index);
     void SetParam(TFWColumnState& c, const TVariant& value);
@@ -245,6 +249,7 @@ private:
     std::map<std::string, std::unique_ptr<TDBQuery>> queries_; // open only while the table is prepared
     std::map<std::string, std::unique_ptr<TFWSourceRows>> sourceRows_;
     bool hasFormulas_ = false;
+    bool retried_ = false; // the previous row of the table was a retry
     TFWTableFormulas formulas_;
     std::vector<double> results_;
     // the literals of recorded values, per column (RecordsValues), made ready by BindParams

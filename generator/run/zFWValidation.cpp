@@ -71,6 +71,20 @@ bool NumberedByDatabase(const TVORAttribute* column) {
            column->IsAutoNumberDefault();
 }
 
+// The one column of the table's primary key when "Sequential integer" fills it and the run keeps
+// the rows the table holds (it does not empty the table); else none.
+TVORAttribute* SequentialKeyKeepingRows(TVOREntity* table) {
+    TVORNamedObjectsList keys;
+    table->GetPrimaryKeyAttributes(keys);
+    if (keys.Count() != 1) return nullptr;
+    auto* key = dynamic_cast<TVORAttribute*>(keys[0]);
+    const TFWAttributeGenerator* g = GeneratorOf(key);
+    if (!g || g->FillType != fillSequentialInteger) return nullptr;
+    // (the tables to empty of the project)
+    const bool emptied = TFWProject::IsGenerated(table) && TFWProject::IsVisible(table) && TFWProject::IsEmptied(table);
+    return emptied ? nullptr : key;
+}
+
 // The lines of a pick list: CR LF, LF or CR end a line; a final line break adds no empty line.
 std::vector<std::string> PickListLines(const std::string& text) {
     TStringList lines;
@@ -166,6 +180,7 @@ private:
         }
         case fillSequentialInteger:
             if (g.IntIncrementBy == 0) Error("Increment by value may not be zero.", column);
+            if (column == SequentialKeyKeepingRows(table_)) CheckSeedAboveTheRows(column, g);
             break;
         case fillSequentialDate:
             if (g.DateTimeSequenceInterval == 0) Error("Increment by value may not be zero.", column);
@@ -303,6 +318,39 @@ private:
                     column);
     }
 
+    // A key numbered from a seed at or below the largest key the table already holds repeats keys
+    // of rows that the run keeps: those rows fail (the largest key read when the connection is
+    // open; a table that cannot be read is not checked).
+    void CheckSeedAboveTheRows(TVORAttribute* key, const TFWAttributeGenerator& g) {
+        if (!connection_ || !connection_->IsConnected()) return;
+        std::string maximum;
+        try {
+            std::unique_ptr<TDBQuery> query = connection_->CreateQuery();
+            if (!query) return;
+            const TVORDatabaseSettings* settings = project_.GetDatabaseSettings();
+            query->SetSQLText("SELECT MAX(" + (settings ? settings->QuoteDMLName(key->GetName()) : key->GetName()) +
+                              ") FROM " + table_->GetDMLQuotedQualifiedName());
+            query->Open();
+            if (!query->Eof() && query->GetFields() && query->GetFields()->FieldCount() > 0)
+                maximum = Trim(query->GetFieldText(&query->GetFields()->Fields(0)));
+            query->Close();
+        } catch (const std::exception&) {
+            return;
+        }
+        if (maximum.empty()) return; // no rows
+        double largest = 0;
+        try {
+            largest = StrToFloatDotOrComma(maximum);
+        } catch (const std::exception&) {
+            return;
+        }
+        if (static_cast<double>(g.IntSeed) > largest) return;
+        Warning(Format("Seed value (%d) is not larger than the largest value (%s) already in table \"%s\": rows "
+                       "whose key is already taken will fail. Set a larger seed or empty the table.",
+                       {g.IntSeed, maximum, table_->GetName()}),
+                key);
+    }
+
     // Whether the table holds a row in the database; a table that cannot be read, or no connection,
     // holds none (as the run's sources take it).
     bool HoldsRows(TVOREntity* table) {
@@ -430,6 +478,21 @@ bool ValidateProjectTables(TFWProject& project, const TVORNamedObjectsList& tabl
         if (TablesNeedDatabaseSources(tables) && !connection->IsConnected()) {
             connection->Connect();
             connected = true;
+        } else if (!connection->IsConnected()) {
+            // The seeds of sequential keys are checked against the rows their tables keep when the
+            // database can be reached; it is not needed otherwise, so a failure is no finding.
+            bool seeds = false;
+            for (TVORNamedObject* obj : tables)
+                if (auto* table = dynamic_cast<TVOREntity*>(obj); table && SequentialKeyKeepingRows(table))
+                    seeds = true;
+            if (seeds) {
+                try {
+                    connection->Connect();
+                    connected = true;
+                } catch (const std::exception&) {
+                    // not reachable now: the run itself reports it
+                }
+            }
         }
     }
     auto disconnect = [&]() {

@@ -8,7 +8,9 @@
 // Per table, in this order: the row count; the formulas; then per column the run lengths of repeated
 // values, the NULL fill factor, the named generator, the row count against small unique integer
 // types, and the checks of the column's fill type (ranges, expression, pick list, unique text
-// combinations, source table and column, increments, folder and value file).
+// combinations, source table and column, increments, folder and value file). A table that the run
+// does not empty and whose one-column primary key "Sequential integer" fills gets a warning when the
+// seed is not above the largest key the table already holds (read when the database can be reached).
 #pragma once
 
 namespace fw {
@@ -19,8 +21,10 @@ class TVORAttribute;
 class TVOREntity;
 class TVORNamedObjectsList;
 
-// ErrorCount := 0; a connection of the project's DBMS, connected only when one of the tables reads
-// from the database; each table from the last to the first: OnValidateTable, then ValidateTable.
+// ErrorCount := 0; a connection of the project's DBMS, connected when one of the tables reads from
+// the database (a failure raises), or else when a table's sequential key is to be checked against
+// its rows (a failure leaves it unchecked); each table from the last to the first: OnValidateTable,
+// then ValidateTable.
 // True when no error was reported. mode is that of the run to come (1 into the database, 2 into a
 // SQL file): a run into a SQL file also has its parent fields checked against keys that the
 // database numbers (an error when the field may not be NULL and the parent table holds no rows, a

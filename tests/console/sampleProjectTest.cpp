@@ -9,6 +9,7 @@
 #include "db/zCreateDBConnection.h"
 #include "db/zDBDrivers.h"
 #include "db/zDBQuery.h"
+#include "generator/project/zFillColumns.h"
 #include "platform/rtl/rtlStrings.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,24 @@ TEST(SampleFiles, NameNoAbsolutePath) {
             << entry.path().filename() << " names " << found.str();
     }
     EXPECT_GT(files, 0);
+}
+
+// Every column's stored fill type is one its column may use (the desktop program shows no other),
+// the price with digits after its point included.
+TEST_F(SampleProject, EveryStoredFillTypeIsAllowedForItsColumn) {
+    TFWProject project;
+    project.LoadFromFile(std::string(FW_SAMPLES_DIR) + "/sample-shop.fwp");
+    EXPECT_EQ(fillRandomNumber, fwtest::GeneratorOf(project, "PRODUCTS", "PRICE").FillType);
+    TVORNamedObjectsList columns;
+    project.DataDictionary->GetAttributes(columns);
+    ASSERT_GT(columns.Count(), 0);
+    for (TVORNamedObject* obj : columns) {
+        auto* column = static_cast<TVORAttribute*>(obj);
+        const auto* g = dynamic_cast<TFWAttributeGenerator*>(column->Data);
+        ASSERT_NE(nullptr, g) << column->GetName();
+        EXPECT_TRUE(InFillTypes(GetAllowedFillTypes(column), g->FillType))
+            << column->GetTable()->GetName() << "." << column->GetName() << ": " << FillTypeName(g->FillType);
+    }
 }
 
 TEST_F(SampleProject, IntoTheDatabaseAndIntoASqlFile) {

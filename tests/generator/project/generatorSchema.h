@@ -51,6 +51,7 @@ inline void UseGeneratorDataTypes(FakeDictionary& dict) {
         {"MONEY", "MONEY", "String"},
         {"MONEY_LC", "money", "String"},
         {"XML", "XML", "Binary"},
+        {"CURRENCY", "CURRENCY", "Exact Numeric"},
     };
     dict.DataTypes.Clear();
     int id = 1;

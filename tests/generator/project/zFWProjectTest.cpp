@@ -580,6 +580,8 @@ TEST_F(ProjectTest, DefaultsOfNewColumns) {
     TBuilt built;
     built.project->Settings->SetValue("NULLFILLFACTOR", "35");
     TVOREntity* parent = built.Table("PARENT");
+    // A key with digits after its point is still numbered.
+    built.Column(parent, "CODE", "DECIMAL", "8", 2)->SetPrimaryKey(true);
     TVOREntity* table = built.Table("T");
     built.Column(table, "NAME", "VARCHAR", "40");
     built.Column(table, "QTY", "INTEGER");
@@ -615,7 +617,7 @@ TEST_F(ProjectTest, DefaultsOfNewColumns) {
         double floatTo;
     } cases[] = {
         {"ID", fillParentField, 1000000, 1000000}, {"NAME", fillRandomText, 0, 0},
-        {"QTY", fillRandomInteger, 1000000, 1000000}, {"PRICE", fillRandomInteger, 999999, 999999},
+        {"QTY", fillRandomInteger, 1000000, 1000000}, {"PRICE", fillRandomNumber, 999999, 999999},
         {"BIG", fillRandomInteger, 1000000, 1000000}, {"RATIO", fillRandomNumber, 1000000, 1000000},
         {"BORN", fillRandomDate, 0, 0},            {"OK", fillRandomBoolean, 0, 0},
         {"SERIAL", fillNone, 0, 0},                {"STATE", fillValueFromList, 0, 0},
@@ -640,7 +642,7 @@ TEST_F(ProjectTest, DefaultsOfNewColumns) {
     // A scale as large as the precision: whole numbers 0 to 0, numbers 0 to 0.99 (a DECIMAL(2,2)
     // holds nothing from 1 on).
     const TFWAttributeGenerator* rate = GeneratorOf(*built.project, "T", "RATE");
-    EXPECT_EQ(fillRandomInteger, rate->FillType);
+    EXPECT_EQ(fillRandomNumber, rate->FillType);
     EXPECT_EQ(0, rate->IntRangeFrom);
     EXPECT_EQ(0, rate->IntRangeTo);
     EXPECT_EQ(0.0, rate->FloatRangeFrom);
@@ -654,6 +656,7 @@ TEST_F(ProjectTest, DefaultsOfNewColumns) {
     EXPECT_EQ(3, child->UseSameValueTo);
     EXPECT_EQ(1, GeneratorOf(*built.project, "T", "ID")->UseSameValueTo);
     EXPECT_EQ(fillSequentialInteger, GeneratorOf(*built.project, "PARENT", "ID")->FillType);
+    EXPECT_EQ(fillSequentialInteger, GeneratorOf(*built.project, "PARENT", "CODE")->FillType);
 }
 
 TEST_F(ProjectTest, SingleColumnUniqueness) {

@@ -43,6 +43,7 @@ struct AllowedCase {
     bool AutoNumber;
     bool ForeignKey;
     const char* Expected;
+    int Scale = 0;
 };
 
 const AllowedCase kAllowedCases[] = {
@@ -51,6 +52,11 @@ const AllowedCase kAllowedCases[] = {
     {"fwtest", false, "VARCHAR", "40", false, false, "0,2,5,7,10,22,28"},
     {"fwtest", true, "INTEGER", "0", false, false, "0,2,4,5,9,10,21,22,25,28"},
     {"fwtest", true, "INTEGER", "0", true, false, "0,2,5,9,10,21,22,25,28"},
+    // exact numbers with digits after the point (a scale above 0, or a currency) also take numbers
+    {"fwtest", true, "DECIMAL", "10", false, false, "0,2,4,5,9,10,21,22,25,28", 0},
+    {"fwtest", true, "DECIMAL", "10", false, false, "0,2,3,4,5,9,10,21,22,25,26,28", 2},
+    {"fwtest", true, "DECIMAL", "10", true, false, "0,2,5,9,10,21,22,25,28", 2},
+    {"fwtest", true, "CURRENCY", "0", false, false, "0,2,3,4,5,9,10,21,22,25,26,28"},
     {"fwtest", true, "FLOAT", "0", false, false, "0,2,3,5,10,21,22,25,26"},
     {"fwtest", true, "FLOAT", "0", true, false, "0,2,5,10,21,22,25"},
     {"fwtest", true, "DATE", "0", false, false, "0,1,2,10,21,22,24"},
@@ -102,11 +108,11 @@ TEST(FillColumns, AllowedFillTypesByGroupDBMSAndKey) {
         fw::TVOREntity* parent = s.Table("PARENT");
         fw::TVORAttribute* key = GeneratorSchema::Column(parent, "ID", c.Type, c.Length);
         fw::TVOREntity* child = s.Table("CHILD");
-        fw::TVORAttribute* column = GeneratorSchema::Column(child, "COL", c.Type, c.Length);
+        fw::TVORAttribute* column = GeneratorSchema::Column(child, "COL", c.Type, c.Length, c.Scale);
         column->DataType->SetAutoNumber(c.AutoNumber);
         if (c.ForeignKey) s.ForeignKey(key, column);
         EXPECT_EQ(FillTypeSetText(GetAllowedFillTypes(column)), c.Expected)
-            << c.DBID << " " << c.Type << (c.AutoNumber ? " autonumber" : "") << (c.ForeignKey ? " FK" : "")
+            << c.DBID << " " << c.Type << "," << c.Scale << (c.AutoNumber ? " autonumber" : "") << (c.ForeignKey ? " FK" : "")
             << (c.Views ? "" : " no views");
     }
 }

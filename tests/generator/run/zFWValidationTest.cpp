@@ -409,3 +409,81 @@ TEST(ValidationOfASQLFileRun, ParentKeysThatTheDatabaseNumbers) {
               "No values to take from \"P.ID\" for field \"PID\", which may not be NULL.");
     EXPECT_FALSE(fw::EntryExists(project.OutputFileName));
 }
+
+// Sequential keys start at their seed whatever the table holds: validation warns, once per table,
+// when a table that the run keeps holds a key at or above the seed (in either kind of run).
+TEST(ValidationOfSequentialKeys, SeedAtOrBelowTheLargestKeyATableKeeps) {
+    InitProductGlobals();
+    const std::string path = fwtest::MakeTempDir("access") + "keys.mdb";
+    TADOXCatalog catalog;
+    catalog.Create(AccessEmuConnectionString(path, "2003", "", true));
+    TADOConnection database;
+    database.SetConnectionString(AccessEmuConnectionString(path, "2003", "", false));
+    RunAccessScript(database, "CREATE TABLE [T] ([ID] LONG CONSTRAINT [PK_T] PRIMARY KEY, [N] LONG);"
+                              "CREATE TABLE [U] ([A] LONG, [B] LONG, CONSTRAINT [PK_U] PRIMARY KEY ([A], [B]));"
+                              "INSERT INTO [U] ([A], [B]) VALUES (7, 7)");
+    database.Close();
+
+    TFWProject project;
+    project.DataDictionary->SetDBID("msaccess2003");
+    project.DBParams->SetValue("DatabaseFile", path);
+    LoadDataDictionary(project.DataDictionary.get(), *project.DBParams, nullptr, {}, "", "");
+    for (const char* name : {"T", "U"}) {
+        TVOREntity* table = project.DataDictionary->FindEntity(name);
+        ASSERT_TRUE(table) << name;
+        table->ExtendedProperties.SetValue("ep_RowsToGenerate", "2");
+        table->ExtendedProperties.SetValue("ep_GenerateTestData", "Yes");
+        table->ExtendedProperties.SetValue("ep_VisibleInProject", "1");
+        table->ExtendedProperties.SetValue("ep_EmptyTable", "No");
+    }
+    project.Settings->SetValue("NULLFILLFACTOR", "0");
+    project.LinkGenerators();
+    TVOREntity* t = project.DataDictionary->FindEntity("T");
+    auto generator = [](TVOREntity* table, const char* name) {
+        return dynamic_cast<TFWAttributeGenerator*>(table->Attributes.FindByName(name)->Data);
+    };
+    // A key of two columns, one of them a sequence from 1 below the 7 there: no warning.
+    generator(project.DataDictionary->FindEntity("U"), "A")->FillType = fillSequentialInteger;
+    ASSERT_EQ(fillSequentialInteger, generator(t, "ID")->FillType);
+
+    std::vector<std::string> log;
+    project.OnLog = [&](TFWProject*, uint8_t level, const std::string& text, TVORNamedObject* obj) {
+        log.push_back(IntToStr(level) + ":" + text + ":" + (obj ? obj->GetName() : std::string("-")));
+    };
+    auto warning = [](int seed) {
+        return "2:Seed value (" + std::to_string(seed) +
+               ") is not larger than the largest value (5) already in table \"T\": rows whose key is already "
+               "taken will fail. Set a larger seed or empty the table.:ID";
+    };
+    struct Case {
+        const char* name;
+        int mode;
+        bool rows, emptied;
+        int seed;
+        TFillType fillType;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"seed below the rows", RunModeDatabase, true, false, 1, fillSequentialInteger, {warning(1)}},
+        {"seed at the largest key", RunModeSQLFile, true, false, 5, fillSequentialInteger, {warning(5)}},
+        {"seed above it", RunModeSQLFile, true, false, 6, fillSequentialInteger, {}},
+        {"table emptied by the run", RunModeSQLFile, true, true, 1, fillSequentialInteger, {}},
+        {"table without rows", RunModeDatabase, false, false, 1, fillSequentialInteger, {}},
+        {"key of random integers", RunModeDatabase, true, false, 1, fillRandomInteger, {}},
+    };
+    for (const Case& c : cases) {
+        database.Open();
+        database.Execute("DELETE FROM [T]");
+        if (c.rows) database.Execute("INSERT INTO [T] ([ID], [N]) VALUES (3, 9)");
+        if (c.rows) database.Execute("INSERT INTO [T] ([ID], [N]) VALUES (5, 1)");
+        database.Close();
+        t->ExtendedProperties.SetValue("ep_EmptyTable", c.emptied ? "Yes" : "No");
+        generator(t, "ID")->FillType = c.fillType;
+        generator(t, "ID")->IntSeed = c.seed;
+        generator(t, "ID")->IntRangeTo = 100000;
+        log.clear();
+        TVORNamedObjectsList tables;
+        project.GetGenerationOrder(tables);
+        EXPECT_TRUE(project.ValidateTables(tables, c.mode)) << c.name;
+        EXPECT_EQ(log, c.expected) << c.name;
+    }
+}

@@ -158,6 +158,21 @@ TEST_F(DesktopFlow, FromANewProjectToTheSavedProjectRunByTheConsoleProgram) {
     EXPECT_EQ(inserted.substr(0, 13), "CUSTOMERS 40|");
     EXPECT_NE(inserted.find("QUANTITY 5..7"), std::string::npos) << inserted;
 
+    // The database now holds those rows: a file that keeps them would repeat the keys numbered from
+    // 1, which the check tells for each such table; the file empties the tables first.
+    Run("mnuChecksettings");
+    ASSERT_EQ(window->lbMessages()->count(), 3);
+    for (int i = 0; i < window->lbMessages()->count(); ++i)
+        EXPECT_TRUE(window->lbMessages()->item(i)->text().contains(QStringLiteral("Seed value (1) is not larger than")))
+            << AnsiStr(window->lbMessages()->item(i)->text());
+    {
+        TVORNamedObjectsList tables;
+        window->GetProject()->GetVisibleTables(tables);
+        for (TVORNamedObject* table : tables) TFWProject::SetEmptied(static_cast<TVOREntity*>(table), true);
+    }
+    Run("mnuChecksettings");
+    EXPECT_EQ(window->lbMessages()->count(), 0);
+
     // Into a SQL file, loaded into a fresh database: the same rows.
     WhenFormShows<TFormGenerateTestData>([](TFormGenerateTestData* d) { d->bOK()->click(); });
     WhenFormShows<TFormGenerateSQL>([&](TFormGenerateSQL* d) {

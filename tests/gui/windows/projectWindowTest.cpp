@@ -203,13 +203,13 @@ TEST_F(ProjectWindowTest, TreeShowsTablesBoldWithRowCountsAndColumnsWithKeys) {
               "  LINE_NO|NUMBER(10)|Sequential integer\n"
               "  PRODUCT_ID|NUMBER(10)|Value from parent field\n"
               "  QUANTITY|NUMBER(5)|Random integer\n"
-              "  UNIT_PRICE|NUMBER(10,2)|Random integer\n"
-              "  LINE_TOTAL|NUMBER(12,2)|Random integer\n"
+              "  UNIT_PRICE|NUMBER(10,2)|Random number\n"
+              "  LINE_TOTAL|NUMBER(12,2)|Random number\n"
               "SAMPLE.PRODUCTS||1000 rows\n"
               "  PRODUCT_ID|NUMBER(10)|Sequential integer\n"
               "  NAME|VARCHAR2(80)|Random text\n"
               "  CATEGORY|VARCHAR2(20)|Random text\n"
-              "  PRICE|NUMBER(10,2)|Random integer\n",
+              "  PRICE|NUMBER(10,2)|Random number\n",
               TreeText(form));
 
     TFWGridModel* m = form.Grid()->GridModel();

@@ -1,0 +1,110 @@
+// fw run on schemas as users bring them, in the emulated Oracle server: a unique key made of two
+// parent fields, and a SQL file made against a database that already holds a run's rows.
+#include "console/fwProgramSupport.h"
+
+#include "db/zCreateDBConnection.h"
+#include "db/zDBDrivers.h"
+#include "db/zDBQuery.h"
+#include "platform/rtl/rtlStrings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using namespace fw;
+
+namespace {
+
+class RealSchemaRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitProductGlobals();
+        SetDefinitionsFolder(ExtractFilePath(FW_PROGRAM) + "definitions/");
+        dir_ = fwtest::MakeTempDir("realschema");
+    }
+    void TearDown() override { SetDefinitionsFolder(std::string()); }
+
+    // The first value of the query's first row, read as SAMPLE from the database the settings name.
+    static std::string Value(const std::string& sql) {
+        auto connection = CreateDBConnection("oracle");
+        connection->SetDBID("oracle9");
+        fwtest::ToolDatabase::Params(connection->Params);
+        connection->Connect();
+        auto query = connection->CreateQuery();
+        query->SetSQLText(sql);
+        query->Open();
+        const std::string value = query->GetFieldText(&query->GetFields()->Fields(0));
+        query.reset();
+        connection->Disconnect();
+        return value;
+    }
+
+    std::string dir_;
+};
+
+} // namespace
+
+// C's rows repeat a parent key on up to three rows (the defaults of a foreign key that is not the
+// primary key), so pairs of C's unique key come again; a row refused for its pair must not be
+// tried with that pair for ever: C and then D get all their rows.
+TEST_F(RealSchemaRun, AUniqueKeyOfTwoParentFieldsGetsItsRowsWithTheDefaults) {
+    fwtest::ToolDatabase db;
+    db.RunScript("CREATE TABLE A (ID NUMBER(10) PRIMARY KEY);\n"
+                 "CREATE TABLE B (ID NUMBER(10) PRIMARY KEY);\n"
+                 "CREATE TABLE C (ID NUMBER(10) PRIMARY KEY,\n"
+                 "  A_ID NUMBER(10) NOT NULL REFERENCES A (ID),\n"
+                 "  B_ID NUMBER(10) NOT NULL REFERENCES B (ID),\n"
+                 "  CONSTRAINT UQ_C_A_B UNIQUE (A_ID, B_ID));\n"
+                 "CREATE TABLE D (ID NUMBER(10) PRIMARY KEY);\n");
+    std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(100);
+    for (const char* column : {"A_ID", "B_ID"}) {
+        const TFWAttributeGenerator& g = fwtest::GeneratorOf(*project, "C", column);
+        EXPECT_EQ(fillParentField, g.FillType) << column;
+        EXPECT_EQ(3, g.UseSameValueTo) << column;
+    }
+    // A table that stalls ends the run soon rather than after the default time-out.
+    project->Settings->SetValue("TIMEOUTSECONDS", "5");
+    const std::string file = fwtest::SaveProject(*project, dir_ + "abcd.fwp");
+
+    const fwtest::ProgramResult r = fwtest::RunFw({"-file", file});
+    EXPECT_EQ(0, r.status) << r.output;
+    for (const char* table : {"A", "B", "C", "D"})
+        EXPECT_EQ("100", Value(std::string("SELECT COUNT(*) FROM ") + table)) << table << "\n" << r.output;
+}
+
+// The shop run once into the database with keys from 1001, then into a SQL file that empties every
+// table and numbers the keys from 1: the file's rows refer to the rows it inserts, never to rows it
+// deleted, so it loads into a copy of that database with every foreign key resolved.
+TEST_F(RealSchemaRun, ASqlFileThatEmptiesTheParentsRefersToTheRowsItInserts) {
+    fwtest::ToolDatabase db;
+    db.Tool({"run", "SAMPLE", std::string(FW_SAMPLES_DIR) + "/sample-schema.sql"});
+    const std::string sample = std::string(FW_SAMPLES_DIR) + "/sample-shop.fwp";
+    const std::string shifted = dir_ + "shop-from-1001.fwp";
+    fwtest::WriteFile(shifted, StringReplace(fwtest::ReadFile(sample), "<INTSEED>1</INTSEED>", "<INTSEED>1001</INTSEED>",
+                                     rfReplaceAll));
+    fwtest::ProgramResult r = fwtest::RunFw({"-file", shifted});
+    ASSERT_EQ(0, r.status) << r.output;
+    ASSERT_EQ("1001", Value("SELECT MIN(CUSTOMER_ID) FROM CUSTOMERS"));
+
+    const std::string sql = dir_ + "shop.sql";
+    r = fwtest::RunFw({"-file", sample, "-ot", "SQL", "-of", sql});
+    ASSERT_EQ(0, r.status) << r.output;
+
+    fwtest::ToolDatabase copy;
+    for (const auto& entry : std::filesystem::directory_iterator(db.Folder()))
+        if (entry.is_regular_file())
+            std::filesystem::copy_file(entry.path(), copy.Folder() + entry.path().filename().string(),
+                                       std::filesystem::copy_options::overwrite_existing);
+    copy.Tool({"run", "SAMPLE", sql});
+    EXPECT_EQ("50", Value("SELECT COUNT(*) FROM CUSTOMERS"));
+    EXPECT_EQ("20", Value("SELECT COUNT(*) FROM PRODUCTS"));
+    EXPECT_EQ("100", Value("SELECT COUNT(*) FROM ORDERS"));
+    EXPECT_EQ("250", Value("SELECT COUNT(*) FROM ORDER_LINES"));
+    EXPECT_EQ("0", Value("SELECT COUNT(*) FROM ORDERS O WHERE NOT EXISTS "
+                         "(SELECT 1 FROM CUSTOMERS C WHERE C.CUSTOMER_ID = O.CUSTOMER_ID)"));
+    EXPECT_EQ("0", Value("SELECT COUNT(*) FROM ORDER_LINES L WHERE NOT EXISTS "
+                         "(SELECT 1 FROM ORDERS O WHERE O.ORDER_ID = L.ORDER_ID)"));
+    EXPECT_EQ("0", Value("SELECT COUNT(*) FROM ORDER_LINES L WHERE NOT EXISTS "
+                         "(SELECT 1 FROM PRODUCTS P WHERE P.PRODUCT_ID = L.PRODUCT_ID)"));
+}
