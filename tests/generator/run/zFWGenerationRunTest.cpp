@@ -1129,6 +1129,30 @@ TEST(TriggerJournal, TriggersOfAKilledRunAreEnabledByTheNextRunAgainstTheDatabas
     }
 }
 
+// Databases whose names differ get different keys in the file names of journals and run locks,
+// also where making a name safe for a file, or cutting a long one, would make them alike.
+TEST(TriggerJournal, DatabasesWithDifferentNamesGetDifferentKeys) {
+    const struct {
+        std::string one, other;
+    } cases[] = {
+        {"oracle:/db/a/b.db", "oracle:_db_a_b.db"},
+        {".hidden", "_hidden"},
+        {std::string(70, 'n') + "1", std::string(70, 'n') + "2"},
+        {"plain", "Plain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.one);
+        const std::string one = TFWTriggerJournal::DatabaseKey(c.one);
+        const std::string other = TFWTriggerJournal::DatabaseKey(c.other);
+        EXPECT_NE(one, other);
+        for (const std::string& key : {one, other}) {
+            EXPECT_LE(key.size(), 60u);
+            EXPECT_EQ(SafeFileName(key), key);
+        }
+    }
+    EXPECT_EQ("plain", TFWTriggerJournal::DatabaseKey("plain"));
+}
+
 // A trigger that a failed run could not enable is reported in the run's result and stays in the
 // journal, for the next run to enable; the desktop program and fw both run through Generate.
 TEST(TriggerJournal, ATriggerThatCouldNotBeEnabledIsReportedAndKeptForTheNextRun) {
