@@ -61,11 +61,11 @@ std::string EarlierRunTriggersPrefix() {
     return message.substr(0, message.find('%'));
 }
 
-// The log lines of a run that tell that a trigger could not be disabled or a table not emptied.
-// (What the closing steps could not restore, triggers included, comes with the run's result.)
+// The log lines of a run that tell that a trigger could not be disabled. (What the closing steps
+// could not restore, triggers included, comes with the run's result; a table that cannot be emptied
+// ends the run with its own message.)
 bool IsSetUpFailure(const std::string& text) {
-    return StartsWith(text, "Error disabling trigger ") ||
-           StartsWith(text, "Error while deleting all records from table ");
+    return StartsWith(text, "Error disabling trigger ");
 }
 
 } // namespace
@@ -210,17 +210,21 @@ void TVORFWConsole::RunGeneration() {
     } catch (const std::exception& e) {
         if (stopRequest.load() == 0) {
             // what the closing steps could not restore, then (printed by Run) the run's own message
-            if (ReportFailures() || tableStarted_) WriteLines(" ");
+            const bool failures = ReportEnd();
+            if (failures || tableStarted_ || !RunResult.EmptiedNotRefilled.empty()) WriteLines(" ");
             throw;
         }
         stoppedBy = e.what();
     }
     const int stopSignal = TakeConsoleStopRequest();
 
-    const bool failures = ReportFailures();
+    const bool failures = ReportEnd();
     if (project.TimedOut) {
         ExitCode = -2;
         WriteLines(" ");
+        // which table's rows kept failing, and with what
+        if (!RunResult.Tables.empty() && RunResult.Tables.back().FailedRows > 0)
+            WriteLines(TimeOutReasonMessage(RunResult.Tables.back()));
         throw std::runtime_error(TimeOutText.empty() ? "Timing out due to no successful generation." : TimeOutText);
     }
     if (stopSignal != 0 && (!project.Running || !stoppedBy.empty())) {
@@ -232,16 +236,21 @@ void TVORFWConsole::RunGeneration() {
     if (failures) ExitCode = 1;
 }
 
-// Prints, after a line holding one blank, the failures of the set-up steps and of the closing
-// steps; false when there were none.
-bool TVORFWConsole::ReportFailures() {
-    if (SetUpFailures.empty() && RunResult.RestoreFailures.empty()) return false;
+// Prints, after a line holding one blank, the tables emptied and not filled again, the failures of
+// the set-up steps and of the closing steps, and once a table was started the run's summary; true
+// when a step failed.
+bool TVORFWConsole::ReportEnd() {
+    const std::string emptied = EmptiedNotRefilledMessage(RunResult);
+    const bool failures = !SetUpFailures.empty() || !RunResult.RestoreFailures.empty();
+    if (!failures && emptied.empty() && !tableStarted_) return false;
     WriteLines(" ");
+    if (!emptied.empty()) WriteLines(emptied);
     for (const std::string& failure : SetUpFailures)
         WriteLines(failure);
     for (const std::string& failure : RunResult.RestoreFailures)
         WriteLines(failure);
-    return true;
+    if (tableStarted_) WriteLines(RunSummaryMessage(RunResult));
+    return failures;
 }
 
 void TVORFWConsole::OnSettingsError(uint8_t level, const std::string& text) {
@@ -267,8 +276,10 @@ void TVORFWConsole::OnTableStart(const std::string& tableName, int number, int c
     tableStarted_ = true;
     LastPercent = 0;
     FailureCount = 0;
+    failuresShown_ = 0;
     WriteLines(" ");
-    ConsoleWrite("Filling \"" + tableName + "\" (" + IntToStr(number) + " of " + IntToStr(count) + ") ");
+    fillingText_ = "Filling \"" + tableName + "\" (" + IntToStr(number) + " of " + IntToStr(count) + ") ";
+    ConsoleWrite(fillingText_);
     ProgressCursor = {WhereX(), WhereY()};
 }
 
@@ -288,10 +299,31 @@ void TVORFWConsole::OnInsertFailure() {
     PollStopRequest();
     ++FailureCount;
     ShowProgress();
+    ShowNewFailures();
 }
 
+// Prints the messages of failed rows that the table's result holds and that were not printed yet,
+// each on a line of its own below the table's line, which then goes on below them.
+void TVORFWConsole::ShowNewFailures() {
+    const TFWRunResult* run = Project ? Project->CurrentRun : nullptr;
+    if (!run || run->Tables.empty()) return;
+    const std::vector<TFWRowFailure>& failures = run->Tables.back().Failures;
+    if (failuresShown_ >= failures.size()) return;
+    ConsoleWriteLn();
+    for (; failuresShown_ < failures.size(); ++failuresShown_) {
+        const TFWRowFailure& failure = failures[failuresShown_];
+        WriteLines("  Failure: " + failure.Message + " SQL: " + failure.Statement);
+    }
+    ConsoleWrite(fillingText_);
+    ProgressCursor = {WhereX(), WhereY()};
+    LastProgressText.clear();
+    ShowProgress();
+}
+
+// The table's last line keeps its count of failed rows.
 void TVORFWConsole::OnTableEnd() {
-    WriteAtPosition("100%. Finished.", ProgressCursor.Column, ProgressCursor.Row);
+    const std::string failures = FailureCount > 0 ? " (Failures: " + IntToStr(FailureCount) + ")" : std::string();
+    WriteAtPosition("100%" + failures + ". Finished.", ProgressCursor.Column, ProgressCursor.Row);
 }
 
 void TVORFWConsole::PollStopRequest() {

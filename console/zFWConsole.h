@@ -5,9 +5,18 @@
 // code: 0 done, -1 a parameter or settings error, -2 a time-out, -13 a project of another version,
 // 1 any other failure, 128 + the signal's number after an interrupt (Ctrl+C) or a termination request.
 //
-// A run that could not disable or re-enable a trigger, or could not empty a table, prints each such
-// failure and ends with 1; so does a run whose closing steps failed, also when the run itself failed
-// (its message then comes last). An interrupt or a termination request during the run stops it like
+// Each table's line ends with its percentage and its count of failed rows ("100% (Failures: 3).
+// Finished." for a table that got all its rows after failed ones); the first row of a table that
+// fails with a message prints that message (and the row's statement) on a line of its own, and the
+// table's line goes on below it; later rows failing alike are only counted. After the tables come
+// the tables that the run emptied and did not fill again, the failures of its set-up and closing
+// steps, and a summary line (RunSummaryMessage: rows generated, failed tries, tables stopped
+// short); a run stopped by the time-out then tells which table's rows kept failing, and with what,
+// before the time-out message.
+//
+// A run that could not disable or re-enable a trigger prints each such failure and ends with 1; so
+// does a run whose closing steps failed, also when the run itself failed (its message then comes
+// last). A table that cannot be emptied ends the run before its first row, with that message and 1. An interrupt or a termination request during the run stops it like
 // a Cancel: the run's closing steps (triggers re-enabled, post-generation script, commit) still run.
 // A statement that waits for another session's lock at that moment stops waiting at once: the run
 // ends with that failure (printed before "Data generation stopped."), and a closing step that would
@@ -65,7 +74,7 @@ public:
     int LastPercent = 0;
     int FailureCount = 0;
     TConsoleCursor ProgressCursor;
-    // The failures to disable a trigger or to empty a table, in the order they came.
+    // The failures to disable a trigger, in the order they came.
     std::vector<std::string> SetUpFailures;
     // The result of the run: what its closing steps could not restore.
     TFWRunResult RunResult;
@@ -81,9 +90,12 @@ public:
 private:
     void ShowProgress();
     void PollStopRequest();
-    bool ReportFailures();
+    bool ReportEnd();
+    void ShowNewFailures();
 
     bool tableStarted_ = false;
+    std::string fillingText_;   // the beginning of the current table's line
+    size_t failuresShown_ = 0;  // the table's failure messages printed so far
 };
 
 } // namespace fw

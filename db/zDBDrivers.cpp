@@ -2,8 +2,10 @@
 
 #include "core/text/zFilterUtils.h"
 #include "db/zDBScript.h"
+#include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <cstdlib>
 #include <utility>
 
 namespace fw {
@@ -264,6 +266,19 @@ void TDBConnection::ExecuteAfterIdentityInsert(const std::string& tableName) {
 
 bool TDBConnection::IsTriggerDisabled(TVORTrigger*) {
     return false;
+}
+
+std::string TDBConnection::GetDatabaseIdentity() {
+    return std::string();
+}
+
+std::string TDBConnection::PathIdentity(const std::string& kind, const std::string& path) {
+    std::string resolved = ExpandFileName(ExcludeTrailingPathDelimiter(path));
+    if (char* real = ::realpath(ToOsPath(resolved).c_str(), nullptr)) {
+        resolved = FromOsPath(real);
+        std::free(real);
+    }
+    return kind + ":" + resolved;
 }
 
 // --- non-virtual operations -----------------------------------------------------------------------

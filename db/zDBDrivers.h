@@ -174,6 +174,12 @@ public:
     virtual void GetAfterIdentityInsertSQL(const std::string& tableName, std::string& sql);
     virtual void ExecuteAfterIdentityInsert(const std::string& tableName);
     virtual bool IsTriggerDisabled(TVORTrigger* trigger); // false
+    // What identifies the database that the open connection reached, so that work which must not
+    // overlap on one database (a generation run) or must come back to the same one (the journal of
+    // the triggers a run disabled) can tell databases apart: two connections that reach one
+    // database answer the same text, whatever their parameters look like, and connections to two
+    // databases answer different texts. Empty when the driver cannot tell.
+    virtual std::string GetDatabaseIdentity(); // empty
 
     // --- non-virtual operations ----------------------------------------------------------------
     // Sets DBID and loads its definition into DatabaseSettings. The id it already has does nothing;
@@ -206,6 +212,9 @@ public:
     // catalogue text: apostrophes doubled, and "%" doubled so that formatting gives it back as is.
     static std::string CatalogName(const std::string& sql, const std::string& placeholder,
                                    const std::string& name);
+    // The identity of a database that is a file or a folder: the kind, ":" and the path with links
+    // resolved (as given, made absolute, when it cannot be resolved).
+    static std::string PathIdentity(const std::string& kind, const std::string& path);
 
 protected:
     // Runs the catalogue query of the kind and calls row for each row; nothing when the driver has

@@ -23,6 +23,7 @@
 #include "platform/sqlite/sqliteConnection.h"
 #include "platform/sqlite/sqliteParams.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -47,6 +48,35 @@ std::string PerTableSQLFileName(const std::string& folder, int number, const std
 std::string TableFinishedMessage(const TFWTableRunResult& table) {
     return Format("Finished data generation for table \"%s\": %s Rows generated, %d Insert failures",
                   {table.Name, IntToStr(table.Rows), table.FailedRows});
+}
+
+const char* const EmptyTableFailedMessage =
+    "Error while deleting all records from table \"%s\". %s The run stopped before making any row.";
+
+std::string TimeOutReasonMessage(const TFWTableRunResult& table) {
+    return Format("Table \"%s\" made %s of %s rows; %s tries failed, the last with: %s",
+                  {table.Name, IntToStr(table.Rows), IntToStr(table.Target), IntToStr(table.FailedRows),
+                   table.LastFailure});
+}
+
+std::string EmptiedNotRefilledMessage(const TFWRunResult& result) {
+    if (result.EmptiedNotRefilled.empty()) return std::string();
+    std::string names;
+    for (const std::string& table : result.EmptiedNotRefilled)
+        names += (names.empty() ? "" : ", ") + table;
+    return "Tables emptied and not refilled: " + names + ".";
+}
+
+std::string RunSummaryMessage(const TFWRunResult& result) {
+    const size_t shown = 5;
+    std::string names;
+    for (size_t i = 0; i < result.TablesShort.size() && i < shown; ++i)
+        names += (names.empty() ? "" : ", ") + result.TablesShort[i];
+    if (result.TablesShort.size() > shown) names += ", ...";
+    const size_t shortTables = result.TablesShort.size();
+    return "Summary: " + IntToStr(result.RowsDone) + " rows generated, " + IntToStr(result.FailedRows) +
+           " failed tries, " + IntToStr(static_cast<int64_t>(shortTables)) + (shortTables == 1 ? " table" : " tables") +
+           " stopped short" + (names.empty() ? std::string() : " (" + names + ")") + ".";
 }
 
 uint64_t TFWSystemClock::Milliseconds() {
@@ -352,7 +382,7 @@ void TFWGenerationRun::SaveJournal() {
 // list them; those that cannot be enabled stay in their journals for the next run.
 void TFWGenerationRun::EnableTriggersOfEarlierRuns() {
     if (!journal_) return;
-    for (const std::string& file : TFWTriggerJournal::Leftovers(journalKey_)) {
+    for (const std::string& file : TFWTriggerJournal::Leftovers(database_)) {
         const std::vector<TFWJournalTrigger> triggers = TFWTriggerJournal::Read(file);
         std::string names;
         for (const TFWJournalTrigger& t : triggers)
@@ -373,13 +403,15 @@ void TFWGenerationRun::EnableTriggersOfEarlierRuns() {
             }
         }
         try {
-            TFWTriggerJournal::Write(file, stillDisabled);
+            TFWTriggerJournal::Write(file, database_, stillDisabled);
         } catch (const std::exception&) {
             // the journal stays as it was: the next run enables its triggers once more
         }
     }
 }
 
+// A table that cannot be emptied ends the run: its rows would only collide with the ones the run
+// makes, and its children would be filled against rows that stay.
 void TFWGenerationRun::EmptyTables() {
     TVORNamedObjectsList tables;
     project_.GetTablesToEmpty(tables);
@@ -397,7 +429,11 @@ void TFWGenerationRun::EmptyTables() {
             throw;
         } catch (const std::exception& e) {
             Log("Error while deleting all records from table \"" + name + "\"." + e.what());
+            std::string message = Trim(e.what());
+            if (!message.empty() && message.back() != '.') message += '.';
+            throw std::runtime_error(Format(EmptyTableFailedMessage, {name, message}));
         }
+        emptied_.push_back(table);
     }
 }
 
@@ -450,22 +486,38 @@ bool TFWGenerationRun::Execute(int mode) {
     if (project_.DBParams) connection_->Params.Assign(*project_.DBParams);
     connected_ = mode_ == RunModeDatabase || NeedsDatabaseSources(*tables_);
     if (mode_ == RunModeSQLFile) OpenOutputFile();
+    emptied_.clear();
+    emptyingCommitted_ = false;
+    emptyingRolledBack_ = false;
+    lock_.reset();
+    database_.clear();
     try {
         if (connected_) connection_->Connect();
+        // A run into the database knows the database by what the connection reached, and holds its
+        // lock from here on; another run against it is refused before anything is done.
+        if (mode_ == RunModeDatabase) {
+            database_ = connection_->GetDatabaseIdentity();
+            if (database_.empty()) database_ = definition->DriverName + " " + project_.GetConnectionDescription();
+            lock_ = std::make_unique<TFWRunLock>(database_);
+        }
         query_ = connection_->CreateQuery();
         if (!query_) throw std::runtime_error("The database driver makes no queries.");
     } catch (...) {
+        if (connected_ && connection_->IsConnected()) {
+            try {
+                connection_->Disconnect();
+            } catch (const std::exception&) {
+            }
+        }
         connection_.reset();
+        lock_.reset();
         DiscardOutputFile();
         throw;
     }
     journal_.reset();
     journalTriggers_.clear();
-    if (mode_ == RunModeDatabase && !TFWTriggerJournal::Folder().empty()) {
-        journalKey_ = TFWTriggerJournal::DatabaseKey(definition->DriverName + " " +
-                                                     project_.GetConnectionDescription());
-        journal_ = std::make_unique<TFWTriggerJournal>(journalKey_);
-    }
+    if (mode_ == RunModeDatabase && !TFWTriggerJournal::Folder().empty())
+        journal_ = std::make_unique<TFWTriggerJournal>(database_);
 
     filler_ = std::make_unique<TFWRowFiller>(project_, sources_);
     filler_->ProjectFolder = projectFolder_;
@@ -492,6 +544,10 @@ bool TFWGenerationRun::Execute(int mode) {
     auto cleanUp = [&]() {
         filler_->Free();
         query_.reset();
+        struct Unlock {
+            std::unique_ptr<TFWRunLock>& lock;
+            ~Unlock() { lock.reset(); }
+        } unlock{lock_};
         if (connected_) connection_->Disconnect();
         connection_.reset();
     };
@@ -508,7 +564,11 @@ bool TFWGenerationRun::Execute(int mode) {
         Result.FailureMessage = e.what();
         CountRowsAfterException();
         if (mode_ == RunModeSQLFile) {
-            // The SQL file stays as it was before the run, so nothing in it needs closing.
+            // The SQL file stays as it was before the run, so nothing in it needs closing. Its
+            // DELETE lines stand only in an opening file of a run with one file per table that the
+            // run has finished.
+            if (!perTable_ || fileName_ == IncludeTrailingPathDelimiter(project_.OutputFolder) + OpeningSQLFileName)
+                emptied_.clear();
             DiscardOutputFile();
         } else {
             try {
@@ -518,12 +578,17 @@ bool TFWGenerationRun::Execute(int mode) {
             }
         }
         try {
+            ReportUnfinishedTables(true);
+        } catch (const std::exception&) {
+        }
+        try {
             cleanUp();
         } catch (const std::exception& e2) {
             Result.RestoreFailures.push_back(std::string("Closing the connection failed. ") + e2.what());
         }
         throw;
     }
+    ReportUnfinishedTables(false);
     cleanUp();
     Result.RowsDone = 0;
     for (const TFWTableRunResult& table : Result.Tables)
@@ -558,6 +623,7 @@ void TFWGenerationRun::Body() {
     DisableTriggers();
     EmptyTables();
     if (n_ > 0) CommitTransaction();
+    emptyingCommitted_ = true;
     project_.RandomSourceOf().Randomize();
     const int count = tables_->Count();
     for (int i = 0; i < count && project_.Running; ++i)
@@ -582,8 +648,10 @@ void TFWGenerationRun::ClosingSteps(bool afterException) {
     };
     if (afterException && transactionOpen_ && connection_) {
         transactionOpen_ = false;
-        step("Rolled back the open transaction.", "Rolling back the open transaction",
-             [&] { connection_->Rollback(); });
+        step("Rolled back the open transaction.", "Rolling back the open transaction", [&] {
+            connection_->Rollback();
+            if (!emptyingCommitted_) emptyingRolledBack_ = true;
+        });
     }
     if (!connection_ || !query_) return;
     const std::string post = project_.RunScripts && preScriptDone_ && !postScriptAttempted_
@@ -760,14 +828,13 @@ void TFWGenerationRun::OneRow(TVOREntity* table) {
         failure = e.what();
     }
     retry_ = true;
-    ++Result.FailedRows;
-    ++Result.Tables.back().FailedRows;
     std::string statement;
     try {
         statement = StatementWithValues();
     } catch (const std::exception&) {
         statement = insertSQL_;
     }
+    RecordFailure(failure, statement);
     Log(failure + " SQL: " + statement);
     if (project_.OnInsertFailure) project_.OnInsertFailure(&project_);
     if (project_.OnEstimate) project_.OnEstimate(&project_, EstimateTimeLeft(table, j_));
@@ -778,7 +845,67 @@ void TFWGenerationRun::OneRow(TVOREntity* table) {
         project_.TimedOut = true;
         Result.TimedOut = true;
         Log(Format(TimeOutMessage, {timeout_}));
+        TFWTableRunResult reason = Result.Tables.back();
+        reason.Rows = j_;
+        Log(TimeOutReasonMessage(reason));
     }
+}
+
+// Counts a failed row in the run's and the table's figures, and keeps its message once.
+void TFWGenerationRun::RecordFailure(const std::string& failure, const std::string& statement) {
+    ++Result.FailedRows;
+    TFWTableRunResult& table = Result.Tables.back();
+    ++table.FailedRows;
+    table.LastFailure = failure;
+    for (TFWRowFailure& known : table.Failures)
+        if (known.Message == failure) {
+            ++known.Count;
+            return;
+        }
+    if (table.Failures.size() >= MaxFailureMessages) return;
+    TFWRowFailure added;
+    added.Message = failure;
+    added.Statement = statement.size() > MaxFailureStatementLength
+                          ? statement.substr(0, MaxFailureStatementLength) + "..."
+                          : statement;
+    added.Count = 1;
+    table.Failures.push_back(std::move(added));
+}
+
+// The tables that did not get all their rows, and those among them that the run emptied: both go
+// into the result, and the emptied ones into the log. Emptying that a rollback took back counts only
+// where the table is still empty (an engine without transactions does not take it back).
+void TFWGenerationRun::ReportUnfinishedTables(bool afterException) {
+    Result.TablesShort.clear();
+    Result.EmptiedNotRefilled.clear();
+    size_t index = 0; // the run's tables, as FillTable started them
+    for (int i = 0; i < tables_->Count(); ++i) {
+        auto* table = dynamic_cast<TVOREntity*>((*tables_)[i]);
+        if (!table) continue;
+        const std::string name = table->GetNonQuotedQualifiedName();
+        int64_t target = RowsToGenerate(table);
+        if (divisor_ != 1) target /= divisor_;
+        int64_t rows = 0;
+        if (index < Result.Tables.size()) {
+            target = Result.Tables[index].Target;
+            rows = Result.Tables[index].Rows;
+        }
+        ++index;
+        if (rows >= target) continue;
+        Result.TablesShort.push_back(name);
+        if (std::find(emptied_.begin(), emptied_.end(), table) == emptied_.end()) continue;
+        if (afterException && emptyingRolledBack_) {
+            int64_t left = 0;
+            try {
+                left = connection_ ? connection_->GetRecordCount(table->GetDMLQuotedQualifiedName()) : 0;
+            } catch (const std::exception&) {
+            }
+            if (left > 0) continue;
+        }
+        Result.EmptiedNotRefilled.push_back(name + " (" + IntToStr(rows) + " of " + IntToStr(target) + " rows)");
+    }
+    const std::string message = EmptiedNotRefilledMessage(Result);
+    if (!message.empty()) Log(message);
 }
 
 int64_t TFWGenerationRun::EstimateTimeLeft(TVOREntity* table, int64_t rowsDone) {

@@ -16,12 +16,19 @@
 //
 // The triggers that a run into the database disables are kept in a journal (zFWTriggerJournal.h)
 // until the run has enabled them again; a run first enables those that earlier runs against the
-// same database left disabled when they were killed.
+// same database left disabled when they were killed. A run into the database holds the database's
+// run lock (zFWRunLock.h) from its connection to its end: a run against a database that another run
+// is filling is refused before it does anything (EDatabaseInUse).
+//
+// A table that cannot be emptied ends the run before any row is made (the closing steps still
+// run). A run that ends before all its rows are made (cancelled, timed out, or ended by an
+// exception) logs the tables that it emptied and did not fill again (EmptiedNotRefilledMessage).
 //
 // A failed row is logged with the message, " SQL: " and the statement with its values, and tried
-// again with fresh values. A database error whose category says the database itself can no longer
-// be used (I/O, interrupted) ends the run instead. The time-out is measured per table from the last
-// successful row; a run stopped by it sets TimedOut.
+// again with fresh values; the table's result keeps each message once with its count. A database
+// error whose category says the database itself can no longer be used (I/O, interrupted) ends the
+// run instead. The time-out is measured per table from the last successful row; a run stopped by it
+// sets TimedOut and logs, after the time-out message, why (TimeOutReasonMessage).
 //
 // A run starts its SQL file afresh (or refuses a file that exists when the front end asks for that);
 // a front end that changes the output file name from OnTableStart moves on to another file. With the
@@ -37,6 +44,7 @@
 
 #include "db/zSQLUtils.h"
 #include "generator/run/zFWRowFiller.h"
+#include "generator/run/zFWRunLock.h"
 #include "generator/run/zFWTriggerJournal.h"
 #include "generator/values/zFWExpressions.h"
 #include "platform/rtl/rtlFiles.h"
@@ -103,6 +111,18 @@ extern const char* const ClosingSQLFileName;
 // hr.emp goes to "<folder>/00003_hr.emp.sql".
 std::string PerTableSQLFileName(const std::string& folder, int number, const std::string& tableName);
 
+// The rows of a table that failed with one message.
+struct TFWRowFailure {
+    std::string Message;   // the failure's message
+    std::string Statement; // the statement with the values of the first row that failed with it
+                           // (a long one cut to MaxFailureStatementLength characters and "...")
+    int64_t Count = 0;     // the rows that failed with it
+};
+
+// A table's result keeps at most this many different messages of failed rows.
+constexpr size_t MaxFailureMessages = 20;
+constexpr size_t MaxFailureStatementLength = 1000;
+
 // What a run did with one table.
 struct TFWTableRunResult {
     std::string Name;       // the table's non-quoted qualified name
@@ -110,12 +130,25 @@ struct TFWTableRunResult {
     int64_t Rows = 0;       // rows inserted into the database or written to the SQL file
     int64_t FailedRows = 0; // rows whose filling or writing failed (each try counts)
     std::string FileName;   // the SQL file of its statements (mode 2)
+    // The messages of the failed rows, each once, in the order they first came (at most
+    // MaxFailureMessages; rows failing with a further message count in FailedRows only).
+    std::vector<TFWRowFailure> Failures;
+    std::string LastFailure; // the message of the latest failed row
 };
 
 // The line a front end logs when a table is finished, with the rows the table really inserted or
 // wrote (in a test run too, and however many rows failed):
 //   Finished data generation for table "<name>": <rows> Rows generated, <failed rows> Insert failures
 std::string TableFinishedMessage(const TFWTableRunResult& table);
+
+// The message of a table that cannot be emptied; it ends the run ("%s": the table's non-quoted
+// qualified name, then the failure's message).
+extern const char* const EmptyTableFailedMessage;
+
+// Why a table stopped on the time-out: its rows, its target, its failed rows and the message of the
+// last one:
+//   Table "<name>" made <rows> of <target> rows; <failed rows> tries failed, the last with: <message>
+std::string TimeOutReasonMessage(const TFWTableRunResult& table);
 
 // The outcome of a run (TFWProject::Generate). While the run goes on, TFWProject::CurrentRun points
 // at it, so that event handlers can read it: when OnTableEnd fires for the table of index i, Tables[i]
@@ -139,7 +172,24 @@ struct TFWRunResult {
     // disabled come first.
     std::vector<std::string> Restored;
     std::vector<std::string> RestoreFailures;
+    // The tables of the run, in its order, that did not get all their rows, those that the run never
+    // started included (names); set when the run ends.
+    std::vector<std::string> TablesShort;
+    // The tables that the run emptied and that did not get all their rows again, in the run's order,
+    // each as "<name> (<rows> of <target> rows)"; set when the run ends. (Emptying that an exception
+    // rolled back does not count.)
+    std::vector<std::string> EmptiedNotRefilled;
 };
+
+// The line that names the tables that a run emptied and did not fill again:
+//   Tables emptied and not refilled: <table>, <table>.
+// empty when there are none.
+std::string EmptiedNotRefilledMessage(const TFWRunResult& result);
+
+// The summary of a run: "Summary: <rows> rows generated, <failed> failed tries, <n> tables stopped
+// short" followed by the names of the first five of those tables in parentheses (", ..." when there
+// are more) and a full stop.
+std::string RunSummaryMessage(const TFWRunResult& result);
 
 class TFWGenerationRun {
 public:
@@ -172,6 +222,8 @@ private:
     void EnableTriggers(bool record);
     void EmptyTables();
     void ClosingSteps(bool afterException);
+    void RecordFailure(const std::string& failure, const std::string& statement);
+    void ReportUnfinishedTables(bool afterException);
     int64_t EstimateTimeLeft(TVOREntity* table, int64_t rowsDone);
     void Log(const std::string& text);
     std::string StatementWithValues();
@@ -245,8 +297,17 @@ private:
     std::set<std::string> filesOfRun_;
     std::string outputFailure_; // the message of a failed write
 
+    // the tables this run emptied (in the database, or by DELETE lines of its SQL file), and whether
+    // the emptying was committed (a rollback before takes it back)
+    std::vector<TVOREntity*> emptied_;
+    bool emptyingCommitted_ = false;
+    bool emptyingRolledBack_ = false;
+
+    // the identity of the database of a run into the database, and the lock the run holds on it
+    std::string database_;
+    std::unique_ptr<TFWRunLock> lock_;
+
     // the journal of the triggers this run disabled (nil without one), and its entries
-    std::string journalKey_;
     std::unique_ptr<TFWTriggerJournal> journal_;
     std::vector<TFWJournalTrigger> journalTriggers_;
 };

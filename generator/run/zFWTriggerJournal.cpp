@@ -20,7 +20,10 @@ namespace fw {
 
 namespace {
 
-const char* const JournalHeader = "Fillwright trigger journal";
+// The first line of a journal, followed by the identity of its database and the triggers. (A
+// journal of the first form, whose triggers follow its first line at once, names no database.)
+const char* const JournalHeader = "Fillwright trigger journal 2";
+const char* const JournalHeaderWithoutDatabase = "Fillwright trigger journal";
 const char* const JournalExtension = ".triggers";
 constexpr size_t MaxKeyLength = 60;
 
@@ -55,10 +58,10 @@ std::vector<std::string> Lines(const std::string& text) {
 
 } // namespace
 
-TFWTriggerJournal::TFWTriggerJournal(const std::string& databaseKey) {
+TFWTriggerJournal::TFWTriggerJournal(const std::string& database) : database_(database) {
     static std::atomic<unsigned> counter{0};
-    fileName_ = Folder() + databaseKey + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
-                JournalExtension;
+    fileName_ = Folder() + DatabaseKey(database) + "-" + std::to_string(::getpid()) + "-" +
+                std::to_string(counter++) + JournalExtension;
     std::lock_guard<std::mutex> lock(liveMutex);
     LiveJournals().insert(fileName_);
 }
@@ -69,7 +72,7 @@ TFWTriggerJournal::~TFWTriggerJournal() {
 }
 
 void TFWTriggerJournal::Save(const std::vector<TFWJournalTrigger>& triggers) const {
-    Write(fileName_, triggers);
+    Write(fileName_, database_, triggers);
 }
 
 std::string TFWTriggerJournal::Folder() {
@@ -79,7 +82,7 @@ std::string TFWTriggerJournal::Folder() {
 
 std::string TFWTriggerJournal::DatabaseKey(const std::string& database) {
     std::string key = SafeFileName(database);
-    if (key.size() <= MaxKeyLength) return key;
+    if (key == database && key.size() <= MaxKeyLength) return key;
     uint64_t hash = 14695981039346656037ull; // FNV-1a of the whole text
     for (unsigned char c : database) {
         hash ^= c;
@@ -90,11 +93,11 @@ std::string TFWTriggerJournal::DatabaseKey(const std::string& database) {
     return key.substr(0, MaxKeyLength - 17) + "~" + digits;
 }
 
-std::vector<std::string> TFWTriggerJournal::Leftovers(const std::string& databaseKey) {
+std::vector<std::string> TFWTriggerJournal::Leftovers(const std::string& database) {
     std::vector<std::string> files;
     const std::string folder = Folder();
     if (folder.empty()) return files;
-    const std::string prefix = databaseKey + "-";
+    const std::string prefix = DatabaseKey(database) + "-";
     const std::string extension = JournalExtension;
     for (const DirEntry& entry : ListDirectory(folder)) {
         const std::string& name = entry.name;
@@ -116,28 +119,42 @@ std::vector<std::string> TFWTriggerJournal::Leftovers(const std::string& databas
         struct stat st;
         if (::lstat(ToOsPath(fileName).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
+        // a journal of another database whose key is the same, or one that names no database
+        std::string itsDatabase;
+        Read(fileName, &itsDatabase);
+        if (itsDatabase != database) continue;
         files.push_back(fileName);
     }
     return files;
 }
 
-std::vector<TFWJournalTrigger> TFWTriggerJournal::Read(const std::string& fileName) {
+std::vector<TFWJournalTrigger> TFWTriggerJournal::Read(const std::string& fileName, std::string* database) {
     std::vector<TFWJournalTrigger> triggers;
+    if (database) database->clear();
     std::string text;
     if (!ReadFileBytesLimited(fileName, text, 1 << 24)) return triggers;
     const std::vector<std::string> lines = Lines(text);
-    if (lines.empty() || lines[0] != JournalHeader) return triggers;
-    for (size_t i = 1; i + 1 < lines.size(); i += 2)
+    size_t first = 0;
+    if (!lines.empty() && lines[0] == JournalHeader && lines.size() >= 2) {
+        if (database) *database = UnescapeLineBreaks(lines[1]);
+        first = 2;
+    } else if (!lines.empty() && lines[0] == JournalHeaderWithoutDatabase) {
+        first = 1;
+    } else {
+        return triggers;
+    }
+    for (size_t i = first; i + 1 < lines.size(); i += 2)
         triggers.push_back({UnescapeLineBreaks(lines[i]), UnescapeLineBreaks(lines[i + 1])});
     return triggers;
 }
 
-void TFWTriggerJournal::Write(const std::string& fileName, const std::vector<TFWJournalTrigger>& triggers) {
+void TFWTriggerJournal::Write(const std::string& fileName, const std::string& database,
+                              const std::vector<TFWJournalTrigger>& triggers) {
     if (triggers.empty()) {
         DeleteFile(fileName);
         return;
     }
-    std::string text = std::string(JournalHeader) + "\n";
+    std::string text = std::string(JournalHeader) + "\n" + EscapeLineBreaks(database) + "\n";
     for (const TFWJournalTrigger& trigger : triggers)
         text += EscapeLineBreaks(trigger.Name) + "\n" + EscapeLineBreaks(trigger.EnableSQL) + "\n";
     ForceDirectories(ExtractFilePath(fileName));

@@ -2,11 +2,15 @@
 // before its closing steps does not leave them disabled for good.
 //
 // Each run keeps its own small file in the "triggers" folder of the per-user folder, named by the
-// database's key, the process id and a number of the process ("<key>-<pid>-<n>.triggers"). The run
-// writes it (through a temporary file and a rename) before each trigger it disables, with the
-// statement that enables that trigger again, and removes it once it has enabled them all. A run
-// first enables the triggers of the journals that ended runs against the same database left: runs
-// of processes that no longer run, and runs of this process that are over.
+// database's key, the process id and a number of the process ("<key>-<pid>-<n>.triggers"). The
+// database is the one the run's connection reached, told by its identity
+// (TDBConnection::GetDatabaseIdentity: for the emulated engines their database file or folder), not
+// by the connection's parameters, which may reach another database another time; the journal holds
+// that identity. The run writes it (through a temporary file and a rename) before each trigger it
+// disables, with the statement that enables that trigger again, and removes it once it has enabled
+// them all. A run first enables the triggers of the journals that ended runs against the same
+// database left: runs of processes that no longer run, and runs of this process that are over.
+// Journals of another database are left alone, also when its key is the same.
 #pragma once
 
 #include <string>
@@ -21,9 +25,8 @@ struct TFWJournalTrigger {
 
 class TFWTriggerJournal {
 public:
-    // The journal of a run against the database of the key (see DatabaseKey); nothing is written
-    // before Save.
-    explicit TFWTriggerJournal(const std::string& databaseKey);
+    // The journal of a run against the database of the identity; nothing is written before Save.
+    explicit TFWTriggerJournal(const std::string& database);
     ~TFWTriggerJournal();
     TFWTriggerJournal(const TFWTriggerJournal&) = delete;
     TFWTriggerJournal& operator=(const TFWTriggerJournal&) = delete;
@@ -36,19 +39,24 @@ public:
     // The folder of the journals, with a trailing "/"; empty without a per-user folder (then no
     // journal is kept).
     static std::string Folder();
-    // The key of a database in the journals' file names: the text that names the database, safe as
-    // a file name and at most 60 characters (a longer text keeps its beginning and a hash of the
-    // whole).
+    // The key of a database in file names (journals, run locks): the text that names the database,
+    // safe as a file name and at most 60 characters. A text that had to be changed to be safe, or
+    // is longer, keeps its (safe) beginning followed by "~" and a hash of the whole, so that two
+    // texts do not share a key.
     static std::string DatabaseKey(const std::string& database);
-    // The journals that ended runs against the database of the key left behind.
-    static std::vector<std::string> Leftovers(const std::string& databaseKey);
-    // The triggers of a journal; none when it cannot be read or is no journal.
-    static std::vector<TFWJournalTrigger> Read(const std::string& fileName);
-    // Writes the triggers into the journal of that name, or removes it when there are none.
-    static void Write(const std::string& fileName, const std::vector<TFWJournalTrigger>& triggers);
+    // The journals that ended runs against the database of the identity left behind.
+    static std::vector<std::string> Leftovers(const std::string& database);
+    // The triggers of a journal; none when it cannot be read or is no journal. database, when
+    // given, receives the identity of the journal's database.
+    static std::vector<TFWJournalTrigger> Read(const std::string& fileName, std::string* database = nullptr);
+    // Writes the triggers of a run against the database into the journal of that name, or removes
+    // it when there are none.
+    static void Write(const std::string& fileName, const std::string& database,
+                      const std::vector<TFWJournalTrigger>& triggers);
 
 private:
     std::string fileName_;
+    std::string database_;
 };
 
 } // namespace fw

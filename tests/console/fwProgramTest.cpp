@@ -209,7 +209,8 @@ TEST_F(FwProgram, CommandLinesWithTheirOutputAndExitStatus) {
          std::string(PasswordUnreadableMessage) + "\nStart data generation for database:\n" +
              ConnectionDescription(theirs) +
              "\nData will be inserted in the database directly.\n \n"
-             "Filling \"T\" (1 of 1)  100%. Finished.   \n",
+             "Filling \"T\" (1 of 1)  100%. Finished.    \n"
+             "Summary: 3 rows generated, 0 failed tries, 0 tables stopped short.\n",
          0},
         {"a project cut short",
          {"-file", cut},
@@ -223,7 +224,8 @@ TEST_F(FwProgram, CommandLinesWithTheirOutputAndExitStatus) {
          {"-file", project},
          "Start data generation for database:\n" + ConnectionDescription(project) +
              "\nData will be inserted in the database directly.\n \n"
-             "Filling \"T\" (1 of 1)  100%. Finished.   \n", // over "100% (Failures: 0)"
+             "Filling \"T\" (1 of 1)  100%. Finished.    \n" // over "100% (Failures: 0)"
+             "Summary: 3 rows generated, 0 failed tries, 0 tables stopped short.\n",
          0},
     };
     // Every line whole (a script greps the output), and a line break at the end.
@@ -387,6 +389,7 @@ TEST_F(FwProgram, SqlFileWithoutParentKeysToTakeIsRefused) {
     EXPECT_EQ(0, r.status) << r.output;
 }
 
+// A table that cannot be emptied ends the run before any row is made, with its own message and 1.
 TEST_F(FwProgram, TablesThatCannotBeEmptiedFailTheRun) {
     fwtest::ToolDatabase db;
     db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30));\n"
@@ -405,8 +408,119 @@ TEST_F(FwProgram, TablesThatCannotBeEmptiedFailTheRun) {
     const std::string file = fwtest::SaveProject(*project, dir_ + "empty.fwp");
     const fwtest::ProgramResult r = RunFw({"-file", file});
     EXPECT_EQ(1, r.status) << r.output;
-    EXPECT_NE(std::string::npos, r.output.find("Error while deleting all records from table \"SAMPLE.ITEMS\".")) << r.output;
-    EXPECT_EQ("4", QueryValue("SELECT COUNT(*) AS V FROM ITEMS"));
+    const std::string out = Lines(r.output);
+    EXPECT_NE(std::string::npos, out.find("\nError while deleting all records from table \"SAMPLE.ITEMS\". ORA-"))
+        << r.output;
+    EXPECT_TRUE(EndsStr(". The run stopped before making any row.\n", out)) << r.output;
+    EXPECT_EQ(std::string::npos, out.find("Filling")) << r.output;
+    EXPECT_EQ("1", QueryValue("SELECT COUNT(*) AS V FROM ITEMS"));
+}
+
+// Rows that fail: piped, each table's last line keeps its count of failed rows, the first row of
+// a table failing with a message prints that message once (the rows failing alike after it are only
+// counted), and the run ends with its summary.
+TEST_F(FwProgram, FailedRowsArePrintedOncePerMessageWithTheirCountAndASummary) {
+    fwtest::ToolDatabase db;
+    db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, CODE VARCHAR2(3) NOT NULL UNIQUE);\n"
+                 "CREATE TABLE NOTES (ID NUMBER(10) PRIMARY KEY, QTY NUMBER(5) NOT NULL CHECK (QTY < 100));\n");
+    std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(3);
+    for (const char* table : {"ITEMS", "NOTES"}) {
+        TFWAttributeGenerator& id = fwtest::GeneratorOf(*project, table, "ID");
+        id.FillType = fillSequentialInteger;
+        id.IntSeed = 1;
+        id.IntIncrementBy = 1;
+    }
+    // the database refuses every second value: rows 1, 3 and 5 go in, 2 and 4 fail, and a failed
+    // row's retry takes the next value
+    const struct {
+        const char* table;
+        const char* column;
+        const char* values;
+    } lists[] = {{"ITEMS", "CODE", "a\r\na\r\nb\r\nb\r\nc"}, {"NOTES", "QTY", "5\r\n500"}};
+    for (const auto& l : lists) {
+        TFWAttributeGenerator& g = fwtest::GeneratorOf(*project, l.table, l.column);
+        g.FillType = fillValueFromList;
+        g.PickListItems = l.values;
+        g.ListSelectMode = "Sequential";
+        g.NullFillFactor = 0;
+        g.SingleUnique = false;
+        g.UniqueValuesOnly = false;
+    }
+    const std::string file = fwtest::SaveProject(*project, dir_ + "failing.fwp");
+    const fwtest::ProgramResult r = RunFw({"-file", file});
+    EXPECT_EQ(0, r.status) << r.output;
+    const std::string out = Lines(r.output);
+    auto count = [&](const std::string& part) {
+        int n = 0;
+        for (size_t at = out.find(part); at != std::string::npos; at = out.find(part, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(2, count("\n  Failure: ")) << r.output;
+    EXPECT_EQ(1, count("\n  Failure: ORA-00001: ")) << r.output;
+    EXPECT_EQ(1, count("\n  Failure: ORA-02290: ")) << r.output;
+    EXPECT_EQ(1, count(" SQL: INSERT INTO \"SAMPLE\".\"ITEMS\" (\"ID\",\"CODE\") VALUES (2,'a')\n")) << r.output;
+    EXPECT_EQ(1, count("\nFilling \"SAMPLE.ITEMS\" (1 of 2)  100% (Failures: 2). Finished.")) << r.output;
+    EXPECT_EQ(1, count("\nFilling \"SAMPLE.NOTES\" (2 of 2)  100% (Failures: 2). Finished.")) << r.output;
+    EXPECT_TRUE(EndsStr("\nSummary: 6 rows generated, 4 failed tries, 0 tables stopped short.\n", out)) << r.output;
+    EXPECT_EQ("3", QueryValue("SELECT COUNT(DISTINCT CODE) AS V FROM ITEMS"));
+}
+
+// Two runs against one database at once: the second is refused at once, naming the process of the
+// first, and changes nothing. The first, interrupted, names the tables it emptied and did not fill
+// again.
+TEST_F(FwProgram, ASecondRunIsRefusedAndAStoppedRunNamesTheTablesLeftEmpty) {
+    fwtest::ToolDatabase db;
+    db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30));\n"
+                 "CREATE TABLE NOTES (ID NUMBER(10) PRIMARY KEY);\n"
+                 "INSERT INTO NOTES (ID) VALUES (1);\n"
+                 "COMMIT;\n");
+    std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(300000);
+    for (const char* table : {"ITEMS", "NOTES"}) {
+        TFWAttributeGenerator& id = fwtest::GeneratorOf(*project, table, "ID");
+        id.FillType = fillSequentialInteger;
+        id.IntSeed = 10;
+        id.IntIncrementBy = 1;
+        fwtest::TableOf(*project, table)->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
+    }
+    fwtest::TableOf(*project, "NOTES")->ExtendedProperties.SetValue("ep_RowsToGenerate", "3");
+    project->Settings->SetValue("RECORDSPERTRANSACTION", "50");
+    const std::string first = fwtest::SaveProject(*project, dir_ + "first.fwp");
+    fwtest::TableOf(*project, "ITEMS")->ExtendedProperties.SetValue("ep_RowsToGenerate", "3");
+    const std::string second = fwtest::SaveProject(*project, dir_ + "second.fwp");
+
+    fwtest::ProgramResult refused;
+    std::string holder; // the program of the process that the refusal names, while the first run goes on
+    const std::string prefix = "Another data generation run (process ";
+    const fwtest::ProgramResult r = RunFw({"-file", first}, [&](const std::string&) {
+        try {
+            if (QueryValue("SELECT COUNT(*) AS V FROM ITEMS") == "0") return false;
+        } catch (const std::exception&) {
+            return false; // the run holds the database for a moment
+        }
+        refused = RunFw({"-file", second});
+        const size_t at = refused.output.find(prefix);
+        if (at != std::string::npos) {
+            const std::string pid = refused.output.substr(at + prefix.size(), refused.output.find(',', at) - at - prefix.size());
+            char exe[4096] = {};
+            if (::readlink(("/proc/" + pid + "/exe").c_str(), exe, sizeof exe - 1) > 0) holder = exe;
+        }
+        return true;
+    });
+    EXPECT_EQ(1, refused.status) << refused.output;
+    EXPECT_NE(std::string::npos, refused.output.find(", fw) is using this database. Try again when it has ended."))
+        << refused.output;
+    EXPECT_EQ(std::string::npos, refused.output.find("Filling")) << refused.output;
+    EXPECT_EQ(FW_PROGRAM, holder);
+    EXPECT_EQ(130, r.status) << r.output;
+    const std::string out = Lines(r.output);
+    EXPECT_NE(std::string::npos, out.find("\nTables emptied and not refilled: SAMPLE.ITEMS (")) << r.output;
+    EXPECT_NE(std::string::npos, out.find(" of 300000 rows), SAMPLE.NOTES (0 of 3 rows).\n")) << r.output;
+    EXPECT_EQ("0", QueryValue("SELECT COUNT(*) AS V FROM NOTES"));
+    // the first run is over: the database takes a run again
+    const fwtest::ProgramResult next = RunFw({"-file", second});
+    EXPECT_EQ(0, next.status) << next.output;
+    EXPECT_EQ("3", QueryValue("SELECT COUNT(*) AS V FROM NOTES"));
 }
 
 TEST_F(FwProgram, InterruptStopsTheRunAfterItsClosingSteps) {

@@ -146,6 +146,88 @@ TEST_F(FwConsole, ClosingStepsThatFailedArePrintedHoweverTheRunEnds) {
     }
 }
 
+// On the screen a table's line keeps its count of failed rows to its end ("100%. Finished." does not
+// wipe it), the first row failing with a message prints that message once on a line of its own and
+// the table's line goes on below it, and the run ends with its summary; a run stopped by the
+// time-out says which table's rows kept failing, and with what, before the time-out message.
+TEST_F(FwConsole, FailedRowsShowTheirCountTheirFirstMessageAndTheSummary) {
+    const std::string duplicate = "ORA-00001: unique constraint (T_PK) violated";
+    const std::string precision = "ORA-01438: value larger than specified precision allowed for this column";
+    const std::string lines = "||Filling \"T\" (1 of 1)  0% (Failures: 1)|"
+                              "  Failure: " + duplicate + " SQL: INSERT INTO T (A) VALUES (1)|"
+                              "Filling \"T\" (1 of 1)  67% (Failures: 3)|"
+                              "  Failure: " + precision + " SQL: INSERT INTO T (A) VALUES (100)|";
+    const struct {
+        const char* what;
+        bool timedOut;
+        std::string last; // the screen from the table's first line
+        int exitCode;
+    } cases[] = {
+        {"finished", false,
+         lines + "Filling \"T\" (1 of 1)  100% (Failures: 3). Finished.|"
+                 "Summary: 3 rows generated, 3 failed tries, 0 tables stopped short.|",
+         0},
+        {"timed out", true,
+         lines + "Filling \"T\" (1 of 1)  67% (Failures: 3)|"
+                 "Summary: 2 rows generated, 3 failed tries, 1 table stopped short (T).||"
+                 "Table \"T\" made 2 of 3 rows; 3 tries failed, the last with: " + precision + "|"
+                 "Timing out due to no successful generation for 30 seconds.|",
+         -2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen_ = std::make_shared<TVirtualScreen>(240, 300);
+        InstallConsoleDevice(screen_);
+        SetTextWindow(1, 1, 240, 300);
+        TVORFWConsole console;
+        console.HandleSignals = false;
+        console.Arguments = {"-file", dir_ + "empty.fwp"};
+        console.Generate = [&](TFWProject& project, int) {
+            // the run's figures as the generation keeps them, and its events
+            TFWRunResult& run = console.RunResult;
+            project.CurrentRun = &run;
+            run.Tables.push_back(TFWTableRunResult());
+            TFWTableRunResult& table = run.Tables.back();
+            table.Name = "T";
+            table.Target = 3;
+            project.OnTableStart(&project, "T", 1, 1);
+            auto fail = [&](const std::string& message, const std::string& statement) {
+                ++run.FailedRows;
+                ++table.FailedRows;
+                table.LastFailure = message;
+                bool known = false;
+                for (TFWRowFailure& f : table.Failures)
+                    if (f.Message == message) known = true, ++f.Count;
+                if (!known) table.Failures.push_back({message, statement, 1});
+                project.OnInsertFailure(&project);
+            };
+            fail(duplicate, "INSERT INTO T (A) VALUES (1)");
+            project.OnTableProgress(&project, 33, 1, 1);
+            fail(duplicate, "INSERT INTO T (A) VALUES (2)");
+            project.OnTableProgress(&project, 67, 2, 2);
+            fail(precision, "INSERT INTO T (A) VALUES (100)");
+            table.Rows = 2;
+            if (c.timedOut) {
+                project.Running = false;
+                project.TimedOut = true;
+                project.Log(&project, 4, "Timing out due to no successful generation for 30 seconds.", nullptr);
+                run.TablesShort = {"T"};
+            } else {
+                project.OnTableProgress(&project, 100, 3, 3);
+                table.Rows = 3;
+                project.OnTableEnd(&project, "T", 0, 1);
+            }
+            run.RowsDone = table.Rows;
+            project.CurrentRun = nullptr;
+            return project.Running;
+        };
+        console.Run();
+        EXPECT_EQ(c.exitCode, console.ExitCode);
+        const std::string screen = Screen();
+        EXPECT_TRUE(EndsStr("directly." + c.last, screen)) << screen;
+    }
+}
+
 // "-of" names a file when it has an extension and a folder (made when missing) for one file per table
 // when it has none; the project's settings record which.
 TEST_F(FwConsole, OutputIsAFileOrAFolderByItsExtension) {

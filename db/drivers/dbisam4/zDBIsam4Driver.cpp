@@ -180,6 +180,10 @@ void TDBISAM4Connection::Connect() {
 
 void TDBISAM4Connection::Disconnect() {}
 
+std::string TDBISAM4Connection::GetDatabaseIdentity() {
+    return Trim(DatabaseDirectory()).empty() ? std::string() : PathIdentity("dbisam", DatabaseDirectory());
+}
+
 bool TDBISAM4Connection::IsConnected() {
     TStringList names;
     GetTableNames(names, false);

@@ -50,6 +50,8 @@ public:
     void Disconnect() override;
     // True when the folder holds at least one table file.
     bool IsConnected() override;
+    // The folder of the tables.
+    std::string GetDatabaseIdentity() override;
     // Appends the names of the folder's table files (without folder and extension, the extension
     // in any case); the unqualified flag plays no part.
     void GetTableNames(TStringList& names, bool unqualified) override;

@@ -203,6 +203,11 @@ void TMSAccessConnection::Connect() {
     }
 }
 
+std::string TMSAccessConnection::GetDatabaseIdentity() {
+    if (!ADOConnection->Connected()) return std::string();
+    return PathIdentity("msaccess", ADOConnection->Database().Connection().FileName());
+}
+
 void TMSAccessConnection::Disconnect() {
     ADOConnection->SetConnected(false);
 }

@@ -53,6 +53,8 @@ public:
     void Connect() override;
     void Disconnect() override;
     bool IsConnected() override;
+    // The database file that the open connection reached.
+    std::string GetDatabaseIdentity() override;
     // Replaces the list with the names of the rows of type "TABLE" of the tables rowset.
     void GetTableNames(TStringList& names, bool unqualified) override;
 

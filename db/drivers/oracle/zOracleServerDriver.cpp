@@ -14,6 +14,7 @@
 #include "core/model/zTrigger.h"
 #include "core/model/zView.h"
 #include "core/text/zStringUtils.h"
+#include "platform/oracle/oraServer.h"
 #include "platform/rtl/rtlStrings.h"
 
 #include <cctype>
@@ -221,6 +222,11 @@ void TOracleConnection::Disconnect() {
 
 bool TOracleConnection::IsConnected() {
     return Component->Connected();
+}
+
+std::string TOracleConnection::GetDatabaseIdentity() {
+    TOraSession* session = Component->Session();
+    return session ? PathIdentity("oracle", session->Db().FileName()) : std::string();
 }
 
 void TOracleConnection::StartTransaction() {

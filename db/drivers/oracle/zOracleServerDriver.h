@@ -76,6 +76,8 @@ public:
     // Whether the trigger's status in the catalogue is "DISABLED" (looked up by its name and the
     // owner of its table); false when the catalogue has no such trigger.
     bool IsTriggerDisabled(TVORTrigger* trigger) override;
+    // The database file of the emulated server that the session reached.
+    std::string GetDatabaseIdentity() override;
 
     // The stored source of an object (lines in order, LF made CR LF); a failure is logged and the
     // text keeps what was read.

@@ -155,6 +155,22 @@ TEST_P(DriverConformance, ConnectionThroughTheFactory) {
     EXPECT_NE(conn->CreateScript(), nullptr);
 }
 
+// The database that a connection reached has one identity, whichever connection asks; another
+// database of the driver has another. (A generation run takes its lock and keeps its journal of
+// disabled triggers by it.)
+TEST_P(DriverConformance, DatabaseIdentityTellsDatabasesApart) {
+    auto one = Context->Connect();
+    auto two = Context->Connect();
+    const std::string identity = one->GetDatabaseIdentity();
+    EXPECT_FALSE(identity.empty());
+    EXPECT_EQ(identity, two->GetDatabaseIdentity());
+    std::unique_ptr<TDriverContext> other = GetParam().Make();
+    auto three = other->Connect();
+    EXPECT_FALSE(three->GetDatabaseIdentity().empty());
+    EXPECT_NE(identity, three->GetDatabaseIdentity());
+    EXPECT_EQ(identity, one->GetDatabaseIdentity());
+}
+
 // Parameters of the INSERT text: found by column name in any case, a blank in a name encoded,
 // values given back as set, cleared to NULL, and an unknown column refused.
 TEST_P(DriverConformance, ParametersOfTheInsertText) {

@@ -5,6 +5,8 @@
 #include "db/zDBQuery.h"
 #include "db/zDBScript.h"
 #include "generator/run/runTestSupport.h"
+#include "generator/run/zFWTriggerJournal.h"
+#include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
 #include "platform/sqlite/sqliteQuery.h"
 #include "support/fixedRandom.h"
@@ -14,6 +16,8 @@
 
 #include <algorithm>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace fw;
@@ -149,6 +153,76 @@ TEST(GenerationRunOracle, FailureInsideTheRunRestoresTriggersAndClosesTheTransac
     EXPECT_EQ("0", Scalar(*r.check, "SELECT COUNT(*) FROM ORDERS"));
     r.check->ExecuteSQL("INSERT INTO AUDITS (N) VALUES (5)");
     EXPECT_EQ("1", Scalar(*r.check, "SELECT COUNT(*) FROM AUDITS WHERE N = 99"));
+}
+
+// The journal of a killed run belongs to the database that the run reached, not to its connection
+// parameters: a run on another database reached with the same parameters (another emulation
+// folder) leaves alone a same-named trigger that is disabled there on purpose, and the journal,
+// which the next run on the killed run's own database replays there. (The emulated server refuses
+// rows of a table whose trigger is on: the runs that fill ORDERS have it off.)
+TEST(GenerationRunOracle, AKilledRunsJournalIsReplayedOnlyOnItsOwnDatabase) {
+    const auto journals = [] {
+        std::vector<std::string> names;
+        for (const DirEntry& e : ListDirectory(TFWTriggerJournal::Folder()))
+            names.push_back(e.name);
+        return names;
+    };
+    OracleRun a;
+    const TOraSettings settingsOfA = OraSettings();
+    {
+        a.project->OnTableStart = [](TFWProject*, const std::string&, int, int) { ::_exit(0); };
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            a.project->Generate(RunModeDatabase);
+            ::_exit(1);
+        }
+        int status = -1;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    ASSERT_FALSE(a.TriggerEnabled());
+    ASSERT_EQ(1u, journals().size());
+
+    OracleRun b; // another folder, the same connection parameters
+    ASSERT_NE(settingsOfA.DatabaseFile, OraSettings().DatabaseFile);
+    ASSERT_EQ(a.project->GetConnectionDescription(), b.project->GetConnectionDescription());
+    b.check->ExecuteSQL("ALTER TRIGGER ORD_TRG DISABLE");
+    b.project->Settings->SetValue("DISABLETRIGGERS", "0");
+    EXPECT_TRUE(b.project->Generate(RunModeDatabase));
+    EXPECT_FALSE(b.TriggerEnabled());
+    EXPECT_FALSE(b.Logged("an earlier run left disabled"));
+    EXPECT_EQ(1u, journals().size());
+    EXPECT_FALSE(a.TriggerEnabled());
+
+    OraSettings() = settingsOfA;
+    a.project->OnTableStart = nullptr;
+    EXPECT_TRUE(a.project->Generate(RunModeDatabase));
+    EXPECT_TRUE(a.Logged("Enabling the triggers that an earlier run left disabled: ORD_TRG."));
+    EXPECT_TRUE(a.TriggerEnabled());
+    EXPECT_TRUE(journals().empty());
+    EXPECT_FALSE(b.TriggerEnabled());
+}
+
+// Two runs into one database at once: the second, however its connection names the database (here
+// through a TNS alias instead of host, port and service), is refused before it does anything.
+TEST(GenerationRunOracle, ARunIsRefusedWhileAnotherFillsTheDatabase) {
+    OracleRun r;
+    std::string refusal;
+    r.project->OnTableStart = [&](TFWProject*, const std::string&, int number, int) {
+        if (number != 1) return;
+        RunProject other;
+        TVORAttribute* n = other.Column(other.Table("AUDITS", 1), "N", "NUMBER", "10");
+        other.Link();
+        RunProject::Sequence(n, 7);
+        EmulatedOracle::LogOnParams(*other.project->DBParams, "scott", "tiger");
+        other.project->DBParams->SetValue("CONNECTIONTYPE", "Tns name");
+        other.project->DBParams->SetValue("TNSNAME", "SALES_TNS");
+        refusal = ErrorOf([&] { other.project->Generate(RunModeDatabase); });
+    };
+    EXPECT_TRUE(r.project->Generate(RunModeDatabase));
+    EXPECT_TRUE(StartsStr("Another data generation run (process " + std::to_string(::getpid()) + ", ", refusal))
+        << refusal;
+    EXPECT_EQ("0", Scalar(*r.check, "SELECT COUNT(*) FROM AUDITS WHERE N = 7"));
 }
 
 namespace {

@@ -614,6 +614,9 @@ public:
     bool Failing = false;
     TDBErrorCategory Category = TDBErrorCategory::Constraint;
     int Executions = 0;
+    // The message of a constraint error that the statement (with its values) raises; none when
+    // it answers the empty text.
+    std::function<std::string(const RecordedStatement&)> FailWith;
 
 private:
     Record* record_;
@@ -623,6 +626,10 @@ FailingQuery::FailingQuery(FailingConnection* connection) : RecordingQuery(conne
 
 void FailingQuery::ExecSQL() {
     RecordingQuery::ExecSQL();
+    if (owner_->FailWith) {
+        const std::string message = owner_->FailWith(owner_->Statements.back());
+        if (!message.empty()) throw EDatabaseError(message, 19, 19, TDBErrorCategory::Constraint);
+    }
     if (StartsStr("INSERT", GetSQLText()) && owner_->Failing && ++owner_->Executions >= 2)
         throw EDatabaseError("disk gone", 10, 10, owner_->Category);
 }
@@ -872,6 +879,190 @@ TEST(GenerationRunDatabase, FailingClosingStepRollsBackTheClosingTransaction) {
     EXPECT_EQ(1, posts);
 }
 
+// A table's result keeps each message of its failed rows once, with the statement of the first row
+// that failed with it and the number of rows that did (up to MaxFailureMessages messages), and the
+// message of the last failed row; the run's summary counts them.
+TEST(GenerationRunResult, FailedRowsKeepEachMessageOnceWithItsFirstStatement) {
+    const std::string duplicate = "ORA-00001: unique constraint (T1_PK) violated";
+    const std::string precision = "ORA-01438: value larger than specified precision allowed for this column";
+    DatabaseFixture f;
+    for (TVOREntity* table : {f.t1, f.t2})
+        dynamic_cast<TVORAttribute*>(table->Attributes[0])->SetPrimaryKey(true); // a retry takes the next key
+    f.t1->ExtendedProperties.SetValue("ep_RowsToGenerate", "5");
+    f.setup = [&](FailingConnection& c) {
+        c.FailWith = [&](const RecordedStatement& s) -> std::string {
+            if (StartsStr("INSERT INTO \"T1\"", s.SQL)) {
+                const int64_t a = s.Param("A").AsInteger();
+                if (a == 5) return precision;
+                return a % 3 == 0 ? duplicate : std::string();
+            }
+            if (StartsStr("INSERT INTO \"T2\"", s.SQL)) {
+                const int64_t b = s.Param("B").AsInteger();
+                return b >= 2 && b <= 30 ? "check constraint violated by " + IntToStr(b) : std::string();
+            }
+            return std::string();
+        };
+    };
+    TFWRunResult result;
+    ASSERT_TRUE(f.project->Generate(RunModeDatabase, &result));
+    ASSERT_EQ(2u, result.Tables.size());
+    const TFWTableRunResult& t1 = result.Tables[0];
+    EXPECT_EQ(5, t1.Rows);
+    EXPECT_EQ(3, t1.FailedRows); // keys 3, 5 and 6
+    ASSERT_EQ(2u, t1.Failures.size());
+    EXPECT_EQ(duplicate, t1.Failures[0].Message);
+    EXPECT_EQ("INSERT INTO \"T1\" (\"A\") VALUES (3)", t1.Failures[0].Statement);
+    EXPECT_EQ(2, t1.Failures[0].Count);
+    EXPECT_EQ(precision, t1.Failures[1].Message);
+    EXPECT_EQ("INSERT INTO \"T1\" (\"A\") VALUES (5)", t1.Failures[1].Statement);
+    EXPECT_EQ(1, t1.Failures[1].Count);
+    EXPECT_EQ(duplicate, t1.LastFailure);
+    // 29 rows fail, each with a message of its own: the first 20 messages are kept
+    const TFWTableRunResult& t2 = result.Tables[1];
+    EXPECT_EQ(3, t2.Rows);
+    EXPECT_EQ(29, t2.FailedRows);
+    ASSERT_EQ(MaxFailureMessages, t2.Failures.size());
+    EXPECT_EQ("check constraint violated by 2", t2.Failures.front().Message);
+    EXPECT_EQ("check constraint violated by 21", t2.Failures.back().Message);
+    EXPECT_EQ("INSERT INTO \"T2\" (\"B\") VALUES (21)", t2.Failures.back().Statement);
+    EXPECT_EQ("check constraint violated by 30", t2.LastFailure);
+    EXPECT_EQ(32, result.FailedRows);
+    EXPECT_TRUE(result.TablesShort.empty());
+    EXPECT_EQ("Summary: 8 rows generated, 32 failed tries, 0 tables stopped short.", RunSummaryMessage(result));
+}
+
+// A run stopped by the time-out logs, right after the time-out message, which table's rows kept
+// failing and with what; the tables stopped short are the one it stopped in and those after it.
+TEST(GenerationRunResult, TimeOutSaysWhichRowsKeptFailingAndWithWhat) {
+    DatabaseFixture f;
+    f.setup = [](FailingConnection& c) { c.Failing = true; };
+    f.project->Settings->SetValue("TIMEOUTSECONDS", "5");
+    SteppingClock clock;
+    clock.Step = 700;
+    TFWGenerationRun run(*f.project);
+    run.Clock = &clock;
+    EXPECT_FALSE(run.Execute(RunModeDatabase));
+    ASSERT_TRUE(run.Result.TimedOut);
+    const int64_t failed = run.Result.FailedRows;
+    ASSERT_GT(failed, 0);
+    const auto timeOut = std::find(f.log.begin(), f.log.end(), "Timing out due to no successful generation for 5 seconds.");
+    ASSERT_NE(f.log.end(), timeOut);
+    ASSERT_NE(f.log.end(), timeOut + 1);
+    EXPECT_EQ("Table \"T1\" made 1 of 3 rows; " + IntToStr(failed) + " tries failed, the last with: disk gone",
+              *(timeOut + 1));
+    EXPECT_EQ(*(timeOut + 1), TimeOutReasonMessage(run.Result.Tables.at(0)));
+    EXPECT_EQ((std::vector<std::string>{"T1", "T2"}), run.Result.TablesShort);
+    EXPECT_EQ("Summary: 1 rows generated, " + IntToStr(failed) + " failed tries, 2 tables stopped short (T1, T2).",
+              RunSummaryMessage(run.Result));
+}
+
+// A table that cannot be emptied ends the run before any row is made, with a message of its own;
+// the closing steps still run. The tables emptied before it are named as emptied and not refilled,
+// unless the rollback of the emptying transaction gave them their rows back.
+TEST(GenerationRunDatabase, ATableThatCannotBeEmptiedEndsTheRunBeforeAnyRow) {
+    const struct {
+        const char* what;
+        const char* perTransaction;
+        bool rowsBackAfterRollback; // what counting the rows of T2 answers after the rollback
+        std::vector<std::string> emptied;
+    } cases[] = {
+        {"in a transaction", "10", true, {}},
+        {"in a transaction that the engine cannot roll back", "10", false, {"T2 (0 of 3 rows)"}},
+        {"without transactions", "0", true, {"T2 (0 of 3 rows)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DatabaseFixture f;
+        f.t1->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
+        f.t2->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
+        f.project->Settings->SetValue("RECORDSPERTRANSACTION", c.perTransaction);
+        f.setup = [&](FailingConnection& conn) {
+            conn.FailOn("DELETE FROM \"T1\"", "ORA-30006: resource busy; acquire with WAIT timeout expired");
+            if (c.rowsBackAfterRollback)
+                conn.AddRows("SELECT COUNT(*) FROM \"T2\"", {"N"}, {{TVariant(static_cast<int64_t>(3))}});
+        };
+        TFWRunResult result;
+        EXPECT_EQ("Error while deleting all records from table \"T1\". ORA-30006: resource busy; acquire with WAIT "
+                  "timeout expired. The run stopped before making any row.",
+                  ErrorOf([&] { f.project->Generate(RunModeDatabase, &result); }));
+        EXPECT_TRUE(result.Failed);
+        EXPECT_TRUE(result.Tables.empty());
+        EXPECT_TRUE(f.events.empty());
+        for (const RecordedStatement& s : f.record.Statements)
+            EXPECT_FALSE(StartsStr("INSERT", s.SQL)) << s.SQL;
+        EXPECT_TRUE(f.Ran("DELETE FROM \"T2\""));
+        EXPECT_TRUE(f.Ran("ALTER TRIGGER \"TRG1\" ENABLE"));
+        EXPECT_TRUE(f.Ran("UPDATE AFTERWARDS SET X = 1"));
+        EXPECT_TRUE(result.RestoreFailures.empty());
+        EXPECT_EQ(c.emptied, result.EmptiedNotRefilled);
+        EXPECT_EQ(!c.emptied.empty(),
+                  std::find(f.log.begin(), f.log.end(), "Tables emptied and not refilled: T2 (0 of 3 rows).") !=
+                      f.log.end());
+        EXPECT_EQ((std::vector<std::string>{"T1", "T2"}), result.TablesShort);
+    }
+}
+
+// However a run stops short (cancelled, timed out, ended by an exception), it names the tables that
+// it emptied and did not fill again, in its result and in its log; in a SQL file only those that the
+// file empties count.
+TEST(GenerationRunResult, EmptiedTablesThatWereNotRefilledAreNamed) {
+    enum End { Finished, CancelledBeforeT2, TimedOutInT1, FailedInT2 };
+    const struct {
+        const char* what;
+        int mode;
+        bool perTable;
+        End end;
+        std::vector<std::string> emptied;
+    } cases[] = {
+        {"finished", RunModeDatabase, false, Finished, {}},
+        {"cancelled", RunModeDatabase, false, CancelledBeforeT2, {"T2 (0 of 3 rows)"}},
+        {"timed out", RunModeDatabase, false, TimedOutInT1, {"T1 (1 of 3 rows)", "T2 (0 of 3 rows)"}},
+        {"failed, the open transaction rolled back", RunModeDatabase, false, FailedInT2, {"T2 (0 of 3 rows)"}},
+        {"SQL file, cancelled", RunModeSQLFile, false, CancelledBeforeT2, {"T2 (0 of 3 rows)"}},
+        {"SQL file, failed: the file stays as it was", RunModeSQLFile, false, FailedInT2, {}},
+        {"one SQL file per table, failed: the opening file stands", RunModeSQLFile, true, FailedInT2,
+         {"T2 (0 of 3 rows)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DatabaseFixture f;
+        f.t1->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
+        f.t2->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
+        f.project->OutputFileName = MakeTempDir("emptied") + "out.sql";
+        if (c.perTable) f.project->OutputFolder = MakeTempDir("emptied");
+        if (c.end == TimedOutInT1) {
+            f.setup = [](FailingConnection& conn) { conn.Failing = true; };
+            f.project->Settings->SetValue("TIMEOUTSECONDS", "5");
+        }
+        f.project->OnTableStart = [&](TFWProject* sender, const std::string&, int number, int) {
+            if (c.end == CancelledBeforeT2 && number == 2) sender->Running = false;
+        };
+        f.project->OnTableProgress = [&](TFWProject* sender, int, int64_t rows, int64_t) {
+            if (c.end == FailedInT2 && sender->CurrentRun->Tables.size() == 2 && rows == 2)
+                throw std::runtime_error("window closed");
+        };
+        SteppingClock clock;
+        clock.Step = 700;
+        TFWGenerationRun run(*f.project);
+        run.Clock = &clock;
+        try {
+            EXPECT_EQ(c.end == Finished, run.Execute(c.mode));
+        } catch (const std::exception& e) {
+            EXPECT_EQ(FailedInT2, c.end) << e.what();
+        }
+        EXPECT_EQ(c.emptied, run.Result.EmptiedNotRefilled);
+        const bool logged =
+            std::any_of(f.log.begin(), f.log.end(), [](const std::string& l) { return StartsStr("Tables emptied", l); });
+        EXPECT_EQ(!c.emptied.empty(), logged);
+        if (!c.emptied.empty()) {
+            EXPECT_EQ(EmptiedNotRefilledMessage(run.Result), f.log.back());
+        }
+        if (c.end == TimedOutInT1) {
+            EXPECT_EQ("Tables emptied and not refilled: T1 (1 of 3 rows), T2 (0 of 3 rows).", f.log.back());
+        }
+    }
+}
+
 namespace {
 
 const char* const EnableTrg1 = "ALTER TRIGGER \"TRG1\" ENABLE";
@@ -938,6 +1129,30 @@ TEST(TriggerJournal, TriggersOfAKilledRunAreEnabledByTheNextRunAgainstTheDatabas
     }
 }
 
+// Databases whose names differ get different keys in the file names of journals and run locks,
+// also where making a name safe for a file, or cutting a long one, would make them alike.
+TEST(TriggerJournal, DatabasesWithDifferentNamesGetDifferentKeys) {
+    const struct {
+        std::string one, other;
+    } cases[] = {
+        {"oracle:/db/a/b.db", "oracle:_db_a_b.db"},
+        {".hidden", "_hidden"},
+        {std::string(70, 'n') + "1", std::string(70, 'n') + "2"},
+        {"plain", "Plain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.one);
+        const std::string one = TFWTriggerJournal::DatabaseKey(c.one);
+        const std::string other = TFWTriggerJournal::DatabaseKey(c.other);
+        EXPECT_NE(one, other);
+        for (const std::string& key : {one, other}) {
+            EXPECT_LE(key.size(), 60u);
+            EXPECT_EQ(SafeFileName(key), key);
+        }
+    }
+    EXPECT_EQ("plain", TFWTriggerJournal::DatabaseKey("plain"));
+}
+
 // A trigger that a failed run could not enable is reported in the run's result and stays in the
 // journal, for the next run to enable; the desktop program and fw both run through Generate.
 TEST(TriggerJournal, ATriggerThatCouldNotBeEnabledIsReportedAndKeptForTheNextRun) {
@@ -964,24 +1179,38 @@ TEST(TriggerJournal, ATriggerThatCouldNotBeEnabledIsReportedAndKeptForTheNextRun
     EXPECT_TRUE(Journals().empty());
 }
 
-// The journal of a run that is still going is left alone by a run against the same database, also
-// in the same process, and goes when its own run has enabled its triggers.
-TEST(TriggerJournal, AJournalOfARunStillGoingIsLeftAlone) {
+// A second run against a database that a run is filling, also in the same process, is refused at
+// once with a message that names the process of the run that holds the database, and does nothing
+// to it: the first run's journal is left alone and goes when its own run has enabled its triggers.
+// A run against another database goes on meanwhile, and once the first run is over the database
+// takes a run again.
+TEST(TriggerJournal, ASecondRunAgainstTheDatabaseIsRefusedAndLeavesTheJournalAlone) {
     DatabaseFixture f;
     f.project->DBParams->SetValue("DATABASENAME", "LIVE");
     bool otherEnabled = true;
+    bool otherConnected = true;
+    std::string refusal;
     f.project->OnTableStart = [&](TFWProject*, const std::string&, int number, int) {
         if (number != 1) return;
         EXPECT_EQ(1u, Journals().size());
         LaterRun other("LIVE");
-        EXPECT_TRUE(other.project->Generate(RunModeDatabase));
+        refusal = ErrorOf([&] { other.project->Generate(RunModeDatabase); });
         otherEnabled = other.Ran(EnableTrg1);
+        otherConnected = !other.Calls().empty() && other.Calls().back() != "Disconnect";
         EXPECT_EQ(1u, Journals().size());
+        LaterRun elsewhere("ELSEWHERE");
+        EXPECT_TRUE(elsewhere.project->Generate(RunModeDatabase));
     };
     ASSERT_TRUE(f.project->Generate(RunModeDatabase));
+    const std::string program = ExtractFileName(GetExeFileName());
+    EXPECT_EQ(Format(DatabaseInUseMessage, {std::to_string(::getpid()) + ", " + program}), refusal);
     EXPECT_FALSE(otherEnabled);
+    EXPECT_FALSE(otherConnected);
     EXPECT_TRUE(f.Ran(EnableTrg1));
     EXPECT_TRUE(Journals().empty());
+    LaterRun after("LIVE");
+    EXPECT_TRUE(after.project->Generate(RunModeDatabase));
+    EXPECT_TRUE(FolderNames(TFWRunLock::Folder()).empty());
 }
 
 TEST(GenerationRunDatabase, BinarySourceValuesTravelThroughThePrivateTemporaryFolder) {

@@ -1,0 +1,103 @@
+#include "generator/run/zFWRunLock.h"
+
+#include "core/text/zGlobals.h"
+#include "generator/run/zFWTriggerJournal.h"
+#include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlStrings.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fw {
+
+const char* const DatabaseInUseMessage =
+    "Another data generation run (process %s) is using this database. Try again when it has ended.";
+
+namespace {
+
+// What the file of a lock that another run holds says about that run: "<pid>, <program>". A run
+// that has just taken the lock may not have written it yet: the reading is tried a few times.
+std::string HolderOf(int fd) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        char buffer[256];
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer - 1, 0);
+        if (n > 0) {
+            std::string text(buffer, static_cast<size_t>(n));
+            const size_t end = text.find('\n');
+            if (end != std::string::npos) {
+                text.resize(end);
+                const size_t blank = text.find(' ');
+                return blank == std::string::npos ? text : text.substr(0, blank) + ", " + text.substr(blank + 1);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return "unknown";
+}
+
+[[noreturn]] void CannotLock(const std::string& fileName, int err) {
+    throw std::runtime_error("Cannot lock the database for the run: \"" + fileName + "\". " + std::strerror(err));
+}
+
+} // namespace
+
+std::string TFWRunLock::Folder() {
+    const std::string user = GetUserFolderPath();
+    return user.empty() ? std::string() : user + "locks/";
+}
+
+TFWRunLock::TFWRunLock(const std::string& database) {
+    const std::string folder = Folder();
+    if (folder.empty()) return;
+    ForceDirectories(folder);
+    const std::string fileName = folder + TFWTriggerJournal::DatabaseKey(database) + ".lock";
+    const std::string osName = ToOsPath(fileName);
+    for (;;) {
+        const int fd = ::open(osName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) CannotLock(fileName, errno);
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            if (err == EWOULDBLOCK) {
+                const std::string holder = HolderOf(fd);
+                ::close(fd);
+                throw EDatabaseInUse(Format(DatabaseInUseMessage, {holder}));
+            }
+            ::close(fd);
+            CannotLock(fileName, err);
+        }
+        // A run that ended removes its file while it still holds the lock: the file locked here must
+        // be the one that the name gives now, or the lock guards nothing.
+        struct stat locked, named;
+        if (::fstat(fd, &locked) == 0 && ::lstat(osName.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
+            locked.st_ino == named.st_ino) {
+            fd_ = fd;
+            break;
+        }
+        ::close(fd);
+    }
+    fileName_ = fileName;
+    const std::string exe = GetExeFileName();
+    const std::string text =
+        std::to_string(::getpid()) + (exe.empty() ? std::string() : " " + ExtractFileName(exe)) + "\n";
+    if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
+        const int err = errno;
+        ::unlink(osName.c_str());
+        ::close(fd_);
+        fd_ = -1;
+        CannotLock(fileName, err);
+    }
+}
+
+TFWRunLock::~TFWRunLock() {
+    if (fd_ < 0) return;
+    ::unlink(ToOsPath(fileName_).c_str());
+    ::close(fd_);
+}
+
+} // namespace fw
