@@ -336,6 +336,10 @@ std::string TOraStmt::Blob(int col) const {
              : std::string();
 }
 
+double TOraStmt::Real(int col) const {
+    return sqlite3_column_double(st_, col);
+}
+
 int64_t TOraStmt::Int(int col) const {
     return sqlite3_column_int64(st_, col);
 }

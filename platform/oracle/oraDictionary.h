@@ -58,6 +58,7 @@ public:
     std::string Text(int col) const;
     std::string Blob(int col) const;
     int64_t Int(int col) const;
+    double Real(int col) const;
     std::optional<int64_t> OptInt(int col) const;
     std::optional<std::string> OptText(int col) const;
 

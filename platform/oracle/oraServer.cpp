@@ -157,7 +157,16 @@ void TOraSession::KeepDrawnValues() noexcept {
     }
 }
 
+// A kept shape: the SQLite text of its translation, prepared once, and its parameters V1, V2 ...
+struct TOraSession::TShape {
+    std::string Text;
+    std::unique_ptr<TSQLiteQuery> Query;
+    std::vector<TSQLiteParam*> Params;
+};
+
 TOraSession::~TOraSession() {
+    shapes_.clear();
+    realOf_.reset();
     schemaVersion_.reset();
 }
 
@@ -285,6 +294,7 @@ int TOraSession::Authorize(void* session, int action, const char* a, const char*
 }
 
 void TOraSession::Forget() {
+    shapes_.clear();
     cache_.clear();
     recent_.clear();
     columns_.clear();
@@ -415,7 +425,82 @@ int64_t TOraSession::ExecuteServerStatement(const TOraTranslation& t) {
     return Execute(t.Source);
 }
 
+double TOraSession::RealOf(const std::string& number) {
+    // The engine's own reading of a number's text, as its parser reads one in a statement.
+    if (!realOf_) realOf_ = std::make_unique<TOraStmt>(db_, "SELECT CAST(? AS REAL)");
+    realOf_->Bind(1, number);
+    const double value = realOf_->Step() ? realOf_->Real(0) : 0.0;
+    realOf_->Reset();
+    return value;
+}
+
+bool TOraSession::ExecuteShaped(const std::string& text, int64_t& rows) {
+    // Only an INSERT can have a shape: anything else is told by its first word.
+    size_t at = text.find_first_not_of(" \t\r\n");
+    if (at == std::string::npos || text.size() - at < 6 || !SameText(text.substr(at, 6), "INSERT")) return false;
+    if (!OraInsertShape(text, shapeKey_, shapeValues_)) return false;
+    FollowOtherSessions();
+    auto it = shapes_.find(shapeKey_);
+    if (it == shapes_.end()) {
+        // What is kept stays a few shapes, as the translations of texts.
+        if (shapes_.size() >= kTranslationsKept) shapes_.clear();
+        std::unique_ptr<TShape> shape;
+        try {
+            const TOraTranslation t = OraTranslate(*this, shapeKey_);
+            if (t.Kind == TOraTranslation::Sql && !t.ReturnsRows) {
+                shape = std::make_unique<TShape>();
+                shape->Text = t.Text;
+                shape->Query = std::make_unique<TSQLiteQuery>(&db_);
+                shape->Query->SetSingleStatement(true);
+                shape->Query->SetSQLText(t.Text);
+                for (size_t k = 1; k <= shapeValues_.size() && shape; ++k) {
+                    TSQLiteParam* p = shape->Query->FindParam("V" + std::to_string(k));
+                    if (p) shape->Params.push_back(p);
+                    else shape.reset();
+                }
+            }
+        } catch (const std::exception&) {
+            // The text's own translation answers.
+            shape.reset();
+        }
+        ++shapesTranslated_;
+        it = shapes_.emplace(shapeKey_, std::move(shape)).first;
+    }
+    TShape* shape = it->second.get();
+    if (!shape) return false;
+    try {
+        for (size_t k = 0; k < shapeValues_.size(); ++k) {
+            TOraShapeValue& v = shapeValues_[k];
+            TSQLiteParam& p = *shape->Params[k];
+            switch (v.Kind) {
+            case TOraShapeValue::Null:
+                p.SetNull();
+                break;
+            case TOraShapeValue::String:
+                p.SetValue(TVariant(std::move(v.Text)));
+                break;
+            case TOraShapeValue::Integer:
+                p.SetValue(TVariant(v.Int));
+                break;
+            case TOraShapeValue::Real:
+                p.SetValue(TVariant(RealOf(v.Text)));
+                break;
+            }
+        }
+        TUserStatement user(*this);
+        shape->Query->ExecSQL();
+        rows = shape->Query->RowsAffected();
+        return true;
+    } catch (const EDatabaseError& e) {
+        throw OraMapError(e, this, shape->Text);
+    } catch (const std::exception& e) {
+        throw OraInternalError(e);
+    }
+}
+
 int64_t TOraSession::Execute(const std::string& text) {
+    int64_t shaped = 0;
+    if (ExecuteShaped(text, shaped)) return shaped;
     std::shared_ptr<const TOraTranslation> t;
     try {
         t = Translate(text);

@@ -30,7 +30,10 @@
 namespace fw {
 
 struct TOraTranslation;
+struct TOraShapeValue;
 class TOraStmt;
+class TSQLiteQuery;
+class TSQLiteParam;
 
 struct TOraSettings {
     std::string Folder;       // with a trailing "/"
@@ -124,8 +127,13 @@ public:
     // answers the rows affected. A block runs all or nothing: when one of its statements fails,
     // what it did since it began (or since its last COMMIT or ROLLBACK) is undone.
     int64_t ExecuteServerStatement(const TOraTranslation& translation);
-    // Runs one Oracle statement without parameters; answers the rows affected.
+    // Runs one Oracle statement without parameters; answers the rows affected. An INSERT of
+    // literal values runs through the translation of its shape (OraInsertShape), kept with its
+    // prepared statement for every later INSERT of the same shape, its values bound.
     int64_t Execute(const std::string& text);
+    // How many shapes of INSERTs were translated since the session began (each shape once while
+    // its translation is kept).
+    int ShapesTranslated() const { return shapesTranslated_; }
 
     // The sequence values of this session (CURRVAL).
     std::unordered_map<std::string, int64_t>& CurrentValues() { return currval_; }
@@ -153,6 +161,11 @@ private:
     TOraSession() = default;
     void Attach(const std::string& databaseFile);
     int64_t ExecuteBlock(const std::vector<std::string>& statements);
+    // Execute for an INSERT that has a shape: false when it has none (or the shape does not
+    // translate), for the text's own translation to run and answer.
+    bool ExecuteShaped(const std::string& text, int64_t& rows);
+    // A number that is no 64-bit whole number, as the engine reads it in a statement's text.
+    double RealOf(const std::string& number);
     // Forgets the translations and what was read of the catalogue.
     void Forget();
     // Forgets them when another session has changed the database's tables since.
@@ -177,6 +190,13 @@ private:
     std::unordered_map<std::string, std::vector<TOraColumnInfo>> columns_; // by "OWNER.TABLE"
     std::unordered_map<std::string, std::string> owners_;                  // by name
     std::unique_ptr<TOraStmt> schemaVersion_;
+    // The kept shapes of INSERTs (a null entry: a shape without a translation of its own).
+    struct TShape;
+    std::unordered_map<std::string, std::unique_ptr<TShape>> shapes_;
+    std::vector<TOraShapeValue> shapeValues_;
+    std::string shapeKey_;
+    int shapesTranslated_ = 0;
+    std::unique_ptr<TOraStmt> realOf_;
     int64_t knownSchemaVersion_ = -1;
 };
 

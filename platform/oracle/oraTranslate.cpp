@@ -1274,4 +1274,96 @@ TOraTranslation OraTranslate(TOraSession& session, const std::string& text) {
     return t;
 }
 
+namespace {
+
+bool HasParam(const TOraTokens& L) {
+    for (const TOraToken& t : L)
+        if (t.Kind == TOraToken::Param || (t.Kind == TOraToken::Group && HasParam(t.Kids))) return true;
+    return false;
+}
+
+// A number as the engine reads it: a whole number that fits 64 bits is one (the sign is part of
+// it, so that -9223372036854775808 is one too), anything else a real of the text.
+TOraShapeValue NumberValue(const std::string& digits, bool negative) {
+    TOraShapeValue v;
+    const bool whole = !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos;
+    if (whole) {
+        const uint64_t limit = negative ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1;
+        uint64_t n = 0;
+        bool fits = true;
+        for (const char c : digits) {
+            const uint64_t d = static_cast<uint64_t>(c - '0');
+            if (n > (limit - d) / 10) {
+                fits = false;
+                break;
+            }
+            n = n * 10 + d;
+        }
+        if (fits) {
+            v.Kind = TOraShapeValue::Integer;
+            v.Int = negative ? static_cast<int64_t>(0 - n) : static_cast<int64_t>(n);
+            return v;
+        }
+    }
+    v.Kind = TOraShapeValue::Real;
+    v.Text = negative ? "-" + digits : digits;
+    return v;
+}
+
+} // namespace
+
+bool OraInsertShape(const std::string& text, std::string& shape, std::vector<TOraShapeValue>& values) {
+    values.clear();
+    TOraTokens L;
+    try {
+        L = OraLex(text);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (L.size() < 5 || !L[0].Is("INSERT") || !L[1].Is("INTO") || L[2].Kind != TOraToken::Name) return false;
+    size_t i = 3;
+    if (L[i].Kind == TOraToken::Name && !L[i].Is("VALUES")) ++i; // alias
+    if (i < L.size() && L[i].Kind == TOraToken::Group) ++i;      // columns
+    if (i + 1 >= L.size() || !L[i].Is("VALUES") || L[i + 1].Kind != TOraToken::Group) return false;
+    for (size_t k = i + 2; k < L.size(); ++k)
+        if (!L[k].IsOp(";")) return false;
+    if (HasParam(L)) return false;
+    const TOraTokens& kids = L[i + 1].Kids;
+    shape.clear();
+    size_t copied = 0;
+    size_t from = 0;
+    while (from <= kids.size()) {
+        size_t to = from;
+        while (to < kids.size() && !kids[to].IsOp(","))
+            ++to;
+        const size_t n = to - from;
+        const TOraToken* lit = n >= 1 ? &kids[to - 1] : nullptr;
+        bool taken = true;
+        if (n == 1 && lit->Kind == TOraToken::String) {
+            TOraShapeValue v;
+            v.Kind = TOraShapeValue::String;
+            v.Text = OraStringValue(*lit);
+            values.push_back(std::move(v));
+        } else if (n == 1 && lit->Kind == TOraToken::Number) {
+            values.push_back(NumberValue(lit->Text, false));
+        } else if (n == 2 && lit->Kind == TOraToken::Number && (kids[from].IsOp("-") || kids[from].IsOp("+"))) {
+            values.push_back(NumberValue(lit->Text, kids[from].IsOp("-")));
+        } else if (n == 1 && lit->Is("NULL")) {
+            values.push_back(TOraShapeValue());
+        } else {
+            taken = false;
+        }
+        if (taken) {
+            const size_t begin = kids[from].Begin;
+            shape.append(text, copied, begin - copied);
+            shape += ":V" + std::to_string(values.size());
+            copied = lit->End;
+        }
+        from = to + 1;
+    }
+    if (values.empty()) return false;
+    shape.append(text, copied, std::string::npos);
+    return true;
+}
+
 } // namespace fw

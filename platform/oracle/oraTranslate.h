@@ -16,6 +16,7 @@
 #include "platform/oracle/oraFunctions.h"
 #include "platform/oracle/oraLexer.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +69,28 @@ struct TOraTranslation {
 
 // Translates one statement for the session's user.
 TOraTranslation OraTranslate(TOraSession& session, const std::string& text);
+
+// A value of an INSERT that its shape (OraInsertShape) takes as a parameter.
+struct TOraShapeValue {
+    enum TKind {
+        Null,    // NULL
+        String,  // a text literal: Text holds its value
+        Integer, // a whole number that fits 64 bits: Int
+        Real,    // any other number: Text holds it as written, with its sign
+    };
+    TKind Kind = Null;
+    std::string Text;
+    int64_t Int = 0;
+};
+
+// The shape of INSERT INTO t [alias] [(columns)] VALUES (...) without parameters: the text with
+// every value that is one literal alone (a text in any of its forms, a number with or without a
+// sign, NULL) replaced by a parameter :V1, :V2 ... in order, and those values. Texts that differ
+// in such values only have one shape, and the shape's translation run with the values stores what
+// the translation of the text stores; any other value (an expression, a call, DATE '...') stays in
+// the shape as written. False for any other statement, one with parameters, or one without such
+// values.
+bool OraInsertShape(const std::string& text, std::string& shape, std::vector<TOraShapeValue>& values);
 
 // The SQLite form of an expression (a CHECK condition, a DEFAULT, an index expression).
 std::string OraTranslateExpression(TOraSession& session, const TOraTokens& tokens);
