@@ -20,6 +20,14 @@ const char* const kVersionMessage =
     "Error opening project file. You are opening a file that has been saved in an "
     "application with an older/newer version number.";
 
+// Whether the bytes are those of a project file of some version: its root or one of its version
+// elements, in any case.
+bool HoldsAProject(const std::string& bytes) {
+    for (const char* tag : {"<fillwright>", "<appversion>", "<fileformatversion>"})
+        if (PosNoCaseFrom(tag, bytes, 1) > 0) return true;
+    return false;
+}
+
 // The message of the exception in flight; any type of exception has one.
 std::string CurrentExceptionMessage() {
     try {
@@ -134,7 +142,7 @@ void TVORConsole::ValidateParameters() {
 void TVORConsole::RequireFileExists(const std::string& name) {
     if (GivenParameters.IndexOf(name) < 0) return;
     const std::string value = GivenParameters.GetValue(name);
-    if (!FileExists(value))
+    if (!EntryExists(value))
         throw std::runtime_error(Format("Parameter \"%s\". File \"%s\" does not exist.", {name, value}));
 }
 
@@ -151,10 +159,17 @@ void TVORConsole::RequireDirectoryExists(const std::string& name) {
 }
 
 void TVORConsole::CheckProjectVersion() {
-    if (FindInFile(GivenParameters.GetValue("FILE"), "<APPVERSION>" + ProductVersion, 0) < 0) {
-        ExitCode = -13;
-        throw std::runtime_error(kVersionMessage);
-    }
+    const std::string fileName = GivenParameters.GetValue("FILE");
+    std::string bytes;
+    int error = 0;
+    // A file that cannot be read, or that is no project at all, is not one of another version.
+    if (!ReadFileBytesOrError(fileName, bytes, error))
+        throw std::runtime_error(ProjectFileUnreadableMessage(fileName, error));
+    if (bytes.find("<APPVERSION>" + ProductVersion) != std::string::npos) return;
+    if (!HoldsAProject(bytes))
+        throw std::runtime_error("The file \"" + fileName + "\" cannot be read: it is not a project file.");
+    ExitCode = -13;
+    throw std::runtime_error(kVersionMessage);
 }
 
 void TVORConsole::WriteLines(const std::string& text) {

@@ -53,15 +53,18 @@ public:
     // named again), any other argument is the value of the parameter named last (without
     // enclosing double quotes); a value before any name is dropped.
     void ParseCommandLine();
-    // When the parameter is given and no file of its value exists, raises
-    // "Parameter \"<name>\". File \"<value>\" does not exist.".
+    // When the parameter is given and nothing of its value's name exists, raises
+    // "Parameter \"<name>\". File \"<value>\" does not exist." (a folder of that name is left to
+    // the reading of the file, which says why it cannot be read).
     void RequireFileExists(const std::string& name);
     // When the parameter is given and the folder of its value does not exist, raises
     // "Parameter \"<name>\". Directory \"<folder>\" does not exist.". A value without a folder
     // part names a file in the current folder; an empty or blank value fails with the empty folder.
     void RequireDirectoryExists(const std::string& name);
     // The file of the parameter "FILE" must hold "<APPVERSION>" followed by ProductVersion; when
-    // not, ExitCode := -13 and the version message is raised.
+    // not, ExitCode := -13 and the version message is raised. A file that cannot be read raises
+    // ProjectFileUnreadableMessage (the system's reason), and one that holds no project at all (no
+    // root, no version element) says so; those two leave ExitCode as it is.
     void CheckProjectVersion();
     // Writes the text as lines (an empty text as one empty line) and remembers the cursor.
     void WriteLines(const std::string& text);

@@ -318,6 +318,19 @@ void TSQLLiteralWriter::Append(const TVariant& value, bool quote, std::string& o
         return;
     }
     if (kind_ == KindText) {
+        // The bytes of a binary column (a file's content) on Oracle: a quoted text would be read as
+        // hexadecimal digits there, so they are written as such.
+        if (type == TVarType::Bytes && group_ == tgBinary && nulAsChr_ && quote) {
+            static const char digits[] = "0123456789ABCDEF";
+            const std::string& bytes = value.StringRef();
+            out += "HEXTORAW('";
+            for (const char c : bytes) {
+                out += digits[static_cast<unsigned char>(c) >> 4];
+                out += digits[static_cast<unsigned char>(c) & 0x0F];
+            }
+            out += "')";
+            return;
+        }
         if (type == TVarType::String || type == TVarType::Bytes) {
             const std::string& text = value.StringRef();
             AppendText(text.data(), text.size(), quote, out);

@@ -16,6 +16,13 @@ namespace {
 const char* const kPasswordParam = "PASSWORD";
 const char* const kLocationParams[] = {"SERVERNAME", "HOST", "DATABASEFILE", "DATABASEDIRECTORY"};
 
+// The file writes a NUL of a text as a blank, so a name holding one would not read back as itself,
+// and two profiles could come back under one name: such a name is refused.
+void RequireNameWithoutNul(const std::string& name) {
+    if (name.find('\0') != std::string::npos)
+        throw std::runtime_error("The name of a stored connection cannot hold a NUL character.");
+}
+
 } // namespace
 
 std::string DefaultDBConnectionsFileName() {
@@ -83,6 +90,7 @@ std::string TVORStoredDBConnection::GetPropertyValue(const std::string& name) {
 }
 
 void TVORStoredDBConnection::SetPropertyValue(const std::string& name, const std::string& value) {
+    if (SameText(name, "ObjectName")) RequireNameWithoutNul(value);
     TVORNamedObject::SetPropertyValue(name, value);
     if (SameText(name, "ObjectName")) return;
     if (SameText(name, "DatabaseType")) {
@@ -126,6 +134,8 @@ std::string TVORStoredDBConnection::SaveContent() const {
 
 bool TVORStoredDBConnection::LoadContent(const std::string& text) {
     TVORNamedObject::LoadContent(text);
+    // A profile under such a name is not loaded (the list drops what it cannot load).
+    RequireNameWithoutNul(GetName());
     SetDBID(ReadOwnElement("DBID", text, ""));
     Params.LoadFromXML(ReadOwnElementRaw("DBPARAMS", text, ""));
     PasswordUnreadable = false;

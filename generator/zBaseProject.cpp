@@ -31,6 +31,16 @@ void RequireFooter(const std::string& fileName, const std::string& text, const s
                              "\" is damaged: it ends before its closing tag \"" + footer + "\".");
 }
 
+// A file that is there but cannot be read (no permission, a folder, a failing disk) would otherwise
+// pass for one without a version: the system's reason is what tells the user what to mend.
+void RequireReadable(const std::string& fileName) {
+    if (!EntryExists(fileName)) return; // a missing file reads as one without a version
+    std::string bytes;
+    int error = 0;
+    if (!ReadFileBytesOrError(fileName, bytes, error))
+        throw std::runtime_error(ProjectFileUnreadableMessage(fileName, error));
+}
+
 } // namespace
 
 TVORBaseProject::TVORBaseProject() : Settings(std::make_unique<TVORSettingsList>()) {
@@ -80,8 +90,12 @@ std::string TVORBaseProject::ReadFileFormatVersion(const std::string& fileName) 
     return Trim(Copy(bytes, 1, end - 1));
 }
 
+// Raises "Unsupported file format." for a file without a readable version (a missing file too),
+// ProjectFileUnreadableMessage for a file that is there but cannot be read, and the damaged-file
+// message for one cut short.
 void TVORBaseProject::LoadFromFile(const std::string& fileName) {
     SetFileName(fileName);
+    RequireReadable(fileName);
     const std::string version = ReadFileFormatVersion(fileName);
     LoadedFileFormatVersion = version;
     if (version != FileFormatVersion) {

@@ -10,7 +10,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFW_BUILD_TESTS=OFF -DFW_BUILD_GUI=OFF >/dev/null
-cmake --build "$build" --target fw fw-oracle-emu copy_definitions copy_data copy_samples >/dev/null
+cmake --build "$build" --target fw fw-oracle-emu copy_definitions copy_data copy_samples copy_blobs >/dev/null
 bin="$build/bin"
 
 work="${FW_SAMPLE_DIR:-$root/build/sample}"

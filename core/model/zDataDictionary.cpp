@@ -20,6 +20,8 @@
 #include "platform/rtl/rtlStrings.h"
 
 #include <functional>
+#include <map>
+#include <stdexcept>
 
 namespace fw {
 
@@ -62,6 +64,25 @@ const TGroup kLoadOrder[] = {
     {"STAMPS", okStamp},
     {"RULES", okRule},
 };
+
+// Two objects of one kind with the same ID make a damaged file: every reference to that ID (a
+// relationship's tables, a column's generator) would name either of them, and which one differs
+// from one load to the next. Refused rather than guessed at.
+void RefuseDuplicateIDs(const TVORNamedObjectsList& objects) {
+    for (const TGroup& group : kLoadOrder) {
+        const TVORNamedObjectClass cls = TVORDataDictionary::ClassOfKind(group.kind);
+        std::map<int32_t, const TVORNamedObject*> seen;
+        for (const TVORNamedObject* obj : objects) {
+            if (!cls->IsExactly(obj)) continue;
+            const auto [at, added] = seen.emplace(obj->ID, obj);
+            if (added) continue;
+            throw std::runtime_error(Format(
+                "The file is damaged: its data dictionary holds two objects of the kind \"%s\" with the ID %d "
+                "(\"%s\" and \"%s\").",
+                {std::string(ObjectKindNames[group.kind]), obj->ID, at->second->GetName(), obj->GetName()}));
+        }
+    }
+}
 
 // The first entry of a code list; empty for an empty list.
 std::string FirstEntry(const TStringList& list) {
@@ -261,6 +282,8 @@ void TVORDataDictionary::LoadFromXML(const std::string& text) {
         RepairDuplicateColumnIDs();
         RepairGroupboxes();
         RelinkRelationships();
+        // After the repairs: a relationship without its tables is gone by now, whatever its ID.
+        RefuseDuplicateIDs(*this);
     } catch (...) {
         Loading = false;
         throw;

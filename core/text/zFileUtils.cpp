@@ -5,7 +5,10 @@
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <sys/stat.h>
@@ -107,6 +110,35 @@ std::string ReadTextFile(const std::string& fileName) {
         return std::string();
     }
     return lines.Text();
+}
+
+bool ReadFileBytesOrError(const std::string& fileName, std::string& bytes, int& error) {
+    bytes.clear();
+    error = 0;
+    if (fileName.empty() || fileName.find('\0') != std::string::npos) {
+        error = ENOENT;
+        return false;
+    }
+    if (DirectoryExists(fileName)) {
+        error = EISDIR;
+        return false;
+    }
+    FILE* f = std::fopen(ToOsPath(fileName).c_str(), "rb");
+    if (!f) {
+        error = errno;
+        return false;
+    }
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, n);
+    if (std::ferror(f)) error = errno != 0 ? errno : EIO;
+    std::fclose(f);
+    return error == 0;
+}
+
+std::string ProjectFileUnreadableMessage(const std::string& fileName, int error) {
+    return "The project file \"" + fileName + "\" cannot be read: " + std::strerror(error) + ".";
 }
 
 void WriteTextFile(const std::string& text, const std::string& fileName) {

@@ -40,6 +40,11 @@ std::string ExtractFolder(const std::string& path);
 
 // The file's lines, each followed by CR LF; empty when the file is missing or unreadable.
 std::string ReadTextFile(const std::string& fileName);
+// Reads a whole file into bytes; false when it cannot, with the system's error number in error
+// (EISDIR for a folder, ENOENT for a name that can name no entry), 0 after a read.
+bool ReadFileBytesOrError(const std::string& fileName, std::string& bytes, int& error);
+// "The project file \"<name>\" cannot be read: <the system's reason for the error number>."
+std::string ProjectFileUnreadableMessage(const std::string& fileName, int error);
 // Replaces the file's whole content with the text and CR LF, through a temporary file in the same
 // folder and a rename (raises "Cannot create file \"%s\". <reason>" on failure, the old file kept).
 void WriteTextFile(const std::string& text, const std::string& fileName);

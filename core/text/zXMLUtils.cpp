@@ -1,8 +1,10 @@
 #include "core/text/zXMLUtils.h"
 
 #include "core/text/zStringUtils.h"
+#include "platform/rtl/rtlCharacters.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <cstdint>
 #include <exception>
 
 namespace fw {
@@ -56,6 +58,59 @@ int BalancingEndTag(const std::string& startTag, const std::string& endTag, cons
     }
 }
 
+// The files the element layer writes declare a single-byte encoding, in which a character that
+// Windows-1252 lacks (kept in a core text as its UTF-8 bytes) has no byte: such a character is written
+// as a numeric character reference, "&#937;", which reads the same under any declared encoding.
+std::string CharacterReferencesBeyondWin1252(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
+        ++i;
+    if (i == text.size()) return text;
+    std::string out = text.substr(0, i);
+    while (i < text.size()) {
+        char32_t cp = 0;
+        if (NextCharBeyondWin1252(text, i, cp))
+            out += "&#" + std::to_string(static_cast<uint32_t>(cp)) + ";";
+        else
+            out += text[i++];
+    }
+    return out;
+}
+
+// The reverse: every reference "&#<decimal>;" or "&#x<hex>;" to a character that Windows-1252 lacks
+// becomes that character's UTF-8 bytes; any other reference stays as it is written.
+std::string DecodeCharacterReferencesBeyondWin1252(const std::string& text) {
+    std::string out;
+    size_t done = 0;
+    for (size_t at = text.find("&#"); at != std::string::npos; at = text.find("&#", at + 1)) {
+        size_t p = at + 2;
+        const bool hex = p < text.size() && (text[p] == 'x' || text[p] == 'X');
+        if (hex) ++p;
+        const size_t digits = p;
+        uint32_t cp = 0;
+        while (p < text.size() && p - digits < 8) {
+            const char c = text[p];
+            int value = -1;
+            if (c >= '0' && c <= '9') value = c - '0';
+            else if (hex && c >= 'a' && c <= 'f') value = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F') value = c - 'A' + 10;
+            if (value < 0) break;
+            cp = cp * (hex ? 16 : 10) + static_cast<uint32_t>(value);
+            ++p;
+        }
+        if (p == digits || p >= text.size() || text[p] != ';') continue;
+        const std::string character = CoreTextOfCharBeyondWin1252(static_cast<char32_t>(cp));
+        if (character.empty()) continue;
+        out.append(text, done, at - done);
+        out += character;
+        done = p + 1;
+        at = p;
+    }
+    if (done == 0) return text;
+    out.append(text, done, std::string::npos);
+    return out;
+}
+
 } // namespace
 
 bool IsPlainTagName(const std::string& name) {
@@ -83,13 +138,15 @@ std::string EncodeXMLText(const std::string& text) {
     r = StringReplace(r, ">", "&gt;");
     r = StringReplace(r, "<", "&lt;");
     r = StringReplace(r, "\"", "&quot;");
-    return StringReplace(r, std::string(1, '\0'), " ");
+    r = StringReplace(r, std::string(1, '\0'), " ");
+    return CharacterReferencesBeyondWin1252(r);
 }
 
 std::string DecodeXMLText(const std::string& text) {
     if (text.size() <= 3) return text;
     const unsigned flags = rfReplaceAll | rfIgnoreCase;
-    std::string r = StringReplace(text, "&quot;", "\"", flags);
+    std::string r = text.find("&#") == std::string::npos ? text : DecodeCharacterReferencesBeyondWin1252(text);
+    r = StringReplace(r, "&quot;", "\"", flags);
     r = StringReplace(r, "&lt;", "<", flags);
     r = StringReplace(r, "&gt;", ">", flags);
     return StringReplace(r, "&amp;", "&", flags);

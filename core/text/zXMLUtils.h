@@ -22,9 +22,12 @@ std::string WriteElement(const std::string& name, const std::string& value);
 // names; the name is written as given.
 std::string WrapElement(const std::string& name, const std::string& inner);
 
-// "&" -> "&amp;", ">" -> "&gt;", "<" -> "&lt;", '"' -> "&quot;", NUL -> blank.
+// "&" -> "&amp;", ">" -> "&gt;", "<" -> "&lt;", '"' -> "&quot;", NUL -> blank; a character that
+// Windows-1252 lacks (its UTF-8 bytes in the core text) -> a numeric character reference, "&#937;".
 std::string EncodeXMLText(const std::string& text);
 // The reverse (entity names ignoring case), once; texts of three characters or fewer stay as they are.
+// A numeric character reference (decimal or "&#x" hexadecimal) is decoded only when it names a
+// character that Windows-1252 lacks; any other stays as written.
 std::string DecodeXMLText(const std::string& text);
 
 // The text of the first element of the name at or after position (values below 1 mean the start),

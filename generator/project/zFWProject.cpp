@@ -278,13 +278,21 @@ void TFWProject::ReadContent(const std::string& text, bool converted) {
     TVORBaseProject::ReadContent(content, converted);
 
     DBParams->Clear();
-    std::string params = ReadOwnElementRaw("DBPARAMS", content, std::string());
-    params = StringReplace(params, "%APPDIR%", GetAppFolder(), rfReplaceAll | rfIgnoreCase);
-    params = StringReplace(params, kMakersBuildFolder, GetAppFolder(), rfReplaceAll | rfIgnoreCase);
+    const std::string params = ReadOwnElementRaw("DBPARAMS", content, std::string());
     if (!Trim(params).empty())
         DBParams->LoadFromXML(params);
     else
         DBParams->Assign(*Settings);
+    // The program's folder goes into the values however they came, from DBPARAMS or (older files)
+    // from the settings: a value that kept "%APPDIR%" would be saved as DBPARAMS and read otherwise
+    // the next time. Only values change; the names stay as written.
+    for (int i = 0; i < DBParams->Count(); ++i) {
+        const std::string name = DBParams->GetName(i);
+        const std::string value = DBParams->GetValue(name);
+        std::string local = StringReplace(value, "%APPDIR%", GetAppFolder(), rfReplaceAll | rfIgnoreCase);
+        local = StringReplace(local, kMakersBuildFolder, GetAppFolder(), rfReplaceAll | rfIgnoreCase);
+        if (local != value) DBParams->SetValue(name, local);
+    }
     // The password lives in the connection parameters only, never in the settings.
     RemovePassword(*Settings);
     ReadPassword();

@@ -93,6 +93,33 @@ constexpr size_t OutputPiece = 1 << 18;
 // run makes its rows and the sync of the file at its end finds little left to write.
 constexpr size_t WritebackPiece = 1 << 23;
 
+// A statement that puts large objects in through "EMPTY_BLOB()" or "EMPTY_CLOB()" and hands their
+// values over in "RETURNING <columns> INTO <parameters>" runs only with bound parameters: in a SQL
+// file the RETURNING clause would receive a literal. There the parameters stand in the VALUES list
+// instead, in the order of the RETURNING clause (the order of the columns), and the clause goes.
+std::string WithLargeObjectsInValues(const std::string& sql) {
+    const std::string upper = UpperCase(sql);
+    const size_t values = upper.find(" VALUES ");
+    const size_t returning = upper.rfind(" RETURNING ");
+    if (values == std::string::npos || returning == std::string::npos || returning < values) return sql;
+    const size_t into = upper.find(" INTO ", returning);
+    if (into == std::string::npos) return sql;
+    TStringList params;
+    SplitString(Trim(sql.substr(into + 6)), params, ",");
+    std::string head = sql.substr(0, returning);
+    size_t from = values;
+    for (int i = 0; i < params.Count(); ++i) {
+        const size_t blob = UpperCase(head).find("EMPTY_BLOB()", from);
+        const size_t clob = UpperCase(head).find("EMPTY_CLOB()", from);
+        const size_t at = std::min(blob, clob);
+        if (at == std::string::npos) return sql;
+        const std::string param = Trim(params[i]);
+        head.replace(at, 12, param);
+        from = at + param.size();
+    }
+    return head;
+}
+
 int64_t RowsToGenerate(const TVOREntity* table) {
     int64_t rows = 0;
     return TryStrToInt64(Trim(table->ExtendedProperties.GetValue("ep_RowsToGenerate")), rows) ? rows : 0;
@@ -738,7 +765,7 @@ void TFWGenerationRun::FillTable(TVOREntity* table, int number, int count) {
 
 void TFWGenerationRun::PrepareFileStatement() {
     pieces_.clear();
-    const std::string s = Trim(query_->GetSQLText());
+    const std::string s = WithLargeObjectsInValues(Trim(query_->GetSQLText()));
     const int count = query_->ParamCount();
     std::vector<std::string> names(count);
     for (int k = 0; k < count; ++k) query_->GetParamName(k, names[k]);

@@ -1,4 +1,5 @@
 #include "platform/rtl/rtlStrings.h"
+#include "platform/rtl/rtlCharacters.h"
 
 #include <algorithm>
 #include <array>
@@ -881,16 +882,32 @@ namespace {
 // The character at s[i] when it is well-formed UTF-8 and Windows-1252 has no byte for it; i then
 // stands after it. False (i unchanged) otherwise.
 bool NextBeyondWin1252(const std::string& s, size_t& i) {
-    size_t next = i;
     char32_t cp = 0;
-    char byte;
-    if (!NextUtf8(s, next, cp) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || Win1252Byte(cp, byte))
-        return false;
-    i = next;
-    return true;
+    return NextCharBeyondWin1252(s, i, cp);
 }
 
 } // namespace
+
+bool NextCharBeyondWin1252(const std::string& text, size_t& i, char32_t& cp) {
+    if (i >= text.size() || static_cast<unsigned char>(text[i]) < 0x80) return false;
+    size_t next = i;
+    char32_t found = 0;
+    char byte;
+    if (!NextUtf8(text, next, found) || found > 0x10FFFF || (found >= 0xD800 && found <= 0xDFFF) ||
+        Win1252Byte(found, byte))
+        return false;
+    i = next;
+    cp = found;
+    return true;
+}
+
+std::string CoreTextOfCharBeyondWin1252(char32_t cp) {
+    char byte;
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || Win1252Byte(cp, byte)) return std::string();
+    std::string out;
+    AppendUtf8(out, cp);
+    return out;
+}
 
 std::string SystemToCoreText(const std::string& utf8) {
     std::string out;

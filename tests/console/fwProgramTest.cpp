@@ -153,6 +153,10 @@ TEST_F(FwProgram, CommandLinesWithTheirOutputAndExitStatus) {
     fwtest::WriteFile(cut, whole.substr(0, whole.find("</ENTITIES>")));
     const std::string other = dir_ + "other.fwp";
     fwtest::WriteFile(other, "<fillwright>\r\n<APPVERSION>5.2.0</APPVERSION>\r\n</fillwright>\r\n");
+    const std::string junk = dir_ + "junk.fwp";
+    fwtest::WriteFile(junk, std::string("\xff\xd8\xff\xe0\0\x10JFIF\0\x01\x01", 13));
+    const std::string folder = dir_ + "folder.fwp";
+    ASSERT_TRUE(CreateDir(folder));
     const std::string usage =
         "\n\nUsage example:\n"
         "eg. fw -file \"c:\\test\\myproject.fwp\" \n\n"
@@ -187,6 +191,14 @@ TEST_F(FwProgram, CommandLinesWithTheirOutputAndExitStatus) {
          "Error opening project file. You are opening a file that has been saved in an application with an "
          "older/newer version number.\n",
          243},
+        {"a folder given as the project",
+         {"-file", folder},
+         "The project file \"" + folder + "\" cannot be read: Is a directory.\n",
+         255},
+        {"a file that holds no project",
+         {"-file", junk},
+         "The file \"" + junk + "\" cannot be read: it is not a project file.\n",
+         255},
         {"settings error",
          {"-file", zeroRows, "-ot", "SQL", "-of", dir_ + "z.sql"},
          "Error found in settings. Number of rows to generate may not be zero or less than zero.\n",
@@ -255,6 +267,9 @@ TEST_F(FwProgram, PathsInAnyAlphabet) {
             values.ExternalFile = name + ".txt";
             values.ExternalFileField = "Field 1";
         });
+
+        // The file declares a single-byte encoding: the letters stand in it as character references.
+        EXPECT_EQ(std::string::npos, fwtest::ReadFile(project).find(name));
 
         fwtest::ProgramResult r = RunFw({"-file", project});
         EXPECT_EQ(0, r.status) << r.output;

@@ -224,6 +224,8 @@ TEST_F(SampleProject, IntoTheDatabaseAndIntoASqlFile) {
     ASSERT_EQ(0, r.status) << r.output;
     const std::string expected = "CUSTOMERS 50\nPRODUCTS 20\nORDERS 100\nORDER_LINES 250\n";
     EXPECT_EQ(expected, Counts());
+    // The products' pictures (a BLOB column on its defaults) come from the folder beside the program.
+    EXPECT_NE("0", Count("PRODUCTS WHERE PICTURE IS NOT NULL"));
 
     const std::string sql = dir_ + "sample.sql";
     r = fwtest::RunFw({"-file", project, "-ot", "SQL", "-of", sql});
@@ -241,6 +243,7 @@ TEST_F(SampleProject, IntoTheDatabaseAndIntoASqlFile) {
     fresh.Tool({"run", "SAMPLE", std::string(FW_SAMPLES_DIR) + "/sample-schema.sql"});
     fresh.Tool({"run", "SAMPLE", sql});
     EXPECT_EQ(expected, Counts());
+    EXPECT_NE("0", Count("PRODUCTS WHERE PICTURE IS NOT NULL"));
 }
 
 // "-of" without an extension names a folder: one file per table, after the opening statements and

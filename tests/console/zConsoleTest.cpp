@@ -9,6 +9,7 @@
 #include "platform/rtl/rtlStrings.h"
 #include "support/envGuard.h"
 #include "support/testSupport.h"
+#include "support/unreadableFile.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -185,6 +186,7 @@ TEST_F(Console, CommandLinesAndTheirOutcome) {
          -1,
          false},
         {{"-file", other}, kVersionMessage, -13, false},
+        {{"-file", dir_}, "The project file \"" + dir_ + "\" cannot be read: Is a directory.", -1, false},
     };
     for (const Case& c : cases) {
         std::string args;
@@ -324,38 +326,53 @@ TEST_F(Console, ReturnCodesAreListedInDescendingOrder) {
 }
 
 TEST_F(Console, ProjectVersionCheck) {
+    const std::string file = dir_ + "v.fwp";
+    const std::string folder = dir_ + "folder.fwp";
+    ASSERT_TRUE(CreateDir(folder));
+    const std::string unreadable = "The project file \"" + file + "\" cannot be read: ";
+    enum TKind { Written, Missing, Folder, Locked };
     struct Case {
         const char* what;
-        std::string text; // nothing written when empty
+        std::string text;
         bool accepted;
+        TKind kind = Written;
+        // The message of a file that is no project of another version; empty: the version message
+        // with the exit code -13.
+        std::string message = std::string();
     };
     const std::vector<Case> cases = {
-        {"this version", "<APPVERSION>6.1.0</APPVERSION>", true},
-        {"older version", "<APPVERSION>6.0.0</APPVERSION>", false},
-        {"tag in other case", "<appversion>6.1.0</appversion>", false},
-        {"blank before the version", "<APPVERSION> 6.1.0</APPVERSION>", false},
-        {"no version element", "<fillwright></fillwright>", false},
-        {"missing file", "", false},
+        {"this version", "<fillwright>\r\n<APPVERSION>6.1.0</APPVERSION>", true},
+        {"older version", "<fillwright>\r\n<APPVERSION>6.0.0</APPVERSION>", false},
+        {"tag in other case", "<fillwright>\r\n<appversion>6.1.0</appversion>", false},
+        {"blank before the version", "<fillwright>\r\n<APPVERSION> 6.1.0</APPVERSION>", false},
+        {"no version element", "<fillwright>\r\n<fillwright></fillwright>", false},
+        {"only a version element", "<FileFormatVersion>10</FileFormatVersion>", false},
+        {"missing file", "", false, Missing, unreadable + "No such file or directory."},
+        {"a folder", "", false, Folder,
+         "The project file \"" + folder + "\" cannot be read: Is a directory."},
+        {"no permission", "<fillwright>\r\n<APPVERSION>6.1.0</APPVERSION>", false, Locked,
+         unreadable + "Permission denied."},
+        {"binary junk", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR<APP", 20), false, Written,
+         "The file \"" + file + "\" cannot be read: it is not a project file."},
+        {"empty file", "", false, Written, "The file \"" + file + "\" cannot be read: it is not a project file."},
     };
     InitProductGlobals();
     for (const Case& c : cases) {
-        const std::string file = dir_ + "v.fwp";
         DeleteFile(file);
-        if (!c.text.empty()) fwtest::WriteFile(file, "<fillwright>\r\n" + c.text);
+        if (c.kind == Written) fwtest::WriteFile(file, c.text);
+        std::unique_ptr<fwtest::TUnreadableFile> locked;
+        if (c.kind == Locked) locked = std::make_unique<fwtest::TUnreadableFile>(file, c.text);
         TTestConsole console;
-        console.GivenParameters.SetValue("file", file);
+        console.GivenParameters.SetValue("file", c.kind == Folder ? folder : file);
         if (c.accepted) {
             EXPECT_NO_THROW(console.CheckProjectVersion()) << c.what;
             EXPECT_EQ(console.ExitCode, 0) << c.what;
-        } else {
-            try {
-                console.CheckProjectVersion();
-                ADD_FAILURE() << c.what;
-            } catch (const std::runtime_error& e) {
-                EXPECT_STREQ(e.what(), kVersionMessage) << c.what;
-            }
-            EXPECT_EQ(console.ExitCode, -13) << c.what;
+            continue;
         }
+        EXPECT_EQ(fwtest::ErrorOf([&] { console.CheckProjectVersion(); }),
+                  c.message.empty() ? std::string(kVersionMessage) : c.message)
+            << c.what;
+        EXPECT_EQ(console.ExitCode, c.message.empty() ? -13 : 0) << c.what;
     }
 }
 

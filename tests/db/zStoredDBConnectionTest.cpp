@@ -3,6 +3,7 @@
 #include "core/text/zXMLUtils.h"
 #include "platform/registry/regRegistry.h"
 #include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlStrings.h"
 #include "support/envGuard.h"
 #include "support/testSupport.h"
 
@@ -227,6 +228,33 @@ TEST_F(StoredConnections, ParameterNamedLikeAnElementOfTheFileLosesNothing) {
     TVORStoredDBConnection* profile = AddProfile(list_, "P", "msaccess2000");
     for (const std::string& bad : {std::string("a<b"), std::string("a\0b", 3), std::string("/DBPARAMS")})
         EXPECT_THROW(profile->Params.SetValue(bad, "v"), std::runtime_error) << bad;
+}
+
+// The file writes a NUL as a blank: a name holding one is refused when it is given, and a profile
+// whose stored name holds one is not loaded; what loads saves as it loaded.
+TEST_F(StoredConnections, NameWithANulCharacterIsRefused) {
+    const std::string nul(1, '\0');
+    TVORStoredDBConnection* profile = AddProfile(list_, "P", "msaccess2000");
+    EXPECT_EQ(fwtest::ErrorOf([&] { profile->SetPropertyValue("ObjectName", "a" + nul + "b"); }),
+              "The name of a stored connection cannot hold a NUL character.");
+    EXPECT_EQ(profile->GetName(), "P");
+
+    const std::string element = "<DBCONNECTION><NAME>%s</NAME><ID>%d</ID><DBID>msaccess2000</DBID></DBCONNECTION>";
+    const std::string text = "<DBCONNECTIONS>" + Format(element, {"a" + nul + "b", 1}) +
+                             Format(element, {std::string("a b"), 2}) + Format(element, {"x" + nul, 3}) +
+                             "</DBCONNECTIONS>";
+    TVORDBConnectionsList first;
+    first.ConnectionsFromText(text);
+    ASSERT_EQ(first.Count(), 2);
+    EXPECT_EQ(first.Connections(0)->GetName(), "a b");
+    EXPECT_EQ(first.Connections(1)->GetName(), "x"); // a NUL at the end goes with the blanks there
+    std::string saved;
+    first.ConnectionsToText(saved);
+    TVORDBConnectionsList again;
+    again.ConnectionsFromText(saved);
+    std::string savedAgain;
+    again.ConnectionsToText(savedAgain);
+    EXPECT_EQ(savedAgain, saved);
 }
 
 TEST_F(StoredConnections, OlderFileLoadsAndItsClearPasswordIsProtectedAtTheNextSave) {

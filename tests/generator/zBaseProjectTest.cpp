@@ -7,6 +7,7 @@
 #include "platform/rtl/rtlFiles.h"
 #include "support/envGuard.h"
 #include "support/testSupport.h"
+#include "support/unreadableFile.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -315,6 +316,36 @@ TEST_F(BaseProject, LoadRefusesAFileWithoutReadableVersion) {
         EXPECT_TRUE(project.Reads.empty()) << c.what;
         EXPECT_EQ(project.Settings->AsText(), "PROJECTNAME=Untitled project;KEEP=1") << c.what;
         EXPECT_EQ(loads, 0) << c.what;
+    }
+}
+
+// A file that is there but cannot be read says so with the system's reason, not as a file of an
+// unsupported format; the project keeps what it held.
+TEST_F(BaseProject, LoadSaysWhyAFileCannotBeRead) {
+    const std::string folder = dir_ + "folder.fwp";
+    ASSERT_TRUE(CreateDir(folder));
+    const struct {
+        const char* what;
+        std::string file;
+        std::string message;
+    } cases[] = {
+        {"a folder", folder, "The project file \"" + folder + "\" cannot be read: Is a directory."},
+        {"no permission", dir_ + "locked.fwp",
+         "The project file \"" + dir_ + "locked.fwp\" cannot be read: Permission denied."},
+    };
+    for (const auto& c : cases) {
+        TTestProject project;
+        project.Settings->SetValue("KEEP", "1");
+        std::string error;
+        if (c.file == folder) {
+            error = fwtest::ErrorOf([&] { project.LoadFromFile(c.file); });
+        } else {
+            fwtest::TUnreadableFile locked(c.file, kNewProjectText);
+            error = fwtest::ErrorOf([&] { project.LoadFromFile(c.file); });
+        }
+        EXPECT_EQ(error, c.message) << c.what;
+        EXPECT_TRUE(project.Reads.empty()) << c.what;
+        EXPECT_EQ(project.Settings->AsText(), "PROJECTNAME=Untitled project;KEEP=1") << c.what;
     }
 }
 

@@ -188,6 +188,70 @@ TEST_F(ProjectTest, FileWithoutConnectionParametersTakesThemFromItsSettings) {
     EXPECT_EQ("1000", project->Settings->GetValue("ROWSTOGENERATE"));
 }
 
+// Texts that once changed on every save (found by the project loader's fuzz target): each loads and
+// saves as it loaded, or is refused with a message that says why. A text is the content of VERSION.
+TEST_F(ProjectTest, LoadSaveLoadSaveGivesTheSameText) {
+    const std::string ent = "<ENTITIES><ENT><NAME>A</NAME><ID>2</ID></ENT><ENT><NAME>B</NAME><ID>2</ID></ENT></ENTITIES>";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string refused; // the message of a refused text; empty: it loads
+        const char* param;   // a connection parameter and the value it loads with
+        std::string value;
+    } cases[] = {
+        {"two tables with one ID", "<DATADICT><DBID>fwproj</DBID>" + ent + "</DATADICT>",
+         "The file is damaged: its data dictionary holds two objects of the kind \"Entity\" with the ID 2 "
+         "(\"A\" and \"B\").",
+         "", ""},
+        {"two domains with one ID",
+         "<DATADICT><DBID>fwproj</DBID><DOMAINS><DOMAIN><NAME>D1</NAME><ID>5</ID></DOMAIN>"
+         "<DOMAIN><NAME>D2</NAME><ID>5</ID></DOMAIN></DOMAINS></DATADICT>",
+         "The file is damaged: its data dictionary holds two objects of the kind \"Domain\" with the ID 5 "
+         "(\"D1\" and \"D2\").",
+         "", ""},
+        {"a table and a domain of one ID",
+         "<DATADICT><DBID>fwproj</DBID><DOMAINS><DOMAIN><NAME>D</NAME><ID>2</ID></DOMAIN></DOMAINS>"
+         "<ENTITIES><ENT><NAME>A</NAME><ID>2</ID></ENT></ENTITIES></DATADICT>",
+         "", "", ""},
+        {"a stray setting that names the program folder, no connection parameters",
+         "<SETTINGS><X><DIR>%APPDIR%db</DIR></X></SETTINGS><DATADICT><DBID>fwproj</DBID></DATADICT>", "", "DIR",
+         GetAppFolder() + "db"},
+        {"the program folder among the connection parameters",
+         "<DBPARAMS><DATABASEDIRECTORY>%appdir%data</DATABASEDIRECTORY></DBPARAMS>"
+         "<DATADICT><DBID>fwproj</DBID></DATADICT>",
+         "", "DATABASEDIRECTORY", GetAppFolder() + "data"},
+        {"a path in Greek letters, written before as UTF-8 bytes",
+         "<DBPARAMS><DATABASEDIRECTORY>/srv/\xce\xa9/</DATABASEDIRECTORY></DBPARAMS>"
+         "<DATADICT><DBID>fwproj</DBID></DATADICT>",
+         "", "DATABASEDIRECTORY", "/srv/\xce\xa9/"},
+        {"a path in Greek letters as character references",
+         "<DBPARAMS><DATABASEDIRECTORY>/srv/&#937;/</DATABASEDIRECTORY></DBPARAMS>"
+         "<DATADICT><DBID>fwproj</DBID></DATADICT>",
+         "", "DATABASEDIRECTORY", "/srv/\xce\xa9/"},
+    };
+    for (const auto& c : cases) {
+        TFWProject first;
+        const std::string error = fwtest::ErrorOf([&] { first.ReadContent(c.text, false); });
+        if (!c.refused.empty()) {
+            EXPECT_EQ(error, c.refused) << c.what;
+            continue;
+        }
+        ASSERT_EQ(error, "(no error)") << c.what;
+        if (*c.param) {
+            EXPECT_EQ(first.DBParams->GetValue(c.param), c.value) << c.what;
+        }
+        const std::string saved = first.BuildFileText();
+        TFWProject again;
+        again.ReadContent(saved, false);
+        EXPECT_EQ(again.BuildFileText(), saved) << c.what;
+        if (*c.param) {
+            EXPECT_EQ(again.DBParams->GetValue(c.param), c.value) << c.what;
+        }
+        // The file declares a single-byte encoding: nothing beyond ASCII stands for a Greek letter.
+        EXPECT_EQ(saved.find("\xce"), std::string::npos) << c.what;
+    }
+}
+
 TEST_F(ProjectTest, CustomProcessingOrderKeepsItsNamesOverSaves) {
     TBuilt built;
     built.Table("ITEMS");

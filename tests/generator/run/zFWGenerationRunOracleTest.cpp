@@ -520,4 +520,54 @@ TEST(GenerationRunOracle, AnIdentityTableThatHoldsRowsIsFilled) {
                                             "THEN ID END) || '|' || MAX(ID) FROM PRODUCTS"))
             << limitValue;
     }
+// A BLOB and a CLOB filled from files: the SQL file puts them in as values (the bytes as
+// hexadecimal digits), and loading it gives the rows that a run into the database gives.
+TEST(GenerationRunOracle, LargeObjectsFromFilesLoadFromTheSqlFile) {
+    EmulatedOracle db{{{"SCOTT", "tiger"}}};
+    auto check = EmulatedOracle::Connect("scott", "tiger");
+    const std::string schema = "CREATE TABLE DOCS (ID NUMBER(10) PRIMARY KEY, PIC BLOB, NOTE CLOB, N NUMBER(5));\r\n";
+    RunSQLScript(check.get(), schema);
+    const std::string folder = MakeTempDir("lobs");
+    ForceDirectories(folder + "pic");
+    ForceDirectories(folder + "note");
+    const std::string bytes("\x89PNG\r\n\x1a\n\0\0'\xff\"x", 14);
+    WriteFile(folder + "pic/p.png", bytes);
+    WriteFile(folder + "note/n.txt", "it's a note");
+    RunProject p;
+    TVOREntity* t = p.Table("DOCS", 3);
+    TVORAttribute* id = p.Column(t, "ID", "NUMBER", "10");
+    TVORAttribute* pic = p.Column(t, "PIC", "BLOB");
+    TVORAttribute* note = p.Column(t, "NOTE", "CLOB");
+    TVORAttribute* n = p.Column(t, "N", "NUMBER", "5");
+    p.Link();
+    RunProject::Sequence(id, 1);
+    RunProject::Sequence(n, 7);
+    for (const auto& [column, sub] : {std::pair{pic, "pic/"}, std::pair{note, "note/"}}) {
+        RunProject::Gen(column)->FillType = fillFileFromDirectory;
+        RunProject::Gen(column)->RandomFileFolder = folder + sub;
+        RunProject::Gen(column)->NullFillFactor = 0;
+    }
+    EmulatedOracle::LogOnParams(*p.project->DBParams, "scott", "tiger");
+    const auto rows = [&] {
+        std::string text;
+        auto query = check->CreateQuery();
+        query->SetSQLText("SELECT ID, RAWTOHEX(PIC) AS P, NOTE, N FROM DOCS ORDER BY ID");
+        query->Open();
+        for (; !query->Eof(); query->Next())
+            for (int i = 0; i < 4; ++i)
+                text += query->GetFieldText(&query->GetFields()->Fields(i)) + (i < 3 ? "," : "|");
+        return text;
+    };
+    const std::string expected = "1,89504E470D0A1A0A000027FF2278,it's a note,7|2,89504E470D0A1A0A000027FF2278,it's a "
+                                 "note,8|3,89504E470D0A1A0A000027FF2278,it's a note,9|";
+    ASSERT_TRUE(p.project->Generate(RunModeDatabase));
+    EXPECT_EQ(rows(), expected);
+
+    RunSQLScript(check.get(), "DELETE FROM DOCS;\r\n");
+    p.project->OutputFileName = folder + "docs.sql";
+    ASSERT_TRUE(p.project->Generate(RunModeSQLFile));
+    const std::string file = ReadFile(p.project->OutputFileName);
+    EXPECT_EQ(std::string::npos, file.find("RETURNING")) << file;
+    RunSQLScript(check.get(), file);
+    EXPECT_EQ(rows(), expected);
 }

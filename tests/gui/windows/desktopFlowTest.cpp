@@ -1,5 +1,5 @@
 // The desktop program from start to a saved project, as a user goes through it on the sample schema
-// in the emulated Oracle server: a new project, its database and tables, rows and a fill type
+// in the emulated Oracle server (a BLOB column among its columns): a new project, its database and tables, rows and a fill type
 // changed in the panes, the preview, the settings checked, data generated into the database and
 // into a SQL file, the project saved, closed and opened again from the recent files, and the saved
 // project run by the console program.
@@ -8,6 +8,7 @@
 #include "console/fwProgramSupport.h"
 #include "core/model/zAttribute.h"
 #include "core/model/zEntity.h"
+#include "core/text/zMiscUtils.h"
 #include "gui/controls/framLoadDatabase.h"
 #include "gui/controls/vorlentctrls.h"
 #include "gui/controls/zFilteredListBox.h"
@@ -20,6 +21,8 @@
 #include "gui/windows/frmGenerateDataProgress.h"
 #include "gui/windows/frmGenerateSQL.h"
 #include "gui/windows/frmGenerateTestData.h"
+#include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlStrings.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -62,10 +65,22 @@ protected:
         emit fillTypes->activated(at);
         ASSERT_EQ(generator->FillType, FillTypeIndex(AnsiStr(type)));
     }
-    // "CUSTOMERS 40|...", with the smallest and largest quantity of the order lines.
+    // "CUSTOMERS 40|...", with the smallest and largest quantity of the order lines, and whether the
+    // products' pictures (a BLOB column on its defaults) came from the files of the folder "blobs/"
+    // beside the program: some pictures, each as long as one of those files (a NULL of the NULL fill
+    // factor is an empty BLOB in the database, a NULL in a SQL file: no picture either way).
     static std::string Counts() {
+        std::string sizes;
+        for (const DirEntry& e : ListDirectory(GetAppFolder() + "blobs/", "*.*"))
+            if (!e.isDirectory) sizes += (sizes.empty() ? "" : ",") + IntToStr(FileSize(GetAppFolder() + "blobs/" + e.name));
+        const std::string picture = "FROM PRODUCTS WHERE PICTURE IS NOT NULL AND LENGTH(PICTURE) > 0";
+        const std::string pictures = TSampleDatabase::Scalar("SELECT COUNT(*) AS V " + picture);
+        const std::string others = TSampleDatabase::Scalar("SELECT COUNT(*) AS V " + picture +
+                                                           " AND LENGTH(PICTURE) NOT IN (" +
+                                                           (sizes.empty() ? std::string("-1") : sizes) + ")");
         return TSampleDatabase::Counts() + "QUANTITY " +
-               TSampleDatabase::Scalar("SELECT MIN(QUANTITY) || '..' || MAX(QUANTITY) AS V FROM ORDER_LINES");
+               TSampleDatabase::Scalar("SELECT MIN(QUANTITY) || '..' || MAX(QUANTITY) AS V FROM ORDER_LINES") +
+               "|PICTURES " + (pictures != "0" && others == "0" ? "from blobs/" : pictures + " with " + others + " others");
     }
 };
 
@@ -157,6 +172,7 @@ TEST_F(DesktopFlow, FromANewProjectToTheSavedProjectRunByTheConsoleProgram) {
     inserted = Counts();
     EXPECT_EQ(inserted.substr(0, 13), "CUSTOMERS 40|");
     EXPECT_NE(inserted.find("QUANTITY 5..7"), std::string::npos) << inserted;
+    EXPECT_NE(inserted.find("PICTURES from blobs/"), std::string::npos) << inserted;
 
     // The database now holds those rows: a file that keeps them would repeat the keys numbered from
     // 1, which the check tells for each such table; the file empties the tables first.

@@ -209,7 +209,8 @@ TEST_F(ProjectWindowTest, TreeShowsTablesBoldWithRowCountsAndColumnsWithKeys) {
               "  PRODUCT_ID|NUMBER(10)|Sequential integer\n"
               "  NAME|VARCHAR2(80)|Random text\n"
               "  CATEGORY|VARCHAR2(20)|Random text\n"
-              "  PRICE|NUMBER(10,2)|Random number\n",
+              "  PRICE|NUMBER(10,2)|Random number\n"
+              "  PICTURE|BLOB|File from directory\n",
               TreeText(form));
 
     TFWGridModel* m = form.Grid()->GridModel();
@@ -385,7 +386,7 @@ TEST_F(ProjectWindowTest, PreviousAndNextWalkTheTreeInOrder) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     TFWProject& project = *form.GetProject();
     const std::vector<TFWGridKey> keys = form.Grid()->GridModel()->Keys();
-    ASSERT_EQ(4u + 8 + 5 + 6 + 4, keys.size());
+    ASSERT_EQ(4u + 8 + 5 + 6 + 5, keys.size());
     EXPECT_EQ(keys.front(), form.Grid()->FocusedKey()); // the first row after loading
 
     form.sbNext()->click();
@@ -417,7 +418,7 @@ TEST_F(ProjectWindowTest, PreviousAndNextWalkTheTreeInOrder) {
     form.ReloadTree();
     form.Grid()->setCurrentIndex(QModelIndex());
     form.sbPrevious()->click();
-    EXPECT_EQ(GeneratorOf(project, "PRODUCTS", "PRICE"), form.SelectedObject());
+    EXPECT_EQ(GeneratorOf(project, "PRODUCTS", "PICTURE"), form.SelectedObject());
 }
 
 TEST_F(ProjectWindowTest, RelatedTablesListParentsFirstAndMarkTablesOutsideTheProject) {
@@ -1025,7 +1026,7 @@ TEST_F(ProjectWindowTest, ColumnPaneListsFollowTheGeneratorsSources) {
     EXPECT_EQ("Random|Sequential|Synchronized selection", Text(Items(form.ColumnPaneList("ListSelectMode"))));
     Choose(form, "dbtable", QStringLiteral("SAMPLE.PRODUCTS"));
     EXPECT_EQ("SAMPLE.PRODUCTS", city->DBTable);
-    EXPECT_EQ("PRODUCT_ID|NAME|CATEGORY|PRICE", Text(Items(form.ColumnPaneList("dbtablecolumn"))));
+    EXPECT_EQ("PRODUCT_ID|NAME|CATEGORY|PRICE|PICTURE", Text(Items(form.ColumnPaneList("dbtablecolumn"))));
     Choose(form, "dbtablecolumn", QStringLiteral("NAME"));
     Choose(form, "ListSelectMode", QStringLiteral("Synchronized selection"));
     EXPECT_EQ("NAME", city->DBTableColumn);
