@@ -77,7 +77,7 @@ std::string TVORBaseProject::ConvertFile(const std::string& fileName) {
 }
 
 std::string TVORBaseProject::GetDefaultFileName() {
-    return MakeUniqueFileName(GetDocumentsFolder(), "myproject", ".123");
+    return MakeUniqueFileName(GetDefaultSaveFolder(), "myproject", ".123");
 }
 
 std::string TVORBaseProject::ReadFileFormatVersion(const std::string& fileName) const {
@@ -107,7 +107,27 @@ void TVORBaseProject::LoadFromFile(const std::string& fileName) {
         RequireFooter(fileName, text, Footer);
         ReadContent(text, false);
     }
+    MarkUnmodified();
     if (OnLoad) OnLoad(this);
+}
+
+void TVORBaseProject::MarkUnmodified() {
+    hasUnmodifiedText_ = false;
+    try {
+        unmodifiedText_ = BuildFileText();
+        hasUnmodifiedText_ = true;
+    } catch (...) { // a project that cannot be written stays modified
+        unmodifiedText_.clear();
+    }
+}
+
+bool TVORBaseProject::IsModified() {
+    if (!hasUnmodifiedText_) return true;
+    try {
+        return BuildFileText() != unmodifiedText_;
+    } catch (...) { // what cannot be written is not known to be saved
+        return true;
+    }
 }
 
 std::string TVORBaseProject::BuildFileText() {
@@ -134,6 +154,8 @@ bool TVORBaseProject::SaveToFile() {
         const std::string text = BuildFileText();
         WriteFileAtomic(FileName, text);
         saved = true;
+        unmodifiedText_ = text;
+        hasUnmodifiedText_ = true;
     } catch (const std::exception& e) {
         saved = false;
         SaveError = e.what();

@@ -37,12 +37,17 @@ public:
     // Reads the project from the file's text; the base clears the settings and reads the SETTINGS
     // element into them.
     virtual void ReadContent(const std::string& text, bool converted);
-    // Always true: closing a project always offers to save it.
-    virtual bool IsModified() const { return true; }
+    // True until the project was loaded or saved, and afterwards when its file text differs from
+    // the text it had right after the last load or successful save (so that nobody's change is
+    // lost, and an unchanged project closes without a question).
+    virtual bool IsModified();
+    // Takes the present file text as the unmodified state.
+    void MarkUnmodified();
     // The text of a file of another format version in the current form; the base returns the
     // file's text unchanged (its lines joined with CR LF).
     virtual std::string ConvertFile(const std::string& fileName);
-    // The first "myproject<n>.123" in the documents folder that does not exist yet.
+    // The first "myproject<n>.123" that does not exist yet, in an existing absolute folder: the
+    // documents folder (made when missing), else the home folder (GetDefaultSaveFolder).
     virtual std::string GetDefaultFileName();
 
     // The text of the file's FILEFORMATVERSION element, trimmed. Only the 32 bytes behind the start
@@ -80,6 +85,11 @@ public:
     TNotifyEvent OnLoad;
     TNotifyEvent OnFileNameChange;
     TObjectProgressEvent OnObjectProgress;
+
+private:
+    // The file text at the last load or successful save; none before either.
+    std::string unmodifiedText_;
+    bool hasUnmodifiedText_ = false;
 };
 
 } // namespace fw

@@ -290,8 +290,13 @@ std::string GetConnectionDisplayText(const std::string& driverName, const TVORSe
         caption += " on " + value("Host");
 
     if (driverName == "oracle") {
-        caption = value("UserName") + "@" + value("DatabaseName") + " on " + value("Host") + ":" +
-                  value("Port") + ":" + value("DatabaseName");
+        // A connection through a TNS alias has neither host, port nor database name of its own: it
+        // is named by the alias the user gave.
+        if (AnsiSameText(value("ConnectionType"), "Tns name"))
+            caption = value("UserName") + "@" + value("TNSName");
+        else
+            caption = value("UserName") + "@" + value("DatabaseName") + " on " + value("Host") + ":" +
+                      value("Port") + ":" + value("DatabaseName");
         if (!value("SchemaName").empty()) caption += ":" + value("SchemaName");
     } else if (driverName.find("msaccess") != std::string::npos || driverName == "sqlite") {
         caption = value("DatabaseFile");

@@ -22,6 +22,8 @@
 #include <functional>
 #include <map>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace fw {
 
@@ -381,8 +383,21 @@ void TVORDataDictionary::RelinkRelationships() {
     const auto passOn = [this](TVORNamedObject*, TVORNamedObject* obj) {
         if (OnObjectModified) OnObjectModified(obj);
     };
+    // The type and mandatory flag of every relationship, to see whether a pass changed one.
+    const auto flags = [this] {
+        std::vector<std::pair<const TVORNamedObject*, int>> out;
+        for (TVORNamedObject* obj : *this)
+            if (const auto* rel = dynamic_cast<const TVORRelationship*>(obj))
+                out.emplace_back(rel, rel->RelationshipType * 2 + (rel->MandatoryParent ? 1 : 0));
+        return out;
+    };
+    // A relationship's type follows its mandatory flag, which the same pass may set only after the
+    // type: a pass that changed flags is followed by another, so that what the load leaves (and a
+    // save writes) loads again unchanged. The flags settle within two passes; the bound only guards.
+    int flagPasses = 0;
     for (bool changed = true; changed;) {
         changed = false;
+        const auto before = flags();
         for (int i = 0; i < Count() && !changed; ++i) {
             auto* rel = dynamic_cast<TVORRelationship*>(Items(i));
             if (!rel) continue;
@@ -396,6 +411,7 @@ void TVORDataDictionary::RelinkRelationships() {
             }
             rel->OnObjectModified = saved;
         }
+        if (!changed && flags() != before && ++flagPasses <= 4) changed = true;
     }
     for (TVORNamedObject* table : changedTables)
         table->DoChange();

@@ -36,6 +36,16 @@ std::string GetDocumentsFolder() {
     return GetSpecialFolder(CSIDL_PERSONAL);
 }
 
+std::string GetDefaultSaveFolder() {
+    const std::string documents = GetDocumentsFolder();
+    if (!documents.empty() && (DirectoryExists(documents) || ForceDirectories(documents)) &&
+        DirectoryExists(documents))
+        return ExcludeTrailingPathDelimiter(ExpandFileName(documents));
+    const std::string home = GetHomeFolder();
+    if (!home.empty() && home[0] == '/' && DirectoryExists(home)) return ExcludeTrailingPathDelimiter(home);
+    return ExcludeTrailingPathDelimiter(ExpandFileName(GetCurrentDir()));
+}
+
 namespace {
 
 // The private temporary folders are "fw-<pid>-<six characters>".

@@ -20,6 +20,10 @@ std::string GetSpecialFolder(int csidl);
 std::string GetLocalAppDataFolder();
 // The documents folder (no trailing "/"); it is not created.
 std::string GetDocumentsFolder();
+// Where a document that has no place yet is offered to be saved: an absolute folder that exists
+// (no trailing "/"): the documents folder, made when it is missing; else the home folder; else the
+// working folder.
+std::string GetDefaultSaveFolder();
 
 // A private folder (mode 0700) of this process, with a trailing "/", made on first use below the
 // per-user temporary folder (UserDataFolder + "temp/", or the "temp" folder of GetUserFolderPath()

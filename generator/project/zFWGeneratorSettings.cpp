@@ -21,6 +21,7 @@ namespace fw {
 const char* const ListSelectModeRandom = "Random";
 const char* const ListSelectModeSequential = "Sequential";
 const char* const ListSelectModeSynchronized = "Synchronized selection";
+const char* const MissingNamedGeneratorMark = " (missing)";
 
 namespace {
 
@@ -347,9 +348,13 @@ std::string TFWAttributeGenerator::GetNotes() const {
 }
 
 std::string TFWAttributeGenerator::GetPropertyValue(const std::string& name) {
-    if (SameText(name, "FillMethodEx"))
+    if (SameText(name, "FillMethodEx")) {
+        if (HasNamedGenerator() && NamedGeneratorMissing)
+            return (NamedGeneratorCategory.empty() ? std::string() : NamedGeneratorCategory + " - ") +
+                   NamedGeneratorName + MissingNamedGeneratorMark;
         return HasNamedGenerator() ? NamedGeneratorCategory + " - " + NamedGeneratorName
                                    : FillTypeName(FillType);
+    }
     if (SameText(name, "FillMethod"))
         return HasNamedGenerator() ? NamedGeneratorName : FillTypeName(FillType);
     if (SameText(name, "BasedOn")) return FillTypeName(FillType);
@@ -368,6 +373,8 @@ std::string TFWAttributeGenerator::GetPropertyValue(const std::string& name) {
 
 void TFWAttributeGenerator::SetPropertyValue(const std::string& name, const std::string& value) {
     if (SameText(name, "FillMethodEx")) {
+        // The missing generator shown again is no choice of another one.
+        if (NamedGeneratorMissing && HasNamedGenerator() && value == GetPropertyValue("FillMethodEx")) return;
         const int p = Pos(" - ", value);
         SetPropertyValue("FillMethod", p > 0 ? Copy(value, p + 3, static_cast<int>(value.size())) : value);
     } else if (SameText(name, "FillMethod")) {

@@ -48,6 +48,8 @@ extern const char* const ListSelectModeSequential;
 // "Synchronized selection": a "Value from table" or "Value from view" column takes its value from
 // the row that the other columns of its table on the same source stand on.
 extern const char* const ListSelectModeSynchronized;
+// " (missing)": follows the name of a named generator that the library lacks, where a column shows it.
+extern const char* const MissingNamedGeneratorMark;
 
 class TFWGeneratorSettings : public TVORNamedObject {
 public:
@@ -133,6 +135,9 @@ public:
     std::string NamedGeneratorName; // NAMEDGENERATORNAME             empty
     // That generator's category (set by the project, not stored).
     std::string NamedGeneratorCategory;
+    // The library lacks the named generator the column follows (set by the project, not stored):
+    // the column keeps the name and the settings it copied last, and shows the name as missing.
+    bool NamedGeneratorMissing = false;
     // The column the generator belongs to; not owned, linked by the project.
     TVORAttribute* Column = nullptr;
     TFWSetFillMethodEvent OnSetFillMethod;
@@ -147,6 +152,8 @@ public:
     // "NullFillFactor", "NamedGeneratorName", "UniqueValuesOnly", and the column's "ObjectName",
     // "GetDisplayDataType", "NotNull", "PK" and "fwNotes". Setting "FillMethod" hands the text to
     // OnSetFillMethod; "FillMethodEx" sets "FillMethod" to the part after the first " - ".
+    // A missing named generator reads "<category> - <name> (missing)" in "FillMethodEx" (without
+    // a category, the name and the mark); setting that text again changes nothing.
     std::string GetPropertyValue(const std::string& name) override;
     void SetPropertyValue(const std::string& name, const std::string& value) override;
     // With a named generator linked every property that is not hidden is read only, except

@@ -7,6 +7,7 @@
 #include "core/model/zERDUtils.h"
 #include "core/model/zEntity.h"
 #include "core/model/zIndex.h"
+#include "core/model/zRelationship.h"
 #include "core/text/zFileUtils.h"
 #include "core/text/zMiscUtils.h"
 #include "core/text/zNamingUtils.h"
@@ -204,7 +205,7 @@ void TFWProject::Log(TFWProject* sender, uint8_t level, const std::string& text,
 }
 
 std::string TFWProject::GetDefaultFileName() {
-    return MakeUniqueFileName(GetDocumentsFolder(), "myproject", ".fwp");
+    return MakeUniqueFileName(GetDefaultSaveFolder(), "myproject", ".fwp");
 }
 
 // --- the password ----------------------------------------------------------------------------------
@@ -297,7 +298,31 @@ void TFWProject::ReadContent(const std::string& text, bool converted) {
     RemovePassword(*Settings);
     ReadPassword();
 
-    DataDictionary->LoadFromXML(ReadOwnElementRaw("DATADICT", content, std::string()));
+    // An object that the dictionary changes (or drops) after reading it, while it links its tables
+    // and relationships, is one the file said otherwise about.
+    LoadAdjustments.clear();
+    {
+        struct TRead {
+            TVORNamedObject* Object;
+            std::string Name;
+            std::string Content;
+        };
+        std::vector<TRead> read;
+        const TVORObjectLoadedEvent saved = DataDictionary->OnObjectLoaded;
+        DataDictionary->OnObjectLoaded = [&read](TObject*, TVORNamedObject* obj, const std::string&) {
+            if (dynamic_cast<TVORRelationship*>(obj) || dynamic_cast<TVOREntity*>(obj))
+                read.push_back({obj, obj->GetName(), obj->SaveContent()});
+        };
+        struct TRestore {
+            TVORDataDictionary& dictionary;
+            TVORObjectLoadedEvent saved;
+            ~TRestore() { dictionary.OnObjectLoaded = std::move(saved); }
+        } restore{*DataDictionary, saved};
+        DataDictionary->LoadFromXML(ReadOwnElementRaw("DATADICT", content, std::string()));
+        for (const TRead& r : read)
+            if (DataDictionary->IndexOf(r.Object) < 0 || r.Object->SaveContent() != r.Content)
+                LoadAdjustments.push_back(r.Name);
+    }
     DBParams->SetValue("DBID", DataDictionary->GetDBID());
 
     const std::string generators = ReadOwnElementRaw("ATTRIBUTEGENERATORS", content, std::string());
@@ -577,6 +602,7 @@ void TFWProject::LinkGenerators() {
 
 void TFWProject::SetFillMethodByName(TFWAttributeGenerator* generator, const std::string& name) {
     if (!generator) return;
+    generator->NamedGeneratorMissing = false;
     for (int index = 0; index < FillTypeCount; ++index) {
         if (SameText(name, FillTypeNames[index])) {
             generator->NamedGeneratorName.clear();
@@ -597,7 +623,15 @@ void TFWProject::SetFillMethodByName(TFWAttributeGenerator* generator, const std
 void TFWProject::ReapplyNamedGenerators() {
     for (TVORNamedObject* obj : AttributeGenerators) {
         auto* generator = static_cast<TFWAttributeGenerator*>(obj);
-        if (!generator->NamedGeneratorName.empty()) SetFillMethodByName(generator, generator->NamedGeneratorName);
+        if (generator->NamedGeneratorName.empty()) continue;
+        // A library without the generator (another data directory, a file gone) takes nothing away:
+        // the column keeps the link and its settings, shows the generator as missing, and
+        // validation reports it, until the library holds the generator again.
+        if (!NamedGenerators || !NamedGenerators->FindByName(generator->NamedGeneratorName)) {
+            generator->NamedGeneratorMissing = true;
+            continue;
+        }
+        SetFillMethodByName(generator, generator->NamedGeneratorName);
     }
 }
 

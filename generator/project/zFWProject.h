@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fw {
 
@@ -78,6 +79,9 @@ public:
     TDataProtection PasswordProtection;
     // Set by a load whose password could not be read back (see PasswordUnreadableMessage).
     bool PasswordUnreadable = false;
+    // The tables and relationships (by name) that the last load changed or dropped after reading
+    // them, because the file did not match their keys; a save stores them as they are now.
+    std::vector<std::string> LoadAdjustments;
 
     TLogEvent OnLog;
 
@@ -192,6 +196,9 @@ public:
     // generator's name links it and copies its settings; any other name unlinks and keeps the
     // settings.
     void SetFillMethodByName(TFWAttributeGenerator* generator, const std::string& name);
+    // Links every column that follows a named generator to the library's generator of that name
+    // again (its category and settings); a column whose generator the library lacks keeps its link
+    // and settings and is marked as missing it.
     void ReapplyNamedGenerators();
     void SetDefaultGenerator(TVORAttribute* column);
     void SetSingleUniqueFlags();

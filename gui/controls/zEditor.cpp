@@ -321,6 +321,8 @@ void TVOREditor::FindReplace() {
 
 void TVOREditor::ShowReplaceDialog(bool replace) {
     lastSearchWasReplace_ = replace;
+    // One dialog serves both commands; its title names the one the user gave.
+    replaceDialog_->setWindowTitle(replace ? QStringLiteral("Replace") : QStringLiteral("Find"));
     replaceDialog_->SetFindText(InitialSearchText(replaceDialog_->FindText(), control_->selectedText(),
                                                   WordAt(control_->text(), control_->CursorIndex())));
     switch (replaceDialog_->exec()) {

@@ -28,11 +28,12 @@ struct TProgressScope {
 };
 
 // Connects, reads the columns with read, and lets the user pick one.
-void PickColumn(const std::string& dbid, const std::string& driverName, const std::string& current,
-                const TVORSettingsList& params, std::string& column,
+void PickColumn(const QString& title, const std::string& dbid, const std::string& driverName,
+                const std::string& current, const TVORSettingsList& params, std::string& column,
                 const std::function<void(TDBConnection&, TStringList&)>& read) {
     column = current;
     TFormSelectColumn form(MainForm());
+    form.setWindowTitle(title);
     form.Selected = QStr(current);
     TStringList columns;
     {
@@ -89,7 +90,7 @@ void TFormSelectColumn::ItemDoubleClicked() {
 
 void SelectViewColumn(const std::string& viewName, const std::string& dbid, const std::string& driverName,
                       const std::string& current, const TVORSettingsList& params, std::string& column) {
-    PickColumn(dbid, driverName, current, params, column,
+    PickColumn(QStringLiteral("Select view column"), dbid, driverName, current, params, column,
                [&viewName](TDBConnection& connection, TStringList& columns) {
                    ReadViewColumns(connection, viewName, columns);
                });
@@ -99,9 +100,9 @@ void SelectQueryColumn(const std::string& sql, const std::string& dbid, const st
                        const std::string& current, const TVORSettingsList& params, std::string& column) {
     column = current;
     CheckedQueryText(sql); // refused before anything connects
-    PickColumn(dbid, driverName, current, params, column, [&sql](TDBConnection& connection, TStringList& columns) {
-        ReadQueryColumns(connection, sql, columns);
-    });
+    // The columns of a query are no view's.
+    PickColumn(QStringLiteral("Select query column"), dbid, driverName, current, params, column,
+               [&sql](TDBConnection& connection, TStringList& columns) { ReadQueryColumns(connection, sql, columns); });
 }
 
 } // namespace fw

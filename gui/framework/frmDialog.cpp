@@ -258,8 +258,16 @@ void TFormDialog::resizeEvent(QResizeEvent* event) {
     ArrangeButtons();
 }
 
+QPushButton* TFormDialog::CancelButton() const {
+    for (QPushButton* b : buttons_)
+        if (b->objectName() == QLatin1String("mbCancel") && !b->isHidden()) return b;
+    return nullptr;
+}
+
 void TFormDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) { // no cancel button: Escape does nothing
+    if (event->key() == Qt::Key_Escape) {
+        // Escape is the Cancel button where the dialog has one, and nothing otherwise.
+        if (QPushButton* cancel = CancelButton()) cancel->click();
         event->accept();
         return;
     }
@@ -271,7 +279,8 @@ void TFormDialog::closeEvent(QCloseEvent* event) {
 }
 
 void TFormDialog::reject() {
-    // Escape and the window manager's close request close nothing.
+    // Escape and the window manager's close request close nothing, unless there is a Cancel button.
+    if (QPushButton* cancel = CancelButton()) cancel->click();
 }
 
 } // namespace fw

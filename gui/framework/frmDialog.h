@@ -62,6 +62,8 @@ protected:
 private:
     void CreateButtons();
     int DisplayedLines() const;
+    // The "mbCancel" button that shows, or null.
+    QPushButton* CancelButton() const;
 
     int kind_;
     QString message_, captions_, ids_;

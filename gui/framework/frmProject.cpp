@@ -181,6 +181,7 @@ bool TFormProject::NewProject() {
 }
 
 bool TFormProject::SaveProject(bool saveAs) {
+    const std::string savedName = Project->FileName;
     if (saveAs || IsNew) {
         TFileDialogRequest request;
         request.Filter = FileFilter;
@@ -202,10 +203,15 @@ bool TFormProject::SaveProject(bool saveAs) {
         throw;
     }
     HideProgress();
-    if (saved)
+    if (saved) {
         IsNew = false;
-    else
-        ShowInfo(QStringLiteral("\"%1\" not saved.").arg(QStr(Project->FileName)));
+    } else {
+        // Why it failed, as the system says it; the window keeps the name of the file it last had.
+        const QString failed = QStr(Project->FileName);
+        Project->SetFileName(savedName);
+        ShowError(QStringLiteral("\"%1\" not saved.").arg(failed) +
+                  (Project->SaveError.empty() ? QString() : QStringLiteral("\n\n") + QStr(Project->SaveError)));
+    }
     UpdateCaption();
     return saved;
 }

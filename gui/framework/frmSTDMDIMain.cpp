@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -203,7 +204,10 @@ void TFormSTDMDIMain::OpenProjectPrompt() {
     if (!fileName.isEmpty()) OpenProjectFile(fileName);
 }
 
-void TFormSTDMDIMain::OpenProjectFile(const QString& fileName) {
+void TFormSTDMDIMain::OpenProjectFile(const QString& name) {
+    // A name relative to the working folder (from the command line) is made absolute, so that the
+    // window and the recent files name the file wherever the program starts next.
+    const QString fileName = name.isEmpty() ? name : QFileInfo(name).absoluteFilePath();
     TFormProject* window = NewProjectWindow();
     try {
         window->OpenProject(fileName);

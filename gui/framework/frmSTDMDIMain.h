@@ -76,8 +76,9 @@ public:
     void NewProject();
     // The open dialog; a chosen file is opened.
     void OpenProjectPrompt();
-    // A new window loads the file and the file goes to the top of the recent files. A file that
-    // fails to load frees the window and raises the failure's message; the recent files stay.
+    // A new window loads the file (a relative name made absolute) and the file goes to the top of
+    // the recent files. A file that fails to load frees the window and raises the failure's
+    // message; the recent files stay.
     void OpenProjectFile(const QString& fileName);
     void SaveActiveProject(bool saveAs = false);
     void SaveActiveProjectAs() { SaveActiveProject(true); }

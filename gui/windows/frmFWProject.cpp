@@ -422,6 +422,17 @@ void TFormFWProject::OpenProject(const QString& fileName) {
     GetProject()->NamedGenerators = namedGenerators_;
     FillValueFileList();
     TFormProject::OpenProject(fileName);
+    // A file that did not match its own keys is told once; the project itself is not modified by it.
+    if (!GetProject()->LoadAdjustments.empty()) {
+        QStringList adjusted;
+        for (const std::string& name : GetProject()->LoadAdjustments)
+            adjusted << QStr(name);
+        AddProjectMessage(mlInfo, nullptr,
+                          QStringLiteral("The project file did not match the keys of its tables; loading brought "
+                                         "%1 in line with them. Saving the project keeps this.")
+                              .arg(adjusted.join(QStringLiteral(", "))));
+        ShowMessagesPanel();
+    }
     ReloadTree();
     ExpandAll();
     SelectFirstRow();
@@ -879,7 +890,11 @@ void TFormFWProject::ShowColumn(TFWAttributeGenerator* generator) {
     FillTableColumnList(generator);
     FillValueFileFieldList(generator);
     FillListSelectModes(generator);
-    SetListItems("fillmethodex", FillMethodItems(generator->Column, namedGenerators_));
+    QStringList fillMethods = FillMethodItems(generator->Column, namedGenerators_);
+    // A named generator the library lacks is still what the column follows, and shows as missing.
+    if (generator->HasNamedGenerator() && generator->NamedGeneratorMissing)
+        fillMethods << QStr(generator->GetPropertyValue("FillMethodEx"));
+    SetListItems("fillmethodex", fillMethods);
     if (generator->Column && InFillTypes(GetAllowedFillTypes(generator->Column), fillParentField))
         SetListItems("parentcolumn", ParentColumnItems(generator->Column));
     ColumnPane()->SetObject(generator);
@@ -1000,6 +1015,8 @@ void TFormFWProject::PaneChanged() {
     Grid()->GridModel()->RefreshRow(key);
     if (key.IsTable())
         if (auto* table = dynamic_cast<TVOREntity*>(SelectedObject())) FillRelatedTables(table);
+    // With automatic previews the rows follow the settings at once, not only when the user moves on.
+    if (AutoPreview()->isChecked()) ShowPreview(SelectedObject(), false);
 }
 
 void TFormFWProject::PickQueryColumn(const std::string& property) {

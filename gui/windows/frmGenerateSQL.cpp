@@ -8,10 +8,13 @@
 #include "gui/windows/zWindowLayout.h"
 
 #include <QButtonGroup>
+#include <QDir>
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QRadioButton>
+
+#include <stdexcept>
 
 namespace fw {
 
@@ -72,6 +75,22 @@ void TFormGenerateSQL::OptionChosen() {
     content_->eDirectory->setEnabled(!single);
     QWidget* picker = single ? static_cast<QWidget*>(content_->eFile) : content_->eDirectory;
     picker->setFocus();
+}
+
+void TFormGenerateSQL::ApplyChanges() {
+    // The choice is checked while the dialog shows it, so that a wrong name is corrected here.
+    if (content_->rbSingleFile->isChecked()) {
+        const QString name = content_->eFile->text();
+        const QFileInfo file(name);
+        if (name.trimmed().isEmpty() || name.endsWith(QLatin1Char('/')) || file.isDir() || !file.absoluteDir().exists()) {
+            content_->eFile->setFocus();
+            throw std::runtime_error("Invalid file name.");
+        }
+    } else if (content_->eDirectory->text().trimmed().isEmpty()) {
+        content_->eDirectory->setFocus();
+        throw std::runtime_error("Invalid directory name.");
+    }
+    TFormSTD::ApplyChanges();
 }
 
 bool SelectSQLOutput(bool& singleFile, QString& fileName, QString& folder) {

@@ -30,6 +30,10 @@ public:
 
     // The dialog always opens with the single file chosen.
     void LoadControls() override;
+    // Refuses, with the dialog still open, a single file whose name is empty, names a folder or
+    // lies in a folder that does not exist ("Invalid file name."), and an empty folder for one file
+    // per table ("Invalid directory name.").
+    void ApplyChanges() override;
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -294,7 +294,8 @@ void TFormMain::ShowWelcome() {
         mnuNewproject()->trigger();
         break;
     case wcRecentFile:
-        OpenProjectFile(fileName);
+        // As the Reopen menu opens it: a file that is gone is reported as such.
+        RecentFiles->ClickFile(fileName);
         break;
     case wcOpenDialog:
         mnuOpenproject()->trigger();

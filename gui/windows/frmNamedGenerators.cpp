@@ -102,11 +102,11 @@ TFormNamedGenerators::TFormNamedGenerators(QWidget* owner, const std::string& da
     editor->Adding = true;
     editor->AddItem(1, 1, NamedFillTypeItems(), pkList, "filltype", QStringLiteral("Fill type"));
     editor->AddItem(1, 2, QString(), pkSpin, "intrangefrom", QStringLiteral("Value between"));
-    editor->AddItem(1, 2, QString(), pkSpin, "intrangeto", QStringLiteral("Value between"));
+    editor->AddItem(1, 2, QString(), pkSpin, "intrangeto", QString());
     editor->AddItem(1, 3, QString(), pkDate, "daterangefrom", QStringLiteral("Date between"));
-    editor->AddItem(1, 3, QString(), pkDate, "daterangeto", QStringLiteral("Date between"));
+    editor->AddItem(1, 3, QString(), pkDate, "daterangeto", QString());
     editor->AddItem(1, 4, QString(), pkEdit, "floatrangefrom", QStringLiteral("Value between"));
-    editor->AddItem(1, 4, QString(), pkEdit, "floatrangeto", QStringLiteral("Value between"));
+    editor->AddItem(1, 4, QString(), pkEdit, "floatrangeto", QString());
     editor->AddItem(1, 6, QString(), pkEdit, "formula", QStringLiteral("Formula"));
     editor->AddItem(1, 8, QString(), pkComboBox, "expression", QStringLiteral("Expression"));
     editor->AddItem(1, 10, QString(), pkList, "dbtable", QStringLiteral("Database table"));

@@ -5,6 +5,7 @@
 #include "generator/zFWGlobals.h"
 #include "gui/controls/vorlentctrls.h"
 #include "gui/framework/zApplication.h"
+#include "gui/framework/zDialogs.h"
 #include "gui/framework/zQtText.h"
 #include "gui/framework/zServices.h"
 #include "gui/windows/zWindowLayout.h"
@@ -62,6 +63,10 @@ void TFormOptions::LoadControls() {
 void TFormOptions::ApplyChanges() {
     const std::string folder = AnsiStr(content_->eDataDirectory->text());
     if (Trim(folder).empty()) throw std::runtime_error("Data directory may not be empty.");
+    // A folder that does not exist would empty the library of every open project: it is made on
+    // the user's word, or refused.
+    if (!ConfirmCreateDirectory(content_->eDataDirectory->text()) || !DirectoryExists(folder))
+        throw std::runtime_error("Data directory \"" + folder + "\" does not exist.");
     DataDirectory = IncludeTrailingPathDelimiter(folder);
     std::vector<std::string> lines;
     for (const QString& line : content_->memPredefinedExpressions->toPlainText().split(QLatin1Char('\n')))

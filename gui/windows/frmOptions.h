@@ -28,7 +28,8 @@ public:
     TVORLabeledDirectoryPicker* eDataDirectory() const;
 
     void LoadControls() override;
-    // Refuses an empty folder; otherwise DataDirectory becomes the folder with a trailing "/" and
+    // Refuses an empty folder, and one that does not exist unless the user has it made; otherwise
+    // DataDirectory becomes the folder with a trailing "/" and
     // the expressions are saved as the user's copy (a failure to write raises; DataDirectory has
     // then already changed).
     void ApplyChanges() override;

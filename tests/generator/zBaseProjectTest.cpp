@@ -426,3 +426,57 @@ TEST_F(BaseProject, DefaultFileNameIsTheFirstFreeNumberInTheDocumentsFolder) {
     fwtest::WriteFile(dir_ + "docs/myproject3.123", "");
     EXPECT_EQ(project.GetDefaultFileName(), dir_ + "docs/myproject2.123");
 }
+
+// The name offered for a first save is absolute and lies in a folder that exists: the documents
+// folder, made when missing; else the home folder; else the working folder.
+TEST_F(BaseProject, DefaultFileNameLiesInAFolderThatExists) {
+    TVORBaseProject project;
+    fwtest::EnvGuard noDocs("XDG_DOCUMENTS_DIR", nullptr);
+    {
+        fwtest::EnvGuard home("HOME", dir_ + "home");
+        ASSERT_TRUE(ForceDirectories(dir_ + "home"));
+        EXPECT_EQ(project.GetDefaultFileName(), dir_ + "home/Documents/myproject1.123");
+        EXPECT_TRUE(DirectoryExists(dir_ + "home/Documents"));
+    }
+    {
+        // a documents folder that cannot be made: the home folder
+        fwtest::WriteFile(dir_ + "blocked", "a file where a folder would go");
+        fwtest::EnvGuard docs("XDG_DOCUMENTS_DIR", dir_ + "blocked/Documents");
+        fwtest::EnvGuard home("HOME", dir_ + "home");
+        EXPECT_EQ(project.GetDefaultFileName(), dir_ + "home/myproject1.123");
+    }
+    {
+        fwtest::EnvGuard home("HOME", nullptr);
+        const std::string name = project.GetDefaultFileName();
+        EXPECT_EQ(name, IncludeTrailingPathDelimiter(GetCurrentDir()) + "myproject1.123");
+        EXPECT_EQ(name.front(), '/');
+    }
+}
+
+// A project is modified only when its file would differ from what it was loaded from or last saved
+// as; before either it counts as modified.
+TEST_F(BaseProject, ModifiedOnlyWhenTheFileWouldChange) {
+    TTestProject project;
+    EXPECT_TRUE(project.IsModified());
+    project.SetFileName(dir_ + "p.fwp");
+    ASSERT_TRUE(project.SaveToFile());
+    EXPECT_FALSE(project.IsModified());
+    project.Tables = "orders,customers";
+    EXPECT_TRUE(project.IsModified());
+    project.Tables = "orders";
+    EXPECT_FALSE(project.IsModified());
+    project.Settings->SetValue("ROWS", "10");
+    EXPECT_TRUE(project.IsModified());
+    ASSERT_TRUE(project.SaveToFile());
+    EXPECT_FALSE(project.IsModified());
+
+    TTestProject loaded;
+    loaded.LoadFromFile(dir_ + "p.fwp");
+    EXPECT_FALSE(loaded.IsModified());
+    loaded.Tables.clear();
+    EXPECT_TRUE(loaded.IsModified());
+    // a failed save leaves it modified
+    loaded.SetFileName(dir_ + "no/such/folder/p.fwp");
+    EXPECT_FALSE(loaded.SaveToFile());
+    EXPECT_TRUE(loaded.IsModified());
+}

@@ -11,6 +11,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 using namespace fw;
 using fwtest::Lines;
@@ -742,6 +743,19 @@ TEST(ConnectionParameters, DisplayText) {
     EXPECT_EQ(GetConnectionDisplayText("oracle", p), "scott@orcl on db1:1521:orcl");
     p.SetValue("SCHEMANAME", "HR");
     EXPECT_EQ(GetConnectionDisplayText("oracle", p), "scott@orcl on db1:1521:orcl:HR");
+    // A connection through a TNS alias is named by the alias, whatever the direct fields hold.
+    for (const auto& [type, caption] : {std::pair{"Tns name", "scott@SALES:HR"}, std::pair{"TNS NAME", "scott@SALES:HR"},
+                                        std::pair{"Direct", "scott@orcl on db1:1521:orcl:HR"}}) {
+        TVORSettingsList tns;
+        tns.Assign(p);
+        tns.SetValue("CONNECTIONTYPE", type);
+        tns.SetValue("TNSNAME", "SALES");
+        EXPECT_EQ(GetConnectionDisplayText("oracle", tns), caption) << type;
+        tns.SetValue("SCHEMANAME", "");
+        if (std::string(type) != "Direct") {
+            EXPECT_EQ(GetConnectionDisplayText("oracle", tns), "scott@SALES") << type;
+        }
+    }
     EXPECT_EQ(GetConnectionDisplayText("other", p), "orcl on db1");
     p.SetValue("ServerName", "srv");
     EXPECT_EQ(GetConnectionDisplayText("other", p), "orcl on srv");

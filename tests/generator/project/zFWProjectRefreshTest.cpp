@@ -7,6 +7,7 @@
 #include "db/support/oracleEmulation.h"
 #include "db/zDBScript.h"
 #include "generator/project/zFWGeneratorSettings.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -131,4 +132,29 @@ TEST(ProjectRefresh, AFailedReadLeavesTheProjectAsItWas) {
     EXPECT_EQ(r.project.DataDictionary->SaveElement(), before);
     EXPECT_EQ(r.project.AttributeGenerators.Count(), generators);
     EXPECT_NE(r.Gen("CUSTOMERS", "NAME"), nullptr);
+}
+
+// A project read from the database and saved loads again as it was saved: its relationships already
+// match the keys of their tables, so loading changes nothing and the project is not modified.
+TEST(ProjectRefresh, ASavedProjectLoadsAsItWasSaved) {
+    RefreshedProject r;
+    r.Run("CREATE TABLE ORDERS (ORDER_ID NUMBER(10) PRIMARY KEY, NOTE VARCHAR2(20));\r\n"
+          "CREATE TABLE LINES (ORDER_ID NUMBER(10) NOT NULL REFERENCES ORDERS (ORDER_ID), "
+          "LINE_NO NUMBER(5) NOT NULL, PRIMARY KEY (ORDER_ID, LINE_NO));\r\n"
+          "CREATE TABLE NOTES (ID NUMBER(10) PRIMARY KEY, ORDER_ID NUMBER(10) REFERENCES ORDERS (ORDER_ID));\r\n"
+          "CREATE TABLE TAGS (ID NUMBER(10) PRIMARY KEY, ORDER_ID NUMBER(10) NOT NULL REFERENCES ORDERS (ORDER_ID));\r\n");
+    r.project.RefreshFromDatabase();
+    TVORNamedObjectsList all;
+    r.project.DataDictionary->GetEntities(all);
+    r.project.IncludeTables(all);
+    const std::string file = fwtest::MakeTempDir("saved") + "saved.fwp";
+    r.project.SetFileName(file);
+    ASSERT_TRUE(r.project.SaveToFile()) << r.project.SaveError;
+    const std::string saved = r.project.BuildFileText();
+
+    TFWProject loaded;
+    loaded.LoadFromFile(file);
+    EXPECT_TRUE(loaded.LoadAdjustments.empty()) << loaded.LoadAdjustments.front();
+    EXPECT_FALSE(loaded.IsModified());
+    EXPECT_EQ(loaded.BuildFileText(), saved);
 }

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -812,6 +813,37 @@ TEST_F(ProjectTest, FillMethodByNameAndNamedGenerators) {
     static_cast<TFWNamedGenerator*>(library.FindByName("Codes"))->Expression = "N(4)";
     built.project->ReapplyNamedGenerators();
     EXPECT_EQ("N(4)", g->Expression);
+    EXPECT_FALSE(g->NamedGeneratorMissing);
+
+    // A library without the generator takes nothing away: the column keeps the name and the
+    // settings, shows the generator as missing (choosing that again changes nothing), validation
+    // reports it; back in the library, it is linked as before.
+    TVORNamedObject* held = library.FindByName("Codes");
+    library.Remove(held);
+    g->Expression = "N(4)";
+    built.project->ReapplyNamedGenerators();
+    EXPECT_EQ("Codes", g->NamedGeneratorName);
+    EXPECT_TRUE(g->NamedGeneratorMissing);
+    EXPECT_EQ(fillExpression, g->FillType);
+    EXPECT_EQ("N(4)", g->Expression);
+    g->NamedGeneratorCategory = "Identifiers";
+    EXPECT_EQ("Identifiers - Codes (missing)", g->GetPropertyValue("FillMethodEx"));
+    g->SetPropertyValue("FillMethodEx", g->GetPropertyValue("FillMethodEx"));
+    EXPECT_EQ("Codes", g->NamedGeneratorName);
+    g->NamedGeneratorCategory.clear(); // as read from a file
+    EXPECT_EQ("Codes (missing)", g->GetPropertyValue("FillMethodEx"));
+    EXPECT_NE(built.project->BuildFileText().find("<NAMEDGENERATORNAME>Codes</NAMEDGENERATORNAME>"), std::string::npos);
+    std::vector<std::string> errors;
+    built.project->OnLog = [&](TFWProject*, uint8_t level, const std::string& text, TVORNamedObject*) {
+        if (level == mlError) errors.push_back(text);
+    };
+    EXPECT_FALSE(built.project->CheckNamedGenerator(g->Column));
+    EXPECT_NE(std::find(errors.begin(), errors.end(), "Named generator \"Codes\" does not exist."), errors.end());
+    built.project->OnLog = nullptr;
+    library.Add(held);
+    built.project->ReapplyNamedGenerators();
+    EXPECT_FALSE(g->NamedGeneratorMissing);
+    EXPECT_EQ("Codes", g->GetPropertyValue("FillMethod"));
 
     LoadNamedGenerators(library);
     EXPECT_EQ(2, library.Count());

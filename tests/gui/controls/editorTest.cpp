@@ -218,9 +218,11 @@ protected:
         dialog->findChild<QCheckBox*>("chMatchCase")->setChecked(matchCase);
     }
     // Presses the key in the editor; the find dialog that opens is filled and left with the button.
+    // Its title names the command: Ctrl+F finds, Ctrl+H replaces.
     static void SearchWithKey(TVOREditor& editor, Qt::Key key, const QString& what, const QString& with,
                               const char* button) {
         fwtest::WhenModalShows([=](QWidget* w) {
+            EXPECT_EQ(w->windowTitle(), key == Qt::Key_F ? QStringLiteral("Find") : QStringLiteral("Replace"));
             FillDialog(w, what, with);
             w->findChild<QPushButton*>(button)->click();
         });

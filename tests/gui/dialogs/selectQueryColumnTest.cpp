@@ -81,7 +81,8 @@ TEST_P(ColumnPicker, PicksAColumnOfTheResult) {
     bool busyHidden = false;
     QPointer<QTimer> waiting = fwtest::WhenFormShows<TFormSelectColumn>([&](TFormSelectColumn* form) {
         QTest::qWait(20);
-        EXPECT_EQ(form->windowTitle(), QStringLiteral("Select view column"));
+        // The title names what the list holds: a view's columns or a query's.
+        EXPECT_EQ(form->windowTitle(), c.View ? QStringLiteral("Select view column") : QStringLiteral("Select query column"));
         busyHidden = !ProgressForm()->isVisible();
         QListWidget* list = form->ListBox();
         QStringList items;

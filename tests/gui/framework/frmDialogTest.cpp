@@ -80,6 +80,35 @@ TEST(MessageDialog, EscapeDoesNothingAndHelpClosesNothing) {
     EXPECT_EQ(dialog.exec(), mrOk);
 }
 
+// Where the question offers Cancel, Escape and a close request are Cancel; a Yes/No question still
+// takes neither.
+TEST(MessageDialog, EscapeIsCancelWhereThereIsACancelButton) {
+    // (a dialog that Escape leaves open is closed with No, so that the question ends either way)
+    const auto orNo = [](QWidget* w) {
+        if (w->isVisible()) w->findChild<QPushButton*>("mbNo")->click();
+    };
+    TFormDialog yesNoCancel(nullptr, 2, "Save changes?", "+&Yes,&No,&Cancel", "mbYes,mbNo,mbCancel");
+    fwtest::WhenModalShows([&](QWidget* w) {
+        QTest::keyClick(w, Qt::Key_Escape);
+        orNo(w);
+    });
+    EXPECT_EQ(yesNoCancel.exec(), mrCancel);
+    TFormDialog closed(nullptr, 2, "Save changes?", "+&Yes,&No,&Cancel", "mbYes,mbNo,mbCancel");
+    fwtest::WhenModalShows([&](QWidget* w) {
+        static_cast<QDialog*>(w)->reject();
+        orNo(w);
+    });
+    EXPECT_EQ(closed.exec(), mrCancel);
+    TFormDialog yesNo(nullptr, 2, "Really?", "+&Yes,&No", "mbYes,mbNo");
+    fwtest::WhenModalShows([](QWidget* w) {
+        QTest::keyClick(w, Qt::Key_Escape);
+        static_cast<QDialog*>(w)->reject();
+        EXPECT_TRUE(w->isVisible());
+        QTest::mouseClick(w->findChild<QPushButton*>("mbNo"), Qt::LeftButton);
+    });
+    EXPECT_EQ(yesNo.exec(), mrNo);
+}
+
 TEST(MessageDialog, LongMessagesGrowTheWindow) {
     TFormDialog one(nullptr, 3, "One line", "+&OK", "mbOK");
     QStringList lines;

@@ -241,6 +241,7 @@ TEST_F(ProjectWindow, ClosingASavedProjectAsksYesNoOrCancel) {
         const QString file = File("saved.fwp");
         SaveNew(form, file);
         ASSERT_TRUE(QFile::remove(file));
+        form.Project->Settings->SetValue("PROJECTNAME", "Changed after the save");
         form.show();
         services.Calls.clear();
         services.DialogAnswers = {c.answer};
@@ -302,10 +303,15 @@ TEST_F(ProjectWindow, FailedSaveIsReportedAndKeepsTheWindowOpen) {
     const QString unwritable = File("missing-folder/orders.fwp");
     services.FileAnswers.push_back(unwritable);
     EXPECT_FALSE(form.SaveProject(false));
-    EXPECT_EQ(services.Calls.back(), QStringLiteral("dialog:\"%1\" not saved.").arg(unwritable));
+    // the error box says why, as the system words it; the window keeps the name it had
+    const QString said = QStringLiteral("dialog:\"%1\" not saved.\n\n").arg(unwritable);
+    EXPECT_TRUE(services.Calls.back().startsWith(said)) << services.Calls.back().toStdString();
+    EXPECT_GT(services.Calls.back().size(), said.size());
     EXPECT_EQ(services.LastIds, QStringLiteral("mbOK"));
-    EXPECT_EQ(services.LastKind, 1);
+    EXPECT_EQ(services.LastKind, 3);
     EXPECT_TRUE(form.IsNew);
+    EXPECT_EQ(form.Project->FileName, "");
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Untitled"));
     EXPECT_FALSE(BusyBoxShows());
 
     services.Calls.clear();
@@ -313,7 +319,43 @@ TEST_F(ProjectWindow, FailedSaveIsReportedAndKeepsTheWindowOpen) {
     services.FileAnswers.push_back(unwritable);
     EXPECT_FALSE(form.close());
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(services.Calls.back(), QStringLiteral("dialog:\"%1\" not saved.").arg(unwritable));
+    EXPECT_TRUE(services.Calls.back().startsWith(said));
+
+    // a project saved before keeps its file's name when a save as fails
+    const QString kept = File("kept.fwp");
+    services.FileAnswers.push_back(kept);
+    ASSERT_TRUE(form.SaveProject(false));
+    services.FileAnswers.push_back(unwritable);
+    EXPECT_FALSE(form.SaveProject(true));
+    EXPECT_EQ(QStr(form.Project->FileName), kept);
+    EXPECT_EQ(form.windowTitle(), kept);
+}
+
+// Opening a project and closing it again asks nothing; a change made since the load or the last save
+// is offered for saving.
+TEST_F(ProjectWindow, AnUnchangedProjectClosesWithoutAQuestion) {
+    const QString file = File("opened.fwp");
+    {
+        TFWProject saved;
+        saved.SetFileName(AnsiStr(file));
+        ASSERT_TRUE(saved.SaveToFile());
+    }
+    {
+        TTestProjectForm form;
+        form.OpenProject(file);
+        form.show();
+        EXPECT_TRUE(form.close());
+        EXPECT_TRUE(services.Calls.empty());
+    }
+    TTestProjectForm form;
+    form.OpenProject(file);
+    form.show();
+    form.Project->Settings->SetValue("ROWSTOGENERATE", "5");
+    services.DialogAnswers = {mrCancel};
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(services.Calls.back(), QStringLiteral("dialog:Save changes to project \"%1\" ?").arg(file));
+    form.Project->Settings->SetValue("ROWSTOGENERATE", "1000");
+    EXPECT_TRUE(form.close());
 }
 
 TEST_F(ProjectWindow, OpeningShowsTheObjectsInTheModalBusyBoxAndFollowsTheFileName) {

@@ -155,10 +155,13 @@ TEST_F(MDIMain, SaveAsReplacesTheRecentEntryOnlyWhenWritten) {
         services.FileAnswers.push_back(c.target);
         form.SaveActiveProjectAs();
         EXPECT_EQ(RecentList(form), AnsiStr(c.written ? c.target : orders));
-        // A plain save to the new name, once it works, brings it in after all.
+        // A failed save as leaves the document with its file; saving as again, once it works,
+        // brings the new name in after all.
         if (!c.written) {
+            EXPECT_EQ(form.GetActiveProjectWindow()->Project->FileName, AnsiStr(orders));
             QDir().mkpath(QStr(folder + "missing"));
-            form.SaveActiveProject();
+            services.FileAnswers.push_back(c.target);
+            form.SaveActiveProjectAs();
             EXPECT_EQ(RecentList(form), AnsiStr(c.target));
         }
         services.DialogAnswers.push_back(mrNo);
@@ -264,6 +267,9 @@ TEST_F(MDIMain, ClosingTheFrameAsksEveryWindowFirst) {
     form.show();
     form.OpenProjectFile(orders);
     form.OpenProjectFile(stock);
+    // (only a changed project asks)
+    for (TFormProject* window : form.ProjectWindows())
+        window->Project->Settings->SetValue("PROJECTNAME", "changed");
     services.DialogAnswers = {mrNo, mrCancel};
     EXPECT_FALSE(form.close());
     EXPECT_EQ(services.Calls.size(), 2u);

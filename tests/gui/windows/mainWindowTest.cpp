@@ -19,12 +19,17 @@
 #include "gui/controls/zGrid.h"
 #include "gui/windows/frmFWProject.h"
 #include "gui/windows/frmNamedGenerators.h"
+#include "gui/windows/frmOptions.h"
+#include "gui/controls/vorlentctrls.h"
+#include "gui/controls/zFWGrid.h"
 #include "platform/rtl/rtlFiles.h"
 #include "gui/windows/frmMain.h"
 #include "platform/registry/regRegistry.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -237,6 +242,7 @@ TEST_F(MainWindow, WelcomeAnswers) {
             earlier.OpenProjectFile(stock);
             services.DialogAnswers = {mrNo, mrNo};
             earlier.close();
+            services.DialogAnswers.clear();
         }
         services.Calls.clear();
         TWelcomeAnswer welcome(c.answer);
@@ -473,5 +479,165 @@ TEST_F(MainWindowOnSample, MakingANamedGeneratorThenCancelOrOK) {
         ASSERT_NE(fill, nullptr);
         EXPECT_NE(fill->findText(QStringLiteral("Places - Generator_1")), -1);
     }
+    EXPECT_TRUE(services.Calls.empty()) << services.Calls.front().toStdString();
+}
+
+// The library of the data directory is what the projects' named generators copy their settings from:
+// a folder that does not exist is refused (or made, on the user's word), and a library that lacks a
+// generator takes no column's link away: the column keeps the name, shows it as missing, validation
+// reports it, a save keeps it, and the right folder links it again.
+TEST_F(MainWindowOnSample, ABadDataDirectoryLeavesTheNamedGeneratorsLinkedAndSaved) {
+    TFWProject* project = window->GetProject();
+    TFWAttributeGenerator* city = Generator("CUSTOMERS", "CITY");
+    TFWAttributeGenerator* first = Generator("CUSTOMERS", "FIRST_NAME");
+    ASSERT_TRUE(city && first);
+    project->SetFillMethodByName(city, "Cities");
+    project->SetFillMethodByName(first, "First names");
+    ASSERT_EQ(city->NamedGeneratorName, "Cities");
+    ASSERT_EQ(first->NamedGeneratorName, "First names");
+    const std::string cityCategory = city->NamedGeneratorCategory;
+    window->ReloadTree();
+    WaitIdle();
+    auto fillTypeShown = [&](TFWAttributeGenerator* g) {
+        TFWGridModel* model = window->Grid()->GridModel();
+        return model->data(model->IndexOf(model->KeyOfObject(g), TFWGridModel::colFillType)).toString();
+    };
+    auto setDataDirectory = [&](const std::string& dir, bool okStays) {
+        bool stayed = false;
+        fwtest::WhenFormShows<TFormOptions>([&](TFormOptions* options) {
+            options->eDataDirectory()->setText(QStr(dir));
+            options->bOK()->click();
+            stayed = options->isVisible();
+            if (stayed) options->bCancel()->click();
+        });
+        Run("mnuApplicationsettings");
+        EXPECT_EQ(stayed, okStays) << dir;
+    };
+
+    // a folder that does not exist, not to be made: refused, nothing changes
+    const std::string missing = folder + "nonexistent/dir";
+    services.DialogAnswers = {mrNo};
+    setDataDirectory(missing, true);
+    EXPECT_TRUE(std::count(services.Calls.begin(), services.Calls.end(),
+                           QStr("dialog:Data directory \"" + missing + "\" does not exist.")));
+    EXPECT_EQ(DataDirectory, IncludeTrailingPathDelimiter(data));
+    EXPECT_FALSE(DirectoryExists(missing));
+    EXPECT_EQ(city->NamedGeneratorName, "Cities");
+    EXPECT_FALSE(city->NamedGeneratorMissing);
+
+    // made on the user's word: an empty library, and the columns keep their generators as missing
+    services.DialogAnswers = {mrYes};
+    setDataDirectory(missing, false);
+    EXPECT_TRUE(DirectoryExists(missing));
+    EXPECT_EQ(form->NamedGenerators.Count(), 0);
+    for (TFWAttributeGenerator* g : {city, first}) {
+        EXPECT_FALSE(g->NamedGeneratorName.empty());
+        EXPECT_TRUE(g->NamedGeneratorMissing);
+        EXPECT_EQ(g->FillType, fillValueFromFile);
+    }
+    EXPECT_EQ(fillTypeShown(city), QStr(cityCategory + " - Cities (missing)"));
+    EXPECT_FALSE(window->CheckSettings());
+    QStringList lines;
+    for (int i = 0; i < window->lbMessages()->count(); ++i)
+        lines << window->lbMessages()->item(i)->text();
+    EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("Named generator \"Cities\" does not exist.")))
+        << lines.join('\n').toStdString();
+    // the pane shows the missing generator, and showing it again changes nothing
+    ASSERT_TRUE(window->SelectObject(city));
+    WaitIdle();
+    QComboBox* fill = window->ColumnPaneList("fillmethodex");
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->currentText(), fillTypeShown(city));
+    city->SetPropertyValue("FillMethodEx", AnsiStr(fillTypeShown(city)));
+    EXPECT_EQ(city->NamedGeneratorName, "Cities");
+
+    // saved under another name, the links are in the file
+    const std::string savedAs = folder + "saved-as.fwp";
+    services.FileAnswers = {QStr(savedAs)};
+    Run("mnuSaveas");
+    const std::string text = fwtest::ReadFile(savedAs);
+    EXPECT_NE(text.find("<NAMEDGENERATORNAME>Cities</NAMEDGENERATORNAME>"), std::string::npos);
+    EXPECT_NE(text.find("<NAMEDGENERATORNAME>First names</NAMEDGENERATORNAME>"), std::string::npos);
+
+    // the right folder again: linked as before
+    setDataDirectory(data, false);
+    EXPECT_GT(form->NamedGenerators.Count(), 0);
+    EXPECT_FALSE(city->NamedGeneratorMissing);
+    EXPECT_EQ(city->NamedGeneratorCategory, cityCategory);
+    EXPECT_EQ(fillTypeShown(city), QStr(cityCategory + " - Cities"));
+    services.DialogAnswers.clear();
+}
+
+// A recent file is kept by its absolute path, also when it was opened by a relative name; one that is
+// gone is reported alike from the welcome dialog and from File > Reopen.
+TEST_F(MainWindow, AMissingRecentFileIsReportedAlikeFromTheWelcomeDialogAndTheReopenMenu) {
+    const QString orders = ProjectFile("orders.fwp");
+    const QString working = QDir::currentPath();
+    {
+        TWelcomeAnswer none(Cancel);
+        TTestMain earlier;
+        ShowAndStart(earlier);
+        ASSERT_TRUE(QDir::setCurrent(QStr(folder)));
+        earlier.OpenProjectFile(QStringLiteral("orders.fwp"));
+        QDir::setCurrent(working);
+        EXPECT_EQ(earlier.GetActiveProjectWindow()->windowTitle(), orders);
+        QStringList files;
+        earlier.RecentFiles->GetFiles(files);
+        EXPECT_EQ(files.value(earlier.RecentFiles->FirstIndex()), orders);
+        earlier.close();
+    }
+    ASSERT_TRUE(QFile::remove(orders));
+    const QString gone = QStringLiteral("dialog:Cannot find file \"%1\".").arg(orders);
+    services.Calls.clear();
+    TWelcomeAnswer welcome([](TFormSTDWelcome* w) {
+        w->rbSavedWork()->click();
+        w->lbFiles()->setCurrentRow(1);
+        w->accept();
+    });
+    TTestMain form;
+    ShowAndStart(form);
+    EXPECT_EQ(welcome.Shown, 1);
+    EXPECT_EQ(form.ProjectWindows().size(), 0);
+    EXPECT_EQ(std::count(services.Calls.begin(), services.Calls.end(), gone), 1);
+    services.Calls.clear();
+    ASSERT_FALSE(form.RecentFiles->Entries().isEmpty());
+    form.RecentFiles->Entries().front()->trigger();
+    EXPECT_EQ(std::count(services.Calls.begin(), services.Calls.end(), gone), 1);
+}
+
+// The shipped sample, opened and closed again, asks nothing and states nothing. A file that does not
+// match its own keys (a relationship whose foreign key is part of the child's key, stored as not
+// identifying) is brought in line on loading, which the message list states once; closing it still
+// asks nothing.
+TEST_F(MainWindowOnSample, TheSampleOpensAndClosesWithoutAQuestion) {
+    auto lines = [this] {
+        QStringList out;
+        for (int i = 0; i < window->lbMessages()->count(); ++i)
+            out << window->lbMessages()->item(i)->text();
+        return out;
+    };
+    EXPECT_TRUE(lines().isEmpty()) << lines().join('\n').toStdString();
+    EXPECT_FALSE(window->GetProject()->IsModified());
+    services.Calls.clear();
+    Run("mnuClose");
+    EXPECT_TRUE(form->ProjectWindows().isEmpty());
+    EXPECT_TRUE(services.Calls.empty()) << services.Calls.front().toStdString();
+
+    std::string text = fwtest::ReadFile(project);
+    const size_t rel = text.find("<NAME>FK_LINES_ORDERS</NAME>");
+    const size_t type = text.find("<RELTYPE>0</RELTYPE>", rel);
+    ASSERT_NE(type, std::string::npos);
+    text.replace(type, 20, "<RELTYPE>1</RELTYPE>");
+    const std::string inconsistent = folder + "inconsistent.fwp";
+    fwtest::WriteFile(inconsistent, text);
+    form->OpenProjectFile(QStr(inconsistent));
+    window = form->GetActiveFWProjectWindow();
+    ASSERT_NE(window, nullptr);
+    WaitIdle();
+    ASSERT_EQ(lines().size(), 1);
+    EXPECT_TRUE(lines().front().contains(QStringLiteral("FK_LINES_ORDERS"))) << lines().front().toStdString();
+    EXPECT_TRUE(window->pMessages()->height() > 25);
+    Run("mnuClose");
+    EXPECT_TRUE(form->ProjectWindows().isEmpty());
     EXPECT_TRUE(services.Calls.empty()) << services.Calls.front().toStdString();
 }

@@ -209,6 +209,34 @@ TEST_F(NamedGeneratorWindows, PanesEditTheShownGenerator) {
     EXPECT_EQ(Gen(1)->GeneratorDesc, "Order codes\r\nof the shop");
 }
 
+// A row of two entries reads as the project window's panes read it: the first entry's caption, and
+// the second's only where it has one of its own.
+TEST_F(NamedGeneratorWindows, TwoEntryRowsReadOneCaption) {
+    MakeLibrary();
+    TFormNamedGenerators form(&main_, fwtest::MakeTempDir("data"), &list_);
+    form.show();
+    const struct {
+        TFillType fill;
+        const char* first;
+        const char* caption;
+    } cases[] = {{fillRandomInteger, "intrangefrom", "Value between:"},
+                 {fillRandomDate, "daterangefrom", "Date between:"},
+                 {fillRandomNumber, "floatrangefrom", "Value between:"},
+                 {fillSequentialDate, "datetimesequenceinterval", "Interval, type:"}};
+    auto* fill = qobject_cast<QComboBox*>(form.Editor()->GetItemControl("filltype"));
+    ASSERT_NE(fill, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        fill->setCurrentText(QStr(FillTypeName(c.fill)));
+        form.Editor()->CommitValue(fill);
+        ASSERT_EQ(form.Shown()->FillType, c.fill);
+        QLabel* label = form.Editor()->GetItemLabel(c.first);
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text(), QString::fromLatin1(c.caption));
+    }
+}
+
 TEST_F(NamedGeneratorWindows, AddDeleteAndSort) {
     MakeLibrary();
     TFormNamedGenerators form(&main_, "", &list_);

@@ -352,28 +352,45 @@ TEST_F(ProjectCommands, GenerateIntoTheDatabaseRunsThroughTheProgressWindow) {
     EXPECT_EQ(fwtest::TSampleDatabase::Counts(), SampleCounts());
 }
 
-// The three keys of the SQL output are stored before a blank name fails; a file that exists is
-// replaced only when the user agrees; a missing folder is made when the user agrees.
+// A name that cannot be written is refused while "Generate SQL" still shows it, so that the user
+// corrects it there; a file that exists is replaced only when the user agrees; a missing folder is
+// made when the user agrees.
 TEST_F(ProjectCommands, GenerateSQLStoresItsChoicesAndChecksTheTarget) {
+    const std::string noFolder = folder + "missing/out.sql";
     const struct {
         const char* name;
         bool singleFile;
-        const char* target;
+        std::string target;
         const char* error;
-    } blanks[] = {
+    } refused[] = {
         {"blank file", true, "  ", "Invalid file name."},
+        {"a folder for a file", true, folder, "Invalid file name."},
+        {"a file in no folder", true, noFolder, "Invalid file name."},
         {"blank folder", false, " ", "Invalid directory name."},
     };
-    for (const auto& c : blanks) {
+    const std::string out = folder + "refused.sql";
+    for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
         Go();
-        SqlOutput(c.singleFile, QString::fromLatin1(c.target));
-        TShowsNot<TFormGenerateDataProgress> progress;
+        bool stayedOpen = false;
+        WhenFormShows<TFormGenerateSQL>([&](TFormGenerateSQL* d) {
+            (c.singleFile ? d->rbSingleFile() : d->rbMultipleFiles())->click();
+            (c.singleFile ? static_cast<TVORLabeledButtonEdit*>(d->eFile()) : d->eDirectory())->setText(QStr(c.target));
+            d->bOK()->click();
+            stayedOpen = d->isVisible();
+            EXPECT_EQ(LastDialog(), c.error);
+            // corrected in the dialog, the run goes on
+            d->rbSingleFile()->click();
+            d->eFile()->setText(QStr(out));
+            d->bOK()->click();
+        });
+        fwtest::TCloseProgressWhenDone progress;
         Run("mnuadddatatoSQLfile");
-        EXPECT_FALSE(progress.Shown);
-        EXPECT_EQ(LastDialog(), c.error);
-        EXPECT_EQ(Setting(c.singleFile ? "SQLFILE" : "SQLDIRECTORY"), c.target);
-        EXPECT_EQ(Setting("SQLGENERATEMULTIPLEFILES"), c.singleFile ? "0" : "1");
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_TRUE(progress.Shown);
+        EXPECT_EQ(Setting("SQLFILE"), out);
+        EXPECT_EQ(Setting("SQLGENERATEMULTIPLEFILES"), "0");
+        DeleteFile(out);
     }
 
     const std::string file = folder + "out.sql";

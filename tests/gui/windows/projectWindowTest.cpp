@@ -655,6 +655,7 @@ TEST_F(ProjectWindowTest, PreviewIsMadeOnlyWhenTheSettingsChangedItsFileIsGoneOr
     TFWAttributeGenerator* city = GeneratorOf(project, "CUSTOMERS", "CITY");
     ASSERT_FALSE(SelectStartsRun(form, city));
     Choose(form, "fillmethodex", QStringLiteral("Value from list"));
+    ASSERT_TRUE(WaitIdle(form)); // a change in the pane starts the preview at once
     city->SetPropertyValue("picklistitems", "Lisbon\r\nOslo");
     city->SetPropertyValue("NullFillFactor", "0");
     EXPECT_TRUE(SelectStartsRun(form, GeneratorOf(project, "CUSTOMERS", "EMAIL")));
@@ -702,6 +703,44 @@ TEST_F(ProjectWindowTest, PreviewIsMadeOnlyWhenTheSettingsChangedItsFileIsGoneOr
     form.ShowPreview(nullptr, false);
     EXPECT_EQ(QStringLiteral("No preview data can be generated."), form.PreviewErrorPanel()->text());
     EXPECT_FALSE(form.PreviewGrid()->isVisibleTo(&form));
+}
+
+// With automatic previews a change in a pane shows in the preview at once, without moving on; with
+// them off the pane changes nothing in the preview band.
+TEST_F(ProjectWindowTest, PreviewFollowsAPaneChangeAtOnce) {
+    TFormFWProject& form = Open();
+    TFWProject& project = *form.GetProject();
+    TFWAttributeGenerator* city = GeneratorOf(project, "CUSTOMERS", "CITY");
+    ASSERT_FALSE(SelectStartsRun(form, city));
+    city->SetPropertyValue("NullFillFactor", "0");
+    Choose(form, "fillmethodex", QStringLiteral("Value from list"));
+    ASSERT_TRUE(WaitIdle(form));
+    auto typeItems = [&](const QString& text) {
+        auto* items = qobject_cast<QPlainTextEdit*>(form.ColumnPane()->GetItemControl("picklistitems"));
+        ASSERT_NE(items, nullptr);
+        items->setPlainText(text);
+        form.ColumnPane()->CommitValue(items);
+    };
+    typeItems(QStringLiteral("Lisbon"));
+    EXPECT_TRUE(form.Busy());
+    ASSERT_TRUE(WaitIdle(form));
+    EXPECT_EQ(form.SelectedObject(), city);
+    EXPECT_EQ(QStr(PreviewColumn(form, "CITY")).split(QLatin1Char('|')), QStringList(25, QStringLiteral("Lisbon")));
+
+    // the table pane's row count too
+    ASSERT_FALSE(SelectStartsRun(form, TableOf(project, "CUSTOMERS")));
+    auto* rows = qobject_cast<QSpinBox*>(form.TablePane()->GetItemControl("ep_RowsToGenerate"));
+    ASSERT_NE(rows, nullptr);
+    rows->setValue(7);
+    form.TablePane()->CommitValue(rows);
+    ASSERT_TRUE(WaitIdle(form));
+    EXPECT_EQ(form.PreviewGrid()->DataModel()->rowCount(), 7);
+
+    form.AutoPreview()->setChecked(false);
+    ASSERT_FALSE(SelectStartsRun(form, city));
+    typeItems(QStringLiteral("Oslo"));
+    EXPECT_FALSE(form.Busy());
+    EXPECT_EQ(QStr(PreviewColumn(form, "CITY")).split(QLatin1Char('|')), QStringList(7, QStringLiteral("Lisbon")));
 }
 
 TEST_F(ProjectWindowTest, PreviewShowsTheFirstValidationErrorAndForgetsTheTable) {

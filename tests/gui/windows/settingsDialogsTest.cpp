@@ -161,11 +161,20 @@ TEST_F(SettingsDialogs, ApplicationSettingsKeepOneExpressionsFileAndTheDataDirec
         QTest::mouseClick(form.bOK(), Qt::LeftButton);
         EXPECT_TRUE(Shown(QStringLiteral("Data directory may not be empty.")));
         EXPECT_TRUE(form.isVisible());
+        // a folder that does not exist is made only on the user's word
         form.eDataDirectory()->setText(QStr(dataDir) + QStringLiteral("values"));
         form.memPredefinedExpressions()->setPlainText(QStringLiteral("N(5)\n\n[ID-]N(8)"));
+        services_.DialogAnswers = {mrNo};
+        QTest::mouseClick(form.bOK(), Qt::LeftButton);
+        EXPECT_TRUE(Shown(QStr("Directory \"" + dataDir + "values\" does not exist. Create this directory now?")));
+        EXPECT_TRUE(Shown(QStr("Data directory \"" + dataDir + "values\" does not exist.")));
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(DataDirectory, dataDir);
+        services_.DialogAnswers = {mrYes};
         QTest::mouseClick(form.bOK(), Qt::LeftButton);
         EXPECT_EQ(form.result(), mrOk);
     }
+    EXPECT_TRUE(DirectoryExists(dataDir + "values"));
     EXPECT_EQ(DataDirectory, dataDir + "values/");
     EXPECT_EQ(fwtest::ReadFile(UserPredefinedExpressionsFile()), "N(5)\r\n[ID-]N(8)\r\n");
     // no second copy under another spelling, none in the data directory
