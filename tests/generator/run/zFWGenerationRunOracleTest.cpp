@@ -520,6 +520,8 @@ TEST(GenerationRunOracle, AnIdentityTableThatHoldsRowsIsFilled) {
                                             "THEN ID END) || '|' || MAX(ID) FROM PRODUCTS"))
             << limitValue;
     }
+}
+
 // A BLOB and a CLOB filled from files: the SQL file puts them in as values (the bytes as
 // hexadecimal digits), and loading it gives the rows that a run into the database gives.
 TEST(GenerationRunOracle, LargeObjectsFromFilesLoadFromTheSqlFile) {
