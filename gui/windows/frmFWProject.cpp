@@ -184,6 +184,7 @@ TFormFWProject::TFormFWProject(QWidget* owner, TVORNamedObjectsList* namedGenera
     ui_->lDatabase->installEventFilter(this);
     SetBackground(ui_->pPreviewError, Qt::white);
     ui_->pRelatedTables->hide();
+    ui_->pRelatedTables->installEventFilter(this);
 
     // Navigation: "<" and ">" and their shortcuts.
     abPrevious_ = new QAction(QStringLiteral("Previous"), this);
@@ -827,6 +828,8 @@ bool TFormFWProject::SelectObject(const TVORNamedObject* object) {
 void TFormFWProject::SelectFirstRow() {
     const std::vector<TFWGridKey> keys = Grid()->GridModel()->Keys();
     if (!keys.empty() && !Grid()->FocusedKey().IsValid()) Grid()->SelectKey(keys.front());
+    // The keyboard starts in the tree, on that row.
+    Grid()->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormFWProject::Navigate(int step) {
@@ -1175,9 +1178,9 @@ void TFormFWProject::OpenPreview(TVOREntity* table, const QString& column) {
                                                                      return fm.horizontalAdvance(QStr(text));
                                                                  })
                                          : 100;
-                // The title always shows whole.
-                previewGrid_->setColumnWidth(
-                    c, std::max(width, previewGrid_->horizontalHeader()->sectionSizeHint(c)));
+                // The title and the values shown always show whole.
+                previewGrid_->setColumnWidth(c, std::max({width, previewGrid_->horizontalHeader()->sectionSizeHint(c),
+                                                          static_cast<QAbstractItemView*>(previewGrid_)->sizeHintForColumn(c)}));
             }
         }
         ColourPreviewColumns(column);
@@ -1227,6 +1230,13 @@ bool TFormFWProject::eventFilter(QObject* watched, QEvent* event) {
         const auto* e = static_cast<QMouseEvent*>(event);
         if (e->button() == Qt::LeftButton && ui_->lDatabase->rect().contains(e->position().toPoint()))
             RunGuarded([this] { DatabaseLabelClicked(); });
+    }
+    // The label takes 40 percent of the related-tables panel, the tree the rest.
+    // (Stretch factors in pixels, so that a narrower panel can still be had.)
+    if (watched == ui_->pRelatedTables && event->type() == QEvent::Resize) {
+        const int width = ui_->pRelatedTables->width(), label = RelatedTablesLabelWidth(width);
+        ui_->layoutRelatedTables->setStretch(0, std::max(1, label));
+        ui_->layoutRelatedTables->setStretch(1, std::max(1, width - label));
     }
     return TFormProject::eventFilter(watched, event);
 }
