@@ -1170,6 +1170,8 @@ void TFormFWProject::OpenPreview(TVOREntity* table, const QString& column) {
             previewGrid_->horizontalHeader()->restoreState(QByteArray(layout.data(), int(layout.size())));
         } else {
             const QFontMetrics fm(previewGrid_->font());
+            // (The grid may still be hidden: its band has the width it will show in.)
+            const int widest = std::max(200, ui_->pPreviewBody->width());
             for (int c = 0; c < model->columnCount(); ++c) {
                 const auto* source =
                     dynamic_cast<TVORAttribute*>(table->Attributes.FindByName(model->FieldName(c)));
@@ -1178,9 +1180,11 @@ void TFormFWProject::OpenPreview(TVOREntity* table, const QString& column) {
                                                                      return fm.horizontalAdvance(QStr(text));
                                                                  })
                                          : 100;
-                // The title and the values shown always show whole.
+                // The title always shows whole, and so do the values shown unless they are wider
+                // than the grid.
+                const int values = static_cast<QAbstractItemView*>(previewGrid_)->sizeHintForColumn(c);
                 previewGrid_->setColumnWidth(c, std::max({width, previewGrid_->horizontalHeader()->sectionSizeHint(c),
-                                                          static_cast<QAbstractItemView*>(previewGrid_)->sizeHintForColumn(c)}));
+                                                          std::min(values, widest)}));
             }
         }
         ColourPreviewColumns(column);

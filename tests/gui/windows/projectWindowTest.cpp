@@ -1030,9 +1030,11 @@ TEST_F(ProjectWindowTest, PreviewOfAThirtyColumnTable) {
         << AnsiStr(form.PreviewErrorPanel()->text());
     EXPECT_EQ(30, form.PreviewGrid()->DataModel()->columnCount());
     EXPECT_EQ(25, form.PreviewGrid()->DataModel()->rowCount());
-    // Dates, numbers and texts show whole.
+    // Dates, numbers and texts show whole, unless they are wider than the grid.
+    const int widest = form.PreviewGrid()->viewport()->width();
     for (int c = 0; c < 30; ++c)
-        EXPECT_GE(form.PreviewGrid()->columnWidth(c), static_cast<QAbstractItemView*>(form.PreviewGrid())->sizeHintForColumn(c))
+        EXPECT_GE(form.PreviewGrid()->columnWidth(c),
+                  std::min(widest, static_cast<QAbstractItemView*>(form.PreviewGrid())->sizeHintForColumn(c)))
             << form.PreviewGrid()->DataModel()->FieldName(c);
 }
 
