@@ -8,6 +8,8 @@
 #include "gui/framework/zQtText.h"
 #include "gui/framework/zSlotGuard.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QPainter>
 #include <QEvent>
@@ -341,6 +343,11 @@ TFWGrid::TFWGrid(QWidget* parent) : QTreeView(parent), model_(new TFWGridModel(t
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
     FitColumns();
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { FitFillTypeColumn(); });
+    connect(model_, &QAbstractItemModel::layoutChanged, this, [this] { FitFillTypeColumn(); });
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this] { FitFillTypeColumn(); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { FitFillTypeColumn(); });
+    connect(this, &QTreeView::expanded, this, [this] { FitFillTypeColumn(); });
     // The selection looks the same with and without the focus.
     QPalette p = palette();
     p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
@@ -354,6 +361,26 @@ void TFWGrid::FitColumns() {
     const double scale = std::max(1.0, fontMetrics().averageCharWidth() / double(kUsualCharWidth));
     for (int c = 0; c < TFWGridModel::colCount; ++c)
         setColumnWidth(c, std::max(int(kWidths[c] * scale), header()->sectionSizeHint(c)));
+    FitFillTypeColumn();
+}
+
+int FillTypeColumnWidth(int least, int content, int viewport, int others) {
+    return std::max({least, content, viewport - others});
+}
+
+void TFWGrid::FitFillTypeColumn() {
+    const int last = TFWGridModel::colFillType;
+    const double scale = std::max(1.0, fontMetrics().averageCharWidth() / double(kUsualCharWidth));
+    int others = 0;
+    for (int c = 0; c < last; ++c)
+        others += columnWidth(c);
+    const int least = std::max(int(kWidths[last] * scale), header()->sectionSizeHint(last));
+    setColumnWidth(last, FillTypeColumnWidth(least, sizeHintForColumn(last), viewport()->width(), others));
+}
+
+void TFWGrid::resizeEvent(QResizeEvent* event) {
+    QTreeView::resizeEvent(event);
+    FitFillTypeColumn();
 }
 
 void TFWGrid::changeEvent(QEvent* event) {

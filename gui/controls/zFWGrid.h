@@ -110,6 +110,10 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
+// The width of the last column ("Fill type"): the free width of the view beside the other columns,
+// but at least its texts' width and its least width.
+int FillTypeColumnWidth(int least, int content, int viewport, int others);
+
 class TFWGrid : public QTreeView {
     Q_OBJECT
 public:
@@ -131,10 +135,13 @@ signals:
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The widths of the five columns, wider in a larger font.
     void FitColumns();
+    // The last column takes the free width and its texts' width.
+    void FitFillTypeColumn();
     TFWGridModel* model_;
 };
 

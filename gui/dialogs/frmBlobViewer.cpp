@@ -144,6 +144,7 @@ TFormBlobViewer::TFormBlobViewer(QWidget* owner, const QString& fieldName, const
     ui_->pBottom->installEventFilter(this);
     setFixedSize(QSize(710, 600).expandedTo(minimumSizeHint()));
     move(100, 100);
+    FitWindowToScreen(this);
     ArrangeButton();
 }
 

@@ -79,7 +79,6 @@ TFormProgress::TFormProgress(QWidget* owner)
     setObjectName(QStringLiteral("FormProgress"));
     // Input to every other window of the program is blocked while the busy box shows.
     setWindowModality(Qt::ApplicationModal);
-    ApplyMainFormFont(this);
     auto* panel = new TGradientPanel(this);
     panel->setObjectName(QStringLiteral("W7Panel1"));
     auto* outer = new QVBoxLayout(this);
@@ -105,6 +104,8 @@ TFormProgress::TFormProgress(QWidget* owner)
     connect(cancel_, &QPushButton::clicked, this, [this] {
         if (auto handler = onCancel_) handler();
     });
+    // Once its parts are made: a change of font fits the window to its text.
+    ApplyMainFormFont(this);
     FitToText();
 }
 
@@ -168,6 +169,7 @@ void ShowProgress(const QString& text, std::function<void()> onCancel) {
             gProgressForm->move(main->geometry().center() - QPoint(gProgressForm->width() / 2, gProgressForm->height() / 2));
         else
             CenterForm(gProgressForm);
+        FitWindowToScreen(gProgressForm);
         gProgressForm->show();
     }
     // Paint what is pending; no input event of any window runs inside the busy box.

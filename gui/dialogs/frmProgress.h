@@ -62,9 +62,9 @@ protected:
 
 private:
     void FitToText();
-    QLabel* label1_;
-    TBusyAnimation* animate_;
-    QPushButton* cancel_;
+    QLabel* label1_ = nullptr;
+    TBusyAnimation* animate_ = nullptr;
+    QPushButton* cancel_ = nullptr;
     std::function<void()> onCancel_;
 };
 

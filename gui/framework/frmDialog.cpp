@@ -248,6 +248,7 @@ void TFormDialog::showEvent(QShowEvent* event) {
     if (layout()) layout()->activate();
     AdjustHeight();
     CenterForm(this);
+    FitWindowToScreen(this); // a longer message scrolls
     QDialog::showEvent(event);
     for (QPushButton* b : buttons_)
         if (b->isDefault()) b->setFocus();

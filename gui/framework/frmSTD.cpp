@@ -40,6 +40,7 @@ void EnsureOnScreen(QWidget* form) {
         monitors.push_back(s->geometry());
     const QRect mainRect(main->pos(), main->frameGeometry().size());
     form->move(EnsureOnScreenPos(form->pos(), form->size(), monitors, mainRect));
+    FitWindowToScreen(form);
 }
 
 void FitButtonPanel(QWidget* panel, std::initializer_list<QPushButton*> standard) {

@@ -67,7 +67,8 @@ namespace formbase {
 // Reads the stored placement of the window (by its objectName) and applies it.
 void LoadPlacement(QWidget* form, bool sizeable);
 void SavePlacement(QWidget* form, bool sizeable);
-// Keeps the window on a visible screen, centring it on the main window otherwise.
+// Keeps the window on a visible screen, centring it on the main window otherwise, and inside the
+// screen's available area.
 void EnsureOnScreen(QWidget* form);
 // Gives the standard buttons the size their captions need in their font (at least 75 x 25), the
 // panel the height its tallest control needs (at least 41) and the width the visible standard

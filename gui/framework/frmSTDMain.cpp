@@ -14,6 +14,7 @@
 #include "gui/dialogs/zProgress.h"
 #include "gui/dialogs/zUpdateCheck.h"
 #include "gui/framework/zApplication.h"
+#include "gui/framework/zGraphicUtils.h"
 #include "gui/framework/zQtText.h"
 #include "gui/framework/zServices.h"
 #include "gui/framework/zSlotGuard.h"
@@ -199,6 +200,7 @@ void TFormSTDMain::LoadWindowPlacement() {
     for (QScreen* s : QGuiApplication::screens())
         monitors.push_back(s->availableGeometry());
     setGeometry(KeepMainFormOnScreen(QRect(p.Left, p.Top, p.Width, p.Height), monitors));
+    FitWindowToScreen(this);
     if (p.WindowState == 1) setWindowState(Qt::WindowMinimized);
 }
 

@@ -51,6 +51,15 @@ QPoint EnsureOnScreenPos(const QPoint& pos, const QSize& size, const std::vector
                   mainForm.y() + (mainForm.height() - size.height()) / 2);
 }
 
+QRect FitIntoArea(const QRect& bounds, const QRect& area) {
+    if (area.isEmpty()) return bounds;
+    const int width = std::min(bounds.width(), area.width());
+    const int height = std::min(bounds.height(), area.height());
+    const int left = std::clamp(bounds.x(), area.x(), area.x() + area.width() - width);
+    const int top = std::clamp(bounds.y(), area.y(), area.y() + area.height() - height);
+    return QRect(left, top, width, height);
+}
+
 void ArrangePanelButtons(int panelWidth, int panelHeight, std::vector<TPanelButton>& buttons) {
     int x = panelWidth - 8;
     for (TPanelButton& b : buttons) {

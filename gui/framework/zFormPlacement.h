@@ -27,6 +27,12 @@ void WriteFormPlacement(const std::string& formName, bool sizeable, const QRect&
 QPoint EnsureOnScreenPos(const QPoint& pos, const QSize& size, const std::vector<QRect>& monitors,
                          const QRect& mainForm);
 
+// Bounds of a window (frame included) that lie inside the available area of a screen: a window
+// larger than the area takes the area's width or height; one that sticks out at the right or the
+// bottom moves left or up, one that starts left of or above the area moves in. A window that fits
+// stays where it is.
+QRect FitIntoArea(const QRect& bounds, const QRect& area);
+
 // A button of a form base's button panel.
 struct TPanelButton {
     bool Standard = true; // OK, Cancel or Help

@@ -1,5 +1,7 @@
 #include "gui/framework/zGraphicUtils.h"
 
+#include "gui/framework/zFormPlacement.h"
+
 #include "gui/framework/zApplication.h"
 #include "gui/framework/zQtText.h"
 #include "platform/rtl/rtlStrings.h"
@@ -11,6 +13,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <QStyle>
 #include <QWidget>
 
@@ -206,11 +209,39 @@ void CenterForm(QWidget* form) {
     if (form->isWindow()) {
         QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
         if (!screen) return;
-        const QRect area = screen->geometry();
+        const QRect area = screen->availableGeometry();
         form->move(area.topLeft() + CenteredPos(area.size(), form->frameGeometry().size()));
     } else if (QWidget* parent = form->parentWidget()) {
         form->move(CenteredPos(parent->contentsRect().size(), form->size()));
     }
+}
+
+QRect AvailableScreenArea(const QWidget* window) {
+    QScreen* screen = nullptr;
+    if (QWidget* main = MainForm(); main && main != window) screen = main->screen();
+    if (!screen && window) screen = window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void FitWindowToScreen(QWidget* window) {
+    if (!window || !window->isWindow() ||
+        (window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return;
+    const QRect area = AvailableScreenArea(window);
+    if (area.isEmpty()) return;
+    // The frame the window system puts around it; before its first show, the main window's.
+    QMargins frame;
+    const QWidget* framed = window->windowHandle() ? window : MainForm();
+    if (framed && framed->windowHandle()) frame = framed->windowHandle()->frameMargins();
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QRect fitted = FitIntoArea(QRect(window->pos(), window->size() + frameSize), area);
+    const QSize client = fitted.size() - frameSize;
+    if (client != window->size()) {
+        window->setMinimumSize(window->minimumSize().boundedTo(client));
+        window->resize(client);
+    }
+    if (fitted.topLeft() != window->pos()) window->move(fitted.topLeft());
 }
 
 QFont MainFormFont() {

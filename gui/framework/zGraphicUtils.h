@@ -109,6 +109,14 @@ QPoint CenteredPos(const QSize& area, const QSize& form);
 // Centres a window on the screen, or a child widget in its parent.
 void CenterForm(QWidget* form);
 
+// The available area (without panels and docks) of the screen a window shows on: the main window's
+// screen, else the window's own.
+QRect AvailableScreenArea(const QWidget* window);
+// Keeps a window, its frame included, inside that area: a window larger than the area gets
+// smaller (its least size too), one that sticks out moves in. A maximised, minimised or
+// full-screen window is left alone.
+void FitWindowToScreen(QWidget* window);
+
 // The font every window follows: the main window's font, or the application's font while there is
 // no main window.
 QFont MainFormFont();

@@ -184,6 +184,7 @@ TFormFWProject::TFormFWProject(QWidget* owner, TVORNamedObjectsList* namedGenera
     ui_->lDatabase->installEventFilter(this);
     SetBackground(ui_->pPreviewError, Qt::white);
     ui_->pRelatedTables->hide();
+    ui_->pRelatedTables->installEventFilter(this);
 
     // Navigation: "<" and ">" and their shortcuts.
     abPrevious_ = new QAction(QStringLiteral("Previous"), this);
@@ -838,6 +839,8 @@ bool TFormFWProject::SelectObject(const TVORNamedObject* object) {
 void TFormFWProject::SelectFirstRow() {
     const std::vector<TFWGridKey> keys = Grid()->GridModel()->Keys();
     if (!keys.empty() && !Grid()->FocusedKey().IsValid()) Grid()->SelectKey(keys.front());
+    // The keyboard starts in the tree, on that row.
+    Grid()->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormFWProject::Navigate(int step) {
@@ -1184,6 +1187,8 @@ void TFormFWProject::OpenPreview(TVOREntity* table, const QString& column) {
             previewGrid_->horizontalHeader()->restoreState(QByteArray(layout.data(), int(layout.size())));
         } else {
             const QFontMetrics fm(previewGrid_->font());
+            // (The grid may still be hidden: its band has the width it will show in.)
+            const int widest = std::max(200, ui_->pPreviewBody->width());
             for (int c = 0; c < model->columnCount(); ++c) {
                 const auto* source =
                     dynamic_cast<TVORAttribute*>(table->Attributes.FindByName(model->FieldName(c)));
@@ -1192,9 +1197,11 @@ void TFormFWProject::OpenPreview(TVOREntity* table, const QString& column) {
                                                                      return fm.horizontalAdvance(QStr(text));
                                                                  })
                                          : 100;
-                // The title always shows whole.
-                previewGrid_->setColumnWidth(
-                    c, std::max(width, previewGrid_->horizontalHeader()->sectionSizeHint(c)));
+                // The title always shows whole, and so do the values shown unless they are wider
+                // than the grid.
+                const int values = static_cast<QAbstractItemView*>(previewGrid_)->sizeHintForColumn(c);
+                previewGrid_->setColumnWidth(c, std::max({width, previewGrid_->horizontalHeader()->sectionSizeHint(c),
+                                                          std::min(values, widest)}));
             }
         }
         ColourPreviewColumns(column);
@@ -1244,6 +1251,13 @@ bool TFormFWProject::eventFilter(QObject* watched, QEvent* event) {
         const auto* e = static_cast<QMouseEvent*>(event);
         if (e->button() == Qt::LeftButton && ui_->lDatabase->rect().contains(e->position().toPoint()))
             RunGuarded([this] { DatabaseLabelClicked(); });
+    }
+    // The label takes 40 percent of the related-tables panel, the tree the rest.
+    // (Stretch factors in pixels, so that a narrower panel can still be had.)
+    if (watched == ui_->pRelatedTables && event->type() == QEvent::Resize) {
+        const int width = ui_->pRelatedTables->width(), label = RelatedTablesLabelWidth(width);
+        ui_->layoutRelatedTables->setStretch(0, std::max(1, label));
+        ui_->layoutRelatedTables->setStretch(1, std::max(1, width - label));
     }
     return TFormProject::eventFilter(watched, event);
 }

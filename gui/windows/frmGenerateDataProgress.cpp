@@ -5,6 +5,7 @@
 #include "generator/project/zFWProject.h"
 #include "gui/framework/zApplication.h"
 #include "gui/framework/zDialogs.h"
+#include "gui/framework/zGraphicUtils.h"
 #include "gui/framework/zQtText.h"
 #include "gui/framework/zServices.h"
 #include "gui/framework/zSlotGuard.h"
@@ -107,6 +108,7 @@ void TFormGenerateDataProgress::showEvent(QShowEvent* event) {
             const QRect m = main->frameGeometry();
             move(m.left() + (m.width() - width()) / 2, m.top() + (m.height() - height()) / 2);
         }
+        FitWindowToScreen(this);
     }
     QDialog::showEvent(event);
     if (!started_) {

@@ -12,6 +12,7 @@
 #include "gui/windows/frmNamedGenerators.h"
 #include "gui/windows/frmOptions.h"
 #include "gui/windows/frmProjectSettings.h"
+#include "gui/windows/zToolbarPictures.h"
 #include "gui/framework/frmProject.h"
 #include "gui/framework/zGraphicUtils.h"
 #include "gui/framework/zMenuUtils.h"
@@ -41,6 +42,8 @@ namespace {
 const QColor ClientAreaColour(58, 132, 205);
 // Toolbar buttons are at least this wide.
 constexpr int ToolButtonMinWidth = 131;
+// The side of a toolbar button's picture.
+constexpr int ToolButtonPicture = 30;
 
 } // namespace
 
@@ -180,30 +183,32 @@ void TFormMain::CreateMenus() {
 
 void TFormMain::CreateToolBar() {
     QToolBar* bar = ToolBar();
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto button = [bar](const char* name, const char* caption, QAction* menuItem) {
-        auto* a = bar->addAction(QString::fromLatin1(caption));
+    // Each button a picture above its caption.
+    bar->setIconSize(QSize(ToolButtonPicture, ToolButtonPicture));
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto button = [bar](const char* name, const char* caption, QAction* menuItem, const char* picture) {
+        auto* a = bar->addAction(ToolbarPicture(QString::fromLatin1(picture)), QString::fromLatin1(caption));
         a->setObjectName(QString::fromLatin1(name));
         if (menuItem) connect(a, &QAction::triggered, menuItem, &QAction::trigger);
         bar->widgetForAction(a)->setObjectName(QString::fromLatin1(name));
         return a;
     };
-    sbNewProject_ = button("sbNewProject", "New project", mnuNewproject());
-    sbOpenProject_ = button("sbOpenProject", "Open project", mnuOpenproject());
-    sbSaveProject_ = button("sbSaveProject", "Save project", mnuSave());
+    sbNewProject_ = button("sbNewProject", "New project", mnuNewproject(), "NEWPROJECT");
+    sbOpenProject_ = button("sbOpenProject", "Open project", mnuOpenproject(), "OPENPROJECT");
+    sbSaveProject_ = button("sbSaveProject", "Save project", mnuSave(), "SAVEPROJECT");
     bar->addSeparator();
-    sbAddRemoveTables_ = button("sbAddRemoveTables", "Add/remove tables", mnuAddremovetables_);
-    sbRefresh_ = button("sbRefresh", "Refresh", mnuRefreshtables_);
+    sbAddRemoveTables_ = button("sbAddRemoveTables", "Add/remove tables", mnuAddremovetables_, "ADDREMOVETABLES");
+    sbRefresh_ = button("sbRefresh", "Refresh", mnuRefreshtables_, "REFRESH");
     bar->addSeparator();
-    sbCheckSettings_ = button("sbCheckSettings", "Check settings", mnuChecksettings_);
+    sbCheckSettings_ = button("sbCheckSettings", "Check settings", mnuChecksettings_, "CHECKSETTINGS");
     // Only drops its menu down.
-    sbGenerateTestData_ = button("sbGenerateTestData", "Generate test data", nullptr);
+    sbGenerateTestData_ = button("sbGenerateTestData", "Generate test data", nullptr, "GENERATETESTDATA");
     if (auto* tool = qobject_cast<QToolButton*>(bar->widgetForAction(sbGenerateTestData_))) {
         tool->setMenu(PopupMenuGenerateTestData_);
         tool->setPopupMode(QToolButton::InstantPopup);
     }
     bar->addSeparator();
-    sbHelp_ = button("sbHelp", "Help", mnuHelpindex());
+    sbHelp_ = button("sbHelp", "Help", mnuHelpindex(), "HELP");
     FitToolButtons();
 }
 
@@ -211,7 +216,7 @@ void TFormMain::FitToolButtons() {
     QToolBar* bar = ToolBar();
     // The buttons measure their captions anew in the current font.
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     for (QAction* a : ToolbarButtons()) {
         QWidget* w = bar->widgetForAction(a);
         w->setMinimumWidth(std::max(ToolButtonMinWidth, w->sizeHint().width()));

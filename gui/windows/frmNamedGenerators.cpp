@@ -171,6 +171,10 @@ TPropertiesEditor* TFormNamedGenerators::Editor() const {
 QTabWidget* TFormNamedGenerators::PageControl() const {
     return content_->PageControl;
 }
+QWidget* TFormNamedGenerators::LengthGroup() const {
+    return content_->gbLength;
+}
+
 TVORLabeledIntegerEdit* TFormNamedGenerators::eMinLength() const {
     return content_->eMinLength;
 }

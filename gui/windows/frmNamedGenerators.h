@@ -54,6 +54,9 @@ public:
     void SelectGenerator(TFWNamedGenerator* generator);
     void SortBy(int column);
 
+    // The length group on the page of data types: half the page, beside the group of type names.
+    QWidget* LengthGroup() const;
+
 protected:
     void changeEvent(QEvent* event) override;
 

@@ -138,4 +138,8 @@ QString RelatedLineTableName(const QString& line) {
     return at < 0 ? line : line.left(at);
 }
 
+int RelatedTablesLabelWidth(int panelWidth) {
+    return panelWidth - (panelWidth * 12 + 10) / 20;
+}
+
 } // namespace fw

@@ -53,6 +53,9 @@ struct TRelatedTableLines {
 TRelatedTableLines RelatedTableLines(const TVOREntity* table, const TVORDataDictionary& dictionary);
 // The table a line names: its text up to "  (".
 QString RelatedLineTableName(const QString& line);
+// The width of the label "Related tables:" in its panel: the panel's width less the rounded 12/20
+// of it, which the tree takes.
+int RelatedTablesLabelWidth(int panelWidth);
 
 // --- remembered selection ------------------------------------------------------------------------
 

@@ -178,6 +178,19 @@ TEST_F(BusyBoxTest, OneWindowShowsTheLatestText) {
     EXPECT_EQ(ProgressForm(), first);
 }
 
+// A main window whose font is not the application's (the user's own font, or the desktop's icon
+// font) gives the busy box that font as it is made.
+TEST_F(BusyBoxTest, MadeInTheMainWindowsFont) {
+    QFont font = main.font();
+    font.setPointSize(font.pointSize() + 7);
+    main.setFont(font);
+    ShowProgress("Opening project...");
+    ASSERT_TRUE(ProgressForm());
+    EXPECT_EQ(ProgressForm()->font().pointSize(), font.pointSize());
+    EXPECT_GE(ProgressForm()->height(), ProgressForm()->Label1()->heightForWidth(ProgressForm()->Label1()->width()));
+    HideProgress();
+}
+
 TEST_F(BusyBoxTest, OtherWindowsTakeNoInputWhileItShows) {
     auto* button = new QPushButton("&Close project", &main);
     auto* edit = new QLineEdit(&main);

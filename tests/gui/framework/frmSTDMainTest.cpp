@@ -54,6 +54,12 @@ void WriteText(const std::string& key, const char* name, const std::string& valu
     ASSERT_TRUE(reg.OpenKey(key, true));
     reg.WriteString(name, value);
 }
+// The default size, 1053 x 755, or what of it the screen's available area holds beside the frame.
+QSize DefaultSize(const QWidget& form) {
+    const QSize frame = form.frameGeometry().size() - form.size();
+    return QSize(1053, 755).boundedTo(form.screen()->availableGeometry().size() - frame);
+}
+
 std::string ReadText(const std::string& key, const char* name) {
     TRegistry reg;
     if (!reg.OpenKey(key, false) || reg.GetDataType(name) != rdString) return "<none>";
@@ -98,6 +104,7 @@ TEST(MainFormPlacement, KeptOnAScreen) {
 }
 
 TEST_F(MainFormStartup, FirstRunDefaultsAndWriteBack) {
+    int defaultWidth = 0;
     {
         TTestMainForm form;
         EXPECT_EQ(ProductRegistryKey, "SOFTWARE\\Vorlent\\Vorlent Fillwright for Oracle V6");
@@ -106,16 +113,17 @@ TEST_F(MainFormStartup, FirstRunDefaultsAndWriteBack) {
         EXPECT_TRUE(RunningForTheFirstTime);
         EXPECT_FALSE(form.isMaximized());
         const QRect g = form.geometry();
-        EXPECT_EQ(g.width(), 1053);
-        EXPECT_EQ(g.height(), 755);
+        EXPECT_EQ(g.width(), DefaultSize(form).width());
+        EXPECT_EQ(g.height(), DefaultSize(form).height());
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorlent Fillwright for Oracle v6.1.0"));
         EXPECT_FALSE(form.StatusBar()->isVisible());
         EXPECT_TRUE(form.mnuCheckforupdates()->isVisible());
         EXPECT_EQ(form.ToolBar()->height(), 36);
+        defaultWidth = g.width();
         form.close();
     }
     EXPECT_EQ(ReadText(ProductRegistryKey, "runningforthefirsttime"), "0");
-    EXPECT_EQ(ReadInt("mainformwidth"), 1053);
+    EXPECT_EQ(ReadInt("mainformwidth"), defaultWidth);
     EXPECT_EQ(ReadInt("mainformwindowstate"), 0);
     EXPECT_EQ(ReadInt("useappfont"), 0);
     EXPECT_NE(ReadText(ProductRegistryKey, "appfont"), "<none>");
@@ -170,18 +178,20 @@ TEST_F(MainFormStartup, WrongTypedValuesReadAsDefaults) {
     Write("runningforthefirsttime", 0); // an integer where a text belongs
     WriteText(ProductRegistryKey, "useappfont", "yes");
     Write("appfont", 7);
+    int defaultWidth = 0;
     {
         TTestMainForm form;
         form.show();
         QTest::qWait(20);
         EXPECT_TRUE(services.Calls.empty()) << services.Calls.front().toStdString(); // no error shown
-        EXPECT_EQ(form.width(), 1053);
+        EXPECT_EQ(form.width(), DefaultSize(form).width());
+        defaultWidth = form.width();
         EXPECT_TRUE(RunningForTheFirstTime);
         EXPECT_FALSE(UseAppFont);
         form.close();
     }
     // Closing writes the values back with their proper types.
-    EXPECT_EQ(ReadInt("mainformwidth"), 1053);
+    EXPECT_EQ(ReadInt("mainformwidth"), defaultWidth);
     EXPECT_EQ(ReadInt("useappfont"), 0);
     EXPECT_EQ(ReadText(ProductRegistryKey, "runningforthefirsttime"), "0");
 }

@@ -64,6 +64,29 @@ TEST(FormPlacement, KeptOnAVisibleScreen) {
               QPoint(-500, 10));
 }
 
+// A window larger than the screen's available area takes the area's size; one that sticks out
+// moves in; one that fits stays.
+TEST(FormPlacement, FittedIntoTheAvailableArea) {
+    const QRect area(0, 32, 1366, 736); // a panel above
+    struct Case {
+        QRect In, Out;
+    } cases[] = {
+        {{100, 150, 1053, 755}, {100, 32, 1053, 736}},   // the default main window on a small screen
+        {{-119, -119, 1240, 1240}, {0, 32, 1240, 736}},  // above and left of the screen, too tall
+        {{98, 148, 1865, 1337}, {0, 32, 1366, 736}},     // too large both ways
+        {{1000, 600, 500, 300}, {866, 468, 500, 300}},   // out at the right and the bottom
+        {{200, 100, 400, 300}, {200, 100, 400, 300}},    // inside
+        {{0, 32, 1366, 736}, {0, 32, 1366, 736}},        // the whole area
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitIntoArea(c.In, area), c.Out) << c.In.x() << "," << c.In.y() << " " << c.In.width() << "x"
+                                                  << c.In.height();
+    // on a second monitor the area's own origin counts
+    EXPECT_EQ(FitIntoArea(QRect(1300, -20, 700, 400), QRect(1366, 0, 1600, 1000)), QRect(1366, 0, 700, 400));
+    // no area known: nothing changes
+    EXPECT_EQ(FitIntoArea(QRect(5, 5, 50, 50), QRect()), QRect(5, 5, 50, 50));
+}
+
 TEST(FormPlacement, RegistryKeyAndValues) {
     EXPECT_EQ(FormPlacementKey("FormSelectDatabase"), ProductRegistryKey + "\\Forms\\FormSelectDatabase");
     WriteFormPlacement("FormFixed", false, QRect(10, 20, 300, 200));

@@ -40,6 +40,7 @@
 #include "gui/framework/frmProject.h"
 #include "gui/framework/frmSTDDialog.h"
 #include "gui/framework/zApplication.h"
+#include "gui/framework/zFormPlacement.h"
 #include "gui/framework/zMenuUtils.h"
 #include "gui/framework/zQtText.h"
 #include "generator/project/zFWNamedGeneratorAssociations.h"
@@ -707,7 +708,8 @@ void MainWindow() {
     });
     poll.start();
     form.show();
-    form.setGeometry(40, 40, 1180, 780); // wide enough for every toolbar button
+    // wide enough for every toolbar button, where the screen has room for it
+    form.setGeometry(FitIntoArea(QRect(40, 40, 1180, 780), form.screen()->availableGeometry()));
     for (int i = 0; i < 200 && !welcomeTaken; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     poll.stop();

@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -341,6 +342,28 @@ TEST_F(MainWindow, ToolbarShowsItsCaptionsWholeAtALargeFont) {
     // Buttons that do not fit go behind the toolbar's extension button; none is squeezed.
     EXPECT_EQ(fwtest::ClippedControls(form.ToolBar()), "");
     EXPECT_GE(form.ToolBar()->height(), 36);
+}
+
+// Each toolbar button shows a picture of its own, 30 x 30 pixels, above its caption.
+TEST_F(MainWindow, ToolbarButtonsShowTheirPictureAboveTheirCaption) {
+    TWelcomeAnswer welcome(Cancel);
+    TTestMain form;
+    ShowAndStart(form);
+    QCoreApplication::processEvents();
+    std::vector<QImage> pictures;
+    for (QAction* a : form.ToolbarButtons()) {
+        auto* tool = qobject_cast<QToolButton*>(form.ToolBar()->widgetForAction(a));
+        ASSERT_NE(tool, nullptr) << a->objectName().toStdString();
+        EXPECT_EQ(tool->toolButtonStyle(), Qt::ToolButtonTextUnderIcon) << a->objectName().toStdString();
+        EXPECT_EQ(tool->iconSize(), QSize(30, 30)) << a->objectName().toStdString();
+        ASSERT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+        const QImage picture = a->icon().pixmap(QSize(30, 30), 1.0).toImage();
+        EXPECT_EQ(picture.size(), QSize(30, 30)) << a->objectName().toStdString();
+        for (const QImage& other : pictures)
+            EXPECT_NE(picture, other) << a->objectName().toStdString() << " looks like another button";
+        pictures.push_back(picture);
+    }
+    EXPECT_EQ(fwtest::ClippedControls(form.ToolBar()), "");
 }
 
 // The generator made from a column: its settings, the next ID and a free name; linked back only when

@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -344,6 +346,18 @@ TEST_P(NamedGeneratorWindowsFont, TextsShowWholeAndTabEndsWithTheButtons) {
         }
         form.PageControl()->setCurrentIndex(1);
         EXPECT_EQ(fwtest::TabWalk(form.Grid()), "PageControl eMinLength eMaxLength memDataTypes bOK bCancel");
+        // The length group takes the left half of the page, the type names the right half, also
+        // after the window is made wider.
+        for (int wider : {0, 300}) {
+            form.resize(form.width() + wider, form.height());
+            QTest::qWait(20);
+            QWidget* page = form.PageControl()->currentWidget();
+            QWidget* length = form.LengthGroup();
+            const QRect names = form.memDataTypes()->parentWidget()->geometry();
+            EXPECT_LE(std::abs(length->width() - names.width()), 1) << wider;
+            EXPECT_LE(std::abs(length->geometry().center().x() - page->width() / 4), 8) << wider;
+            EXPECT_LE(std::abs(names.center().x() - page->width() * 3 / 4), 8) << wider;
+        }
         form.hide();
     }
     {

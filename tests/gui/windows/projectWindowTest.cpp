@@ -246,6 +246,22 @@ TEST_F(ProjectWindowTest, TreeShowsTablesBoldWithRowCountsAndColumnsWithKeys) {
     EXPECT_EQ(Qt::Unchecked, check.data(Qt::CheckStateRole).toInt());
     ASSERT_TRUE(m->setData(check, Qt::Checked, Qt::CheckStateRole));
     EXPECT_EQ("Yes", TableOf(project, "PRODUCTS")->ExtendedProperties.GetValue("ep_GenerateTestData"));
+
+    // The fill type takes the width the other columns leave free, and never less than its texts.
+    form.show();
+    for (int width : {1400, 600}) {
+        form.resize(width, 700);
+        QTest::qWait(20);
+        TFWGrid* grid = form.Grid();
+        int columns = 0;
+        for (int c = 0; c < TFWGridModel::colCount; ++c)
+            columns += grid->columnWidth(c);
+        EXPECT_GE(grid->columnWidth(TFWGridModel::colFillType),
+                  static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(TFWGridModel::colFillType))
+            << width;
+        EXPECT_GE(columns, grid->viewport()->width()) << width;
+    }
+    form.hide();
 }
 
 TEST_F(ProjectWindowTest, ColumnPaneShowsTheRowsItsFillTypeAllows) {
@@ -421,6 +437,12 @@ TEST_F(ProjectWindowTest, PreviousAndNextWalkTheTreeInOrder) {
     EXPECT_EQ(GeneratorOf(project, "PRODUCTS", "PICTURE"), form.SelectedObject());
 }
 
+TEST(ProjectWindowLogic, RelatedTablesLabelTakesFortyPercentOfItsPanel) {
+    const std::pair<int, int> cases[] = {{388, 155}, {372, 149}, {100, 40}, {101, 40}, {5, 2}, {0, 0}};
+    for (const auto& [panel, label] : cases)
+        EXPECT_EQ(RelatedTablesLabelWidth(panel), label) << panel;
+}
+
 TEST_F(ProjectWindowTest, RelatedTablesListParentsFirstAndMarkTablesOutsideTheProject) {
     TFormFWProject& form = Open();
     form.AutoPreview()->setChecked(false);
@@ -440,6 +462,17 @@ TEST_F(ProjectWindowTest, RelatedTablesListParentsFirstAndMarkTablesOutsideThePr
     EXPECT_TRUE(form.RelatedTablesPanel()->isVisibleTo(&form));
     EXPECT_EQ("Parent tables|- SAMPLE.CUSTOMERS  (40)|Child tables|- SAMPLE.ORDER_LINES  (1000)",
               Text(lines()));
+    // The label stands in the left 40 percent of the panel, the tree in the right 60 percent,
+    // whatever the panel's width.
+    form.show();
+    for (int width : {1000, 1337}) {
+        form.resize(width, 700);
+        QTest::qWait(20);
+        const int panel = form.RelatedTablesPanel()->width();
+        EXPECT_EQ(form.RelatedTables()->x(), RelatedTablesLabelWidth(panel)) << width;
+        EXPECT_EQ(form.RelatedTables()->width(), panel - RelatedTablesLabelWidth(panel)) << width;
+    }
+    form.hide();
 
     // A click on a related table selects it; a root or a table outside the project selects nothing.
     QTreeWidgetItem* child = form.RelatedTables()->topLevelItem(1)->child(0);
@@ -1037,6 +1070,12 @@ TEST_F(ProjectWindowTest, PreviewOfAThirtyColumnTable) {
         << AnsiStr(form.PreviewErrorPanel()->text());
     EXPECT_EQ(30, form.PreviewGrid()->DataModel()->columnCount());
     EXPECT_EQ(25, form.PreviewGrid()->DataModel()->rowCount());
+    // Dates, numbers and texts show whole, unless they are wider than the grid.
+    const int widest = form.PreviewGrid()->viewport()->width();
+    for (int c = 0; c < 30; ++c)
+        EXPECT_GE(form.PreviewGrid()->columnWidth(c),
+                  std::min(widest, static_cast<QAbstractItemView*>(form.PreviewGrid())->sizeHintForColumn(c)))
+            << form.PreviewGrid()->DataModel()->FieldName(c);
 }
 
 // --- the column pane's lists and pickers --------------------------------------------------------
@@ -1225,5 +1264,6 @@ TEST_F(ProjectWindowTest, OpeningAProjectShowsItsTablesAndDatabase) {
               tables);
     EXPECT_TRUE(form.Grid()->isExpanded(m->index(0, 0)));
     EXPECT_EQ(TableOf(*form.GetProject(), "CUSTOMERS"), form.SelectedObject());
+    EXPECT_EQ(form.focusWidget(), form.Grid()) << "the keyboard starts in the tree";
     EXPECT_EQ(&library_, form.GetProject()->NamedGenerators);
 }

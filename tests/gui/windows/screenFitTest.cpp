@@ -1,0 +1,178 @@
+// Every window and dialog of the program stays inside the screen's available area: a small screen
+// (1366 x 768) and a larger one (1600 x 1000), each at the normal font and at 16 points. The
+// offscreen platform takes its screen's size from a configuration file when the program starts, so
+// each screen is tried in a child run of this test program.
+#include "support/mainWindowOnSample.h"
+
+#include "gui/dialogs/frmProgress.h"
+#include "gui/dialogs/frmSTDAbout.h"
+#include "gui/dialogs/frmSTDSplash.h"
+#include "gui/dialogs/zProgress.h"
+#include "gui/framework/frmDialog.h"
+#include "gui/framework/zApplication.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <string>
+
+using namespace fw;
+using namespace fwtest;
+
+namespace {
+
+struct TScreenCase {
+    int Width, Height, Points;
+};
+
+std::string CaseName(const ::testing::TestParamInfo<TScreenCase>& info) {
+    return std::to_string(info.param.Width) + "x" + std::to_string(info.param.Height) +
+           (info.param.Points ? "_Points" + std::to_string(info.param.Points) : std::string("_Normal"));
+}
+
+// Where a window stands against the available area of its screen; empty when it fits.
+std::string OffScreen(QWidget* window, const char* what) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    if (area.contains(frame)) return std::string();
+    return std::string(what) + " (" + window->objectName().toStdString() + ") at " + std::to_string(frame.x()) +
+           "," + std::to_string(frame.y()) + " " + std::to_string(frame.width()) + "x" +
+           std::to_string(frame.height()) + " leaves " + std::to_string(area.width()) + "x" +
+           std::to_string(area.height()) + "\n";
+}
+
+void Settle() {
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The windows as this run's screen and font show them.
+class ScreenFitChild : public MainWindowOnSample {
+protected:
+    void SetUp() override {
+        if (!qEnvironmentVariableIsSet("FW_SCREEN_FIT_POINTS"))
+            GTEST_SKIP() << "run by ScreenFit on a screen of the size it tries";
+        saved_ = QApplication::font();
+        if (const int points = qEnvironmentVariableIntValue("FW_SCREEN_FIT_POINTS")) {
+            QFont font = saved_;
+            font.setPointSize(points);
+            QApplication::setFont(font);
+        }
+        MainWindowOnSample::SetUp();
+    }
+    void TearDown() override {
+        if (!qEnvironmentVariableIsSet("FW_SCREEN_FIT_POINTS")) return;
+        MainWindowOnSample::TearDown();
+        QApplication::setFont(saved_);
+    }
+    // Runs the menu item and looks at every modal window it opens, closing each one.
+    void Command(const char* item) {
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [this, item] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || qobject_cast<TFormProgress*>(modal)) return;
+            Settle();
+            found += OffScreen(modal, item);
+            ++shown;
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+        });
+        watch.start();
+        const int before = shown;
+        Run(item);
+        EXPECT_GT(shown, before) << item << " showed no window";
+    }
+    // Shows a window of its own and looks at it.
+    void Look(QWidget* window, const char* what) {
+        window->show();
+        Settle();
+        found += OffScreen(window, what);
+        window->hide();
+    }
+
+    QFont saved_;
+    std::string found;
+    int shown = 0;
+};
+
+TEST_F(ScreenFitChild, EveryWindowFitsTheAvailableArea) {
+    Settle();
+    found += OffScreen(form.get(), "main window");
+    Command("Projectsettings1");
+    Command("mnuAddremovetables");
+    Command("mnuEmptytables");
+    Command("Changeprocessingorderoftables1");
+    Command("mnuInsertdataintothedatabase");
+    Command("mnuadddatatoSQLfile");
+    Command("mnuEditnamedgenerators");
+    Command("Automaticallyassociatenamedgenerators1");
+    Command("mnuApplicationsettings");
+    Command("mnuAbout");
+    Command("mnuNewproject");
+    {
+        TFormSTDWelcome welcome(form.get());
+        welcome.SetInfo(QStringLiteral("Welcome to Vorlent Fillwright."));
+        welcome.rbNew()->setText(QStringLiteral("New Vorlent Fillwright project"));
+        welcome.SetFiles({QStringLiteral("/home/user/projects/orders.fwp")});
+        Look(&welcome, "welcome");
+    }
+    {
+        QString text;
+        for (int i = 0; i < 60; ++i)
+            text += QStringLiteral("Row %1 of ORDERS broke the check constraint of STATUS.\n").arg(i + 1);
+        TFormDialog message(form.get(), 3, text, QStringLiteral("+&OK"), QStringLiteral("mbOK"));
+        Look(&message, "message");
+    }
+    {
+        TFormSTDSplash splash(form.get(), QStringLiteral("6.1.0"), QStringLiteral("for Oracle"), QPixmap(), 146, 37);
+        splash.Timer()->stop();
+        Look(&splash, "splash");
+    }
+    ShowProgress(QStringLiteral("Opening project..."));
+    found += OffScreen(ProgressForm(), "busy box");
+    HideProgress();
+    EXPECT_EQ(found, "");
+}
+
+class ScreenFit : public ::testing::TestWithParam<TScreenCase> {};
+
+TEST_P(ScreenFit, EveryWindowFitsTheAvailableArea) {
+    const TScreenCase c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": %2, "
+                              "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                   .arg(c.Width)
+                   .arg(c.Height)
+                   .toUtf8());
+    file.close();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    env.insert(QStringLiteral("FW_SCREEN_FIT_POINTS"), QString::number(c.Points));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ScreenFitChild.EveryWindowFitsTheAvailableArea")});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForFinished(240000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenFit,
+                         ::testing::Values(TScreenCase{1366, 768, 0}, TScreenCase{1366, 768, 16},
+                                           TScreenCase{1600, 1000, 0}, TScreenCase{1600, 1000, 16}),
+                         CaseName);
+
+} // namespace
