@@ -1727,7 +1727,9 @@ void TAccessDatabase::FillColumns(const std::vector<std::string>& r, TSQLiteConn
             for (const std::string& k : keyColumns)
                 key = key || AnsiSameText(k, c.name);
             const TAdoTypeInfo info = AdoTypeInfo(c.type);
-            const bool nullable = !(c.notNull || key || c.type.kind == TJetKind::Counter);
+            // A Yes/No column never holds NULL (a row that leaves it out has No).
+            const bool nullable =
+                !(c.notNull || key || c.type.kind == TJetKind::Counter || c.type.kind == TJetKind::YesNo);
             const bool isLong = info.maxLength == 0;
             int flags = (nullable ? 0x20 | 0x40 : 0) | (isLong ? 0x80 : 0) |
                         (info.dataType == 130 && !isLong ? 0 : 0x10);

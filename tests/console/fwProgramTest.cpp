@@ -387,6 +387,59 @@ TEST_F(FwProgram, SqlFileWithoutParentKeysToTakeIsRefused) {
     EXPECT_EQ(0, r.status) << r.output;
 }
 
+// A new project on an Access table with a Yes/No column: the column holds no NULL, so the project
+// gives it none, and neither the run into the database nor the SQL file's load fails a row.
+TEST_F(FwProgram, YesNoColumnsOfANewAccessProjectGetNoNulls) {
+    auto makeDatabase = [](const std::string& path) {
+        TADOXCatalog catalog;
+        catalog.Create(AccessEmuConnectionString(path, "2003", "", true));
+        TADOConnection connection;
+        connection.SetConnectionString(AccessEmuConnectionString(path, "2003", "", false));
+        RunAccessScript(connection, "CREATE TABLE [F] ([ID] LONG CONSTRAINT [PK_F] PRIMARY KEY, [PAID] YESNO)");
+    };
+    auto count = [](const std::string& path) {
+        TADOConnection connection;
+        connection.SetConnectionString(AccessEmuConnectionString(path, "2003", "", false));
+        connection.Open();
+        TADOQuery q(&connection);
+        q.SetSQLText("SELECT COUNT(*) FROM [F]");
+        q.Open();
+        return q.Fields(0).AsString();
+    };
+    const std::string database = dir_ + "flags.mdb";
+    makeDatabase(database);
+    TFWProject project;
+    project.DataDictionary->SetDBID("msaccess2003");
+    project.DBParams->SetValue("DatabaseFile", database);
+    LoadDataDictionary(project.DataDictionary.get(), *project.DBParams, nullptr, nullptr, "", "");
+    project.LinkGenerators();
+    project.Settings->SetValue("ROWSTOGENERATE", "60");
+    TVORNamedObjectsList tables;
+    project.DataDictionary->GetEntities(tables);
+    project.IncludeTables(tables);
+    TFWAttributeGenerator& id = fwtest::GeneratorOf(project, "F", "ID");
+    id.FillType = fillSequentialInteger;
+    id.IntSeed = 1;
+    id.IntIncrementBy = 1;
+    const std::string file = fwtest::SaveProject(project, dir_ + "flags.fwp");
+
+    fwtest::ProgramResult r = RunFw({"-file", file});
+    EXPECT_EQ(0, r.status) << r.output;
+    EXPECT_EQ("60", count(database)) << r.output;
+
+    const std::string sql = dir_ + "flags.sql";
+    r = RunFw({"-file", file, "-ot", "SQL", "-of", sql});
+    EXPECT_EQ(0, r.status) << r.output;
+    const std::string fresh = dir_ + "fresh.mdb";
+    makeDatabase(fresh);
+    TADOConnection connection;
+    connection.SetConnectionString(AccessEmuConnectionString(fresh, "2003", "", false));
+    connection.Open();
+    EXPECT_NO_THROW(RunAccessScript(connection, fwtest::ReadFile(sql)));
+    connection.Close();
+    EXPECT_EQ("60", count(fresh));
+}
+
 TEST_F(FwProgram, TablesThatCannotBeEmptiedFailTheRun) {
     fwtest::ToolDatabase db;
     db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30));\n"

@@ -233,7 +233,7 @@ TEST(AdoDefinition, ColumnsRowsetFollowsTheDeclaredJetTypes) {
                      "S|3|2|NULL|5|NULL|True|False|NULL",   "B|4|17|NULL|3|NULL|True|False|NULL",
                      "F|5|4|NULL|7|NULL|True|False|NULL",   "D|6|5|NULL|15|NULL|True|False|NULL",
                      "M|7|6|NULL|19|NULL|True|False|NULL",  "W|8|7|NULL|NULL|NULL|True|False|NULL",
-                     "Y|9|11|NULL|NULL|NULL|True|False|NULL", "V|10|130|255|NULL|NULL|True|False|NULL",
+                     "Y|9|11|NULL|NULL|NULL|False|False|NULL", "V|10|130|255|NULL|NULL|True|False|NULL",
                      "X|11|130|12|NULL|NULL|True|False|NULL", "N|12|130|0|NULL|NULL|True|False|NULL",
                      "O|13|128|0|NULL|NULL|True|False|NULL", "G|14|72|NULL|NULL|NULL|True|False|NULL",
                      "E|15|131|NULL|9|3|True|False|NULL",   "Z|16|128|16|NULL|NULL|True|True|'q'"}));
