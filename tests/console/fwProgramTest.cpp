@@ -550,6 +550,44 @@ TEST_F(FwProgram, CurrencyAndDecimalLimitsArriveExactlyOrAreRefused) {
     }
 }
 
+// A hand-made project on a DBISAM folder, whose child table comes first by name and takes its parent
+// keys from a parent keyed by AUTOINC: the parent is filled first and numbered 1..N, and every
+// child row finds its parent.
+TEST_F(FwProgram, DbisamParentsAreFilledBeforeTheirChildren) {
+    const std::string folder = dir_ + "db";
+    ASSERT_TRUE(ForceDirectories(folder));
+    DbisamQuery(folder, "CREATE TABLE B_PARENT (ID AUTOINC NOT NULL, NAME VARCHAR(20), PRIMARY KEY (ID))", false);
+    DbisamQuery(folder, "CREATE TABLE A_CHILD (NO INTEGER, PID INTEGER NOT NULL)", false);
+    TFWProject project;
+    project.DataDictionary->SetDBID("dbisam4");
+    project.DBParams->SetValue("DBID", "dbisam4");
+    project.DBParams->SetValue("DATABASEDIRECTORY", folder);
+    LoadDataDictionary(project.DataDictionary.get(), *project.DBParams, nullptr, nullptr, "", "");
+    project.LinkGenerators();
+    project.Settings->SetValue("ROWSTOGENERATE", "5");
+    TVORNamedObjectsList tables;
+    project.DataDictionary->GetEntities(tables);
+    project.IncludeTables(tables);
+    TFWAttributeGenerator& no = fwtest::GeneratorOf(project, "A_CHILD", "NO");
+    no.FillType = fillSequentialInteger;
+    no.IntSeed = 1;
+    no.IntIncrementBy = 1;
+    no.NullFillFactor = 0;
+    TFWAttributeGenerator& pid = fwtest::GeneratorOf(project, "A_CHILD", "PID");
+    pid.FillType = fillParentField;
+    pid.ParentColumn = "B_PARENT.ID";
+    pid.NullFillFactor = 0;
+    const std::string file = fwtest::SaveProject(project, dir_ + "family.fwp");
+    const fwtest::ProgramResult r = RunFw({"-file", file});
+    EXPECT_EQ(0, r.status) << r.output;
+    const std::string out = Lines(r.output);
+    EXPECT_LT(out.find("B_PARENT"), out.find("A_CHILD")) << r.output;
+    EXPECT_EQ("5|1|5", DbisamQuery(folder, "SELECT CAST(COUNT(DISTINCT ID) AS VARCHAR(9)) || '|' || "
+                                           "CAST(MIN(ID) AS VARCHAR(9)) || '|' || CAST(MAX(ID) AS VARCHAR(9)) AS V "
+                                           "FROM B_PARENT"));
+    EXPECT_EQ("5", DbisamQuery(folder, "SELECT COUNT(*) AS V FROM A_CHILD WHERE PID IN (SELECT ID FROM B_PARENT)"));
+}
+
 TEST_F(FwProgram, TablesThatCannotBeEmptiedFailTheRun) {
     fwtest::ToolDatabase db;
     db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30));\n"
