@@ -397,6 +397,37 @@ void TFWProject::GetTablesToGenerateSorted(TVORNamedObjectsList& list) {
     list.Clear();
     AddTablesToGenerate(list);
     SortByDependencies(list);
+    // A DBISAM folder has no relationships: the parent fields of a hand-made project tell which
+    // tables are parents, and each comes before the tables that take their values from it.
+    if (!SameText(DataDictionary->GetDBID(), "dbisam4")) return;
+    std::vector<TVORNamedObject*> order = list.Objects();
+    const auto parentPosition = [&](size_t at) {
+        size_t last = at;
+        for (TVORNamedObject* item : static_cast<TVOREntity*>(order[at])->Attributes) {
+            const TFWAttributeGenerator* generator = GeneratorOf(static_cast<TVORAttribute*>(item));
+            if (!generator || generator->FillType != fillParentField) continue;
+            const size_t dot = generator->ParentColumn.rfind('.');
+            if (dot == std::string::npos) continue;
+            TVOREntity* parent = DataDictionary->FindEntity(generator->ParentColumn.substr(0, dot));
+            for (size_t j = at + 1; j < order.size(); ++j)
+                if (order[j] == parent) last = std::max(last, j);
+        }
+        return last;
+    };
+    // Tables on a loop of parent fields stop moving after as many passes as there are tables.
+    for (size_t pass = 0, at = 0; at < order.size() && pass < order.size() * order.size(); ++pass) {
+        const size_t parent = parentPosition(at);
+        if (parent == at) {
+            ++at;
+            continue;
+        }
+        TVORNamedObject* child = order[at];
+        order.erase(order.begin() + static_cast<std::ptrdiff_t>(at));
+        order.insert(order.begin() + static_cast<std::ptrdiff_t>(parent), child);
+    }
+    list.Clear();
+    for (TVORNamedObject* table : order)
+        list.Add(table);
 }
 
 void TFWProject::GetGenerationOrder(TVORNamedObjectsList& list) {

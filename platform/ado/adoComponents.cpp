@@ -138,6 +138,9 @@ TFieldType TADOQuery::JetQuery::DeclaredFieldType(const std::string& declType) c
     const size_t paren = name.find('(');
     if (paren != std::string::npos) name = Trim(name.substr(0, paren));
     if (name == "LONG") return ftInteger;
+    // Currency and decimal columns keep exact texts (see TAccessDatabase).
+    if (name == "CURRENCY TEXT") return ftCurrency;
+    if (name == "DECIMAL TEXT") return ftBCD;
     if (name == "BYTE") return ftWord;
     if (name == "TEXT" && paren == std::string::npos) return ftMemo;
     return FieldTypeFromDeclType(declType);

@@ -126,6 +126,23 @@ std::string DeclaredType(const TJetType& t) {
     return "TEXT(255)";
 }
 
+// The declared type a column has inside SQLite: the Jet type's own name, with the word TEXT after
+// the name of a currency or decimal type, so that the database keeps their exact texts as given
+// (a number would be cut to a double's digits) and compares them as numbers (collation JETNUMBER).
+std::string SQLiteColumnType(const TJetType& t) {
+    if (t.kind == TJetKind::Currency) return "CURRENCY TEXT";
+    if (t.kind == TJetKind::Decimal) return "DECIMAL TEXT(" + IntToStr(t.size) + "," + IntToStr(t.scale) + ")";
+    return DeclaredType(t);
+}
+
+// The Jet type of a declared type inside SQLite (see SQLiteColumnType).
+std::string JetTypeOfSQLiteType(const std::string& declared) {
+    const std::string upper = UpperCase(declared);
+    for (const char* name : {"CURRENCY TEXT", "DECIMAL TEXT"})
+        if (StartsStr(name, upper)) return declared.substr(0, std::string(name).size() - 5) + declared.substr(std::string(name).size());
+    return declared;
+}
+
 // The ADO type number of a Jet type and what the columns rowset tells of it.
 struct TAdoTypeInfo {
     int dataType;
@@ -241,9 +258,6 @@ const TValueRefusal kYesNoNull = {"JETVALUE: null",
                                   "You tried to assign the Null value to a variable that is not a Variant data type."};
 const TValueRefusal* const kValueRefusals[] = {&kValueOverflow, &kDecimalOverflow, &kValueMismatch, &kYesNoNull};
 
-// The largest amount a currency holds (a 64-bit count of ten-thousandths).
-constexpr double kCurrencyLimit = 922337203685477.5807;
-
 // The number a text spells (blanks around it allowed); false for any other text.
 bool ReadNumber(const std::string& text, double& out) {
     const std::string t = Trim(text);
@@ -254,41 +268,124 @@ bool ReadNumber(const std::string& text, double& out) {
     return first != last && r.ec == std::errc() && r.ptr == last && std::isfinite(out);
 }
 
-// The finite value rounded to the places after the point, a half to the even digit as Jet rounds,
-// from the shortest decimal text that reads back as the value (so that 1.005 rounds as it is
-// written); wholeDigits: the digits of the rounded value's whole part.
-void RoundDecimal(double value, int places, double& out, int& wholeDigits) {
-    char buffer[400]; // the longest fixed form of a double is some 330 characters
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    std::string text(buffer, written.ptr);
-    const bool negative = text[0] == '-';
-    if (negative) text.erase(0, 1);
-    const size_t point = text.find('.');
-    std::string whole = text.substr(0, point);
-    std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
-    const size_t keep = static_cast<size_t>(std::max(places, 0));
-    if (fraction.size() > keep) {
-        const char next = fraction[keep];
-        const bool beyond = fraction.find_first_not_of('0', keep + 1) != std::string::npos;
-        std::string digits = whole + fraction.substr(0, keep);
-        const bool odd = (digits.back() - '0') % 2 == 1;
-        if (next > '5' || (next == '5' && (beyond || odd))) {
-            size_t k = digits.size();
-            while (k > 0 && digits[k - 1] == '9')
-                digits[--k] = '0';
-            if (k == 0)
-                digits.insert(0, 1, '1');
-            else
-                ++digits[k - 1];
-        }
-        whole = digits.substr(0, digits.size() - keep);
-        fraction = digits.substr(digits.size() - keep);
+// An exact decimal number: its sign, the digits of its whole part without leading zeros and the
+// digits after the point without trailing zeros. Currency and decimal columns keep their values
+// as the text of such a number, and compare and sort them by it (collation JETNUMBER).
+struct TExactNumber {
+    bool negative = false;
+    std::string whole;
+    std::string fraction;
+};
+
+// The exact number a text spells: an optional sign, digits with at most one point, and an
+// optional exponent; blanks around it allowed. False for any other text.
+bool ReadExactNumber(const std::string& text, TExactNumber& out) {
+    const std::string t = Trim(text);
+    size_t i = 0;
+    out = TExactNumber();
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) out.negative = t[i++] == '-';
+    std::string digits;
+    long point = -1;
+    for (; i < t.size(); ++i) {
+        if (t[i] >= '0' && t[i] <= '9')
+            digits += t[i];
+        else if (t[i] == '.' && point < 0)
+            point = static_cast<long>(digits.size());
+        else
+            break;
     }
-    const size_t first = whole.find_first_not_of('0');
-    wholeDigits = first == std::string::npos ? 0 : static_cast<int>(whole.size() - first);
-    const std::string rounded = whole + (fraction.empty() ? std::string() : "." + fraction);
-    std::from_chars(rounded.data(), rounded.data() + rounded.size(), out);
-    if (negative) out = -out;
+    if (digits.empty()) return false;
+    if (point < 0) point = static_cast<long>(digits.size());
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) negativeExponent = t[i++] == '-';
+        long exponent = 0;
+        const size_t firstDigit = i;
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+            if ((exponent = exponent * 10 + (t[i] - '0')) > 400) return false; // far beyond any column
+        if (i == firstDigit) return false;
+        point += negativeExponent ? -exponent : exponent;
+    }
+    if (i != t.size()) return false;
+    if (point < 0) {
+        digits.insert(0, static_cast<size_t>(-point), '0');
+        point = 0;
+    }
+    if (point > static_cast<long>(digits.size())) digits.append(static_cast<size_t>(point) - digits.size(), '0');
+    out.whole = digits.substr(0, static_cast<size_t>(point));
+    out.fraction = digits.substr(static_cast<size_t>(point));
+    out.whole.erase(0, std::min(out.whole.find_first_not_of('0'), out.whole.size()));
+    out.fraction.erase(out.fraction.find_last_not_of('0') + 1);
+    if (out.whole.empty() && out.fraction.empty()) out.negative = false;
+    return true;
+}
+
+// Rounds to the places after the point, a half to the even digit as Jet rounds.
+void RoundExactNumber(TExactNumber& n, int places) {
+    const size_t keep = static_cast<size_t>(std::max(places, 0));
+    if (n.fraction.size() <= keep) return;
+    const char next = n.fraction[keep];
+    const bool beyond = n.fraction.find_first_not_of('0', keep + 1) != std::string::npos;
+    std::string digits = n.whole + n.fraction.substr(0, keep);
+    const bool odd = !digits.empty() && (digits.back() - '0') % 2 == 1;
+    if (next > '5' || (next == '5' && (beyond || odd))) {
+        size_t k = digits.size();
+        while (k > 0 && digits[k - 1] == '9')
+            digits[--k] = '0';
+        if (k == 0)
+            digits.insert(0, 1, '1');
+        else
+            ++digits[k - 1];
+    }
+    n.whole = digits.substr(0, digits.size() - keep);
+    n.fraction = digits.substr(digits.size() - keep);
+    n.whole.erase(0, std::min(n.whole.find_first_not_of('0'), n.whole.size()));
+    n.fraction.erase(n.fraction.find_last_not_of('0') + 1);
+    if (n.whole.empty() && n.fraction.empty()) n.negative = false;
+}
+
+std::string ExactNumberText(const TExactNumber& n) {
+    return (n.negative ? "-" : "") + (n.whole.empty() ? std::string("0") : n.whole) +
+           (n.fraction.empty() ? std::string() : "." + n.fraction);
+}
+
+// -1, 0 or 1 as a is below, equal to or above b.
+int CompareExactNumbers(const TExactNumber& a, const TExactNumber& b) {
+    if (a.negative != b.negative) return a.negative ? -1 : 1;
+    int c = 0;
+    if (a.whole.size() != b.whole.size())
+        c = a.whole.size() < b.whole.size() ? -1 : 1;
+    else if (int w = a.whole.compare(b.whole))
+        c = w < 0 ? -1 : 1;
+    else if (int f = a.fraction.compare(b.fraction))
+        c = f < 0 ? -1 : 1;
+    return a.negative ? -c : c;
+}
+
+// The currency limits: a 64-bit count of ten-thousandths.
+const TExactNumber kCurrencyMost = {false, "922337203685477", "5807"};
+const TExactNumber kCurrencyLeast = {true, "922337203685477", "5808"};
+
+// Collation JETNUMBER: numbers by their value, below every text that is no number, which compare
+// as bytes.
+int CompareNumberTexts(void*, int sizeA, const void* a, int sizeB, const void* b) {
+    const std::string textA(static_cast<const char*>(a), static_cast<size_t>(sizeA));
+    const std::string textB(static_cast<const char*>(b), static_cast<size_t>(sizeB));
+    TExactNumber numberA, numberB;
+    const bool isA = ReadExactNumber(textA, numberA);
+    const bool isB = ReadExactNumber(textB, numberB);
+    if (isA && isB) return CompareExactNumbers(numberA, numberB);
+    if (isA != isB) return isA ? -1 : 1;
+    const int c = textA.compare(textB);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+// The shortest text that reads back as the double.
+std::string ShortestText(double value) {
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, written.ptr);
 }
 
 // JETVALUE(value, check, precision, scale): the value as a column of the check's type keeps it.
@@ -333,26 +430,25 @@ void SqlJetValue(sqlite3_context* context, int, sqlite3_value** argv) {
         return;
     case vcCurrency:
     case vcDecimal: {
+        // Worked out on the exact decimal text of the value: a currency is a 64-bit count of
+        // ten-thousandths, a decimal holds at most its precision in digits.
         const TValueRefusal& overflow = check == vcCurrency ? kValueOverflow : kDecimalOverflow;
         if (type == SQLITE_INTEGER) {
-            const int64_t whole = sqlite3_value_int64(value);
-            uint64_t magnitude = whole < 0 ? 0 - static_cast<uint64_t>(whole) : static_cast<uint64_t>(whole);
-            int digits = 0;
-            for (; magnitude > 0; magnitude /= 10)
-                ++digits;
-            if (check == vcCurrency ? std::fabs(static_cast<double>(whole)) > kCurrencyLimit : digits > precision - scale)
-                return refuse(overflow);
-            sqlite3_result_value(context, value);
-            return;
+            text = IntToStr(sqlite3_value_int64(value));
+        } else if (type == SQLITE_FLOAT) {
+            const double d = sqlite3_value_double(value);
+            if (!std::isfinite(d)) return refuse(overflow);
+            text = ShortestText(d);
         }
-        if (type == SQLITE_TEXT ? !ReadNumber(text, number) : !std::isfinite(number = sqlite3_value_double(value)))
-            return refuse(type == SQLITE_TEXT ? kValueMismatch : overflow);
-        double rounded = 0;
-        int digits = 0;
-        RoundDecimal(number, check == vcCurrency ? 4 : scale, rounded, digits);
-        if (check == vcCurrency ? std::fabs(rounded) > kCurrencyLimit : digits > precision - scale)
+        TExactNumber n;
+        if (!ReadExactNumber(text, n)) return refuse(kValueMismatch);
+        RoundExactNumber(n, check == vcCurrency ? 4 : scale);
+        if (check == vcCurrency ? CompareExactNumbers(n, kCurrencyMost) > 0 ||
+                                      CompareExactNumbers(n, kCurrencyLeast) < 0
+                                : static_cast<int>(n.whole.size()) > precision - scale)
             return refuse(overflow);
-        sqlite3_result_double(context, rounded);
+        const std::string kept = ExactNumberText(n);
+        sqlite3_result_text(context, kept.c_str(), static_cast<int>(kept.size()), SQLITE_TRANSIENT);
         return;
     }
     default:
@@ -366,6 +462,7 @@ void RegisterFunctions(sqlite3* db) {
     sqlite3_create_function(db, "NOW", 0, SQLITE_UTF8, nullptr, SqlNow, nullptr, nullptr);
     sqlite3_create_function(db, "JETVALUE", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SqlJetValue, nullptr,
                             nullptr);
+    sqlite3_create_collation(db, "JETNUMBER", SQLITE_UTF8, nullptr, CompareNumberTexts);
 }
 
 // Jet's date literal, the text between "#" and "#": "yyyy-mm-dd[ hh:nn[:ss]]", "hh:nn[:ss]" or the
@@ -1061,6 +1158,23 @@ std::string TAccessDatabase::DataStatement(const std::string& sql) const {
                 ++k;
             continue;
         }
+        if (tok.kind == TDBISAMTokenKind::Number) {
+            // A number with more digits than a double holds goes as its text, so that a currency
+            // or decimal column keeps it exactly (a sign before it goes with it).
+            TExactNumber n;
+            if (ReadExactNumber(tok.text, n) && n.whole.size() + n.fraction.size() > 15) {
+                size_t from = tok.start;
+                if (k > 0 && (t[k - 1].IsSymbol('-') || t[k - 1].IsSymbol('+')) && t[k - 1].start >= copied &&
+                    (k == 1 || (t[k - 2].kind == TDBISAMTokenKind::Symbol && !t[k - 2].IsSymbol(')')) ||
+                     t[k - 2].IsKeyword("SELECT") || t[k - 2].IsKeyword("AND") || t[k - 2].IsKeyword("OR") ||
+                     t[k - 2].IsKeyword("BETWEEN") || t[k - 2].IsKeyword("WHEN") || t[k - 2].IsKeyword("THEN") ||
+                     t[k - 2].IsKeyword("ELSE")))
+                    from = t[k - 1].start;
+                out += sql.substr(copied, from - copied) + Lit(sql.substr(from, tok.end - from));
+                copied = tok.end;
+                continue;
+            }
+        }
         for (const char* word : kJetOnly)
             if (tok.IsKeyword(word)) NotSupported(UpperCase(tok.text));
         if (tok.IsKeyword("SELECT")) select = true;
@@ -1141,7 +1255,7 @@ TAccessDatabase::TJetTable TAccessDatabase::ReadTable(const std::string& name) {
     for (q.Open(); !q.Eof(); q.Next()) {
         TJetColumn c;
         c.name = q.Fields(0).AsString();
-        TParser p(*this, q.Fields(1).AsString());
+        TParser p(*this, JetTypeOfSQLiteType(q.Fields(1).AsString()));
         c.type = p.Type();
         c.notNull = q.Fields(2).Value().AsInteger() != 0;
         c.defaultText = q.Fields(3).AsString();
@@ -1181,7 +1295,8 @@ std::string TAccessDatabase::SQLiteTableDDL(const TJetTable& table, const std::s
     std::string sql = "CREATE TABLE " + Q(sqliteName) + " (";
     bool first = true;
     for (const TJetColumn& c : table.columns) {
-        sql += (first ? "" : ", ") + Q(c.name) + " " + DeclaredType(c.type);
+        sql += (first ? "" : ", ") + Q(c.name) + " " + SQLiteColumnType(c.type);
+        if (c.type.kind == TJetKind::Currency || c.type.kind == TJetKind::Decimal) sql += " COLLATE JETNUMBER";
         // A counter is filled by its trigger after the row is in, so it may not refuse NULL before.
         if (c.notNull && c.type.kind != TJetKind::Counter) sql += " NOT NULL";
         if (!c.defaultText.empty()) sql += " DEFAULT (" + c.defaultText + ")";
@@ -1228,7 +1343,9 @@ void TAccessDatabase::InstallTriggers(const std::string& table) {
             return "JETVALUE(" + value + ", " + IntToStr(check) + ", " + IntToStr(c.type.size) + ", " +
                    IntToStr(c.type.scale) + ")";
         };
-        changed += (changed.empty() ? "" : " OR ") + ("NEW." + Q(c.name)) + " IS NOT " + kept("NEW." + Q(c.name));
+        // Compared as bytes: an exact number is kept in one spelling only.
+        changed += (changed.empty() ? "" : " OR ") + ("NEW." + Q(c.name)) + " IS NOT (" + kept("NEW." + Q(c.name)) +
+                   " COLLATE BINARY)";
         set += (set.empty() ? "" : ", ") + Q(c.name) + " = " + kept(Q(c.name));
         columns += (columns.empty() ? "" : ", ") + Q(c.name);
     }
@@ -1727,7 +1844,9 @@ void TAccessDatabase::FillColumns(const std::vector<std::string>& r, TSQLiteConn
             for (const std::string& k : keyColumns)
                 key = key || AnsiSameText(k, c.name);
             const TAdoTypeInfo info = AdoTypeInfo(c.type);
-            const bool nullable = !(c.notNull || key || c.type.kind == TJetKind::Counter);
+            // A Yes/No column never holds NULL (a row that leaves it out has No).
+            const bool nullable =
+                !(c.notNull || key || c.type.kind == TJetKind::Counter || c.type.kind == TJetKind::YesNo);
             const bool isLong = info.maxLength == 0;
             int flags = (nullable ? 0x20 | 0x40 : 0) | (isLong ? 0x80 : 0) |
                         (info.dataType == 130 && !isLong ? 0 : 0x10);

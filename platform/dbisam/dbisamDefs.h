@@ -3,8 +3,9 @@
 // A table of the engine is a file "<table>.dat" in the table folder. Its fields have one of the
 // engine's types (CHAR, VARCHAR, MEMO, SMALLINT, WORD, INTEGER, LARGEINT, DECIMAL, FLOAT, MONEY,
 // DATE, TIME, TIMESTAMP, BYTES, BLOB, GRAPHIC, AUTOINC, BOOLEAN, GUID), each with the field type of
-// the data-access layer that reads it. Sizes are kept but not enforced, and an AUTOINC field
-// holds the numbers it is given (none are drawn for it). Its indexes are the primary index (always first, its
+// the data-access layer that reads it. Sizes are kept but not enforced. An AUTOINC field keeps a
+// number it is given; a row inserted without one gets the next number above the largest in the
+// table, so the field never holds NULL (it reads back as required). Its indexes are the primary index (always first, its
 // name empty) and named secondary indexes; an index may be unique, descending and case-insensitive.
 #pragma once
 

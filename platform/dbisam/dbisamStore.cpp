@@ -61,11 +61,31 @@ const TDBISAMIndexDef* FindPrimary(const std::vector<TDBISAMIndexDef>& indexes) 
     return nullptr;
 }
 
+bool IsAutoInc(const TDBISAMFieldDef& f) {
+    return DBISAMCanonicalTypeName(f.TypeName) == "AUTOINC";
+}
+
 std::string ColumnSQL(const TDBISAMFieldDef& f) {
     std::string s = QuoteSQLName(f.Name) + " " + DBISAMDeclaredType(f);
-    if (f.Required) s += " NOT NULL";
+    // An AUTOINC field is numbered once the row is in (see AutoIncTriggerSQL), so the database may
+    // not refuse its NULL before; it never holds one afterwards.
+    if (f.Required && !IsAutoInc(f)) s += " NOT NULL";
     if (!f.DefaultValue.empty()) s += " DEFAULT (" + f.DefaultValue + ")";
     return s;
+}
+
+std::string AutoIncTriggerName(const TDBISAMFieldDef& f) {
+    return "__autoinc_" + f.Name;
+}
+
+// The trigger that numbers an AUTOINC field as the engine does: a row inserted without a value
+// gets the next number above the largest in the table.
+std::string AutoIncTriggerSQL(const std::string& alias, const std::string& table, const TDBISAMFieldDef& f) {
+    const std::string field = QuoteSQLName(f.Name);
+    const std::string t = QuoteSQLName(table);
+    return "CREATE TRIGGER " + alias + "." + QuoteSQLName(AutoIncTriggerName(f)) + " AFTER INSERT ON " + t +
+           " FOR EACH ROW WHEN NEW." + field + " IS NULL BEGIN UPDATE " + t + " SET " + field +
+           " = (SELECT IFNULL(MAX(" + field + "), 0) + 1 FROM " + t + ") WHERE rowid = NEW.rowid; END";
 }
 
 std::string SQLIndexName(const TDBISAMIndexDef& index) {
@@ -357,6 +377,8 @@ void TDBISAMStore::CreateTable(const std::string& table, const std::vector<TDBIS
         const std::string alias = a.alias;
         InTransaction([&] {
             Run("CREATE TABLE " + alias + "." + QuoteSQLName(table) + " (" + columns + ")");
+            for (const TDBISAMFieldDef& f : fields)
+                if (IsAutoInc(f)) Run(AutoIncTriggerSQL(alias, table, f));
             Attached* made = FindAttached(path);
             made->table = table;
             std::vector<TDBISAMIndexDef> done;
@@ -428,6 +450,13 @@ void TDBISAMStore::AlterTable(const TDBISAMDDL& ddl) {
                                          label + "\"");
                 }
                 Run("ALTER TABLE " + alias + "." + table + " ADD COLUMN " + ColumnSQL(act.field));
+                if (IsAutoInc(act.field)) {
+                    // The rows already there are numbered in the order they were added.
+                    const std::string f = QuoteSQLName(act.field.Name);
+                    Run("UPDATE " + alias + "." + table + " SET " + f + " = (SELECT COUNT(*) FROM " + alias + "." +
+                        table + " AS o WHERE o.rowid <= " + table + ".rowid)");
+                    Run(AutoIncTriggerSQL(alias, a.table, act.field));
+                }
                 fields.push_back(act.field);
                 break;
             case TDBISAMAlterAction::DropField: {
@@ -443,6 +472,8 @@ void TDBISAMStore::AlterTable(const TDBISAMDDL& ddl) {
                     Run("DROP INDEX " + alias + "." + QuoteSQLName(SQLIndexName(indexes[i])));
                     indexes.erase(indexes.begin() + static_cast<std::ptrdiff_t>(i));
                 }
+                if (IsAutoInc(*f))
+                    Run("DROP TRIGGER IF EXISTS " + alias + "." + QuoteSQLName(AutoIncTriggerName(*f)));
                 Run("ALTER TABLE " + alias + "." + table + " DROP COLUMN " + QuoteSQLName(f->Name));
                 fields.erase(fields.begin() + (f - fields.data()));
                 break;
@@ -520,7 +551,7 @@ void TDBISAMStore::ReadDefinitions(const std::string& table, std::vector<TDBISAM
         TDBISAMFieldDef f;
         f.Name = q.Fields(0).AsString();
         ParseDBISAMDeclaredType(q.Fields(1).AsString(), f);
-        f.Required = q.Fields(2).Value().AsInteger() != 0;
+        f.Required = q.Fields(2).Value().AsInteger() != 0 || IsAutoInc(f);
         f.DefaultValue = q.Fields(3).AsString();
         // Defaults are kept in parentheses; the definition gives the expression alone.
         if (f.DefaultValue.size() >= 2 && f.DefaultValue.front() == '(' && f.DefaultValue.back() == ')')

@@ -404,6 +404,207 @@ TEST_F(FwProgram, SqlFileWithoutParentKeysToTakeIsRefused) {
     EXPECT_EQ(0, r.status) << r.output;
 }
 
+// A new project on an Access table with a Yes/No column: the column holds no NULL, so the project
+// gives it none, and neither the run into the database nor the SQL file's load fails a row.
+TEST_F(FwProgram, YesNoColumnsOfANewAccessProjectGetNoNulls) {
+    auto makeDatabase = [](const std::string& path) {
+        TADOXCatalog catalog;
+        catalog.Create(AccessEmuConnectionString(path, "2003", "", true));
+        TADOConnection connection;
+        connection.SetConnectionString(AccessEmuConnectionString(path, "2003", "", false));
+        RunAccessScript(connection, "CREATE TABLE [F] ([ID] LONG CONSTRAINT [PK_F] PRIMARY KEY, [PAID] YESNO)");
+    };
+    auto count = [](const std::string& path) {
+        TADOConnection connection;
+        connection.SetConnectionString(AccessEmuConnectionString(path, "2003", "", false));
+        connection.Open();
+        TADOQuery q(&connection);
+        q.SetSQLText("SELECT COUNT(*) FROM [F]");
+        q.Open();
+        return q.Fields(0).AsString();
+    };
+    const std::string database = dir_ + "flags.mdb";
+    makeDatabase(database);
+    TFWProject project;
+    project.DataDictionary->SetDBID("msaccess2003");
+    project.DBParams->SetValue("DatabaseFile", database);
+    LoadDataDictionary(project.DataDictionary.get(), *project.DBParams, nullptr, nullptr, "", "");
+    project.LinkGenerators();
+    project.Settings->SetValue("ROWSTOGENERATE", "60");
+    TVORNamedObjectsList tables;
+    project.DataDictionary->GetEntities(tables);
+    project.IncludeTables(tables);
+    TFWAttributeGenerator& id = fwtest::GeneratorOf(project, "F", "ID");
+    id.FillType = fillSequentialInteger;
+    id.IntSeed = 1;
+    id.IntIncrementBy = 1;
+    const std::string file = fwtest::SaveProject(project, dir_ + "flags.fwp");
+
+    fwtest::ProgramResult r = RunFw({"-file", file});
+    EXPECT_EQ(0, r.status) << r.output;
+    EXPECT_EQ("60", count(database)) << r.output;
+
+    const std::string sql = dir_ + "flags.sql";
+    r = RunFw({"-file", file, "-ot", "SQL", "-of", sql});
+    EXPECT_EQ(0, r.status) << r.output;
+    const std::string fresh = dir_ + "fresh.mdb";
+    makeDatabase(fresh);
+    TADOConnection connection;
+    connection.SetConnectionString(AccessEmuConnectionString(fresh, "2003", "", false));
+    connection.Open();
+    EXPECT_NO_THROW(RunAccessScript(connection, fwtest::ReadFile(sql)));
+    connection.Close();
+    EXPECT_EQ("60", count(fresh));
+}
+
+// Currency and decimal values at their limits, made by a project: into the database and through a
+// SQL file loaded into a fresh copy they arrive exactly; one beyond a limit is written to the file
+// and refused as Jet refuses it when the file loads.
+TEST_F(FwProgram, CurrencyAndDecimalLimitsArriveExactlyOrAreRefused) {
+    const char* const script = "CREATE TABLE [A] ([ID] LONG CONSTRAINT [PK_A] PRIMARY KEY, [M] CURRENCY, "
+                               "[Q] DECIMAL(18,4), [P] DECIMAL(28,0))";
+    auto makeDatabase = [&](const std::string& path) {
+        TADOXCatalog catalog;
+        catalog.Create(AccessEmuConnectionString(path, "2003", "", true));
+        TADOConnection connection;
+        connection.SetConnectionString(AccessEmuConnectionString(path, "2003", "", false));
+        RunAccessScript(connection, script);
+    };
+    auto rows = [](const std::string& path) {
+        TADOConnection connection;
+        connection.SetConnectionString(AccessEmuConnectionString(path, "2003", "", false));
+        connection.Open();
+        TADOQuery q(&connection);
+        q.SetSQLText("SELECT [ID], [M], [Q], [P] FROM [A] ORDER BY [ID]");
+        std::vector<std::string> out;
+        for (q.Open(); !q.Eof(); q.Next())
+            out.push_back(q.Fields(0).AsString() + "|" + q.Fields(1).AsString() + "|" + q.Fields(2).AsString() + "|" +
+                          q.Fields(3).AsString());
+        return out;
+    };
+    struct Values {
+        const char *m, *q, *p;
+    };
+    const Values kept[] = {
+        {"922337203685477.5807", "99999999999999.9999", "9999999999999999999999999999"},
+        {"-922337203685477.5808", "-99999999999999.9999", "-9999999999999999999999999999"},
+        {"0.0001", "9999999999999.9999", "12345678901234567891"},
+    };
+    const std::vector<std::string> expected = {
+        "1|922337203685477.5807|99999999999999.9999|9999999999999999999999999999",
+        "2|-922337203685477.5808|-99999999999999.9999|-9999999999999999999999999999",
+        "3|0.0001|9999999999999.9999|12345678901234567891"};
+    const Values refused[] = {
+        {"922337203685477.5808", "1", "1"},
+        {"1", "100000000000000", "1"},
+        {"1", "1", "10000000000000000000000000000"},
+    };
+    const std::string database = dir_ + "limits.mdb";
+    makeDatabase(database);
+    TFWProject project;
+    project.DataDictionary->SetDBID("msaccess2003");
+    project.DBParams->SetValue("DatabaseFile", database);
+    LoadDataDictionary(project.DataDictionary.get(), *project.DBParams, nullptr, nullptr, "", "");
+    project.LinkGenerators();
+    project.Settings->SetValue("ROWSTOGENERATE", "3");
+    TVORNamedObjectsList tables;
+    project.DataDictionary->GetEntities(tables);
+    project.IncludeTables(tables);
+    TFWAttributeGenerator& id = fwtest::GeneratorOf(project, "A", "ID");
+    id.FillType = fillSequentialInteger;
+    id.IntSeed = 1;
+    id.IntIncrementBy = 1;
+    auto list = [&](const std::string& column, const Values* values, const char* Values::*member) {
+        TFWAttributeGenerator& g = fwtest::GeneratorOf(project, "A", column);
+        g.FillType = fillValueFromList;
+        g.PickListItems.clear();
+        for (int i = 0; i < 3; ++i)
+            g.PickListItems += std::string(i ? "\r\n" : "") + values[i].*member;
+        g.ListSelectMode = "Sequential";
+        g.NullFillFactor = 0;
+    };
+    list("M", kept, &Values::m);
+    list("Q", kept, &Values::q);
+    list("P", kept, &Values::p);
+    const std::string file = fwtest::SaveProject(project, dir_ + "limits.fwp");
+
+    fwtest::ProgramResult r = RunFw({"-file", file});
+    EXPECT_EQ(0, r.status) << r.output;
+    EXPECT_EQ(expected, rows(database)) << r.output;
+    const std::string sql = dir_ + "limits.sql";
+    r = RunFw({"-file", file, "-ot", "SQL", "-of", sql});
+    EXPECT_EQ(0, r.status) << r.output;
+    const std::string fresh = dir_ + "fresh.mdb";
+    makeDatabase(fresh);
+    {
+        TADOConnection connection;
+        connection.SetConnectionString(AccessEmuConnectionString(fresh, "2003", "", false));
+        connection.Open();
+        EXPECT_NO_THROW(RunAccessScript(connection, fwtest::ReadFile(sql)));
+    }
+    EXPECT_EQ(expected, rows(fresh));
+
+    // Each value beyond a limit: the file's load stops at it.
+    const std::string messages[] = {
+        "Numeric field overflow.",
+        "The decimal field's precision is too small to accept the numeric you attempted to add.",
+        "The decimal field's precision is too small to accept the numeric you attempted to add."};
+    for (int i = 0; i < 3; ++i) {
+        project.Settings->SetValue("ROWSTOGENERATE", "1");
+        Values one[3] = {refused[i], refused[i], refused[i]};
+        list("M", one, &Values::m);
+        list("Q", one, &Values::q);
+        list("P", one, &Values::p);
+        id.IntSeed = 10 + i;
+        fwtest::SaveProject(project, file);
+        r = RunFw({"-file", file, "-ot", "SQL", "-of", sql});
+        EXPECT_EQ(0, r.status) << r.output;
+        TADOConnection connection;
+        connection.SetConnectionString(AccessEmuConnectionString(fresh, "2003", "", false));
+        connection.Open();
+        const std::string error = fwtest::ErrorOf([&] { RunAccessScript(connection, fwtest::ReadFile(sql)); });
+        EXPECT_NE(std::string::npos, error.find(messages[i])) << error;
+    }
+}
+
+// A hand-made project on a DBISAM folder, whose child table comes first by name and takes its parent
+// keys from a parent keyed by AUTOINC: the parent is filled first and numbered 1..N, and every
+// child row finds its parent.
+TEST_F(FwProgram, DbisamParentsAreFilledBeforeTheirChildren) {
+    const std::string folder = dir_ + "db";
+    ASSERT_TRUE(ForceDirectories(folder));
+    DbisamQuery(folder, "CREATE TABLE B_PARENT (ID AUTOINC NOT NULL, NAME VARCHAR(20), PRIMARY KEY (ID))", false);
+    DbisamQuery(folder, "CREATE TABLE A_CHILD (NO INTEGER, PID INTEGER NOT NULL)", false);
+    TFWProject project;
+    project.DataDictionary->SetDBID("dbisam4");
+    project.DBParams->SetValue("DBID", "dbisam4");
+    project.DBParams->SetValue("DATABASEDIRECTORY", folder);
+    LoadDataDictionary(project.DataDictionary.get(), *project.DBParams, nullptr, nullptr, "", "");
+    project.LinkGenerators();
+    project.Settings->SetValue("ROWSTOGENERATE", "5");
+    TVORNamedObjectsList tables;
+    project.DataDictionary->GetEntities(tables);
+    project.IncludeTables(tables);
+    TFWAttributeGenerator& no = fwtest::GeneratorOf(project, "A_CHILD", "NO");
+    no.FillType = fillSequentialInteger;
+    no.IntSeed = 1;
+    no.IntIncrementBy = 1;
+    no.NullFillFactor = 0;
+    TFWAttributeGenerator& pid = fwtest::GeneratorOf(project, "A_CHILD", "PID");
+    pid.FillType = fillParentField;
+    pid.ParentColumn = "B_PARENT.ID";
+    pid.NullFillFactor = 0;
+    const std::string file = fwtest::SaveProject(project, dir_ + "family.fwp");
+    const fwtest::ProgramResult r = RunFw({"-file", file});
+    EXPECT_EQ(0, r.status) << r.output;
+    const std::string out = Lines(r.output);
+    EXPECT_LT(out.find("B_PARENT"), out.find("A_CHILD")) << r.output;
+    EXPECT_EQ("5|1|5", DbisamQuery(folder, "SELECT CAST(COUNT(DISTINCT ID) AS VARCHAR(9)) || '|' || "
+                                           "CAST(MIN(ID) AS VARCHAR(9)) || '|' || CAST(MAX(ID) AS VARCHAR(9)) AS V "
+                                           "FROM B_PARENT"));
+    EXPECT_EQ("5", DbisamQuery(folder, "SELECT COUNT(*) AS V FROM A_CHILD WHERE PID IN (SELECT ID FROM B_PARENT)"));
+}
+
 // A table that cannot be emptied ends the run before any row is made, with its own message and 1.
 TEST_F(FwProgram, TablesThatCannotBeEmptiedFailTheRun) {
     fwtest::ToolDatabase db;

@@ -317,7 +317,7 @@ TEST_P(AccessVersions, ReverseEngineeringGivesTheDictionaryOfTheScript) {
               "  Distance DOUBLE(0,0)\n"
               "  Price CURRENCY(0,0) CHECK >=0\n"
               "  Ordered DATETIME(0,0)\n"
-              "  Paid YESNO(0,0)\n"
+              "  Paid YESNO(0,0) NOT NULL\n"
               "  Picture OLEOBJECT(0,0)\n"
               "  Ref GUID(0,0)\n"
               "  Rate " + rate + "\n"

@@ -233,7 +233,7 @@ TEST(AdoDefinition, ColumnsRowsetFollowsTheDeclaredJetTypes) {
                      "S|3|2|NULL|5|NULL|True|False|NULL",   "B|4|17|NULL|3|NULL|True|False|NULL",
                      "F|5|4|NULL|7|NULL|True|False|NULL",   "D|6|5|NULL|15|NULL|True|False|NULL",
                      "M|7|6|NULL|19|NULL|True|False|NULL",  "W|8|7|NULL|NULL|NULL|True|False|NULL",
-                     "Y|9|11|NULL|NULL|NULL|True|False|NULL", "V|10|130|255|NULL|NULL|True|False|NULL",
+                     "Y|9|11|NULL|NULL|NULL|False|False|NULL", "V|10|130|255|NULL|NULL|True|False|NULL",
                      "X|11|130|12|NULL|NULL|True|False|NULL", "N|12|130|0|NULL|NULL|True|False|NULL",
                      "O|13|128|0|NULL|NULL|True|False|NULL", "G|14|72|NULL|NULL|NULL|True|False|NULL",
                      "E|15|131|NULL|9|3|True|False|NULL",   "Z|16|128|16|NULL|NULL|True|True|'q'"}));
@@ -372,7 +372,7 @@ TEST(AdoDefinition, ScriptPropertiesAndTheirErrors) {
 // broken rule of the row; whether it comes as a literal, a parameter or an UPDATE.
 TEST(AdoValues, ColumnsKeepWhatJetKeepsAndRefuseTheRest) {
     Opened db(NewDatabase("CREATE TABLE [V] ([ID] COUNTER, [M] CURRENCY, [N] DECIMAL(10,2), [D] DATETIME, "
-                          "[Y] YESNO, [L] LONG)"));
+                          "[Y] YESNO, [L] LONG, [Q] DECIMAL(18,4), [P] DECIMAL(28,0))"));
     const std::string overflow = "Numeric field overflow.";
     const std::string precision =
         "The decimal field's precision is too small to accept the numeric you attempted to add.";
@@ -391,6 +391,30 @@ TEST(AdoValues, ColumnsKeepWhatJetKeepsAndRefuseTheRest) {
         {"M", "922337203685478", {}, overflow},
         {"M", "'abc'", {}, mismatch},
         {"M", ":P", TVariant(1.234567), "1.2346"},
+        // A currency is a 64-bit count of ten-thousandths, kept exactly to its limits.
+        {"M", "922337203685477.5807", {}, "922337203685477.5807"},
+        {"M", "-922337203685477.5808", {}, "-922337203685477.5808"},
+        {"M", "922337203685477.5808", {}, overflow},
+        {"M", "-922337203685477.5809", {}, overflow},
+        {"M", "922337203685477.58074", {}, "922337203685477.5807"},
+        {"M", "922337203685477.58075", {}, overflow}, // rounds up to ...5808
+        {"M", "'922337203685477.5807'", {}, "922337203685477.5807"},
+        {"M", ":P", TVariant("-922337203685477.5808"), "-922337203685477.5808"},
+        {"M", ":P", TVariant(int64_t{922337203685478}), overflow},
+        {"M", "1e3", {}, "1000"},
+        // A decimal keeps as many digits as its precision, exactly, up to 28.
+        {"Q", "99999999999999.9999", {}, "99999999999999.9999"},
+        {"Q", "-99999999999999.9999", {}, "-99999999999999.9999"},
+        {"Q", "9999999999999.9999", {}, "9999999999999.9999"},
+        {"Q", "99999999999999.99995", {}, precision},
+        {"Q", "999999999999999", {}, precision},
+        {"P", "12345678901234567891", {}, "12345678901234567891"},
+        {"P", "9999999999999999999999999999", {}, "9999999999999999999999999999"},
+        {"P", "-9999999999999999999999999999", {}, "-9999999999999999999999999999"},
+        {"P", "10000000000000000000000000000", {}, precision},
+        {"P", ":P", TVariant("1E28"), precision},
+        {"P", "2.5", {}, "2"},
+        {"P", "3.5", {}, "4"},
         {"N", "1.23456", {}, "1.23"},
         {"N", "1.235", {}, "1.24"},
         {"N", "1.225", {}, "1.22"},
@@ -434,6 +458,27 @@ TEST(AdoValues, ColumnsKeepWhatJetKeepsAndRefuseTheRest) {
         }
         EXPECT_EQ(kept, c.kept) << c.column << " " << c.value;
     }
+
+    // Currencies and decimals compare and sort by their exact values, in indexes too.
+    db.connection.Execute("DELETE FROM [V]");
+    db.connection.Execute("CREATE UNIQUE INDEX [UM] ON [V] ([M])");
+    const std::pair<const char*, const char*> values[] = {{"922337203685477.5807", "12345678901234567890123456789e-1"},
+                                                          {"922337203685477.5806", "1234567890123456789012345678"},
+                                                          {"-922337203685477.5808", "-1234567890123456789012345678"},
+                                                          {"10", "101"},
+                                                          {"9.5", "95"}};
+    for (const auto& [m, p] : values)
+        db.connection.Execute(std::string("INSERT INTO [V] ([M], [P]) VALUES (") + m + ", " + p + ")");
+    EXPECT_EQ(db.Select("SELECT [M] FROM [V] ORDER BY [M]"),
+              (Lines{"-922337203685477.5808", "9.5", "10", "922337203685477.5806", "922337203685477.5807"}));
+    EXPECT_EQ(db.Select("SELECT [P] FROM [V] WHERE [P] > 100 ORDER BY [P] DESC"),
+              (Lines{"1234567890123456789012345679", "1234567890123456789012345678", "101"}));
+    EXPECT_EQ(db.Select("SELECT COUNT(*) FROM [V] WHERE [M] = 922337203685477.5806"), Lines{"1"});
+    EXPECT_EQ(db.Select("SELECT COUNT(*) FROM [V] WHERE [M] = 9.50"), Lines{"1"});
+    EXPECT_EQ(ErrorOf([&] { db.connection.Execute("INSERT INTO [V] ([M]) VALUES (922337203685477.58060)"); })
+                  .substr(0, 40),
+              "The changes you requested to the table w");
+    db.connection.Execute("DROP INDEX [UM] ON [V]");
 
     // A row that leaves out a Yes/No column has No in it; a change is kept like a new value.
     db.connection.Execute("DELETE FROM [V]");

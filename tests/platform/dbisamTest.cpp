@@ -516,6 +516,53 @@ TEST_F(DBISAM, AQueryFollowsATableFileThatWasDeletedAndMadeAgain) {
     EXPECT_EQ(ErrorOf([&] { view.Open(); }), "no such table: p");
 }
 
+// An AUTOINC field is numbered as the engine numbers it: a row without a value gets the next
+// number above the largest, a given number is kept, and the field never holds NULL.
+TEST_F(DBISAM, AutoIncFieldsNumberTheRowsWithoutAValue) {
+    Exec("CREATE TABLE k (ID AUTOINC NOT NULL, NAME VARCHAR(10), PRIMARY KEY (ID))");
+    struct Case {
+        std::string insert;
+        std::string rows; // the table afterwards, by ID
+    } cases[] = {
+        {"INSERT INTO k (NAME) VALUES ('a')", "1,a|"},
+        {"INSERT INTO k (NAME) VALUES ('b')", "1,a|2,b|"},
+        {"INSERT INTO k (ID, NAME) VALUES (NULL, 'c')", "1,a|2,b|3,c|"},
+        {"INSERT INTO k (ID, NAME) VALUES (10, 'd')", "1,a|2,b|3,c|10,d|"},
+        {"INSERT INTO k (NAME) VALUES ('e')", "1,a|2,b|3,c|10,d|11,e|"},
+        {"DELETE FROM k WHERE ID > 3", "1,a|2,b|3,c|"},
+        {"INSERT INTO k VALUES (NULL, 'f')", "1,a|2,b|3,c|4,f|"},
+    };
+    for (const Case& c : cases) {
+        Exec(c.insert);
+        EXPECT_EQ(Rows("SELECT ID, NAME FROM k ORDER BY ID"), c.rows) << c.insert;
+    }
+    // Through parameters, as a run inserts.
+    TDBISAMQuery q;
+    q.SetDatabaseName(dir);
+    q.SetSQLText("INSERT INTO k (ID, NAME) VALUES (:ID, :NAME)");
+    q.ParamByName("ID").Clear();
+    q.ParamByName("NAME").SetValue(TVariant("g"));
+    q.ExecSQL();
+    EXPECT_EQ(q.RowsAffected(), 1);
+    EXPECT_EQ(Rows("SELECT ID FROM k WHERE NAME = 'g'"), "5|");
+    // A field added to a table with rows numbers them; the definition reads back as required.
+    Exec("CREATE TABLE n (NAME VARCHAR(10))");
+    Exec("INSERT INTO n VALUES ('x')");
+    Exec("INSERT INTO n VALUES ('y')");
+    Exec("ALTER TABLE n ADD COLUMN NO AUTOINC");
+    Exec("INSERT INTO n (NAME) VALUES ('z')");
+    EXPECT_EQ(Rows("SELECT NO, NAME FROM n ORDER BY NO"), "1,x|2,y|3,z|");
+    TDBISAMTable t;
+    t.SetDatabaseName(dir);
+    t.SetTableName("n");
+    t.Open();
+    EXPECT_TRUE(t.FieldDefs().Items(1).Required);
+    t.Close();
+    Exec("ALTER TABLE n DROP COLUMN NO");
+    Exec("INSERT INTO n (NAME) VALUES ('w')");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM n"), "4|");
+}
+
 TEST_F(DBISAM, ScriptsMixDefinitionsAndDataStatements) {
     TDBISAMQuery q;
     q.SetDatabaseName(dir);
