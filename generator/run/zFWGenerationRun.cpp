@@ -36,6 +36,7 @@ namespace fw {
 const char* const InvalidRowsPercentageMessage = "The percentage of rows to generate must be from 1 to 100.";
 const char* const OutputFileExistsMessage = "The SQL file \"%s\" exists already.";
 const char* const TimeOutMessage = "Timing out due to no successful generation for %d seconds.";
+const char* const FailedRowStatementSeparator = " SQL: ";
 const char* const EarlierRunTriggersMessage = "Enabling the triggers that an earlier run left disabled: %s.";
 const char* const OpeningSQLFileName = "00000_begin.sql";
 const char* const ClosingSQLFileName = "99999_end.sql";
@@ -862,7 +863,7 @@ void TFWGenerationRun::OneRow(TVOREntity* table) {
         statement = insertSQL_;
     }
     RecordFailure(failure, statement);
-    Log(failure + " SQL: " + statement);
+    Log(failure + FailedRowStatementSeparator + statement);
     if (project_.OnInsertFailure) project_.OnInsertFailure(&project_);
     if (project_.OnEstimate) project_.OnEstimate(&project_, EstimateTimeLeft(table, j_));
     const uint64_t now = Now();

@@ -86,6 +86,8 @@ extern const char* const InvalidRowsPercentageMessage;
 extern const char* const OutputFileExistsMessage;
 // The message of a run stopped by the time-out ("%d": the time-out in seconds).
 extern const char* const TimeOutMessage;
+// Between the reason of a failed row and its statement in the run's log line for the row.
+extern const char* const FailedRowStatementSeparator;
 // The message of a run that first enables the triggers that earlier runs against the database left
 // disabled ("%s": their names, separated by ", ").
 extern const char* const EarlierRunTriggersMessage;

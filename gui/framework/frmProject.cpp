@@ -12,10 +12,13 @@
 #include "gui/framework/zServices.h"
 #include "gui/framework/zSlotGuard.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -283,6 +286,30 @@ void TFormProject::lViewMessagesClick() {
         HideMessagesPanel();
     else
         ShowMessagesPanel();
+}
+
+void TFormProject::CloseWindow() {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void TFormProject::Activate() {
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (QMdiArea* area = frame ? frame->mdiArea() : nullptr) {
+        area->setActiveSubWindow(frame);
+        frame->raise();
+    }
+    // the focus goes into the window, so that the frame does not give the front back to the window
+    // that held the focus before
+    if (!isAncestorOf(QApplication::focusWidget())) {
+        QWidget* first = nextInFocusChain();
+        while (first && first != this && (!isAncestorOf(first) || !first->isVisible() ||
+                                         !(first->focusPolicy() & Qt::TabFocus)))
+            first = first->nextInFocusChain();
+        if (first && first != this) first->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TFormProject::showEvent(QShowEvent* event) {

@@ -116,6 +116,13 @@ public:
     // Whether the window may close: asks whether to save (see ProjectCloseQuestion).
     virtual bool CloseQuery();
 
+    // Closes the window: its frame when it stands in one (a project window of the main window), so
+    // that no empty frame stays behind; otherwise the window itself.
+    void CloseWindow();
+    // Makes the window the active one among the main window's project windows, in front of the
+    // others and with the focus.
+    void Activate();
+
     // The document's log event: shows the message in the list.
     void ProjectLogHandler(TFWProject* project, uint8_t kind, const std::string& text,
                            TVORNamedObject* object);

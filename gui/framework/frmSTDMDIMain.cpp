@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QStyle>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -110,7 +111,7 @@ void TFormSTDMDIMain::CreateMenus() {
     connect(Cascade1_, &QAction::triggered, clientArea_, &QMdiArea::cascadeSubWindows);
     ile1_ = mnuWindows_->addAction(QStringLiteral("Tile"));
     ile1_->setObjectName(QStringLiteral("ile1"));
-    connect(ile1_, &QAction::triggered, clientArea_, &QMdiArea::tileSubWindows);
+    connect(ile1_, &QAction::triggered, this, [this] { TileWindows(); });
     Arrangeicons1_ = mnuWindows_->addAction(QStringLiteral("Arrange icons"));
     Arrangeicons1_->setObjectName(QStringLiteral("Arrangeicons1"));
     connect(Arrangeicons1_, &QAction::triggered, this, [this] { ArrangeIcons(); });
@@ -138,9 +139,46 @@ void TFormSTDMDIMain::FillWindowList() {
         a->setChecked(sub == clientArea_->currentSubWindow());
         QPointer<QMdiSubWindow> target(sub);
         connect(a, &QAction::triggered, this, [this, target] {
-            if (target) clientArea_->setActiveSubWindow(target);
+            if (!target) return;
+            if (auto* window = qobject_cast<TFormProject*>(target->widget()))
+                window->Activate();
+            else
+                clientArea_->setActiveSubWindow(target);
         });
     }
+}
+
+// The project windows side by side in rows that fill the client area, each as large as its share
+// of the area, however large its content would like to be: the main window keeps its size.
+void TFormSTDMDIMain::TileWindows() {
+    QList<QMdiSubWindow*> subs;
+    for (QMdiSubWindow* sub : clientArea_->subWindowList())
+        if (sub->isVisible() && !sub->isMinimized()) subs << sub;
+    const QRect area = clientArea_->viewport()->rect();
+    for (const TTile& tile : TileWindowRects(int(subs.size()), area.width(), area.height())) {
+        QMdiSubWindow* sub = subs[tile.Index];
+        if (sub->isMaximized()) sub->showNormal();
+        sub->setGeometry(tile.Left, tile.Top, tile.Width, tile.Height);
+    }
+}
+
+std::vector<TTile> TileWindowRects(int count, int width, int height) {
+    std::vector<TTile> tiles;
+    if (count <= 0 || width <= 0 || height <= 0) return tiles;
+    int columns = 1;
+    while (columns * columns < count)
+        ++columns;
+    const int rows = (count + columns - 1) / columns;
+    for (int row = 0, index = 0; row < rows; ++row) {
+        // the last row shares the width among the windows left
+        const int inRow = std::min(columns, count - index);
+        const int top = height * row / rows, bottom = height * (row + 1) / rows;
+        for (int column = 0; column < inRow; ++column, ++index) {
+            const int left = width * column / inRow, right = width * (column + 1) / inRow;
+            tiles.push_back(TTile{index, left, top, right - left, bottom - top});
+        }
+    }
+    return tiles;
 }
 
 // Minimised windows lined up along the bottom of the client area.
@@ -190,6 +228,8 @@ void TFormSTDMDIMain::NewProject() {
         if (!window->NewProject()) {
             window->SkipCloseQuery = true;
             FrameOf(window)->close();
+        } else {
+            window->Activate();
         }
     } catch (const std::exception& e) {
         const std::string message = e.what();
@@ -218,6 +258,7 @@ void TFormSTDMDIMain::OpenProjectFile(const QString& name) {
     }
     window->setProperty(RecentNameProperty, fileName);
     RecentFiles->Add(fileName);
+    window->Activate();
     UpdateMenus();
 }
 

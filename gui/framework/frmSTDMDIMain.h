@@ -16,6 +16,7 @@
 #include <QPixmap>
 
 #include <memory>
+#include <vector>
 
 class QMdiSubWindow;
 
@@ -23,6 +24,14 @@ namespace fw {
 
 class TFormProject;
 class TVORMRU;
+
+// Where "Tile" puts each of count windows in a client area of width x height: rows of at most as
+// many windows as the smallest square of count has columns, the last row's windows sharing its
+// width; the tiles cover the area without overlapping.
+struct TTile {
+    int Index, Left, Top, Width, Height;
+};
+std::vector<TTile> TileWindowRects(int count, int width, int height);
 
 // The client area of the frame: its colour, with a picture at its top-left corner.
 class TMDIClientArea : public QMdiArea {
@@ -117,6 +126,7 @@ private:
     void CreateMenus();
     void FreeProjectWindow(TFormProject* window);
     void FillWindowList();
+    void TileWindows();
     void ArrangeIcons();
 
     TMDIClientArea* clientArea_ = nullptr;

@@ -490,10 +490,13 @@ void TFormFWProject::EndNewProject(bool created) {
     newProjectRunning_ = false;
     emit newProjectFinished(created);
     if (!created) {
-        // A cancelled or failed new project leaves nothing to save.
+        // A cancelled or failed new project leaves nothing to save, and no frame.
         SkipCloseQuery = true;
-        close();
+        CloseWindow();
+        return;
     }
+    // the new project comes to the front, whichever window had it before the dialogs
+    Activate();
 }
 
 // --- structure -----------------------------------------------------------------------------------
@@ -588,6 +591,8 @@ void TFormFWProject::ClosePanes() {
 }
 
 void TFormFWProject::ClearTree() {
+    // the objects behind the tree are about to change: no worker reads them any longer
+    WaitForWork();
     ClosePanes();
     ui_->tvRelatedTables->clear();
     ui_->pRelatedTables->hide();
@@ -673,6 +678,7 @@ bool TFormFWProject::CheckSettings(int mode) {
     CommitOpenEdit();
     TFWProject* project = GetProject();
     lbMessages()->clear();
+    bool valid = true;
     {
         TBusyBox busy(QStringLiteral("Checking settings..."));
         TFWProject::TLogEvent saved = project->OnLog;
@@ -684,11 +690,11 @@ bool TFormFWProject::CheckSettings(int mode) {
             TFWProject::TLogEvent saved;
             ~TRestoreLog() { project->OnLog = std::move(saved); }
         } restore{project, std::move(saved)};
-        project->ValidateProject(mode);
+        valid = project->ValidateProject(mode);
     }
-    if (lbMessages()->count() == 0) return true;
-    ShowMessagesPanel();
-    return false;
+    // Warnings and hints stay listed; only errors stop a run.
+    if (lbMessages()->count() > 0) ShowMessagesPanel();
+    return valid;
 }
 
 void TFormFWProject::EditTablesToEmpty() {

@@ -96,7 +96,7 @@ public:
     // The "Add/remove tables" dialog; as part of a new project every table starts ticked.
     bool SelectTables(bool newProject);
     void ReloadTree();
-    // Empties the tree and the panes (their open edits committed first).
+    // Waits for the worker, then empties the tree and the panes (their open edits committed first).
     void ClearTree();
     void RememberSelection();
     void RestoreSelection();
@@ -106,8 +106,8 @@ public:
 
     // --- commands of the menus "Project", "Generate data" and "Named generators" ---
     // Validates the project for a run of the mode (1 into the database, 2 into SQL) with the busy box
-    // showing; the message list is emptied first and gets one line per message, newest on top. True
-    // when there was none; otherwise the message panel opens.
+    // showing; the message list is emptied first and gets one line per message, newest on top, and
+    // the message panel opens when there is one. True when no message was an error.
     bool CheckSettings(int mode = 1);
     // The tables to empty before they are filled, ticked in the filtered check list. Tables the
     // dialog's filter hides when the user leaves it keep what they had.

@@ -10,11 +10,13 @@
 #include "gui/framework/zServices.h"
 #include "gui/framework/zSlotGuard.h"
 #include "platform/rtl/rtlFiles.h"
-#include "platform/rtl/rtlStringList.h"
 
 #include <QCloseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace fw {
@@ -29,6 +31,8 @@ TFormGenerateDataProgress::TFormGenerateDataProgress(QWidget* owner, int mode, T
     : QDialog(owner), ui_(std::make_unique<Ui::FormGenerateDataProgress>()), project_(project),
       run_(std::make_unique<TGenerationProgress>(*project, mode)) {
     ui_->setupUi(this);
+    // the lines the run repeats stand once with their count, and the view keeps the last lines
+    ui_->reMessages->setMaximumBlockCount(MaxViewLines);
     // a fixed border without border icons
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
@@ -96,8 +100,26 @@ QStringList TFormGenerateDataProgress::LogLines() const {
 }
 
 void TFormGenerateDataProgress::LogLine(const QString& text) {
-    ui_->reMessages->appendPlainText(text);
-    QScrollBar* bar = ui_->reMessages->verticalScrollBar();
+    run_->AddLine(text);
+    ShowChanges();
+}
+
+void TFormGenerateDataProgress::ShowLogLines(const std::vector<TLogViewLine>& lines) {
+    if (lines.empty()) return;
+    QPlainTextEdit* view = ui_->reMessages;
+    for (const TLogViewLine& line : lines) {
+        if (line.Group == shownGroup_) {
+            // the line shown last came again: it shows its new count
+            QTextCursor cursor(view->document()->lastBlock());
+            cursor.movePosition(QTextCursor::StartOfBlock);
+            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            cursor.insertText(LogViewText(line));
+        } else {
+            view->appendPlainText(LogViewText(line));
+        }
+        shownGroup_ = line.Group;
+    }
+    QScrollBar* bar = view->verticalScrollBar();
     bar->setValue(bar->maximum());
 }
 
@@ -123,15 +145,15 @@ void TFormGenerateDataProgress::StartRun() {
     ui_->gaugeitem->setValue(0);
     ui_->bSave->setEnabled(false);
     for (const QString& line : run_->StartLines())
-        LogLine(line);
+        run_->AddLine(line);
+    ShowChanges();
     gActiveRun = this;
     run_->Start();
 }
 
 void TFormGenerateDataProgress::ShowChanges() {
     const TGenerationView view = run_->Take();
-    for (const QString& line : view.NewLines)
-        LogLine(line);
+    ShowLogLines(view.NewLines);
     if (!view.TableText.isEmpty()) ui_->lTable->setText(view.TableText);
     ui_->gaugeitem->setValue(view.TablePercent);
     ui_->gaugeOverall->setValue(view.OverallPercent);
@@ -191,12 +213,8 @@ void TFormGenerateDataProgress::bSaveClick() {
     request.Filter = QStringLiteral("Text file (*.txt)|*.txt|All files (*.*)|*.*");
     request.DefaultExt = QStringLiteral("txt");
     if (Services().SaveFileDialog(request) && !request.FileName.isEmpty() &&
-        ConfirmOverwriteFile(request.FileName)) {
-        TStringList lines;
-        for (const QString& line : LogLines())
-            lines.Add(AnsiStr(line));
-        lines.SaveToFile(AnsiStr(request.FileName));
-    }
+        ConfirmOverwriteFile(request.FileName))
+        run_->SaveLog(AnsiStr(request.FileName));
     done(mrCancel);
 }
 

@@ -43,9 +43,13 @@ public:
     QPushButton* bSave() const;
     QPushButton* bCancel() const;
 
-    // The log as lines.
+    // The log view's lines (the whole log goes to "Save log...").
     QStringList LogLines() const;
+    // A line of the window's own, after what the run reported so far.
     void LogLine(const QString& text);
+
+    // The lines the log view keeps at most (the last ones).
+    static constexpr int MaxViewLines = 2000;
 
     // Cancel while the run lasts, Close afterwards.
     void bCancelClick();
@@ -66,6 +70,7 @@ protected:
 private:
     void StartRun();
     void ShowChanges();
+    void ShowLogLines(const std::vector<TLogViewLine>& lines);
     void RunFinished();
 
     std::unique_ptr<Ui::FormGenerateDataProgress> ui_;
@@ -74,6 +79,8 @@ private:
     QTimer* trailing_;
     bool started_ = false;
     bool closeWhenDone_ = false;
+    // the group of the line the view shows last
+    uint64_t shownGroup_ = 0;
 };
 
 // Shows the progress window modally over the main window and runs the project in the mode. An

@@ -325,12 +325,20 @@ QList<TFormFWProject*> TFormMain::FWProjectWindows() const {
     return windows;
 }
 
+void TFormMain::WaitForProjectWindows() {
+    for (TFormFWProject* window : FWProjectWindows())
+        window->WaitForWork();
+}
+
 void TFormMain::ChangeLibrary(const std::function<void()>& change) {
     const QList<TFormFWProject*> windows = FWProjectWindows();
+    // (each window's worker is back once its tree is let go of)
     for (TFormFWProject* window : windows)
         window->ClearTree();
     auto rebuild = [&] {
         for (TFormFWProject* window : windows) {
+            // the trees rebuilt before this one make previews of their own windows only
+            window->WaitForWork();
             window->FillValueFileList();
             window->GetProject()->ReapplyNamedGenerators();
             window->ReloadTree();
@@ -345,10 +353,11 @@ void TFormMain::ChangeLibrary(const std::function<void()>& change) {
     rebuild();
 }
 
-void TFormMain::ReloadNamedGenerators() {
-    ChangeLibrary([this] {
+void TFormMain::ReloadNamedGenerators(const std::function<void()>& then) {
+    ChangeLibrary([this, &then] {
         ++libraryReads_;
         LoadNamedGenerators(NamedGenerators);
+        if (then) then();
     });
 }
 
@@ -356,7 +365,7 @@ void TFormMain::SaveNamedGenerators(const TVORNamedObjectsList& generators) {
     SaveNamedGeneratorFiles(DataDirectory, generators);
 }
 
-bool TFormMain::EditNamedGenerators(int32_t selectID) {
+bool TFormMain::EditNamedGenerators(int32_t selectID, const std::function<void()>& withNewLibrary) {
     TVORNamedObjectsList copy;
     struct TFreeCopy {
         TVORNamedObjectsList& list;
@@ -371,7 +380,7 @@ bool TFormMain::EditNamedGenerators(int32_t selectID) {
     editor.SelectID = selectID;
     if (editor.exec() != mrOk) return false;
     SaveNamedGenerators(copy);
-    ReloadNamedGenerators();
+    ReloadNamedGenerators(withNewLibrary);
     return true;
 }
 
@@ -386,6 +395,8 @@ void TFormMain::ProjectSettings() {
 void TFormMain::MakeNamedGenerator() {
     TFormFWProject* window = GetActiveFWProjectWindow();
     if (!window) return;
+    // No worker reads a project or the library while they change.
+    WaitForProjectWindows();
     TVORNamedObject* selected = window->SelectedObject();
     const std::string refusal = MakeNamedGeneratorRefusal(selected);
     if (!refusal.empty()) throw std::runtime_error(refusal);
@@ -406,20 +417,15 @@ void TFormMain::MakeNamedGenerator() {
     };
     bool accepted = false;
     try {
-        accepted = EditNamedGenerators(id);
+        // The column follows the generator read back from its file before the projects take the new
+        // library and their trees are rebuilt (with the previews that start then).
+        accepted = EditNamedGenerators(id, [&] { LinkToNamedGenerator(*generator, NamedGenerators, id); });
     } catch (...) {
         dropMade();
         window->RestoreSelection();
         throw;
     }
-    if (!accepted) {
-        dropMade();
-    } else if (LinkToNamedGenerator(*generator, NamedGenerators, id)) {
-        for (TFormFWProject* w : FWProjectWindows()) {
-            w->GetProject()->ReapplyNamedGenerators();
-            w->ReloadTree();
-        }
-    }
+    if (!accepted) dropMade();
     window->RestoreSelection();
 }
 

@@ -85,14 +85,16 @@ public:
     // Empties the library and reads every "*.gen" file of the data directory into it. The project
     // windows let go of their trees first and are rebuilt from the new library afterwards (value
     // files, the columns' named generators, the tree), so none keeps a generator that is freed.
-    void ReloadNamedGenerators();
+    // then, when given, runs once the new library is read, before the projects take it.
+    void ReloadNamedGenerators(const std::function<void()>& then = {});
     // Writes one file per generator into the data directory and deletes the other ".gen" files
     // there; a failure leaves every file as it was.
     void SaveNamedGenerators(const TVORNamedObjectsList& generators);
     // The library editor on a copy of the library, the generator with the ID shown first (-1: the
     // first). On OK the copy is written to the data directory and the library read back from it;
-    // true then. Cancel changes nothing.
-    bool EditNamedGenerators(int32_t selectID);
+    // true then (withNewLibrary, when given, runs as ReloadNamedGenerators's then). Cancel changes
+    // nothing.
+    bool EditNamedGenerators(int32_t selectID, const std::function<void()>& withNewLibrary = {});
     // The application settings; on OK the library is read again (the data directory may have
     // changed).
     void ApplicationSettings();
@@ -114,9 +116,11 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void FitToolButtons();
-    // Runs the change of the library with every project window's tree let go of before and rebuilt
-    // after, whatever happens.
+    // Runs the change of the library with every project window's tree let go of (and its worker
+    // back) before and rebuilt after, whatever happens.
     void ChangeLibrary(const std::function<void()>& change);
+    // Waits for the worker of every project window.
+    void WaitForProjectWindows();
     void ShowWelcome();
 
     QMenu *mnuProject_ = nullptr, *mnuGenerateData_ = nullptr, *mnuNamedGenerators_ = nullptr;

@@ -2,12 +2,16 @@
 
 #include "core/model/zDataDictionary.h"
 #include "core/model/zEntity.h"
+#include "core/text/zFileUtils.h"
 #include "core/text/zStringUtils.h"
 #include "gui/framework/zQtText.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
 
 #include <ctime>
+#include <stdexcept>
+
+#include <unistd.h>
 
 namespace fw {
 
@@ -40,6 +44,113 @@ QString TableTotalText(int64_t rows, int failures) {
 QString TotalText(int64_t rows) {
     return QStr(Format("%d rows inserted.", {rows}));
 }
+
+// --- the log view's lines ----------------------------------------------------------------------
+
+QString LogViewText(const TLogViewLine& line) {
+    if (line.Count <= 1) return line.Text;
+    return QStr(Format("(%d times) ", {line.Count})) + line.Text;
+}
+
+std::string LogMessageKey(const std::string& line) {
+    const size_t separator = line.find(FailedRowStatementSeparator);
+    return separator == std::string::npos ? line : line.substr(0, separator);
+}
+
+QString LeftOutLinesText(int64_t lines) {
+    return QStr(Format("... %d more lines left out here (\"Save log...\" saves them all).", {lines}));
+}
+
+void TLogCoalescer::Add(const std::string& line) {
+    std::string key = LogMessageKey(line);
+    if (open_ && key == lastKey_) {
+        ++last_.Count;
+        if (lastLeftOut_) {
+            ++leftOut_;
+        } else if (!waiting_.empty() && waiting_.back().Group == last_.Group) {
+            waiting_.back().Count = last_.Count;
+        } else {
+            // the window shows the line already: this part replaces it there
+            waiting_.push_back(last_);
+        }
+        return;
+    }
+    open_ = true;
+    lastKey_ = std::move(key);
+    last_ = TLogViewLine{++groups_, QStr(line), 1};
+    lastLeftOut_ = waiting_.size() >= maxLines_;
+    if (lastLeftOut_)
+        ++leftOut_;
+    else
+        waiting_.push_back(last_);
+}
+
+std::vector<TLogViewLine> TLogCoalescer::Take() {
+    std::vector<TLogViewLine> lines;
+    lines.swap(waiting_);
+    if (leftOut_ > 0) {
+        lines.push_back(TLogViewLine{++groups_, LeftOutLinesText(leftOut_), 1});
+        leftOut_ = 0;
+        // what comes next stands below this line, also when it repeats the message before it
+        open_ = false;
+    }
+    return lines;
+}
+
+// --- the whole log -------------------------------------------------------------------------------
+
+TRunLog::TRunLog() {
+    const std::string folder = GetTempFolder();
+    if (folder.empty()) return;
+    std::string name = folder + "runlog-XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0) return;
+    file_ = fdopen(fd, "w+b");
+    if (!file_) {
+        close(fd);
+        unlink(name.c_str());
+        return;
+    }
+    path_ = name;
+}
+
+TRunLog::~TRunLog() {
+    if (!file_) return;
+    std::fclose(file_);
+    unlink(path_.c_str());
+}
+
+void TRunLog::Add(const std::string& line) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (file_) {
+        std::fwrite(line.data(), 1, line.size(), file_);
+        std::fwrite("\r\n", 1, 2, file_);
+        return;
+    }
+    memory_.push_back(line);
+    if (memory_.size() > MaxMemoryLines) {
+        memory_.pop_front();
+        ++dropped_;
+    }
+}
+
+void TRunLog::SaveTo(const std::string& fileName) {
+    std::string text;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (file_) {
+            std::fflush(file_);
+            if (!ReadFileBytes(path_, text)) throw std::runtime_error("Cannot read the log of the run.");
+        } else {
+            if (dropped_ > 0) text += Format("... %d earlier lines left out.", {dropped_}) + "\r\n";
+            for (const std::string& line : memory_)
+                text += line + "\r\n";
+        }
+    }
+    WriteFileAtomic(fileName, text);
+}
+
+// --- the run -------------------------------------------------------------------------------------
 
 TGenerationProgress::TGenerationProgress(TFWProject& project, int mode) : project_(project), mode_(mode) {
     sqlFile_ = project_.Settings->GetValue("SQLFILE");
@@ -125,6 +236,7 @@ void TGenerationProgress::SetEvents() {
     };
     project_.OnInsertFailure = [this](TFWProject*) {
         failures_.fetch_add(1, std::memory_order_relaxed);
+        runFailures_.fetch_add(1, std::memory_order_relaxed);
         PollStop();
         Notify();
     };
@@ -172,11 +284,19 @@ void TGenerationProgress::TableEnd(const std::string& name, int index) {
 }
 
 void TGenerationProgress::Log(const std::string& text) {
+    log_.Add(text);
     {
         std::lock_guard<std::mutex> guard(lock_);
-        lines_ << QStr(text);
+        lines_.Add(text);
     }
     Notify();
+}
+
+void TGenerationProgress::AddLine(const QString& line) {
+    const std::string text = AnsiStr(line);
+    log_.Add(text);
+    std::lock_guard<std::mutex> guard(lock_);
+    lines_.Add(text);
 }
 
 void TGenerationProgress::PollStop() {
@@ -198,7 +318,7 @@ TGenerationView TGenerationProgress::Take() {
     {
         std::lock_guard<std::mutex> guard(lock_);
         view.TableText = tableText_;
-        view.NewLines.swap(lines_);
+        view.NewLines = lines_.Take();
     }
     view.TablePercent = tablePercent_.load();
     view.OverallPercent = overallPercent_.load();

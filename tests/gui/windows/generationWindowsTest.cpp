@@ -5,7 +5,10 @@
 #include "support/sampleShop.h"
 #include "support/scriptedServices.h"
 
+#include "core/model/zAttribute.h"
 #include "core/model/zTrigger.h"
+#include "generator/project/zFillColumns.h"
+#include "generator/run/zFWGenerationRun.h"
 #include "gui/controls/vorlentctrls.h"
 #include "gui/framework/zApplication.h"
 #include "gui/framework/zQtText.h"
@@ -101,6 +104,47 @@ TEST(GenerationTimeLeft, KeepsTheProductsDivisorsAndWrapsAtADay) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(TimeLeftText(c.ms).toStdString(), c.text) << c.ms;
+}
+
+// On their way to the window, a line repeating the message before it (for failed rows: the same
+// reason, whatever the statement) joins that line's count, and no more than the bound waits.
+TEST(GenerationLogLines, RepeatsJoinTheirLineAndFewLinesWait) {
+    const std::string failure = "ORA-02290: check constraint (SAMPLE.CK) violated";
+    auto row = [&](int n) { return failure + FailedRowStatementSeparator + "INSERT INTO T VALUES (" + std::to_string(n) + ")"; };
+    struct TStep {
+        std::vector<std::string> add;
+        std::string taken; // "group:text" per line, "|" between lines
+    };
+    const struct {
+        const char* name;
+        size_t bound;
+        std::vector<TStep> steps;
+    } cases[] = {
+        {"failed rows of one reason", 200,
+         {{{row(1), row(2), row(3)}, "1:(3 times) " + row(1)},
+          // taken meanwhile: the same line (group) with its new count
+          {{row(4)}, "1:(4 times) " + row(1)},
+          {{"Finished", row(5)}, "2:Finished|3:" + row(5)}}},
+        {"equal lines, and different ones between", 200,
+         {{{"a", "a", "b", "a"}, "1:(2 times) a|2:b|3:a"}}},
+        {"beyond the bound", 2,
+         {{{"a", "b", "c", "d", "d", "e"}, "1:a|2:b|6:... 4 more lines left out here (\"Save log...\" saves them all)."},
+          // after the left-out line a repeat stands on a line of its own
+          {{"e", "f"}, "7:e|8:f"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLogCoalescer lines(c.bound);
+        for (const TStep& step : c.steps) {
+            for (const std::string& line : step.add)
+                lines.Add(line);
+            std::string taken;
+            for (const TLogViewLine& line : lines.Take())
+                taken += (taken.empty() ? "" : "|") + std::to_string(line.Group) + ":" + AnsiStr(LogViewText(line));
+            EXPECT_EQ(taken, step.taken);
+        }
+        EXPECT_TRUE(lines.Take().empty());
+    }
 }
 
 TEST_F(GenerationWindows, TestDataOptionsSetTheShareOfRowsAndTheScripts) {
@@ -395,6 +439,89 @@ TEST_F(GenerationWindows, SqlIntoOneFileAndIntoOneFilePerTable) {
             fresh.RunScriptFile(tablesFolder + AnsiStr(file));
         EXPECT_EQ(TSampleDatabase::Counts(), expected);
     }
+}
+
+// A run whose every row fails: the window keeps painting, the failures stand in the log view as one
+// line with their count (the view stays short), Cancel stops the run at the next row, and "Save
+// log..." still writes every failed row.
+TEST_F(GenerationWindows, RowsThatKeepFailingShowOnceWithTheirCountAndCancelStopsAtOnce) {
+    TSampleDatabase db;
+    TSampleProject sample;
+    TFWProject& project = *sample.Project;
+    project.Settings->SetValue("TIMEOUTSECONDS", "100000");
+    sample.SetRows("CUSTOMERS", 5000000);
+    // an e-mail address without "@" breaks the table's CHECK constraint on every row
+    TVORNamedObject* column = sample.Table("CUSTOMERS")->Attributes.FindByName("EMAIL");
+    auto* email = column ? dynamic_cast<TFWAttributeGenerator*>(column->Data) : nullptr;
+    ASSERT_NE(email, nullptr);
+    email->FillType = fillValueFromList;
+    email->PickListItems = "nobody";
+    email->NullFillFactor = 0;
+    const QString failure = QStringLiteral("ORA-02290: check constraint (SAMPLE.CK_CUSTOMERS_EMAIL) violated");
+    auto failureLines = [&](const QStringList& lines) {
+        QStringList found;
+        for (const QString& line : lines)
+            if (line.contains(failure)) found << line;
+        return found;
+    };
+
+    auto form = std::make_unique<TFormGenerateDataProgress>(&main_, 1, &project);
+    bool finished = false;
+    QObject::connect(&form->Run(), &TGenerationProgress::Finished, [&] { finished = true; });
+    struct TPaints : QObject {
+        int Count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++Count;
+            return false;
+        }
+    } paints;
+    form->lTableTotal()->installEventFilter(&paints);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished || form->Run().RunFailures() >= 300; }, 120000));
+    ASSERT_FALSE(finished);
+    QTest::qWait(150); // the window takes the last change
+    EXPECT_GT(paints.Count, 0);
+    QStringList shown = failureLines(form->LogLines());
+    ASSERT_EQ(shown.size(), 1) << AnsiStr(shown.join(QLatin1Char('\n')));
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("("))) << AnsiStr(shown[0]);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral(" times) ") + failure)) << AnsiStr(shown[0]);
+    EXPECT_LT(form->reMessages()->blockCount(), 20);
+
+    const int64_t atCancel = form->Run().RunFailures();
+    QTest::mouseClick(form->bCancel(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 120000));
+    QCoreApplication::processEvents();
+    const int64_t failed = form->Run().Result().FailedRows;
+    EXPECT_LT(failed - atCancel, 1000);
+    const QStringList log = form->LogLines();
+    EXPECT_TRUE(log.contains(QStringLiteral("User stopped the process of generating data.")));
+    EXPECT_LT(log.size(), 20);
+
+    const std::string file = fwtest::MakeTempDir("failing") + "run.txt";
+    services_.FileAnswers = {QStr(file)};
+    QTest::mouseClick(form->bSave(), Qt::LeftButton);
+    const QStringList saved = QStr(fwtest::ReadFile(file)).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(failureLines(saved).size(), failed);
+    EXPECT_TRUE(saved.contains(QStringLiteral("User stopped the process of generating data.")));
+    EXPECT_EQ(saved.mid(0, 3), log.mid(0, 3));
+}
+
+// The log view keeps its last lines; "Save log..." writes every line.
+TEST_F(GenerationWindows, TheLogViewKeepsItsLastLinesAndSaveLogWritesThemAll) {
+    TSampleProject sample;
+    TFormGenerateDataProgress form(&main_, 1, sample.Project.get());
+    const int lines = TFormGenerateDataProgress::MaxViewLines + 500;
+    for (int i = 1; i <= lines; ++i)
+        form.LogLine(QStringLiteral("line %1").arg(i));
+    const QStringList shown = form.LogLines();
+    EXPECT_EQ(shown.size(), TFormGenerateDataProgress::MaxViewLines);
+    EXPECT_EQ(shown.last(), QStringLiteral("line %1").arg(lines));
+    const std::string file = fwtest::MakeTempDir("log") + "all.txt";
+    services_.FileAnswers = {QStr(file)};
+    form.bSaveClick();
+    const QStringList saved = QStr(fwtest::ReadFile(file)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(saved.size(), lines);
+    EXPECT_EQ(saved.first(), QStringLiteral("line 1"));
 }
 
 // A run that ends by an exception closes the window; the exception reaches the caller.

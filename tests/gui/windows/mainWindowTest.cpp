@@ -17,6 +17,9 @@
 #include "gui/framework/zMenuUtils.h"
 #include "gui/framework/zQtText.h"
 #include "gui/controls/zGrid.h"
+#include "gui/dialogs/frmSelectDatabase.h"
+#include "gui/dialogs/frmSelectTables.h"
+#include "gui/controls/framLoadDatabase.h"
 #include "gui/windows/frmFWProject.h"
 #include "gui/windows/frmNamedGenerators.h"
 #include "gui/windows/frmOptions.h"
@@ -44,15 +47,23 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 
 using namespace fw;
 using fwtest::TScriptedServices;
 using fwtest::TServicesScope;
 using fwtest::MainWindow;
 using fwtest::MainWindowOnSample;
+using fwtest::MainWindowWithData;
 using fwtest::ShowAndStart;
 using fwtest::TWelcomeAnswer;
 using fwtest::Cancel;
@@ -663,4 +674,212 @@ TEST_F(MainWindowOnSample, TheSampleOpensAndClosesWithoutAQuestion) {
     Run("mnuClose");
     EXPECT_TRUE(form->ProjectWindows().isEmpty());
     EXPECT_TRUE(services.Calls.empty()) << services.Calls.front().toStdString();
+namespace {
+
+// Holds the previews' workers where they expand an expression, until Open; Released runs on the
+// first worker let go, before it goes on.
+class THeldPreviews {
+public:
+    std::string Expand() {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) return "Paris";
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++entered_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return open_; });
+        if (Released) {
+            auto released = std::move(Released);
+            Released = nullptr;
+            released();
+        }
+        return "Paris";
+    }
+    int Entered() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return entered_;
+    }
+    void Open() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    // Opens once the command has returned, or after a while (the command may be waiting for the
+    // held worker then).
+    void OpenLater(std::atomic<bool>& returned) {
+        opener_ = std::thread([this, &returned] {
+            for (int i = 0; i < 100 && !returned.load(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            Open();
+        });
+    }
+    ~THeldPreviews() {
+        Open();
+        if (opener_.joinable()) opener_.join();
+    }
+    std::function<void()> Released;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int entered_ = 0;
+    bool open_ = false;
+    std::thread opener_;
+};
+
+} // namespace
+
+// A command that changes the library or the projects while a preview is being made waits for the
+// preview's worker first: the worker sees the library and the column as they were when it started.
+TEST_F(MainWindowOnSample, LibraryCommandsWaitForThePreviewBeingMade) {
+    TFWAttributeGenerator* city = Generator("CUSTOMERS", "CITY");
+    TFWAttributeGenerator* country = Generator("CUSTOMERS", "COUNTRY");
+    ASSERT_TRUE(city && country);
+    // the preview of the customers expands the country's expression (where the test holds it)
+    country->FillType = fillExpression;
+    country->Expression = "France";
+    const struct {
+        const char* name;
+        std::function<void()> command;
+        bool editor;
+    } cases[] = {
+        {"make a named generator", [&] { form->Makenamedgeneratorfromcurrentsettings1()->trigger(); }, true},
+        // what a change of the library does first
+        {"let go of the tree", [&] { window->ClearTree(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->ReloadTree();
+        ASSERT_TRUE(window->SelectObject(city));
+        WaitIdle();
+        auto held = std::make_unique<THeldPreviews>();
+        window->GetProject()->ExpressionExpander = [&held](const std::string&, int64_t) { return held->Expand(); };
+        window->ShowPreview(city, true);
+        ASSERT_TRUE(window->Busy());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return held->Entered() > 0; }, 60000));
+        // what the worker reads: the library's generators, the column's link
+        auto state = [&] {
+            std::string text = city->NamedGeneratorName + "|";
+            for (TVORNamedObject* g : form->NamedGenerators)
+                text += g->GetName() + "@" + std::to_string(reinterpret_cast<uintptr_t>(g)) + ",";
+            return text;
+        };
+        const std::string before = state();
+        std::string seen;
+        held->Released = [&] { seen = state(); };
+        std::atomic<bool> returned{false};
+        held->OpenLater(returned);
+        // (the busy box of the held preview may show before it)
+        if (c.editor)
+            fwtest::WhenFormShows<TFormNamedGenerators>([](TFormNamedGenerators* editor) {
+                if (editor->Shown()) editor->Shown()->Category = "Places";
+                editor->bOK()->click();
+            });
+        c.command();
+        returned = true;
+        if (!c.editor) {
+            EXPECT_FALSE(window->Busy());
+        }
+        held->Open();
+        WaitIdle();
+        EXPECT_EQ(seen, before);
+        window->GetProject()->ExpressionExpander = nullptr;
+        held.reset();
+    }
+    EXPECT_EQ(city->NamedGeneratorName, "Generator_1");
+}
+
+namespace {
+
+// Answers the new-project flow's dialogs: the sample database (with the password given) and, when
+// the structure is read, the tables dialog (OK or Cancel).
+void AnswerNewProject(const char* password, bool tablesOK) {
+    fwtest::WhenFormShows<TFormSelectDatabase>([password](TFormSelectDatabase* dialog) {
+        TVORSettingsList params;
+        fwtest::TSampleDatabase::Params(params);
+        params.SetValue("DBID", "oracle9");
+        params.SetValue("SCHEMANAME", "SAMPLE");
+        params.SetValue("PASSWORD", password);
+        dialog->Frame()->LoadParams(params);
+        dialog->bOK()->click();
+    });
+    if (std::string(password) != "sample") return;
+    fwtest::WhenFormShows<TFormSelectTables>([tablesOK](TFormSelectTables* dialog) {
+        (tablesOK ? dialog->bOK() : dialog->bCancel())->click();
+    });
+}
+
+// Lets the flow of a new project run to its end and the frames closed meanwhile go.
+void WaitForNewProject(TFormMain& form, int windows) {
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            bool busy = false;
+            for (TFormFWProject* w : form.FWProjectWindows())
+                busy = busy || w->Busy() || !w->isVisibleTo(&form);
+            return !busy && form.ClientArea()->subWindowList().size() == windows &&
+                   !QApplication::activeModalWidget();
+        },
+        60000));
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// A new project whose tables dialog is cancelled, or whose database cannot be read, leaves no frame
+// behind, and the menus are those of no open project.
+TEST_F(MainWindowWithData, ANewProjectThatEndsEarlyLeavesNoFrame) {
+    form = std::make_unique<TFormMain>();
+    TWelcomeAnswer welcome(Cancel);
+    ShowAndStart(*form);
+    const struct {
+        const char* name;
+        const char* password;
+    } cases[] = {{"tables dialog cancelled", "sample"}, {"structure not read", "wrong"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnswerNewProject(c.password, false);
+        form->mnuNewproject()->trigger();
+        WaitForNewProject(*form, 0);
+        EXPECT_TRUE(form->ClientArea()->subWindowList().isEmpty());
+        EXPECT_EQ(form->GetActiveProjectWindow(), nullptr);
+        EXPECT_FALSE(form->mnuSave()->isEnabled());
+        EXPECT_FALSE(form->mnuChecksettings()->isEnabled());
+        EXPECT_FALSE(form->ToolbarButtons()[2]->isEnabled()); // "Save project"
+        EXPECT_TRUE(form->mnuNewproject()->isEnabled());
+    }
+}
+
+// A new project comes to the front of the one open before it; the Windows menu brings forward the
+// window it names. Tiling keeps the windows inside the main window.
+TEST_F(MainWindowOnSample, NewProjectsComeToTheFrontAndTheWindowsMenuActivatesItsWindow) {
+    AnswerNewProject("sample", true);
+    form->mnuNewproject()->trigger();
+    WaitForNewProject(*form, 2);
+    ASSERT_EQ(form->FWProjectWindows().size(), 2);
+    TFormFWProject* created = form->FWProjectWindows()[1];
+    EXPECT_EQ(form->GetActiveFWProjectWindow(), created);
+    EXPECT_EQ(created->windowTitle(), QStringLiteral("Untitled"));
+
+    auto chooseWindow = [&](const QString& title) {
+        form->mnuWindows()->popup(QPoint());
+        QAction* named = nullptr;
+        for (QAction* a : form->mnuWindows()->actions())
+            if (a->text().endsWith(QLatin1Char(' ') + title)) named = a;
+        form->mnuWindows()->hide();
+        ASSERT_NE(named, nullptr) << AnsiStr(title);
+        named->trigger();
+        QCoreApplication::processEvents();
+    };
+    chooseWindow(QStr(project));
+    EXPECT_EQ(form->GetActiveFWProjectWindow(), window);
+    chooseWindow(QStringLiteral("Untitled"));
+    EXPECT_EQ(form->GetActiveFWProjectWindow(), created);
+
+    const QSize size = form->size();
+    form->ile1()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->size(), size);
+    for (QMdiSubWindow* sub : form->ClientArea()->subWindowList())
+        EXPECT_TRUE(form->ClientArea()->viewport()->rect().contains(sub->geometry()))
+            << sub->geometry().x() << "," << sub->geometry().y() << " " << sub->geometry().width() << "x"
+            << sub->geometry().height();
 }

@@ -142,6 +142,29 @@ TEST_F(ProjectCommands, CheckSettingsListsTheMessagesNewestFirst) {
     EXPECT_TRUE(Project().OnLog != nullptr);
 }
 
+// A warning stays listed with the panel open, and the run goes on; an error stops it.
+TEST_F(ProjectCommands, OnlyErrorsStopARunWarningsStayListed) {
+    TFWAttributeGenerator* city = Generator("CUSTOMERS", "CITY");
+    ASSERT_NE(city, nullptr);
+    city->FillType = fillValueFromList;
+    city->PickListItems = "Berlin\r\n\r\nParis";
+    EXPECT_TRUE(window->CheckSettings());
+    const QStringList lines = MessageLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("[Warning]"))) << AnsiStr(lines[0]);
+    EXPECT_FALSE(window->lbMessages()->isHidden());
+
+    TShowsNot<TFormGenerateTestData> dialog; // the run goes on to its options (cancelled there)
+    Run("mnuInsertdataintothedatabase");
+    EXPECT_TRUE(dialog.Shown);
+    EXPECT_FALSE(Asked(QStringLiteral("Unable generate test data because errors where found in your settings. "
+                                      "Please correct those errors first.")));
+    EXPECT_EQ(MessageLines(), lines);
+
+    Table("ORDERS")->ExtendedProperties.SetValue("ep_RowsToGenerate", "0");
+    EXPECT_FALSE(window->CheckSettings());
+}
+
 // The dialog ticks the tables marked to be emptied; on OK the shown tables take their ticks. A filter
 // never ticks a table the user did not tick, and tables it hides keep their mark.
 TEST_F(ProjectCommands, TablesToEmptyTakeOnlyWhatTheUserTicked) {
