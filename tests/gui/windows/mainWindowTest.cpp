@@ -674,6 +674,8 @@ TEST_F(MainWindowOnSample, TheSampleOpensAndClosesWithoutAQuestion) {
     Run("mnuClose");
     EXPECT_TRUE(form->ProjectWindows().isEmpty());
     EXPECT_TRUE(services.Calls.empty()) << services.Calls.front().toStdString();
+}
+
 namespace {
 
 // Holds the previews' workers where they expand an expression, until Open; Released runs on the
