@@ -1,7 +1,9 @@
 #include "generator/run/zFWPreviewRun.h"
 
 #include "core/definitions/zDatabaseSettings.h"
+#include "core/definitions/zERDTypes.h"
 #include "core/model/zAttribute.h"
+#include "core/model/zDatatype.h"
 #include "core/model/zDataDictionary.h"
 #include "core/model/zEntity.h"
 #include "core/text/zFileUtils.h"
@@ -51,6 +53,16 @@ bool GeneratePreviewRows(TFWProject& project, TVOREntity* table, const TFWPrevie
     TVORDataDictionary preview;
     preview.SetDBID("dbisam4");
     TVOREntity* previewTable = CreatePreviewTable(table, preview, PreviewTablePrefix(project.WindowNumber));
+    // A column the database numbers and the project leaves to it gets no value from the rows: the
+    // preview numbers it as the database would (1, 2, ...).
+    for (int i = 0; i < table->Attributes.Count() && i < previewTable->Attributes.Count(); ++i) {
+        const auto* column = static_cast<const TVORAttribute*>(table->Attributes[i]);
+        const TVORDataType* type = column->GetDataType();
+        const auto* generator = dynamic_cast<const TFWAttributeGenerator*>(column->Data);
+        if (type && (type->AutoNumber || type->GetTypeGroup() == tgAutonumber) && generator &&
+            generator->FillType == fillNone)
+            static_cast<TVORAttribute*>(previewTable->Attributes[i])->DataType->SetListName("AUTOINC");
+    }
     CreatePreviewTables(folder, preview);
     std::unique_ptr<TDBConnection> previewConnection = CreateDBConnection(GetDriverName("dbisam4"));
     previewConnection->SetDBID("dbisam4");

@@ -9,13 +9,16 @@
 #include "db/zCreateDBConnection.h"
 #include "db/zDBDrivers.h"
 #include "db/zDBQuery.h"
+#include "db/zLoadDD.h"
 #include "generator/project/zFWGeneratorSettings.h"
 #include "generator/project/zFWProject.h"
+#include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,4 +132,65 @@ TEST_F(PreviewRun, WindowsPreviewIntoTablesOfTheirOwn) {
     const std::string first = PreviewTableNameOf(project_, table_);
     project_.WindowNumber = 2;
     EXPECT_NE(first, PreviewTableNameOf(project_, table_));
+}
+
+// A table of a DBISAM folder keyed by an AUTOINC column: with the project's defaults the key is left
+// to the database, so the preview shows it numbered 1..N as the database would, afresh each preview;
+// a key the user fills keeps the user's values.
+TEST_F(PreviewRun, AutoIncKeysAreNumberedFromOne) {
+    const std::string db = folder_ + "db";
+    ASSERT_TRUE(ForceDirectories(db));
+    {
+        auto connection = CreateDBConnection(GetDriverName("dbisam4"));
+        connection->SetDBID("dbisam4");
+        connection->Params.SetValue("DATABASEDIRECTORY", db);
+        connection->Connect();
+        auto query = connection->CreateQuery();
+        query->SetSQLText("CREATE TABLE ITEMS (ID AUTOINC NOT NULL, NAME VARCHAR(20), PRIMARY KEY (ID))");
+        query->ExecSQL();
+        query.reset();
+        connection->Disconnect();
+    }
+    TFWProject project;
+    project.DataDictionary->SetDBID("dbisam4");
+    project.DBParams->SetValue("DBID", "dbisam4");
+    project.DBParams->SetValue("DATABASEDIRECTORY", db);
+    LoadDataDictionary(project.DataDictionary.get(), *project.DBParams, nullptr, nullptr, "", "");
+    project.LinkGenerators();
+    TVOREntity* items = static_cast<TVOREntity*>(project.DataDictionary->FindByName("ITEMS"));
+    ASSERT_TRUE(items);
+    auto& id = *dynamic_cast<TFWAttributeGenerator*>(items->Attributes.FindByName("ID")->Data);
+    EXPECT_EQ(fillNone, id.FillType); // the project leaves the key to the database
+
+    const struct {
+        const char* rows;
+        bool userFilled; // the key filled by "Sequential integer" from 10
+        int first, last;
+    } cases[] = {{"7", false, 1, 7}, {"1000", false, 1, 25}, {"3", true, 10, 12}, {"4", false, 1, 4}};
+    for (const auto& c : cases) {
+        items->ExtendedProperties.SetValue("ep_RowsToGenerate", c.rows);
+        id.FillType = c.userFilled ? fillSequentialInteger : fillNone;
+        id.IntSeed = 10;
+        id.IntIncrementBy = 1;
+        id.NullFillFactor = 0;
+        ASSERT_TRUE(GeneratePreviewRows(project, items, {folder_, nullptr})) << c.rows;
+        auto connection = CreateDBConnection(GetDriverName("dbisam4"));
+        connection->SetDBID("dbisam4");
+        connection->Params.SetValue("DATABASEDIRECTORY", folder_);
+        connection->Connect();
+        auto query = connection->CreateQuery();
+        query->SetSQLText("SELECT ID FROM " + PreviewTableNameOf(project, items));
+        query->Open();
+        std::vector<std::string> keys;
+        for (; !query->Eof(); query->Next())
+            keys.push_back(query->FieldByName("ID")->IsNull() ? "NULL" : query->GetFieldTextByName("ID"));
+        query.reset();
+        connection->Disconnect();
+        std::sort(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        });
+        std::vector<std::string> expected;
+        for (int key = c.first; key <= c.last; ++key) expected.push_back(IntToStr(key));
+        EXPECT_EQ(expected, keys) << c.rows;
+    }
 }
