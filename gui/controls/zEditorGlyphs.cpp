@@ -1,5 +1,7 @@
 #include "gui/controls/zEditorGlyphs.h"
 
+#include "gui/framework/zGraphicUtils.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -112,20 +114,7 @@ bool Draw(const QString& name, QPainter& p) {
 } // namespace
 
 QIcon EditorGlyph(const QString& name) {
-    QIcon icon;
-    for (int scale : {1, 2}) {
-        QPixmap pixmap(16 * scale, 16 * scale);
-        pixmap.fill(Qt::transparent);
-        {
-            QPainter p(&pixmap);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.scale(scale, scale);
-            if (!Draw(name, p)) return QIcon();
-        }
-        pixmap.setDevicePixelRatio(scale);
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return PaintedIcon(16, [&](QPainter& p) { return Draw(name, p); });
 }
 
 } // namespace fw

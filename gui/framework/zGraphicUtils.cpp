@@ -10,7 +10,9 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
@@ -263,6 +265,24 @@ void ApplyMainFormFont(QWidget* widget) {
     apply(widget);
     for (QWidget* child : widget->findChildren<QWidget*>())
         if (child->testAttribute(Qt::WA_SetFont)) apply(child);
+}
+
+QIcon PaintedIcon(int size, const std::function<bool(QPainter&)>& draw) {
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        QPixmap pixmap(size * scale, size * scale);
+        pixmap.fill(Qt::transparent);
+        {
+            QPainter p(&pixmap);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.scale(scale, scale);
+            if (!draw(p)) return QIcon();
+        }
+        pixmap.setDevicePixelRatio(scale);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 } // namespace fw

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -17,6 +18,8 @@
 
 class QPushButton;
 class QWidget;
+
+class QPainter;
 
 namespace fw {
 
@@ -123,5 +126,10 @@ QFont MainFormFont();
 // Gives the widget and every widget below it whose font text differs from the main window's that
 // font's name and size (style stays).
 void ApplyMainFormFont(QWidget* widget);
+
+// A square icon of `size` pixels (and twice that for high-density screens) painted by `draw`, which
+// draws in the coordinates of the plain size and returns false for a picture it does not know; an
+// empty icon then.
+QIcon PaintedIcon(int size, const std::function<bool(QPainter&)>& draw);
 
 } // namespace fw

@@ -1,5 +1,7 @@
 #include "gui/windows/zToolbarPictures.h"
 
+#include "gui/framework/zGraphicUtils.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -145,21 +147,7 @@ bool Draw(const QString& name, QPainter& p) {
 } // namespace
 
 QIcon ToolbarPicture(const QString& name) {
-    QIcon icon;
-    for (int scale : {1, 2}) {
-        QPixmap pixmap(30 * scale, 30 * scale);
-        pixmap.fill(Qt::transparent);
-        {
-            QPainter p(&pixmap);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setRenderHint(QPainter::TextAntialiasing);
-            p.scale(scale, scale);
-            if (!Draw(name, p)) return QIcon();
-        }
-        pixmap.setDevicePixelRatio(scale);
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return PaintedIcon(30, [&](QPainter& p) { return Draw(name, p); });
 }
 
 } // namespace fw

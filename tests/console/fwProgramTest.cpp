@@ -96,6 +96,24 @@ protected:
         return value;
     }
 
+    // A new project on the Access 2003 database in the file, as the program makes one: its tables
+    // read from the database, every table included with the rows given, the table's ID numbered 1, 2, 3 ...
+    static void NewAccessProject(TFWProject& project, const std::string& database, const std::string& table,
+                                 const std::string& rows) {
+        project.DataDictionary->SetDBID("msaccess2003");
+        project.DBParams->SetValue("DatabaseFile", database);
+        LoadDataDictionary(project.DataDictionary.get(), *project.DBParams, nullptr, nullptr, "", "");
+        project.LinkGenerators();
+        project.Settings->SetValue("ROWSTOGENERATE", rows);
+        TVORNamedObjectsList tables;
+        project.DataDictionary->GetEntities(tables);
+        project.IncludeTables(tables);
+        TFWAttributeGenerator& id = fwtest::GeneratorOf(project, table, "ID");
+        id.FillType = fillSequentialInteger;
+        id.IntSeed = 1;
+        id.IntIncrementBy = 1;
+    }
+
     std::string dir_;
 };
 
@@ -426,18 +444,7 @@ TEST_F(FwProgram, YesNoColumnsOfANewAccessProjectGetNoNulls) {
     const std::string database = dir_ + "flags.mdb";
     makeDatabase(database);
     TFWProject project;
-    project.DataDictionary->SetDBID("msaccess2003");
-    project.DBParams->SetValue("DatabaseFile", database);
-    LoadDataDictionary(project.DataDictionary.get(), *project.DBParams, nullptr, nullptr, "", "");
-    project.LinkGenerators();
-    project.Settings->SetValue("ROWSTOGENERATE", "60");
-    TVORNamedObjectsList tables;
-    project.DataDictionary->GetEntities(tables);
-    project.IncludeTables(tables);
-    TFWAttributeGenerator& id = fwtest::GeneratorOf(project, "F", "ID");
-    id.FillType = fillSequentialInteger;
-    id.IntSeed = 1;
-    id.IntIncrementBy = 1;
+    NewAccessProject(project, database, "F", "60");
     const std::string file = fwtest::SaveProject(project, dir_ + "flags.fwp");
 
     fwtest::ProgramResult r = RunFw({"-file", file});
@@ -502,18 +509,7 @@ TEST_F(FwProgram, CurrencyAndDecimalLimitsArriveExactlyOrAreRefused) {
     const std::string database = dir_ + "limits.mdb";
     makeDatabase(database);
     TFWProject project;
-    project.DataDictionary->SetDBID("msaccess2003");
-    project.DBParams->SetValue("DatabaseFile", database);
-    LoadDataDictionary(project.DataDictionary.get(), *project.DBParams, nullptr, nullptr, "", "");
-    project.LinkGenerators();
-    project.Settings->SetValue("ROWSTOGENERATE", "3");
-    TVORNamedObjectsList tables;
-    project.DataDictionary->GetEntities(tables);
-    project.IncludeTables(tables);
-    TFWAttributeGenerator& id = fwtest::GeneratorOf(project, "A", "ID");
-    id.FillType = fillSequentialInteger;
-    id.IntSeed = 1;
-    id.IntIncrementBy = 1;
+    NewAccessProject(project, database, "A", "3");
     auto list = [&](const std::string& column, const Values* values, const char* Values::*member) {
         TFWAttributeGenerator& g = fwtest::GeneratorOf(project, "A", column);
         g.FillType = fillValueFromList;
@@ -555,7 +551,7 @@ TEST_F(FwProgram, CurrencyAndDecimalLimitsArriveExactlyOrAreRefused) {
         list("M", one, &Values::m);
         list("Q", one, &Values::q);
         list("P", one, &Values::p);
-        id.IntSeed = 10 + i;
+        fwtest::GeneratorOf(project, "A", "ID").IntSeed = 10 + i;
         fwtest::SaveProject(project, file);
         r = RunFw({"-file", file, "-ot", "SQL", "-of", sql});
         EXPECT_EQ(0, r.status) << r.output;
