@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTextLayout>
 
 #include <cmath>
 #include <limits>
@@ -23,6 +24,38 @@
 namespace fw {
 
 namespace {
+
+// The height a memo's text box takes by default.
+constexpr int kMemoHeight = 66;
+
+// The height a memo of the given width needs to show every line of the text, wrapped as the memo
+// wraps it, at its font: never less than the default height.
+int MemoHeightFor(const QPlainTextEdit* memo, QString text, int width) {
+    const qreal margin = memo->document()->documentMargin();
+    const QMargins contents = memo->contentsMargins();
+    const int frame = memo->frameWidth();
+    // A little less than the viewport leaves room for the cursor beside the text.
+    const qreal textWidth =
+        std::max<qreal>(1, width - 2 * frame - contents.left() - contents.right() - 2 * margin - 4);
+    QTextOption option = memo->document()->defaultTextOption();
+    option.setWrapMode(memo->wordWrapMode());
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    qreal textHeight = 0;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, memo->font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(textWidth);
+            textHeight += std::ceil(line.height());
+        }
+        layout.endLayout();
+    }
+    // The last line counts as shown only with a pixel to spare below it.
+    const int needed = int(std::ceil(textHeight + 2 * margin)) + 1 + 2 * frame + contents.top() + contents.bottom();
+    return std::max(kMemoHeight, needed);
+}
 
 bool IsPicker(int kind) {
     return kind == pkFile || kind == pkFolder || kind == pkButtonEdit;
@@ -48,7 +81,7 @@ QWidget* MakeControl(QWidget* parent, int kind, const QString& items, const std:
     }
     case pkMemo: {
         auto* m = new QPlainTextEdit(parent);
-        m->setFixedHeight(66);
+        m->setFixedHeight(kMemoHeight);
         m->setTabChangesFocus(true);
         return m;
     }
@@ -329,14 +362,17 @@ void TPropertiesEditor::LayoutItems() {
                     if (!item.Control) continue;
                     const TPropertyRowPlace p = PlacePropertyEntry(width(), columns, c, int(k), int(entries.size()),
                                                                    item.Kind, PickerButtonRoom(item));
-                    const int h = ControlHeight(item);
                     int cw = 0, e = 0;
                     PropertyColumnWidths(width(), columns, cw, e);
                     const int w = item.Kind == pkCheckBox ? cw : p.ControlWidth;
-                    item.Control->setGeometry(p.ControlX, top, std::max(0, w), h);
                     const QString value = QStr(object_->GetPropertyValue(item.Name));
-                    LoadControl(item, value);
                     const bool readOnly = object_->GetPropertyAccess(item.Name) == paReadOnly;
+                    // A read-only memo cannot be scrolled: it is as tall as its lines.
+                    if (auto* memo = qobject_cast<QPlainTextEdit*>(item.Control); memo && item.Kind == pkMemo)
+                        memo->setFixedHeight(readOnly ? MemoHeightFor(memo, value, std::max(0, w)) : kMemoHeight);
+                    const int h = ControlHeight(item);
+                    item.Control->setGeometry(p.ControlX, top, std::max(0, w), h);
+                    LoadControl(item, value);
                     item.Control->setEnabled(!readOnly);
                     item.Control->show();
                     shown.push_back(item.Control);

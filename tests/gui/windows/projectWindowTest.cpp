@@ -26,6 +26,7 @@
 #include "gui/windows/frmFWProject.h"
 #include "platform/rtl/rtlFiles.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -34,6 +35,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -436,6 +438,56 @@ TEST_F(ProjectWindowTest, PreviousAndNextWalkTheTreeInOrder) {
     form.sbPrevious()->click();
     EXPECT_EQ(GeneratorOf(project, "PRODUCTS", "PICTURE"), form.SelectedObject());
 }
+
+class ProjectWindowFont : public ProjectWindowTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        ProjectWindowTest::SetUp();
+        saved_ = QApplication::font();
+        if (GetParam() > 0) {
+            QFont font = saved_;
+            font.setPointSize(GetParam());
+            QApplication::setFont(font);
+        }
+    }
+    void TearDown() override {
+        ProjectWindowTest::TearDown();
+        QApplication::setFont(saved_);
+    }
+    QFont saved_;
+};
+
+// The note of a key column runs over three lines, one of them long: its box shows every line,
+// wrapped at the box's width, in a wide and a narrow window.
+TEST_P(ProjectWindowFont, ColumnNoteShowsEveryLine) {
+    TFormFWProject& form = Open();
+    form.AutoPreview()->setChecked(false);
+    TFWAttributeGenerator* key = GeneratorOf(*form.GetProject(), "CUSTOMERS", "CUSTOMER_ID");
+    ASSERT_GE(QStr(key->GetNotes()).count(QLatin1Char('\n')), 2);
+    form.show();
+    ASSERT_TRUE(form.SelectObject(key));
+    auto* note = qobject_cast<QPlainTextEdit*>(form.ColumnPane()->GetItemControl("fwnotes"));
+    ASSERT_NE(nullptr, note);
+    for (int width : {1000, 640}) {
+        SCOPED_TRACE(width);
+        form.resize(width, 700);
+        QTest::qWait(20);
+        ASSERT_TRUE(note->isVisibleTo(&form));
+        EXPECT_GE(note->document()->blockCount(), 3);
+        EXPECT_EQ(0, note->verticalScrollBar()->maximum()) << AnsiStr(note->toPlainText());
+        const qreal text = note->document()->size().height() * QFontMetricsF(note->font()).lineSpacing() +
+                           2 * note->document()->documentMargin();
+        EXPECT_LE(text, note->viewport()->height());
+        EXPECT_GE(note->height(), 66);
+        EXPECT_LE(note->geometry().bottom(), form.ColumnPane()->height());
+    }
+    form.hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, ProjectWindowFont, ::testing::Values(0, 16),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param ? "Points" + std::to_string(info.param) : std::string("Default");
+                         });
 
 TEST(ProjectWindowLogic, RelatedTablesLabelTakesFortyPercentOfItsPanel) {
     const std::pair<int, int> cases[] = {{388, 155}, {372, 149}, {100, 40}, {101, 40}, {5, 2}, {0, 0}};
