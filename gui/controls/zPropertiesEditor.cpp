@@ -139,15 +139,19 @@ QDateTime ToQDateTime(TDateTime value) {
 
 } // namespace
 
-void PropertyColumnWidths(int panelWidth, int columns, int& columnWidth, int& editorWidth) {
+void PropertyColumnWidths(int panelWidth, int columns, int& columnWidth, int& editorWidth, int captionRoom,
+                          int editorRoom) {
     columns = std::max(1, columns);
     columnWidth = (panelWidth - 8 * columns + 8) / columns;
     editorWidth = int(std::nearbyint(columnWidth * 12.0 / 20.0)); // the default rounding: halves to even
+    if (columnWidth - editorWidth < captionRoom)
+        editorWidth = std::max(columnWidth - captionRoom, std::min(editorWidth, editorRoom));
 }
 
-TPropertyRowPlace PlacePropertyEntry(int panelWidth, int columns, int column, int k, int n, int kind, int buttonRoom) {
+TPropertyRowPlace PlacePropertyEntry(int panelWidth, int columns, int column, int k, int n, int kind, int buttonRoom,
+                                     int captionRoom, int editorRoom) {
     int cw = 0, e = 0;
-    PropertyColumnWidths(panelWidth, columns, cw, e);
+    PropertyColumnWidths(panelWidth, columns, cw, e, captionRoom, editorRoom);
     TPropertyRowPlace p;
     p.LabelX = (column - 1) * (cw + 8);
     p.ControlX = column * (cw + 8) + k * (e / 2) - e - 8;
@@ -326,9 +330,8 @@ void TPropertiesEditor::LayoutItems() {
         contentHeight_ = 0;
     } else {
         caption_.clear();
-        int columns = 1;
-        for (const auto& item : items_)
-            columns = std::max(columns, item->Column);
+        const TRowsExtent extent = RowsExtent();
+        const int columns = extent.Columns, captionRoom = extent.WidestCaption + 8;
         int top = 0;
         for (int c = 1; c <= columns; ++c) {
             std::vector<int> rows;
@@ -351,7 +354,8 @@ void TPropertiesEditor::LayoutItems() {
                 for (size_t i : entries)
                     if (items_[i]->Control && items_[i]->Kind != pkMemo)
                         band = std::max(band, ControlHeight(*items_[i]) + 1);
-                const TPropertyRowPlace labelPlace = PlacePropertyEntry(width(), columns, c, 0, 1, pkEdit);
+                const TPropertyRowPlace labelPlace =
+                    PlacePropertyEntry(width(), columns, c, 0, 1, pkEdit, 24, captionRoom, extent.Editors);
                 first.Label->move(labelPlace.LabelX, top + (band - first.Label->height()) / 2);
                 first.Label->setVisible(first.Kind != pkCheckBox && !text.isEmpty());
                 placed[entries[0]] = true;
@@ -360,10 +364,11 @@ void TPropertiesEditor::LayoutItems() {
                     TEditItem& item = *items_[entries[k]];
                     placed[entries[k]] = true;
                     if (!item.Control) continue;
-                    const TPropertyRowPlace p = PlacePropertyEntry(width(), columns, c, int(k), int(entries.size()),
-                                                                   item.Kind, PickerButtonRoom(item));
+                    const TPropertyRowPlace p =
+                        PlacePropertyEntry(width(), columns, c, int(k), int(entries.size()), item.Kind,
+                                           PickerButtonRoom(item), captionRoom, extent.Editors);
                     int cw = 0, e = 0;
-                    PropertyColumnWidths(width(), columns, cw, e);
+                    PropertyColumnWidths(width(), columns, cw, e, captionRoom, extent.Editors);
                     const int w = item.Kind == pkCheckBox ? cw : p.ControlWidth;
                     const QString value = QStr(object_->GetPropertyValue(item.Name));
                     const bool readOnly = object_->GetPropertyAccess(item.Name) == paReadOnly;
@@ -426,21 +431,18 @@ QString TPropertiesEditor::RowCaption(const std::vector<size_t>& entries) const 
     return text;
 }
 
-QSize TPropertiesEditor::minimumSizeHint() const {
-    // Every declared row counts, shown or not, so that the size does not change with the object.
-    // The editor part of a column is 12/20 of it: the column is wide enough when the rest holds the
-    // widest row caption and the 8 pixels before the editor, and the editor part holds the row's
-    // controls side by side.
-    int columns = 1, widest = 0, editors = 0, height = 0;
+TPropertiesEditor::TRowsExtent TPropertiesEditor::RowsExtent() const {
+    TRowsExtent extent;
     for (size_t i = 0; i < items_.size(); ++i) {
         const TEditItem& item = *items_[i];
-        columns = std::max(columns, item.Column);
+        extent.Columns = std::max(extent.Columns, item.Column);
         std::vector<size_t> entries;
         for (size_t j = 0; j < items_.size(); ++j)
             if (items_[j]->Column == item.Column && items_[j]->Row == item.Row) entries.push_back(j);
         if (entries[0] != i) continue; // once per row
         if (item.Kind != pkCheckBox)
-            widest = std::max(widest, item.Label->fontMetrics().horizontalAdvance(RowCaption(entries)));
+            extent.WidestCaption =
+                std::max(extent.WidestCaption, item.Label->fontMetrics().horizontalAdvance(RowCaption(entries)));
         int controls = 0, band = 24;
         for (size_t j : entries) {
             const TEditItem& entry = *items_[j];
@@ -449,11 +451,18 @@ QSize TPropertiesEditor::minimumSizeHint() const {
             controls = std::max(controls, entry.Control->minimumSizeHint().width() + room);
             band = entry.Kind == pkMemo ? entry.Control->height() + 2 : std::max(band, ControlHeight(entry) + 1);
         }
-        editors = std::max(editors, controls * int(entries.size()));
-        height += band;
+        extent.Editors = std::max(extent.Editors, controls * int(entries.size()));
+        extent.Height += band;
     }
-    const int column = std::max(((widest + 8) * 20 + 7) / 8, (editors * 20 + 11) / 12);
-    return QSize(columns * column + 8 * (columns - 1), height);
+    return extent;
+}
+
+QSize TPropertiesEditor::minimumSizeHint() const {
+    // A column is wide enough when it holds the widest row caption, the 8 pixels before the editor,
+    // and the widest row of controls side by side.
+    const TRowsExtent extent = RowsExtent();
+    const int column = extent.WidestCaption + 8 + extent.Editors;
+    return QSize(extent.Columns * column + 8 * (extent.Columns - 1), extent.Height);
 }
 
 void TPropertiesEditor::CommitValue(QWidget* control) {

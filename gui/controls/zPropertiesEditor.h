@@ -41,12 +41,15 @@ struct TPropertyRowPlace {
     int ControlWidth = 0;
 };
 // Column width (W - 8C + 8) div C and the editor part E = round-half-even(column width * 12 / 20).
-void PropertyColumnWidths(int panelWidth, int columns, int& columnWidth, int& editorWidth);
+// Where the rest of the column is narrower than captionRoom (the widest caption and the gap before
+// its editor), the editor part gives the caption what it lacks, as far as it keeps editorRoom.
+void PropertyColumnWidths(int panelWidth, int columns, int& columnWidth, int& editorWidth, int captionRoom = 0,
+                          int editorRoom = 0);
 // Entry k of n in column c: label at (c - 1)(column width + 8), control at c(column width + 8) +
 // k(E div 2) - E - 8, width E div n, less the button room (24, more for a button that needs more)
 // for pickers and button edits; a check box starts at the label's place.
 TPropertyRowPlace PlacePropertyEntry(int panelWidth, int columns, int column, int k, int n, int kind,
-                                     int buttonRoom = 24);
+                                     int buttonRoom = 24, int captionRoom = 0, int editorRoom = 0);
 
 class TPropertiesEditor : public QWidget {
     Q_OBJECT
@@ -94,6 +97,13 @@ private:
     int PickerButtonRoom(const TEditItem& item) const;
     // The caption of a row: the first entry's, the second one's in lower case after ", ", and ":".
     QString RowCaption(const std::vector<size_t>& entries) const;
+    // Over every declared row, shown or not (so that they do not change with the object): the
+    // number of columns, the widest row caption, the widest row of controls side by side, and the
+    // height of the rows.
+    struct TRowsExtent {
+        int Columns = 1, WidestCaption = 0, Editors = 0, Height = 0;
+    };
+    TRowsExtent RowsExtent() const;
     QString ControlValue(const TEditItem& item) const;
     void LoadControl(TEditItem& item, const QString& value);
     void Commit(QWidget* control);

@@ -112,6 +112,8 @@ void StyleHeader(QWidget* panel, QLabel* caption) {
     QPalette p = caption->palette();
     p.setColor(QPalette::WindowText, kHeaderText);
     caption->setPalette(p);
+    // 30 pixels, or what its buttons need in a larger font.
+    panel->setMinimumHeight(std::max(30, panel->minimumSizeHint().height()));
 }
 
 // The preview's cells: those of the highlighted column in yellow, the others white.
@@ -177,6 +179,9 @@ TFormFWProject::TFormFWProject(QWidget* owner, TVORNamedObjectsList* namedGenera
     StyleHeader(ui_->pTreeHeader, ui_->lTreeHeader);
     StyleHeader(ui_->pSettingsHeader, ui_->lSettingsHeader);
     StyleHeader(ui_->pPreviewHeader, ui_->lPreviewHeader);
+    // In a narrow pane the captions of the tree and the settings take a second line.
+    ui_->lTreeHeader->setWordWrap(true);
+    ui_->lSettingsHeader->setWordWrap(true);
     QPalette link = ui_->lDatabase->palette();
     link.setColor(QPalette::WindowText, kLinkColour);
     ui_->lDatabase->setPalette(link);
@@ -1193,8 +1198,9 @@ void TFormFWProject::OpenPreview(TVOREntity* table, const QString& column) {
             previewGrid_->horizontalHeader()->restoreState(QByteArray(layout.data(), int(layout.size())));
         } else {
             const QFontMetrics fm(previewGrid_->font());
-            // (The grid may still be hidden: its band has the width it will show in.)
-            const int widest = std::max(200, ui_->pPreviewBody->width());
+            // (The grid may still be hidden: its band has the width it will show in; a window
+            // that has not shown yet has not laid its bands out, and they will span its width.)
+            const int widest = std::max(200, isVisible() ? ui_->pPreviewBody->width() : width());
             for (int c = 0; c < model->columnCount(); ++c) {
                 const auto* source =
                     dynamic_cast<TVORAttribute*>(table->Attributes.FindByName(model->FieldName(c)));

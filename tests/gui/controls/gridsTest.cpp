@@ -295,6 +295,19 @@ TEST(PropertiesEditorLayout, ColumnsAndEntries) {
     EXPECT_EQ(e, 252);
     PropertyColumnWidths(410, 1, cw, e); // 246 exactly
     EXPECT_EQ(e, 246);
+    // A wide caption takes room from the editors as far as they keep theirs.
+    const struct {
+        int width, captionRoom, editorRoom, editor;
+    } captions[] = {
+        {408, 150, 200, 245}, // the caption fits its share
+        {590, 276, 300, 314}, // the editors give 40 pixels
+        {500, 276, 280, 280}, // they give only what they can spare
+        {500, 276, 320, 300}, // and never grow for it
+    };
+    for (const auto& c : captions) {
+        PropertyColumnWidths(c.width, 1, cw, e, c.captionRoom, c.editorRoom);
+        EXPECT_EQ(e, c.editor) << c.width << " " << c.captionRoom;
+    }
     struct Case {
         int width, columns, column, k, n, kind;
         TPropertyRowPlace place;

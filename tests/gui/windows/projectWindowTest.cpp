@@ -1,6 +1,7 @@
 // The project window over the sample shop schema in an emulated Oracle database: the tree of tables
 // and columns, the panes, the fill-type list, navigation, related tables, adding, removing and
 // refreshing tables, the preview and the new-project flow.
+#include "support/clipCheck.h"
 #include "support/sampleShop.h"
 #include "support/scriptedServices.h"
 #include "support/testSupport.h"
@@ -480,6 +481,29 @@ TEST_P(ProjectWindowFont, ColumnNoteShowsEveryLine) {
         EXPECT_LE(text, note->viewport()->height());
         EXPECT_GE(note->height(), 66);
         EXPECT_LE(note->geometry().bottom(), form.ColumnPane()->height());
+    }
+    form.hide();
+}
+
+// Nothing of the window is cut when it is as narrow as a main window on a small screen: the panes
+// share the width so that every caption shows whole.
+TEST_P(ProjectWindowFont, NothingIsCutInANarrowWindow) {
+    TFormFWProject& form = Open();
+    form.AutoPreview()->setChecked(false);
+    TFWProject& project = *form.GetProject();
+    form.show();
+    for (TVORNamedObject* object : {static_cast<TVORNamedObject*>(GeneratorOf(project, "CUSTOMERS", "EMAIL")),
+                                    static_cast<TVORNamedObject*>(GeneratorOf(project, "ORDERS", "ORDERED_ON")),
+                                    static_cast<TVORNamedObject*>(TableOf(project, "ORDERS"))}) {
+        ASSERT_TRUE(form.SelectObject(object));
+        for (const QSize size : {QSize(1180, 700), QSize(1080, 560)}) {
+            SCOPED_TRACE(object->GetName() + " at " + std::to_string(size.width()) + "x" +
+                         std::to_string(size.height()));
+            form.resize(size);
+            QTest::qWait(20);
+            EXPECT_EQ(size, form.size());
+            EXPECT_EQ("", fwtest::ClippedControls(&form));
+        }
     }
     form.hide();
 }
@@ -1128,6 +1152,24 @@ TEST_F(ProjectWindowTest, PreviewOfAThirtyColumnTable) {
         EXPECT_GE(form.PreviewGrid()->columnWidth(c),
                   std::min(widest, static_cast<QAbstractItemView*>(form.PreviewGrid())->sizeHintForColumn(c)))
             << form.PreviewGrid()->DataModel()->FieldName(c);
+}
+
+// A preview made before the window first shows sizes its columns for the width the window has, not
+// for the few pixels its hidden band had.
+TEST_F(ProjectWindowTest, APreviewMadeBeforeTheWindowShowsFitsItsValues) {
+    TFormFWProject& form = Open();
+    ASSERT_FALSE(form.isVisible());
+    ASSERT_EQ(QStr(PreviewNameOf(form, "CUSTOMERS")), form.ShownPreviewTable())
+        << AnsiStr(form.PreviewErrorPanel()->text());
+    form.show();
+    QTest::qWait(20);
+    TVORExDBGrid* grid = form.PreviewGrid();
+    const int widest = grid->viewport()->width();
+    ASSERT_GT(widest, 600);
+    for (int c = 0; c < grid->DataModel()->columnCount(); ++c)
+        EXPECT_GE(grid->columnWidth(c), std::min(widest, static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(c)))
+            << grid->DataModel()->FieldName(c);
+    form.hide();
 }
 
 // --- the column pane's lists and pickers --------------------------------------------------------
