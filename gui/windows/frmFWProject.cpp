@@ -179,9 +179,12 @@ TFormFWProject::TFormFWProject(QWidget* owner, TVORNamedObjectsList* namedGenera
     StyleHeader(ui_->pTreeHeader, ui_->lTreeHeader);
     StyleHeader(ui_->pSettingsHeader, ui_->lSettingsHeader);
     StyleHeader(ui_->pPreviewHeader, ui_->lPreviewHeader);
-    // In a narrow pane the captions of the tree and the settings take a second line.
+    // The captions of the tree and the settings take the free width of their bands, and a second
+    // line in a narrow pane.
     ui_->lTreeHeader->setWordWrap(true);
     ui_->lSettingsHeader->setWordWrap(true);
+    ui_->layoutTreeHeader->setStretchFactor(ui_->lTreeHeader, 1);
+    ui_->layoutSettingsHeader->setStretchFactor(ui_->lSettingsHeader, 1);
     QPalette link = ui_->lDatabase->palette();
     link.setColor(QPalette::WindowText, kLinkColour);
     ui_->lDatabase->setPalette(link);

@@ -7,6 +7,7 @@
 #include "core/text/zGlobals.h"
 #include "core/model/zAttribute.h"
 #include "core/model/zEntity.h"
+#include "generator/project/zFWGeneratorSettings.h"
 #include "generator/project/zFWProject.h"
 #include "generator/zFWGlobals.h"
 #include "gui/controls/framLoadDatabase.h"
@@ -530,6 +531,11 @@ void FWProjectWindow(TSampleShop& shop) {
         form.SelectObject(static_cast<TFWAttributeGenerator*>(email->Data));
     WaitIdle(form);
     Save(&form, "fw-project-window.png");
+    // A key column, whose note runs over three lines.
+    if (TVORNamedObject* key = customers ? customers->Attributes.FindByName("CUSTOMER_ID") : nullptr)
+        form.SelectObject(static_cast<TFWAttributeGenerator*>(key->Data));
+    WaitIdle(form);
+    Save(&form, "fw-project-window-key-note.png");
     form.ClearPreview();
 }
 
@@ -568,6 +574,35 @@ void NewProjectSteps(TSampleShop& shop) {
 }
 
 // The progress window while the sample shop goes into the database.
+// A run whose every row fails: an e-mail address without "@" breaks the customers' CHECK
+// constraint; the failures stand in the log as one line with their count.
+void GenerationProgressOfFailingRows(TSampleShop& shop) {
+    TFWProject& project = shop.Project;
+    project.Settings->SetValue("TIMEOUTSECONDS", "100000");
+    TVOREntity* customers = project.DataDictionary->FindEntity("SAMPLE.CUSTOMERS");
+    customers->ExtendedProperties.SetValue("ep_RowsToGenerate", "100000");
+    TVORNamedObject* column = customers->Attributes.FindByName("EMAIL");
+    auto* email = column ? dynamic_cast<TFWAttributeGenerator*>(column->Data) : nullptr;
+    if (!email) return;
+    email->FillType = fillValueFromList;
+    email->PickListItems = "nobody";
+    email->NullFillFactor = 0;
+    TFormGenerateDataProgress form(MainForm(), 1, &project);
+    form.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 120000 && form.Run().RunFailures() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    Settle();
+    const QString file = gFolder + QStringLiteral("/generate-progress-failing.png");
+    if (!form.grab().save(file)) std::fprintf(stderr, "cannot save %s\n", qPrintable(file));
+    else std::printf("%s\n", qPrintable(file));
+    form.Run().Stop();
+    while (form.Run().Running())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    form.hide();
+}
+
 void GenerationProgress(TSampleShop& shop) {
     shop.Project.DataDictionary->FindEntity("SAMPLE.ORDER_LINES")->ExtendedProperties.SetValue("ep_RowsToGenerate",
                                                                                              "200000");
@@ -588,6 +623,7 @@ void GenerationProgress(TSampleShop& shop) {
     while (form.Run().Running())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     form.hide();
+    GenerationProgressOfFailingRows(shop);
 }
 
 void GenerateSQL() {

@@ -505,6 +505,12 @@ TEST_P(ProjectWindowFont, NothingIsCutInANarrowWindow) {
             EXPECT_EQ("", fwtest::ClippedControls(&form));
         }
     }
+    // With room to spare the tree's caption stays on one line.
+    form.resize(1600, 900);
+    QTest::qWait(20);
+    auto* caption = form.findChild<QLabel*>(QStringLiteral("lTreeHeader"));
+    ASSERT_NE(nullptr, caption);
+    EXPECT_LT(caption->heightForWidth(caption->width()), 2 * caption->fontMetrics().lineSpacing());
     form.hide();
 }
 
