@@ -92,6 +92,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <functional>
 
 using namespace fw;
 
@@ -574,6 +575,25 @@ void NewProjectSteps(TSampleShop& shop) {
 }
 
 // The progress window while the sample shop goes into the database.
+// Runs the project in a progress window until the window shows what the picture is to show (two
+// minutes at most), takes the picture and stops the run.
+void RunAndTake(TFWProject& project, const char* picture, const std::function<bool(TFormGenerateDataProgress&)>& ready) {
+    TFormGenerateDataProgress form(MainForm(), 1, &project);
+    form.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 120000 && !ready(form))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    Settle();
+    const QString file = gFolder + QLatin1Char('/') + QLatin1String(picture);
+    if (!form.grab().save(file)) std::fprintf(stderr, "cannot save %s\n", qPrintable(file));
+    else std::printf("%s\n", qPrintable(file));
+    form.Run().Stop();
+    while (form.Run().Running())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    form.hide();
+}
+
 // A run whose every row fails: an e-mail address without "@" breaks the customers' CHECK
 // constraint; the failures stand in the log as one line with their count.
 void GenerationProgressOfFailingRows(TSampleShop& shop) {
@@ -587,42 +607,18 @@ void GenerationProgressOfFailingRows(TSampleShop& shop) {
     email->FillType = fillValueFromList;
     email->PickListItems = "nobody";
     email->NullFillFactor = 0;
-    TFormGenerateDataProgress form(MainForm(), 1, &project);
-    form.show();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 120000 && form.Run().RunFailures() < 500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    Settle();
-    const QString file = gFolder + QStringLiteral("/generate-progress-failing.png");
-    if (!form.grab().save(file)) std::fprintf(stderr, "cannot save %s\n", qPrintable(file));
-    else std::printf("%s\n", qPrintable(file));
-    form.Run().Stop();
-    while (form.Run().Running())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    form.hide();
+    RunAndTake(project, "generate-progress-failing.png",
+               [](TFormGenerateDataProgress& form) { return form.Run().RunFailures() >= 500; });
 }
 
 void GenerationProgress(TSampleShop& shop) {
     shop.Project.DataDictionary->FindEntity("SAMPLE.ORDER_LINES")->ExtendedProperties.SetValue("ep_RowsToGenerate",
                                                                                              "200000");
-    TFormGenerateDataProgress form(MainForm(), 1, &shop.Project);
-    form.show();
-    QElapsedTimer clock;
-    clock.start();
     // a tenth of the order lines in, with an estimate of the rest
-    while (clock.elapsed() < 120000 &&
-           (!form.lTable()->text().contains(QLatin1String("ORDER_LINES")) || form.gaugeitem()->value() < 10 ||
-            form.lEstimatedTimeRemaining()->text().startsWith(QLatin1String("About 0 hours, 0 minutes and 0"))))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    Settle();
-    const QString file = gFolder + QStringLiteral("/generate-progress.png");
-    if (!form.grab().save(file)) std::fprintf(stderr, "cannot save %s\n", qPrintable(file));
-    else std::printf("%s\n", qPrintable(file));
-    form.Run().Stop();
-    while (form.Run().Running())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    form.hide();
+    RunAndTake(shop.Project, "generate-progress.png", [](TFormGenerateDataProgress& form) {
+        return form.lTable()->text().contains(QLatin1String("ORDER_LINES")) && form.gaugeitem()->value() >= 10 &&
+               !form.lEstimatedTimeRemaining()->text().startsWith(QLatin1String("About 0 hours, 0 minutes and 0"));
+    });
     GenerationProgressOfFailingRows(shop);
 }
 
