@@ -481,7 +481,6 @@ void TFormFWProject::FinishNewProject() {
     bool created = false;
     RunGuarded([&] {
         if (!SelectTables(true)) return;
-        GetProject()->SetRowsToGenerate(nullptr, kNewProjectRows, kNewProjectMostRows);
         ReloadTree();
         SelectFirstRow();
         content_->show();
@@ -570,6 +569,8 @@ bool TFormFWProject::SelectTables(bool newProject) {
     }
     if (added.Count() > 0) project->IncludeTables(added);
     if (removed.Count() > 0) project->ExcludeTables(removed);
+    // (before the tree, whose selection starts a preview that reads them on the worker)
+    if (newProject) project->SetRowsToGenerate(nullptr, kNewProjectRows, kNewProjectMostRows);
     if (newProject || added.Count() > 0 || removed.Count() > 0) ReloadTree();
     return true;
 }

@@ -64,6 +64,8 @@ protected:
         fillTypes->setCurrentIndex(at);
         emit fillTypes->activated(at);
         ASSERT_EQ(generator->FillType, FillTypeIndex(AnsiStr(type)));
+        // (the preview the change starts reads the column on its worker: the test changes it after)
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Busy(); }, 60000));
     }
     // "CUSTOMERS 40|...", with the smallest and largest quantity of the order lines, and whether the
     // products' pictures (a BLOB column on its defaults) came from the files of the folder "blobs/"
@@ -145,8 +147,10 @@ TEST_F(DesktopFlow, FromANewProjectToTheSavedProjectRunByTheConsoleProgram) {
     ASSERT_TRUE(from && to);
     from->setValue(5);
     window->ColumnPane()->CommitValue(from);
+    WaitIdle();
     to->setValue(7);
     window->ColumnPane()->CommitValue(to);
+    WaitIdle();
     quantity->NullFillFactor = 0;
     window->RegeneratePreviewButton()->click();
     WaitIdle();

@@ -25,13 +25,25 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <thread>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// (the sanitizers' runtime; GCC ships no header for it)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 using namespace fw;
 using fwtest::TSampleDatabase;
@@ -504,6 +516,192 @@ TEST_F(GenerationWindows, RowsThatKeepFailingShowOnceWithTheirCountAndCancelStop
     EXPECT_EQ(failureLines(saved).size(), failed);
     EXPECT_TRUE(saved.contains(QStringLiteral("User stopped the process of generating data.")));
     EXPECT_EQ(saved.mid(0, 3), log.mid(0, 3));
+}
+
+namespace {
+
+// The bytes the process holds allocated now.
+size_t AllocatedBytes() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+// The count that a line of the log view stands for: "(<count> times) " in front, else 1.
+int64_t ShownCount(const QString& line) {
+    static const QRegularExpression times(QStringLiteral("^\\((\\d+) times\\) "));
+    const QRegularExpressionMatch match = times.match(line);
+    return match.hasMatch() ? match.captured(1).toLongLong() : 1;
+}
+
+// Rows that fail as fast as a worker can tell them. As the project's expression expander it is
+// called on the run's worker where the run makes the first row's value; there it reports failed rows
+// through the project's events as the run does for each (the row's progress, its log line, the
+// failure, the estimate), up to the limit the test sets, until the run stops; then it raises, so
+// that the row fails for real. When memory grows by more than MaxGrowth (what waits for the window),
+// it gives up: the limit drops to what it reported.
+class TFailingRows {
+public:
+    static constexpr const char* Reason = "The list of names is used up.";
+    // (the run puts the column in front of the reason)
+    static constexpr const char* Failure = "Field: EMAIL The list of names is used up.";
+    static constexpr size_t MaxGrowth = 128 << 20;
+
+    explicit TFailingRows(TFWProject& project) : project_(project) {}
+    std::string Expand() {
+        if (!reporting_) {
+            reporting_ = true;
+            Report();
+        }
+        throw std::runtime_error(Reason);
+    }
+    // Reports failures up to this number in all.
+    void LimitTo(int64_t failures) { limit_.store(failures); }
+    bool GaveUp() const { return gaveUp_.load(); }
+
+private:
+    void Report() {
+        const std::string line = std::string(Failure) + FailedRowStatementSeparator +
+                                 "INSERT INTO SAMPLE.CUSTOMERS (CUSTOMER_ID, EMAIL) VALUES (";
+        const size_t start = AllocatedBytes();
+        int64_t row = 0;
+        while (project_.Running) {
+            if (row >= limit_.load()) {
+                // (the events test the stop request)
+                project_.OnOverallProgress(&project_, 0);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            ++row;
+            project_.OnOverallProgress(&project_, 0);
+            project_.OnTableProgress(&project_, 0, 0, 0);
+            project_.Log(&project_, 4, line + std::to_string(row) + ", NULL)", nullptr);
+            project_.OnInsertFailure(&project_);
+            project_.OnEstimate(&project_, 3600000);
+            if (row % 1000 == 0 && AllocatedBytes() > start + MaxGrowth) {
+                gaveUp_.store(true);
+                limit_.store(row);
+            }
+        }
+    }
+
+    TFWProject& project_;
+    bool reporting_ = false;
+    std::atomic<int64_t> limit_{0};
+    std::atomic<bool> gaveUp_{false};
+};
+
+} // namespace
+
+// Rows that fail far faster than the window could take one event or one line per failure (here
+// before they reach the database). While 200,000 rows fail the window goes on painting (never more
+// than 100,000 failures between two paints), and what the run holds for it and what its log view
+// holds stay small; a Cancel that comes in behind whatever the window has yet to do stops the run
+// at once; the view shows the failures as one line with their count, and "Save log..." writes
+// every one.
+TEST_F(GenerationWindows, RowsFailingFasterThanTheWindowCouldShowThemKeepItPaintingAndCancelStopsThem) {
+    TSampleDatabase db;
+    TSampleProject sample;
+    TFWProject& project = *sample.Project;
+    project.Settings->SetValue("TIMEOUTSECONDS", "100000");
+    sample.SetRows("CUSTOMERS", 50000000);
+    TVORNamedObject* column = sample.Table("CUSTOMERS")->Attributes.FindByName("EMAIL");
+    auto* email = column ? dynamic_cast<TFWAttributeGenerator*>(column->Data) : nullptr;
+    ASSERT_NE(email, nullptr);
+    email->FillType = fillExpression;
+    email->Expression = "[names]";
+    email->NullFillFactor = 0;
+    TFailingRows rows(project);
+    project.ExpressionExpander = [&rows](const std::string&, int64_t) { return rows.Expand(); };
+    const QString failure = QString::fromLatin1(TFailingRows::Failure);
+
+    auto form = std::make_unique<TFormGenerateDataProgress>(&main_, 1, &project);
+    bool finished = false;
+    QObject::connect(&form->Run(), &TGenerationProgress::Finished, [&] { finished = true; });
+    // the failures the run had reported at each paint of the window
+    struct TPaints : QObject {
+        TGenerationProgress* Run = nullptr;
+        std::vector<int64_t> At;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) At.push_back(Run->RunFailures());
+            return false;
+        }
+    } paints;
+    paints.Run = &form->Run();
+    form->lTableTotal()->installEventFilter(&paints);
+    rows.LimitTo(5000);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished || form->Run().RunFailures() >= 5000; }, 60000));
+    ASSERT_FALSE(finished);
+    QTest::qWait(int(3 * TGenerationProgress::ChangeInterval)); // the window takes them
+
+    // while 200,000 rows more fail: the memory they leave behind, the lines the view holds, the paints
+    const size_t baseline = AllocatedBytes();
+    const int64_t from = form->Run().RunFailures();
+    const int64_t to = from + 200000;
+    rows.LimitTo(to);
+    size_t growth = 0;
+    int viewLines = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const size_t now = AllocatedBytes();
+            growth = std::max(growth, now > baseline ? now - baseline : 0);
+            viewLines = std::max(viewLines, form->reMessages()->blockCount());
+            return finished || rows.GaveUp() || form->Run().RunFailures() >= to;
+        },
+        120000));
+    ASSERT_FALSE(finished);
+    const int64_t reached = form->Run().RunFailures();
+    EXPECT_FALSE(rows.GaveUp()) << "memory grew by more than " << (TFailingRows::MaxGrowth >> 20) << " MB";
+    EXPECT_LT(growth, size_t(16) << 20) << "after " << reached - from << " failures";
+    EXPECT_LT(viewLines, 20);
+    int64_t longest = 0, last = from;
+    for (const int64_t at : paints.At)
+        if (at > from) {
+            longest = std::max(longest, at - last);
+            last = at;
+        }
+    longest = std::max(longest, reached - last);
+    EXPECT_LT(longest, 100000) << paints.At.size() << " paints";
+
+    // Cancel, coming in through the event queue as the user's click does, while rows go on failing
+    // at full speed: the run stops long before 20,000 more have failed
+    const int64_t atClick = form->Run().RunFailures();
+    rows.LimitTo(atClick + 25000);
+    QMetaObject::invokeMethod(
+        form->bCancel(), [&] { QTest::mouseClick(form->bCancel(), Qt::LeftButton); }, Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 120000));
+    QCoreApplication::processEvents();
+    const int64_t failed = form->Run().RunFailures();
+    EXPECT_LT(failed - atClick, 20000);
+
+    // the view shows the failures as one line (or two, around the stop) with their count
+    const QStringList log = form->LogLines();
+    EXPECT_TRUE(log.contains(QStringLiteral("User stopped the process of generating data.")));
+    EXPECT_LT(log.size(), 20);
+    int64_t shown = 0;
+    int failureLines = 0;
+    for (const QString& line : log)
+        if (line.contains(failure)) {
+            ++failureLines;
+            shown += ShownCount(line);
+        }
+    EXPECT_LE(failureLines, 2) << AnsiStr(log.join(QLatin1Char(10)));
+    EXPECT_EQ(shown, failed);
+
+    // "Save log..." writes every failed row
+    const std::string file = fwtest::MakeTempDir("fast") + "run.txt";
+    services_.FileAnswers = {QStr(file)};
+    QTest::mouseClick(form->bSave(), Qt::LeftButton);
+    const std::string saved = fwtest::ReadFile(file);
+    const std::string line = std::string(TFailingRows::Failure) + FailedRowStatementSeparator;
+    int64_t savedFailures = 0;
+    for (size_t at = saved.find(line); at != std::string::npos; at = saved.find(line, at + line.size()))
+        ++savedFailures;
+    EXPECT_EQ(savedFailures, failed);
 }
 
 // The log view keeps its last lines; "Save log..." writes every line.

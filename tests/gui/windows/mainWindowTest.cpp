@@ -770,13 +770,22 @@ TEST_F(MainWindowOnSample, LibraryCommandsWaitForThePreviewBeingMade) {
         std::atomic<bool> returned{false};
         held->OpenLater(returned);
         // (the busy box of the held preview may show before it)
+        bool editorWhileBusy = false;
         if (c.editor)
-            fwtest::WhenFormShows<TFormNamedGenerators>([](TFormNamedGenerators* editor) {
+            fwtest::WhenFormShows<TFormNamedGenerators>([&](TFormNamedGenerators* editor) {
                 if (editor->Shown()) editor->Shown()->Category = "Places";
+                // The command waited for the preview before the editor showed. Where it did not, the
+                // preview holds the input (OK would not close the editor): it is let go first.
+                editorWhileBusy = window->Busy();
+                if (editorWhileBusy) {
+                    held->Open();
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->Busy(); }, 60000));
+                }
                 editor->bOK()->click();
             });
         c.command();
         returned = true;
+        EXPECT_FALSE(editorWhileBusy) << "the editor showed while the preview was being made";
         if (!c.editor) {
             EXPECT_FALSE(window->Busy());
         }

@@ -1008,6 +1008,40 @@ TEST_F(NewProjectTest, ChoosesTheDatabaseReadsItAndGivesTheChosenTablesTheirRows
     EXPECT_TRUE(form.Grid()->isVisibleTo(&form));
 }
 
+// The tables of a new project get their rows before the tree shows them: the preview that the tree's
+// first selection starts reads, on its worker, the rows the tables keep.
+TEST_F(NewProjectTest, TheTablesHaveTheirRowsBeforeTheFirstPreviewStarts) {
+    TFormFWProject& form = NewForm();
+    fwtest::WhenFormShows<TFormSelectDatabase>([&](TFormSelectDatabase* dialog) {
+        TVORSettingsList params;
+        SampleParams(params);
+        dialog->Frame()->LoadParams(params);
+        dialog->bOK()->click();
+    });
+    fwtest::WhenFormShows<TFormSelectTables>([&](TFormSelectTables* dialog) { dialog->bOK()->click(); });
+    auto rows = [&] {
+        std::string text;
+        TVORNamedObjectsList tables;
+        form.GetProject()->DataDictionary->GetEntities(tables);
+        for (TVORNamedObject* t : tables)
+            text += t->GetName() + " " +
+                    static_cast<TVOREntity*>(t)->ExtendedProperties.GetValue("ep_RowsToGenerate") + "|";
+        return text;
+    };
+    // the rows as each preview starts (the window's own handler of the selection starts it first)
+    std::vector<std::string> atPreview;
+    QObject::connect(form.Grid(), &TFWGrid::focusChanged, [&](const TFWGridKey&) {
+        if (form.Busy()) atPreview.push_back(rows());
+    });
+    ASSERT_TRUE(form.NewProject());
+    ASSERT_TRUE(WaitFinished());
+    EXPECT_EQ(1, finished_);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Busy(); }, 60000));
+    ASSERT_FALSE(atPreview.empty());
+    for (const std::string& seen : atPreview)
+        EXPECT_EQ(seen, rows());
+}
+
 TEST_F(NewProjectTest, ACancelledDialogEndsTheNewProject) {
     {
         TFormFWProject& form = NewForm();
