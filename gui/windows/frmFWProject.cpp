@@ -52,6 +52,8 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
@@ -219,6 +221,19 @@ TFormFWProject::TFormFWProject(QWidget* owner, TVORNamedObjectsList* namedGenera
             Guard([this](QTreeWidgetItem* item, int) { RelatedTableClicked(item); }));
 
     BuildPanes();
+
+    // The settings scroll when the pane is shorter than they are; the pane stays as wide as they
+    // need (see eventFilter).
+    settingsScroll_ = new QScrollArea(ui_->pSettings);
+    settingsScroll_->setObjectName(QStringLiteral("SettingsScroll"));
+    settingsScroll_->setFrameShape(QFrame::NoFrame);
+    settingsScroll_->setFocusPolicy(Qt::NoFocus);
+    settingsScroll_->setWidgetResizable(true);
+    settingsScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    delete ui_->layoutSettings->replaceWidget(ui_->pSettingsContainer, settingsScroll_);
+    settingsScroll_->setWidget(ui_->pSettingsContainer);
+    ui_->pSettingsContainer->installEventFilter(this);
+    FitSettingsWidth();
 
     // The preview grid: titles and column widths only, no border, read-only.
     previewGrid_ = new TVORExDBGrid(ui_->pPreviewBody);
@@ -1235,6 +1250,12 @@ void TFormFWProject::PreviewFailed(TVOREntity* table, const QString& message) {
     preview_->Forget(table);
 }
 
+void TFormFWProject::FitSettingsWidth() {
+    const int width = ui_->pSettingsContainer->minimumSizeHint().width() +
+                      settingsScroll_->verticalScrollBar()->sizeHint().width();
+    if (settingsScroll_->minimumWidth() != width) settingsScroll_->setMinimumWidth(width);
+}
+
 void TFormFWProject::ColourPreviewColumns(const QString& column) {
     highlighted_ = column;
     previewGrid_->viewport()->update();
@@ -1268,6 +1289,7 @@ bool TFormFWProject::eventFilter(QObject* watched, QEvent* event) {
         if (e->button() == Qt::LeftButton && ui_->lDatabase->rect().contains(e->position().toPoint()))
             RunGuarded([this] { DatabaseLabelClicked(); });
     }
+    if (watched == ui_->pSettingsContainer && event->type() == QEvent::LayoutRequest) FitSettingsWidth();
     // The label takes 40 percent of the related-tables panel, the tree the rest.
     // (Stretch factors in pixels, so that a narrower panel can still be had.)
     if (watched == ui_->pRelatedTables && event->type() == QEvent::Resize) {

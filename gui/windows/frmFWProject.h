@@ -27,6 +27,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -205,10 +206,13 @@ private:
     void ColourPreviewColumns(const QString& column);
     void SavePreviewLayout();
     void ShowPreviewText(const QString& text);
+    // The settings pane is as wide as its settings need, with room for their scroll bar.
+    void FitSettingsWidth();
 
     std::unique_ptr<Ui::FormFWProject> ui_;
     QWidget* content_ = nullptr;
     TVORExDBGrid* previewGrid_ = nullptr;
+    QScrollArea* settingsScroll_ = nullptr;
     QAction* abNext_ = nullptr;
     QAction* abPrevious_ = nullptr;
     TVORNamedObjectsList* namedGenerators_;

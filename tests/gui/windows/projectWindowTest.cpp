@@ -36,6 +36,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
@@ -496,13 +497,20 @@ TEST_P(ProjectWindowFont, NothingIsCutInANarrowWindow) {
                                     static_cast<TVORNamedObject*>(GeneratorOf(project, "ORDERS", "ORDERED_ON")),
                                     static_cast<TVORNamedObject*>(TableOf(project, "ORDERS"))}) {
         ASSERT_TRUE(form.SelectObject(object));
-        for (const QSize size : {QSize(1180, 700), QSize(1080, 560)}) {
+        for (const QSize size : {QSize(1180, 700), QSize(1080, 560), QSize(1600, 640), QSize(1366, 500)}) {
             SCOPED_TRACE(object->GetName() + " at " + std::to_string(size.width()) + "x" +
                          std::to_string(size.height()));
             form.resize(size);
             QTest::qWait(20);
             EXPECT_EQ(size, form.size());
             EXPECT_EQ("", fwtest::ClippedControls(&form));
+            // The settings scroll in a short window, never sideways.
+            auto* scroll = form.findChild<QScrollArea*>(QStringLiteral("SettingsScroll"));
+            ASSERT_NE(nullptr, scroll);
+            QWidget* settings = scroll->widget();
+            EXPECT_EQ("", fwtest::ClippedControls(settings));
+            EXPECT_LE(settings->minimumSizeHint().width(), scroll->viewport()->width());
+            EXPECT_GE(scroll->verticalScrollBar()->maximum(), settings->minimumSizeHint().height() - scroll->viewport()->height());
         }
     }
     // With room to spare the tree's caption stays on one line.
