@@ -90,6 +90,16 @@ protected:
                                           {"ORDER_LINES", 300}})
             sample.SetRows(table, rows);
     }
+    // A run of the customers that goes on until it is stopped: their EMAIL column's generator, for
+    // the test to make its values, without NULLs.
+    static TFWAttributeGenerator* EndlessCustomersEmail(TSampleProject& sample, int rows) {
+        sample.Project->Settings->SetValue("TIMEOUTSECONDS", "100000");
+        sample.SetRows("CUSTOMERS", rows);
+        TVORNamedObject* column = sample.Table("CUSTOMERS")->Attributes.FindByName("EMAIL");
+        auto* email = column ? dynamic_cast<TFWAttributeGenerator*>(column->Data) : nullptr;
+        if (email) email->NullFillFactor = 0;
+        return email;
+    }
     static QStringList Matching(const QStringList& lines, const QString& prefix) {
         QStringList out;
         for (const QString& line : lines)
@@ -460,15 +470,11 @@ TEST_F(GenerationWindows, RowsThatKeepFailingShowOnceWithTheirCountAndCancelStop
     TSampleDatabase db;
     TSampleProject sample;
     TFWProject& project = *sample.Project;
-    project.Settings->SetValue("TIMEOUTSECONDS", "100000");
-    sample.SetRows("CUSTOMERS", 5000000);
     // an e-mail address without "@" breaks the table's CHECK constraint on every row
-    TVORNamedObject* column = sample.Table("CUSTOMERS")->Attributes.FindByName("EMAIL");
-    auto* email = column ? dynamic_cast<TFWAttributeGenerator*>(column->Data) : nullptr;
+    TFWAttributeGenerator* email = EndlessCustomersEmail(sample, 5000000);
     ASSERT_NE(email, nullptr);
     email->FillType = fillValueFromList;
     email->PickListItems = "nobody";
-    email->NullFillFactor = 0;
     const QString failure = QStringLiteral("ORA-02290: check constraint (SAMPLE.CK_CUSTOMERS_EMAIL) violated");
     auto failureLines = [&](const QStringList& lines) {
         QStringList found;
@@ -606,14 +612,10 @@ TEST_F(GenerationWindows, RowsFailingFasterThanTheWindowCouldShowThemKeepItPaint
     TSampleDatabase db;
     TSampleProject sample;
     TFWProject& project = *sample.Project;
-    project.Settings->SetValue("TIMEOUTSECONDS", "100000");
-    sample.SetRows("CUSTOMERS", 50000000);
-    TVORNamedObject* column = sample.Table("CUSTOMERS")->Attributes.FindByName("EMAIL");
-    auto* email = column ? dynamic_cast<TFWAttributeGenerator*>(column->Data) : nullptr;
+    TFWAttributeGenerator* email = EndlessCustomersEmail(sample, 50000000);
     ASSERT_NE(email, nullptr);
     email->FillType = fillExpression;
     email->Expression = "[names]";
-    email->NullFillFactor = 0;
     TFailingRows rows(project);
     project.ExpressionExpander = [&rows](const std::string&, int64_t) { return rows.Expand(); };
     const QString failure = QString::fromLatin1(TFailingRows::Failure);
