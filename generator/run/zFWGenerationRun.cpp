@@ -110,9 +110,8 @@ std::string WithLargeObjectsInValues(const std::string& sql) {
     std::string head = sql.substr(0, returning);
     size_t from = values;
     for (int i = 0; i < params.Count(); ++i) {
-        const size_t blob = UpperCase(head).find("EMPTY_BLOB()", from);
-        const size_t clob = UpperCase(head).find("EMPTY_CLOB()", from);
-        const size_t at = std::min(blob, clob);
+        const std::string upperHead = UpperCase(head);
+        const size_t at = std::min(upperHead.find("EMPTY_BLOB()", from), upperHead.find("EMPTY_CLOB()", from));
         if (at == std::string::npos) return sql;
         const std::string param = Trim(params[i]);
         head.replace(at, 12, param);

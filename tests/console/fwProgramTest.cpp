@@ -114,6 +114,20 @@ protected:
         id.IntIncrementBy = 1;
     }
 
+    // An emulated Access 2003 database made in the file, with the tables of the script.
+    static void MakeAccessDatabase(const std::string& path, const std::string& script) {
+        TADOXCatalog catalog;
+        catalog.Create(AccessEmuConnectionString(path, "2003", "", true));
+        TADOConnection connection;
+        connection.SetConnectionString(AccessEmuConnectionString(path, "2003", "", false));
+        RunAccessScript(connection, script);
+    }
+    // Opens the connection on the emulated Access 2003 database in the file.
+    static void OpenAccess(TADOConnection& connection, const std::string& path) {
+        connection.SetConnectionString(AccessEmuConnectionString(path, "2003", "", false));
+        connection.Open();
+    }
+
     std::string dir_;
 };
 
@@ -389,14 +403,9 @@ TEST_F(FwProgram, OnlyTheTablesToGenerateAreValidated) {
 // field that may not be NULL, so that run is refused before it starts.
 TEST_F(FwProgram, SqlFileWithoutParentKeysToTakeIsRefused) {
     const std::string database = dir_ + "shop.mdb";
-    TADOXCatalog catalog;
-    catalog.Create(AccessEmuConnectionString(database, "2003", "", true));
-    TADOConnection connection;
-    connection.SetConnectionString(AccessEmuConnectionString(database, "2003", "", false));
-    RunAccessScript(connection, "CREATE TABLE [P] ([ID] COUNTER CONSTRAINT [PK_P] PRIMARY KEY, [NAME] TEXT(20));"
-                                "CREATE TABLE [K] ([ID] COUNTER, [PID] LONG NOT NULL, "
-                                "CONSTRAINT [KP] FOREIGN KEY ([PID]) REFERENCES [P] ([ID]))");
-    connection.Close();
+    MakeAccessDatabase(database, "CREATE TABLE [P] ([ID] COUNTER CONSTRAINT [PK_P] PRIMARY KEY, [NAME] TEXT(20));"
+                                 "CREATE TABLE [K] ([ID] COUNTER, [PID] LONG NOT NULL, "
+                                 "CONSTRAINT [KP] FOREIGN KEY ([PID]) REFERENCES [P] ([ID]))");
     TFWProject project;
     project.DataDictionary->SetDBID("msaccess2003");
     project.DBParams->SetValue("DatabaseFile", database);
@@ -426,16 +435,11 @@ TEST_F(FwProgram, SqlFileWithoutParentKeysToTakeIsRefused) {
 // gives it none, and neither the run into the database nor the SQL file's load fails a row.
 TEST_F(FwProgram, YesNoColumnsOfANewAccessProjectGetNoNulls) {
     auto makeDatabase = [](const std::string& path) {
-        TADOXCatalog catalog;
-        catalog.Create(AccessEmuConnectionString(path, "2003", "", true));
-        TADOConnection connection;
-        connection.SetConnectionString(AccessEmuConnectionString(path, "2003", "", false));
-        RunAccessScript(connection, "CREATE TABLE [F] ([ID] LONG CONSTRAINT [PK_F] PRIMARY KEY, [PAID] YESNO)");
+        MakeAccessDatabase(path, "CREATE TABLE [F] ([ID] LONG CONSTRAINT [PK_F] PRIMARY KEY, [PAID] YESNO)");
     };
     auto count = [](const std::string& path) {
         TADOConnection connection;
-        connection.SetConnectionString(AccessEmuConnectionString(path, "2003", "", false));
-        connection.Open();
+        OpenAccess(connection, path);
         TADOQuery q(&connection);
         q.SetSQLText("SELECT COUNT(*) FROM [F]");
         q.Open();
@@ -457,8 +461,7 @@ TEST_F(FwProgram, YesNoColumnsOfANewAccessProjectGetNoNulls) {
     const std::string fresh = dir_ + "fresh.mdb";
     makeDatabase(fresh);
     TADOConnection connection;
-    connection.SetConnectionString(AccessEmuConnectionString(fresh, "2003", "", false));
-    connection.Open();
+    OpenAccess(connection, fresh);
     EXPECT_NO_THROW(RunAccessScript(connection, fwtest::ReadFile(sql)));
     connection.Close();
     EXPECT_EQ("60", count(fresh));
@@ -470,17 +473,10 @@ TEST_F(FwProgram, YesNoColumnsOfANewAccessProjectGetNoNulls) {
 TEST_F(FwProgram, CurrencyAndDecimalLimitsArriveExactlyOrAreRefused) {
     const char* const script = "CREATE TABLE [A] ([ID] LONG CONSTRAINT [PK_A] PRIMARY KEY, [M] CURRENCY, "
                                "[Q] DECIMAL(18,4), [P] DECIMAL(28,0))";
-    auto makeDatabase = [&](const std::string& path) {
-        TADOXCatalog catalog;
-        catalog.Create(AccessEmuConnectionString(path, "2003", "", true));
-        TADOConnection connection;
-        connection.SetConnectionString(AccessEmuConnectionString(path, "2003", "", false));
-        RunAccessScript(connection, script);
-    };
+    auto makeDatabase = [&](const std::string& path) { MakeAccessDatabase(path, script); };
     auto rows = [](const std::string& path) {
         TADOConnection connection;
-        connection.SetConnectionString(AccessEmuConnectionString(path, "2003", "", false));
-        connection.Open();
+        OpenAccess(connection, path);
         TADOQuery q(&connection);
         q.SetSQLText("SELECT [ID], [M], [Q], [P] FROM [A] ORDER BY [ID]");
         std::vector<std::string> out;
@@ -534,8 +530,7 @@ TEST_F(FwProgram, CurrencyAndDecimalLimitsArriveExactlyOrAreRefused) {
     makeDatabase(fresh);
     {
         TADOConnection connection;
-        connection.SetConnectionString(AccessEmuConnectionString(fresh, "2003", "", false));
-        connection.Open();
+        OpenAccess(connection, fresh);
         EXPECT_NO_THROW(RunAccessScript(connection, fwtest::ReadFile(sql)));
     }
     EXPECT_EQ(expected, rows(fresh));
@@ -556,8 +551,7 @@ TEST_F(FwProgram, CurrencyAndDecimalLimitsArriveExactlyOrAreRefused) {
         r = RunFw({"-file", file, "-ot", "SQL", "-of", sql});
         EXPECT_EQ(0, r.status) << r.output;
         TADOConnection connection;
-        connection.SetConnectionString(AccessEmuConnectionString(fresh, "2003", "", false));
-        connection.Open();
+        OpenAccess(connection, fresh);
         const std::string error = fwtest::ErrorOf([&] { RunAccessScript(connection, fwtest::ReadFile(sql)); });
         EXPECT_NE(std::string::npos, error.find(messages[i])) << error;
     }
