@@ -37,9 +37,9 @@ const char* const PasswordUnreadableMessage =
 namespace {
 
 const char* const kPasswordParam = "PASSWORD";
-// The folder of the makers' own builds that older project files may name; read as the program
+// A folder that older project files may name for the program's own files; read as the program
 // folder, like %APPDIR%.
-const char* const kMakersBuildFolder = "/usr/src/fillwright/build/bin/";
+const char* const kOlderProgramFolder = "/usr/src/fillwright/build/bin/";
 
 const char* const kGenerateTestData = "ep_GenerateTestData";
 const char* const kVisibleInProject = "ep_VisibleInProject";
@@ -291,7 +291,7 @@ void TFWProject::ReadContent(const std::string& text, bool converted) {
         const std::string name = DBParams->GetName(i);
         const std::string value = DBParams->GetValue(name);
         std::string local = StringReplace(value, "%APPDIR%", GetAppFolder(), rfReplaceAll | rfIgnoreCase);
-        local = StringReplace(local, kMakersBuildFolder, GetAppFolder(), rfReplaceAll | rfIgnoreCase);
+        local = StringReplace(local, kOlderProgramFolder, GetAppFolder(), rfReplaceAll | rfIgnoreCase);
         if (local != value) DBParams->SetValue(name, local);
     }
     // The password lives in the connection parameters only, never in the settings.

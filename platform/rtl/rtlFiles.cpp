@@ -468,7 +468,7 @@ std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string
         std::string name = FromOsPath(e->d_name);
         bool dots = name == "." || name == "..";
         if (dots && !includeDots) continue;
-        // As on the original platform, "*.*" lists every entry, with or without an extension.
+        // As on Windows, "*.*" lists every entry, with or without an extension.
         if (mask != "*.*" && !MatchesMask(name, mask)) continue;
         DirEntry entry;
         entry.name = name;
