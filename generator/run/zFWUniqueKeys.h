@@ -15,11 +15,11 @@
 // that has a NULL in a key column. A key with a column that the run does not fill (the database
 // gives it its default, a trigger or a number of its own) is not checked.
 //
-// Memory: per key and row, the key's text (for each column its literal and the length of it, for
-// example 10 bytes for two whole numbers of up to three digits) and about 2 bytes more in the store of
-// texts, plus one 8-byte slot of a hash table kept between 3/8 and 3/4 full (11 to 22 bytes a row);
-// 23 to 34 bytes a row for a key of two such numbers. The keys of a table are freed when the table
-// is finished.
+// Memory: per key and row, the key's text (for each column its literal, preceded by the literal's
+// length in digits and ":"; 16 bytes for two numbers of six digits) and one byte of its length in a
+// store of texts that grows by chunks, plus one 8-byte slot of a hash table kept between 3/8 and
+// 3/4 full (11 to 22 bytes a row): about 42 bytes a row for a key of two numbers of six digits. The
+// keys of a table are freed when the table is finished.
 #pragma once
 
 #include "db/zSQLUtils.h"
