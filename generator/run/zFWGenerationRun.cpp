@@ -843,9 +843,6 @@ void TFWGenerationRun::PrepareUniqueKeys(TVOREntity* table) {
             connected_ = true;
         }
         keys_->ReadRows(*connection_, project_.GetDatabaseSettings(), table->GetDMLQuotedQualifiedName());
-    } catch (const EDatabaseError& e) {
-        if (EndsRun(e)) throw;
-        Log(Format(UnreadKeysMessage, {table->GetNonQuotedQualifiedName()}) + e.what());
     } catch (const std::exception& e) {
         Log(Format(UnreadKeysMessage, {table->GetNonQuotedQualifiedName()}) + e.what());
     }

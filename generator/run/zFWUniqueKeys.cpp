@@ -72,8 +72,7 @@ void CollectKeys(TVOREntity* table, const std::string& dbid, std::vector<KeyDefi
 } // namespace
 
 const char* const UnreadKeysMessage =
-    "The keys of the rows that table \"%s\" holds could not be read; the SQL file repeats none of the keys it "
-    "writes itself. ";
+    "The rows that table \"%s\" holds could not be read, so the SQL file may repeat their keys: ";
 
 std::string UniqueKeyViolationMessage(const std::string& dbid, const std::string& owner, const std::string& table,
                                       const std::string& keyName, const std::vector<std::string>& columns) {

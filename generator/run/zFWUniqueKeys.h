@@ -48,8 +48,8 @@ std::string UniqueKeyViolationMessage(const std::string& dbid, const std::string
                                       const std::string& keyName, const std::vector<std::string>& columns);
 
 // The log line of a SQL-file run that cannot read the rows of a table it does not empty ("%s": the
-// table's non-quoted qualified name; the failure's message follows): the table's keys are then kept
-// for the rows of the run only.
+// table's non-quoted qualified name; the failure's message follows); the table's keys are then kept
+// apart for the rows of the run only.
 extern const char* const UnreadKeysMessage;
 
 class TFWUniqueKeys {

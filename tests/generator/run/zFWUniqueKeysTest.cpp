@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <memory>
@@ -192,4 +193,31 @@ TEST(UniqueKeys, TheKeysOfARowTakeFewBytes) {
         EXPECT_EQ(TDBErrorCategory::Constraint, e.Category());
     }
     filler.Free();
+}
+
+// A table the database does not hold (or cannot show): the run says that it could not read its
+// rows, and its file still repeats none of the keys it writes.
+TEST(UniqueKeys, ATableWhoseRowsCannotBeReadKeepsTheKeysOfTheRun) {
+    fwtest::EmulatedOracle db{{{"SCOTT", "tiger"}}};
+    fwtest::RunProject p;
+    TVOREntity* t = p.Table("K", 2);
+    TVORAttribute* a = p.Column(t, "A", "NUMBER", "10");
+    TVORAttribute* b = p.Column(t, "B", "NUMBER", "10");
+    t->AddToPrimaryKey(a);
+    t->AddToPrimaryKey(b);
+    p.Link();
+    fwtest::RunProject::List(a, "1");
+    fwtest::RunProject::List(b, "1\r\n1\r\n2");
+    fwtest::EmulatedOracle::LogOnParams(*p.project->DBParams, "scott", "tiger");
+    p.project->OutputFileName = fwtest::MakeTempDir("keys") + "k.sql";
+    TFWRunResult result;
+    ASSERT_TRUE(p.project->Generate(RunModeSQLFile, &result));
+    EXPECT_EQ(2, result.Tables[0].Rows);
+    EXPECT_EQ(1, result.Tables[0].FailedRows);
+    const std::string unread = Format(UnreadKeysMessage, {std::string("K")});
+    EXPECT_EQ(1, std::count_if(p.log.begin(), p.log.end(),
+                               [&](const std::string& line) { return StartsStr(unread, line); }));
+    const std::string file = fwtest::ReadFile(p.project->OutputFileName);
+    EXPECT_NE(std::string::npos, file.find("VALUES (1,1)")) << file;
+    EXPECT_NE(std::string::npos, file.find("VALUES (1,2)")) << file;
 }
