@@ -823,8 +823,8 @@ void TFWGenerationRun::WriteFileStatement() {
 
 // The keys of more than one column of the table, and for a table that the run does not empty, the
 // keys of the rows it holds, read through the run's connection (connected for them when the run has
-// not connected yet). A table whose rows cannot be read is logged, and its keys are kept for the
-// rows of the run only.
+// not connected yet, and not tried again once that failed). A table whose rows cannot be read is
+// logged, and its keys are kept for the rows of the run only.
 void TFWGenerationRun::PrepareUniqueKeys(TVOREntity* table) {
     keys_ = std::make_unique<TFWUniqueKeys>();
     std::string owner = table->SchemaName;
@@ -839,11 +839,13 @@ void TFWGenerationRun::PrepareUniqueKeys(TVOREntity* table) {
     if (std::find(emptied_.begin(), emptied_.end(), table) != emptied_.end()) return;
     try {
         if (!connected_) {
+            if (!keysUnreachable_.empty()) throw std::runtime_error(keysUnreachable_);
             connection_->Connect();
             connected_ = true;
         }
         keys_->ReadRows(*connection_, project_.GetDatabaseSettings(), table->GetDMLQuotedQualifiedName());
     } catch (const std::exception& e) {
+        if (!connected_) keysUnreachable_ = e.what();
         Log(Format(UnreadKeysMessage, {table->GetNonQuotedQualifiedName()}) + e.what());
     }
 }

@@ -321,6 +321,7 @@ private:
     // database, which refuses repeated keys itself)
     void PrepareUniqueKeys(TVOREntity* table);
     std::unique_ptr<TFWUniqueKeys> keys_;
+    std::string keysUnreachable_; // why the connection for them failed: it is not tried again
 };
 
 } // namespace fw

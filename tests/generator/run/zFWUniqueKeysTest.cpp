@@ -6,6 +6,7 @@
 #include "core/model/zAttribute.h"
 #include "core/model/zEntity.h"
 #include "db/support/oracleEmulation.h"
+#include "core/text/zStringUtils.h"
 #include "db/zCreateDBConnection.h"
 #include "db/zDBDrivers.h"
 #include "db/zDBQuery.h"
@@ -195,29 +196,47 @@ TEST(UniqueKeys, TheKeysOfARowTakeFewBytes) {
     filler.Free();
 }
 
-// A table the database does not hold (or cannot show): the run says that it could not read its
-// rows, and its file still repeats none of the keys it writes.
+// A table the database does not hold, and tables of a database that cannot be reached (connected
+// for the first only): the run says for each that it could not read its rows, with why, and its
+// file still repeats none of the keys it writes.
 TEST(UniqueKeys, ATableWhoseRowsCannotBeReadKeepsTheKeysOfTheRun) {
     fwtest::EmulatedOracle db{{{"SCOTT", "tiger"}}};
-    fwtest::RunProject p;
-    TVOREntity* t = p.Table("K", 2);
-    TVORAttribute* a = p.Column(t, "A", "NUMBER", "10");
-    TVORAttribute* b = p.Column(t, "B", "NUMBER", "10");
-    t->AddToPrimaryKey(a);
-    t->AddToPrimaryKey(b);
-    p.Link();
-    fwtest::RunProject::List(a, "1");
-    fwtest::RunProject::List(b, "1\r\n1\r\n2");
-    fwtest::EmulatedOracle::LogOnParams(*p.project->DBParams, "scott", "tiger");
-    p.project->OutputFileName = fwtest::MakeTempDir("keys") + "k.sql";
-    TFWRunResult result;
-    ASSERT_TRUE(p.project->Generate(RunModeSQLFile, &result));
-    EXPECT_EQ(2, result.Tables[0].Rows);
-    EXPECT_EQ(1, result.Tables[0].FailedRows);
-    const std::string unread = Format(UnreadKeysMessage, {std::string("K")});
-    EXPECT_EQ(1, std::count_if(p.log.begin(), p.log.end(),
-                               [&](const std::string& line) { return StartsStr(unread, line); }));
-    const std::string file = fwtest::ReadFile(p.project->OutputFileName);
-    EXPECT_NE(std::string::npos, file.find("VALUES (1,1)")) << file;
-    EXPECT_NE(std::string::npos, file.find("VALUES (1,2)")) << file;
+    for (const char* password : {"tiger", "wrong"}) {
+        SCOPED_TRACE(password);
+        fwtest::RunProject p;
+        for (const char* name : {"K", "L"}) {
+            TVOREntity* t = p.Table(name, 2);
+            t->AddToPrimaryKey(p.Column(t, "A", "NUMBER", "10"));
+            t->AddToPrimaryKey(p.Column(t, "B", "NUMBER", "10"));
+        }
+        p.Link();
+        for (const char* name : {"K", "L"}) {
+            auto* t = dynamic_cast<TVOREntity*>(p.project->DataDictionary->FindEntity(name));
+            fwtest::RunProject::List(t->GetAttribute(0), "1");
+            fwtest::RunProject::List(t->GetAttribute(1), "1\r\n1\r\n2");
+        }
+        fwtest::EmulatedOracle::LogOnParams(*p.project->DBParams, "scott", password);
+        p.project->OutputFileName = fwtest::MakeTempDir("keys") + "k.sql";
+        TFWRunResult result;
+        ASSERT_TRUE(p.project->Generate(RunModeSQLFile, &result));
+        ASSERT_EQ(2u, result.Tables.size());
+        std::vector<std::string> reasons;
+        for (const char* name : {"K", "L"}) {
+            const std::string unread = Format(UnreadKeysMessage, {std::string(name)});
+            for (const std::string& line : p.log)
+                if (StartsStr(unread, line)) reasons.push_back(line.substr(unread.size()));
+        }
+        ASSERT_EQ(2u, reasons.size());
+        EXPECT_FALSE(reasons[0].empty());
+        if (std::string(password) == "wrong") {
+            EXPECT_EQ(reasons[0], reasons[1]);
+        }
+        for (const TFWTableRunResult& table : result.Tables) {
+            EXPECT_EQ(2, table.Rows) << table.Name;
+            EXPECT_EQ(1, table.FailedRows) << table.Name;
+        }
+        const std::string file = fwtest::ReadFile(p.project->OutputFileName);
+        for (const char* values : {"VALUES (1,1)", "VALUES (1,2)"})
+            EXPECT_EQ(2, CountOccurrences(file, values)) << file;
+    }
 }
