@@ -320,6 +320,7 @@ private:
     // the keys of more than one column of the table a SQL-file run fills (nil in a run into the
     // database, which refuses repeated keys itself)
     void PrepareUniqueKeys(TVOREntity* table);
+    void ReadUniqueKeys(TVOREntity* table);
     std::unique_ptr<TFWUniqueKeys> keys_;
     std::string keysUnreachable_; // why the connection for them failed: it is not tried again
 };

@@ -89,10 +89,10 @@ std::string UniqueKeyViolationMessage(const std::string& dbid, const std::string
     return "UNIQUE constraint failed: " + names;
 }
 
-void TFWUniqueKeys::Prepare(const TFWRowFiller& filler, TDBQuery& query, const std::string& dbid,
-                            const std::string& owner, const std::string& dateFormat, const std::string& timeFormat) {
+void TFWUniqueKeys::Prepare(const TFWRowFiller& filler, const std::string& dbid, const std::string& owner) {
     keys_.clear();
-    query_ = &query;
+    filler_ = &filler;
+    query_ = nullptr;
     allNullsOnly_ = IsOracle(dbid);
     TVOREntity* table = filler.Table();
     if (!table) return;
@@ -103,12 +103,12 @@ void TFWUniqueKeys::Prepare(const TFWRowFiller& filler, TDBQuery& query, const s
         key.Used = TFWUsedValues(definition.IgnoreCase);
         std::vector<std::string> names;
         for (const TVORAttribute* column : definition.Columns) {
+            bool filled = false;
+            for (const TFWColumnState& c : filler.Columns)
+                if (c.Column == column && c.FillType != fillNone) filled = true;
+            if (!filled) break;
             Part part;
             part.Column = column;
-            for (const TFWColumnState& c : filler.Columns)
-                if (c.Column == column && c.FillType != fillNone) part.Param = c.Param;
-            if (!part.Param) break;
-            part.Literal = TSQLLiteralWriter(query, table, column, ParamColumnTypeGroup(column), dateFormat, timeFormat);
             key.Parts.push_back(std::move(part));
             names.push_back(column->GetName());
         }
@@ -117,6 +117,19 @@ void TFWUniqueKeys::Prepare(const TFWRowFiller& filler, TDBQuery& query, const s
         key.Message = UniqueKeyViolationMessage(dbid, owner, table->GetName(), definition.Name, names);
         keys_.push_back(std::move(key));
     }
+}
+
+void TFWUniqueKeys::Bind(TDBQuery& query, const std::string& dateFormat, const std::string& timeFormat) {
+    query_ = &query;
+    const TVOREntity* table = filler_->Table();
+    for (Key& key : keys_)
+        for (Part& part : key.Parts) {
+            for (const TFWColumnState& c : filler_->Columns)
+                if (c.Column == part.Column && c.FillType != fillNone) part.Param = c.Param;
+            if (!part.Param) throw std::runtime_error("Parameter '" + part.Column->GetName() + "' not found");
+            part.Literal =
+                TSQLLiteralWriter(query, table, part.Column, ParamColumnTypeGroup(part.Column), dateFormat, timeFormat);
+        }
 }
 
 template <typename ValueOf> void TFWUniqueKeys::MakeText(Key& key, const ValueOf& value) {

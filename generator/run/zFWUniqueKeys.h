@@ -55,13 +55,15 @@ extern const char* const UnreadKeysMessage;
 class TFWUniqueKeys {
 public:
     // Finds the table's keys of more than one column whose columns the filler fills (after the
-    // filler's BindParams): the primary key, the unique constraints, the unique indexes (one key
-    // for each set of columns, the first of these to name it). dbid is the project's database id,
-    // owner the schema that holds the table as the database names it; the formats are the run's.
-    void Prepare(const TFWRowFiller& filler, TDBQuery& query, const std::string& dbid, const std::string& owner,
-                 const std::string& dateFormat, const std::string& timeFormat);
+    // filler's Prepare): the primary key, the unique constraints, the unique indexes (one key for
+    // each set of columns, the first of these to name it). dbid is the project's database id, owner
+    // the schema that holds the table as the database names it.
+    void Prepare(const TFWRowFiller& filler, const std::string& dbid, const std::string& owner);
+    // Finds the keys' parameters of the query's INSERT (after the filler's BindParams); their
+    // literals take the run's date and time formats.
+    void Bind(TDBQuery& query, const std::string& dateFormat, const std::string& timeFormat);
     bool Empty() const { return keys_.empty(); }
-    // Keeps the keys of the rows the table holds (its name as DML takes it), read through the
+    // Keeps the keys of the rows the table holds (its name as DML takes it; after Bind), read through the
     // connection, names quoted by the definition; raises when the table cannot be read.
     void ReadRows(TDBConnection& connection, const TVORDatabaseSettings* settings, const std::string& tableName);
     // Makes the keys of the query's row; raises the database's message (EDatabaseError, a
@@ -93,6 +95,7 @@ private:
     template <typename ValueOf> void MakeText(Key& key, const ValueOf& value);
 
     std::vector<Key> keys_;
+    const TFWRowFiller* filler_ = nullptr;
     TDBQuery* query_ = nullptr;
     bool allNullsOnly_ = false; // only rows whose key columns are all NULL never conflict (Oracle)
     TVariant value_;

@@ -172,7 +172,8 @@ TEST(UniqueKeys, TheKeysOfARowTakeFewBytes) {
     query->PrepareParamTypes();
     filler.BindParams(*query);
     TFWUniqueKeys keys;
-    keys.Prepare(filler, *query, "oracle9", "SCOTT", "YYYY-MM-DD", "HH:MM:SS");
+    keys.Prepare(filler, "oracle9", "SCOTT");
+    keys.Bind(*query, "YYYY-MM-DD", "HH:MM:SS");
     ASSERT_FALSE(keys.Empty());
     const size_t rows = 100000;
     for (size_t i = 0; i < rows; ++i) {
