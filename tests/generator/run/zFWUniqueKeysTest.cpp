@@ -39,6 +39,8 @@ struct KeyDatabase {
     // Makes the database with the table K (A a whole number, B a text of 5, a unique key K_U over
     // both) holding the row (1, 'x') in the folder, and sets the project's parameters for it.
     std::function<void(const std::string& folder, TVORSettingsList& params)> Make;
+    // The tries that repeat a key: texts compare with their case in DBISAM, without it in Access.
+    int FailedRows;
 };
 
 std::string Scalar(TDBConnection& connection, const std::string& sql) {
@@ -60,7 +62,8 @@ const KeyDatabase kDatabases[] = {
                                         "CREATE UNIQUE INDEX K_U ON K (A, B);\r\n"
                                         "INSERT INTO K (A, B) VALUES (1, 'x');\r\n");
          connection->Disconnect();
-     }},
+     },
+     1},
     {"Access", "msaccess2003",
      [](const std::string& folder, TVORSettingsList& params) {
          const std::string file = folder + "k.mdb";
@@ -71,7 +74,8 @@ const KeyDatabase kDatabases[] = {
          connection.SetConnectionString(AccessEmuConnectionString(file, "2003", "", false));
          RunAccessScript(connection, "CREATE TABLE [K] ([A] LONG, [B] TEXT(5), CONSTRAINT [K_U] UNIQUE ([A], [B]));"
                                      "INSERT INTO [K] ([A], [B]) VALUES (1, 'x')");
-     }},
+     },
+     3},
 };
 
 void PrintTo(const KeyDatabase& database, std::ostream* out) {
@@ -82,9 +86,10 @@ class UniqueKeysOf : public ::testing::TestWithParam<KeyDatabase> {};
 
 } // namespace
 
-// The table keeps its row (1, x); the tries make (1,x) (2,x) (1,y) (2,x) (1,x) (2,y): the first and
-// the last two but one repeat a key, and fail with the message the database itself gives for a
-// repeated key of the table; the file loads into the table.
+// The table keeps its row (1, x); the tries make (1,x) (2,X) (1,y) (2,x) (1,X) (2,y): the first
+// repeats a key, and where texts compare without their case the 4th and the 5th do too; they fail
+// with the message the database itself gives for a repeated key of the table; the file loads into
+// the table.
 TEST_P(UniqueKeysOf, ASqlFileRepeatsNoKeyAndFailsTheRowAsTheDatabaseDoes) {
     const KeyDatabase& database = GetParam();
     const std::string folder = fwtest::MakeTempDir("keys");
@@ -112,7 +117,7 @@ TEST_P(UniqueKeysOf, ASqlFileRepeatsNoKeyAndFailsTheRowAsTheDatabaseDoes) {
     TVORNamedObjectsList tables;
     project.DataDictionary->GetEntities(tables);
     project.IncludeTables(tables);
-    for (const auto& [column, items] : {std::pair<const char*, const char*>{"A", "1\r\n2"}, {"B", "x\r\nx\r\ny"}}) {
+    for (const auto& [column, items] : {std::pair<const char*, const char*>{"A", "1\r\n2"}, {"B", "x\r\nX\r\ny"}}) {
         auto* table = dynamic_cast<TVOREntity*>(tables[0]);
         ASSERT_NE(nullptr, table);
         auto* c = dynamic_cast<TVORAttribute*>(table->Attributes.FindByName(column));
@@ -130,7 +135,7 @@ TEST_P(UniqueKeysOf, ASqlFileRepeatsNoKeyAndFailsTheRowAsTheDatabaseDoes) {
     ASSERT_TRUE(project.Generate(RunModeSQLFile, &result));
     ASSERT_EQ(1u, result.Tables.size());
     EXPECT_EQ(3, result.Tables[0].Rows);
-    EXPECT_EQ(3, result.Tables[0].FailedRows);
+    EXPECT_EQ(database.FailedRows, result.Tables[0].FailedRows);
     ASSERT_EQ(1u, result.Tables[0].Failures.size());
     EXPECT_EQ(refused, result.Tables[0].Failures[0].Message);
 
