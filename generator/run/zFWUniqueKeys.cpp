@@ -136,17 +136,18 @@ template <typename ValueOf> void TFWUniqueKeys::MakeText(Key& key, const ValueOf
     key.Text.clear();
     size_t nulls = 0;
     for (size_t k = 0; k < key.Parts.size(); ++k) {
+        // each column as the length of its literal, ":" and the literal; a NULL as "-"
         const TVariant& v = value(k);
-        literal_.clear();
-        if (v.IsNull())
+        if (v.IsNull()) {
             ++nulls;
-        else
-            key.Parts[k].Literal.Append(v, true, literal_);
-        // each column as the length of its literal and the literal; NULL as "-"
-        if (v.IsNull())
             key.Text += '-';
-        else
-            key.Text += IntToStr(static_cast<int64_t>(literal_.size())) + ":" + literal_;
+            continue;
+        }
+        literal_.clear();
+        key.Parts[k].Literal.Append(v, true, literal_);
+        key.Text += IntToStr(static_cast<int64_t>(literal_.size()));
+        key.Text += ':';
+        key.Text += literal_;
     }
     key.Skip = allNullsOnly_ ? nulls == key.Parts.size() : nulls > 0;
 }
