@@ -4,6 +4,7 @@
 #include "core/text/zFileUtils.h"
 #include "core/text/zGlobals.h"
 #include "core/text/zStringUtils.h"
+#include "db/zLogger.h"
 #include "generator/project/zFWProject.h"
 #include "generator/zFWGlobals.h"
 #include "platform/rtl/rtlFiles.h"
@@ -155,8 +156,8 @@ void TVORFWConsole::RunGeneration() {
     // The tables the run will fill are the ones to check, as the desktop program checks them.
     TVORNamedObjectsList tables;
     project.GetGenerationOrder(tables);
-    project.OnLog = [this](TFWProject*, uint8_t level, const std::string& text, TVORNamedObject*) {
-        OnSettingsError(level, text);
+    project.OnLog = [this](TFWProject*, uint8_t level, const std::string& text, TVORNamedObject* object) {
+        OnSettingsError(level, text, object);
     };
     const int mode = SameText(Trim(GivenParameters.GetValue("ot")), "SQL") ? 2 : 1;
     project.ValidateTables(tables, mode);
@@ -253,7 +254,11 @@ bool TVORFWConsole::ReportEnd() {
     return failures;
 }
 
-void TVORFWConsole::OnSettingsError(uint8_t level, const std::string& text) {
+void TVORFWConsole::OnSettingsError(uint8_t level, const std::string& text, TVORNamedObject* object) {
+    if (level == LogLevelWarning) {
+        WriteLines("Warning: " + (object ? object->GetDisplayName() + ": " : std::string()) + text);
+        return;
+    }
     if (level != 3) return;
     ExitCode = -1;
     throw std::runtime_error("Error found in settings. " + text);

@@ -5,6 +5,9 @@
 // code: 0 done, -1 a parameter or settings error, -2 a time-out, -13 a project of another version,
 // 1 any other failure, 128 + the signal's number after an interrupt (Ctrl+C) or a termination request.
 //
+// Before the run it prints each warning of the validation on a line of its own ("Warning: ..."
+// with the table and column it concerns); a validation error ends the program with -1.
+//
 // Each table's line ends with its percentage and its count of failed rows ("100% (Failures: 3).
 // Finished." for a table that got all its rows after failed ones); the first row of a table that
 // fails with a message prints that message (and the row's statement) on a line of its own, and the
@@ -61,8 +64,9 @@ public:
     // Loads and validates the project, runs the generation and reports its outcome.
     void RunGeneration();
 
-    // The progress handlers set on the project.
-    void OnSettingsError(uint8_t level, const std::string& text);
+    // The handlers set on the project. A warning of the validation is printed ("Warning: ", the
+    // column or table it concerns and ": ", the message) and the run goes on; the first error ends it.
+    void OnSettingsError(uint8_t level, const std::string& text, TVORNamedObject* object = nullptr);
     void OnRunLog(uint8_t level, const std::string& text);
     void OnTableStart(const std::string& tableName, int number, int count);
     void OnTableProgress(int percent);

@@ -18,6 +18,7 @@
 #include "db/zSQLUtils.h"
 #include "generator/project/zFWProject.h"
 #include "generator/project/zFWUtils.h"
+#include "generator/run/zFWUniqueKeys.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
 #include "platform/sqlite/sqliteConnection.h"
@@ -724,6 +725,8 @@ void TFWGenerationRun::FillTable(TVOREntity* table, int number, int count) {
         filler_->Free();
         throw;
     }
+    // (before the INSERT is bound: it may connect the run)
+    if (mode_ == RunModeSQLFile) PrepareUniqueKeys(table);
 
     TVORNamedObjectsList columns;
     for (const TFWColumnState& c : filler_->Columns)
@@ -735,6 +738,7 @@ void TFWGenerationRun::FillTable(TVOREntity* table, int number, int count) {
     query_->PrepareParamTypes();
     filler_->BindParams(*query_);
     if (mode_ == RunModeSQLFile) PrepareFileStatement();
+    if (keys_) ReadUniqueKeys(table);
 
     j_ = 0;
     inTable_ = true;
@@ -758,6 +762,7 @@ void TFWGenerationRun::FillTable(TVOREntity* table, int number, int count) {
         if (!text.empty()) RunOrWriteScript(text + Terminator());
     }
     filler_->Free();
+    keys_.reset();
     if (mode_ == RunModeSQLFile) WriteText("\r\n\r\n\r\n");
     inTable_ = false;
     if (project_.Running && project_.OnTableEnd) project_.OnTableEnd(&project_, name, number - 1, count);
@@ -818,6 +823,45 @@ void TFWGenerationRun::WriteFileStatement() {
     if (out_.size() >= OutputPiece) FlushOutput();
 }
 
+// The keys of more than one column of the table. For a table that the run does not empty, the run
+// reads the keys of the rows it holds through its connection, which it connects for them here, before
+// the table's INSERT is bound, when it has not connected yet (and not again once that failed).
+void TFWGenerationRun::PrepareUniqueKeys(TVOREntity* table) {
+    keys_ = std::make_unique<TFWUniqueKeys>();
+    std::string owner = table->SchemaName;
+    if (owner.empty() && project_.DBParams) owner = project_.DBParams->GetValue("SCHEMANAME");
+    if (owner.empty() && project_.DBParams) owner = project_.DBParams->GetValue("USERNAME");
+    if (table->SchemaName.empty()) owner = UpperCase(owner);
+    keys_->Prepare(*filler_, project_.DataDictionary->GetDBID(), owner);
+    if (keys_->Empty()) {
+        keys_.reset();
+        return;
+    }
+    if (connected_ || !keysUnreachable_.empty()) return;
+    if (std::find(emptied_.begin(), emptied_.end(), table) != emptied_.end()) return;
+    try {
+        connection_->Connect();
+        connected_ = true;
+    } catch (const std::exception& e) {
+        keysUnreachable_ = e.what();
+        if (keysUnreachable_.empty()) keysUnreachable_ = "The database could not be reached.";
+    }
+}
+
+// Binds the keys to the table's INSERT and, for a table that the run does not empty, keeps the keys
+// of the rows it holds. A table whose rows cannot be read is logged, and its keys are kept for the
+// rows of the run only.
+void TFWGenerationRun::ReadUniqueKeys(TVOREntity* table) {
+    keys_->Bind(*query_, dateFormat_, timeFormat_);
+    if (std::find(emptied_.begin(), emptied_.end(), table) != emptied_.end()) return;
+    try {
+        if (!connected_) throw std::runtime_error(keysUnreachable_);
+        keys_->ReadRows(*connection_, project_.GetDatabaseSettings(), table->GetDMLQuotedQualifiedName());
+    } catch (const std::exception& e) {
+        Log(Format(UnreadKeysMessage, {table->GetNonQuotedQualifiedName()}) + e.what());
+    }
+}
+
 std::string TFWGenerationRun::StatementWithValues() {
     return ExpandQueryParams(*query_, filler_->Table(), dateFormat_, timeFormat_);
 }
@@ -831,10 +875,13 @@ void TFWGenerationRun::OneRow(TVOREntity* table) {
         filler_->FillRow(retry_);
         if (n_ > 0 && k_ == 0) BeginTransaction();
         ++k_;
-        if (mode_ == RunModeDatabase)
+        if (mode_ == RunModeDatabase) {
             query_->ExecSQL();
-        else
+        } else {
+            if (keys_) keys_->Check();
             WriteFileStatement();
+            if (keys_) keys_->Keep();
+        }
         ++j_;
         const uint64_t now = Now();
         if ((now - tableStart_) % 200 == 0 && project_.OnEstimate)

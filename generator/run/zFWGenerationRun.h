@@ -24,6 +24,9 @@
 // run). A run that ends before all its rows are made (cancelled, timed out, or ended by an
 // exception) logs the tables that it emptied and did not fill again (EmptiedNotRefilledMessage).
 //
+// A SQL-file run refuses a row that repeats the values of a key of more than one column, as the
+// database would, with the database's message (zFWUniqueKeys.h), and that row fails like any other.
+//
 // A failed row is logged with the message, " SQL: " and the statement with its values, and tried
 // again with fresh values; the table's result keeps each message once with its count. A database
 // error whose category says the database itself can no longer be used (I/O, interrupted) ends the
@@ -63,6 +66,7 @@ namespace fw {
 class TDBConnection;
 class TDBQuery;
 class TFWProject;
+class TFWUniqueKeys;
 class TVORAttribute;
 class TVOREntity;
 class TVORNamedObjectsList;
@@ -312,6 +316,13 @@ private:
     // the journal of the triggers this run disabled (nil without one), and its entries
     std::unique_ptr<TFWTriggerJournal> journal_;
     std::vector<TFWJournalTrigger> journalTriggers_;
+
+    // the keys of more than one column of the table a SQL-file run fills (nil in a run into the
+    // database, which refuses repeated keys itself)
+    void PrepareUniqueKeys(TVOREntity* table);
+    void ReadUniqueKeys(TVOREntity* table);
+    std::unique_ptr<TFWUniqueKeys> keys_;
+    std::string keysUnreachable_; // why the connection for them failed: it is not tried again
 };
 
 } // namespace fw

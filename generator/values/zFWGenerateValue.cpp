@@ -412,9 +412,11 @@ void TFWUsedValues::GrowTexts() {
     }
 }
 
-// Texts are kept folded to upper case: they are the same value whatever their case.
+// Texts are kept folded to upper case: they are the same value whatever their case (unless the
+// store compares them with their case).
 void TFWUsedValues::Fold(std::string_view text) const {
     folded_.assign(text);
+    if (!ignoreCase_) return;
     for (char& ch : folded_) ch = AnsiUpperChar(ch);
 }
 

@@ -16,7 +16,8 @@
 
 namespace fw {
 
-// The values already given to a column that requires unique values, compared ignoring case.
+// The values already given to a column that requires unique values, compared ignoring case (or
+// with their case, for a store made so).
 //
 // A run may remember millions of them, so they are kept compactly, each text in exactly one place:
 // a text that is a whole number in its plain decimal form ("0", "42", "-7"; no sign "+", no leading
@@ -26,6 +27,7 @@ namespace fw {
 // open-addressing tables of 8-byte slots.
 class TFWUsedValues {
 public:
+    explicit TFWUsedValues(bool ignoreCase = true) : ignoreCase_(ignoreCase) {}
     // Adds the text; false when it was there already.
     bool Add(std::string_view text);
     bool Add(const std::string& text) { return Add(std::string_view(text)); }
@@ -73,6 +75,7 @@ private:
     size_t chunkSize_ = 0, chunkUsed_ = 0, chunkBytes_ = 0;
     std::vector<uint64_t> texts_; // 0 free, else hash tag (high 24 bits) | place + 1
     size_t textCount_ = 0;
+    bool ignoreCase_ = true;
     mutable std::string folded_;  // reused buffer of the folded text
 };
 

@@ -398,6 +398,36 @@ TEST_F(FwProgram, OnlyTheTablesToGenerateAreValidated) {
     EXPECT_NE(std::string::npos, r.output.find("Error found in settings. Number of rows to generate may not be zero"));
 }
 
+// A SQL file for a table that keeps its rows 1..5 and whose key is numbered from 1 would write keys
+// 1..5 again: fw prints the validation's warning, naming the largest key, before the run, and runs.
+// Numbered from 6, it warns of nothing.
+TEST_F(FwProgram, ValidationWarningsArePrintedBeforeTheRun) {
+    fwtest::ToolDatabase db;
+    db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30));\n"
+                 "INSERT INTO ITEMS (ID) VALUES (1);\nINSERT INTO ITEMS (ID) VALUES (2);\n"
+                 "INSERT INTO ITEMS (ID) VALUES (3);\nINSERT INTO ITEMS (ID) VALUES (4);\n"
+                 "INSERT INTO ITEMS (ID) VALUES (5);\n");
+    std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(3);
+    TFWAttributeGenerator& id = fwtest::GeneratorOf(*project, "ITEMS", "ID");
+    id.FillType = fillSequentialInteger;
+    id.IntSeed = 1;
+    const std::string file = fwtest::SaveProject(*project, dir_ + "items.fwp");
+    const std::string sql = dir_ + "items.sql";
+    fwtest::ProgramResult r = RunFw({"-file", file, "-ot", "SQL", "-of", sql});
+    EXPECT_EQ(0, r.status) << r.output;
+    const std::string warning = "\nWarning: ITEMS.ID: Seed value (1) is not larger than the largest value (5) already "
+                                "in table \"ITEMS\": rows whose key is already taken will fail. Set a larger seed or "
+                                "empty the table.\nStart data generation for database:\n";
+    EXPECT_NE(std::string::npos, fwtest::Lines(r.output).find(warning)) << r.output;
+    EXPECT_EQ(3, CountInserts(fwtest::ReadFile(sql)));
+
+    id.IntSeed = 6;
+    fwtest::SaveProject(*project, file);
+    r = RunFw({"-file", file, "-ot", "SQL", "-of", sql});
+    EXPECT_EQ(0, r.status) << r.output;
+    EXPECT_EQ(std::string::npos, r.output.find("Warning: ")) << r.output;
+}
+
 // A child whose parent key the database numbers (an Access counter) and whose parent table is
 // empty: into the database the run takes the keys the rows get; a SQL file would have none for a
 // field that may not be NULL, so that run is refused before it starts.

@@ -1,5 +1,6 @@
 // fw run on schemas as users bring them, in the emulated Oracle server: a unique key made of two
-// parent fields, and a SQL file made against a database that already holds a run's rows.
+// parent fields, a SQL file made against a database that already holds a run's rows, and SQL files
+// of tables keyed by two columns loaded into the schema they were made for.
 #include "console/fwProgramSupport.h"
 
 #include "db/zCreateDBConnection.h"
@@ -107,4 +108,46 @@ TEST_F(RealSchemaRun, ASqlFileThatEmptiesTheParentsRefersToTheRowsItInserts) {
                          "(SELECT 1 FROM ORDERS O WHERE O.ORDER_ID = L.ORDER_ID)"));
     EXPECT_EQ("0", Value("SELECT COUNT(*) FROM ORDER_LINES L WHERE NOT EXISTS "
                          "(SELECT 1 FROM PRODUCTS P WHERE P.PRODUCT_ID = L.PRODUCT_ID)"));
+}
+
+// Keys of two columns in a SQL file: C's unique key of two parent fields (whose values repeat on up
+// to three rows by default, so pairs come again) and a stock table keyed by its warehouse and its
+// product. The run refuses a row that repeats a pair, as the database would, and makes it again:
+// the file loads into the empty schema it was made for without a failure, every table at its
+// target.
+TEST_F(RealSchemaRun, ASqlFileKeepsTheKeysOfTwoColumnsUnique) {
+    const std::string schema = "CREATE TABLE A (ID NUMBER(10) PRIMARY KEY);\n"
+                               "CREATE TABLE B (ID NUMBER(10) PRIMARY KEY);\n"
+                               "CREATE TABLE C (ID NUMBER(10) PRIMARY KEY,\n"
+                               "  A_ID NUMBER(10) NOT NULL REFERENCES A (ID),\n"
+                               "  B_ID NUMBER(10) NOT NULL REFERENCES B (ID),\n"
+                               "  CONSTRAINT C_U UNIQUE (A_ID, B_ID));\n"
+                               "CREATE TABLE STOCK (WAREHOUSE_ID NUMBER(10) NOT NULL REFERENCES A (ID),\n"
+                               "  PRODUCT_ID NUMBER(10) NOT NULL REFERENCES B (ID),\n"
+                               "  QUANTITY NUMBER(10),\n"
+                               "  CONSTRAINT STOCK_PK PRIMARY KEY (WAREHOUSE_ID, PRODUCT_ID));\n";
+    const std::string sql = dir_ + "p.sql";
+    fwtest::ProgramResult r;
+    {
+        fwtest::ToolDatabase db;
+        db.RunScript(schema);
+        std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(100);
+        for (const char* column : {"WAREHOUSE_ID", "PRODUCT_ID"})
+            EXPECT_EQ(fillParentField, fwtest::GeneratorOf(*project, "STOCK", column).FillType) << column;
+        const std::string file = fwtest::SaveProject(*project, dir_ + "p.fwp");
+        r = fwtest::RunFw({"-file", file, "-ot", "SQL", "-of", sql});
+        ASSERT_EQ(0, r.status) << r.output;
+    }
+    // The rows that repeated C's pair failed as the database fails them, naming the key.
+    EXPECT_NE(std::string::npos, r.output.find("  Failure: ORA-00001: unique constraint (SAMPLE.C_U) violated SQL: "))
+        << r.output;
+
+    fwtest::ToolDatabase empty;
+    empty.RunScript(schema);
+    const fwtest::ProgramResult load = empty.Tool({"run", "SAMPLE", sql});
+    EXPECT_EQ(0, load.status) << load.output;
+    for (const char* table : {"A", "B", "C", "STOCK"})
+        EXPECT_EQ("100", Value(std::string("SELECT COUNT(*) FROM ") + table)) << table << "\n" << r.output;
+    EXPECT_EQ("100", Value("SELECT COUNT(*) FROM (SELECT DISTINCT A_ID, B_ID FROM C)"));
+    EXPECT_EQ("100", Value("SELECT COUNT(*) FROM (SELECT DISTINCT WAREHOUSE_ID, PRODUCT_ID FROM STOCK)"));
 }

@@ -573,3 +573,43 @@ TEST(GenerationRunOracle, LargeObjectsFromFilesLoadFromTheSqlFile) {
     RunSQLScript(check.get(), file);
     EXPECT_EQ(rows(), expected);
 }
+
+// A SQL file for a table that keeps its rows and has a unique key of two nullable columns: the run
+// refuses the rows that repeat a key the table holds or the file wrote already, by Oracle's rule
+// for NULLs (a row whose key columns are all NULL never conflicts; one whose other columns repeat
+// those of a row with NULL in the same columns does), with the database's message; the file then
+// loads into the table without a failure.
+TEST(GenerationRunOracle, ASqlFileRepeatsNoKeyOfTwoColumns) {
+    EmulatedOracle db{{{"SCOTT", "tiger"}}};
+    auto check = EmulatedOracle::Connect("scott", "tiger");
+    RunSQLScript(check.get(), "CREATE TABLE K (A NUMBER(10), B VARCHAR2(5), CONSTRAINT K_U UNIQUE (A, B));\r\n"
+                              "INSERT INTO K (A, B) VALUES (1, 'x');\r\n"
+                              "INSERT INTO K (A, B) VALUES (NULL, 'y');\r\n");
+    RunProject p;
+    TVOREntity* t = p.Table("K", 8);
+    TVORAttribute* a = p.Column(t, "A", "NUMBER", "10");
+    TVORAttribute* b = p.Column(t, "B", "VARCHAR2", "5");
+    TVORConstraint* key = t->AddConstraint(ctUnique, clTable);
+    key->SetNameTemplate("K_U");
+    key->AttributeIDs.Add(IntToStr(a->ID));
+    key->AttributeIDs.Add(IntToStr(b->ID));
+    p.Link();
+    // The tries make (1,x) (-,y) (2,-) (-,x) (1,y) (-,-) (2,x) (-,y) (1,-) (-,x) (2,y) (-,-): the
+    // first two repeat rows of the table, the 8th one of them and the 10th the 4th.
+    RunProject::List(a, "1\r\n\r\n2\r\n\r\n");
+    RunProject::List(b, "x\r\ny\r\n\r\n");
+    EmulatedOracle::LogOnParams(*p.project->DBParams, "scott", "tiger");
+    p.project->OutputFileName = MakeTempDir("keys") + "k.sql";
+    TFWRunResult result;
+    ASSERT_TRUE(p.project->Generate(RunModeSQLFile, &result));
+    ASSERT_EQ(1u, result.Tables.size());
+    EXPECT_EQ(8, result.Tables[0].Rows);
+    EXPECT_EQ(4, result.Tables[0].FailedRows);
+    ASSERT_EQ(1u, result.Tables[0].Failures.size());
+    EXPECT_EQ("ORA-00001: unique constraint (SCOTT.K_U) violated", result.Tables[0].Failures[0].Message);
+    EXPECT_EQ(4, result.Tables[0].Failures[0].Count);
+
+    RunSQLScript(check.get(), ReadFile(p.project->OutputFileName));
+    EXPECT_EQ("10", Scalar(*check, "SELECT COUNT(*) FROM K"));
+    EXPECT_EQ("2", Scalar(*check, "SELECT COUNT(*) FROM K WHERE A IS NULL AND B IS NULL"));
+}
