@@ -155,6 +155,49 @@ TEST(GenerationRunOracle, FailureInsideTheRunRestoresTriggersAndClosesTheTransac
     EXPECT_EQ("1", Scalar(*r.check, "SELECT COUNT(*) FROM AUDITS WHERE N = 99"));
 }
 
+// The emptying of the run's tables goes or stays as a whole. Here the customers cannot be emptied
+// (rows of KEEPER, a table outside the project, refer to them): the run stops before its first row
+// and every table keeps its rows, also when the run disables triggers (a data definition, which
+// commits) and when it makes no transactions of its own; the triggers it disabled are on again.
+TEST(GenerationRunOracle, EmptyingThatFailsLeavesEveryTableAsItWas) {
+    const struct {
+        const char* rowsPerTransaction;
+        const char* disableTriggers;
+    } cases[] = {{"3", "1"}, {"3", "0"}, {"0", "1"}, {"0", "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("rows per transaction ") + c.rowsPerTransaction + ", disable triggers " +
+                     c.disableTriggers);
+        OracleRun r;
+        RunSQLScript(r.check.get(), "CREATE TABLE KEEPER (CUSTOMER_ID NUMBER(10) REFERENCES CUSTOMERS (ID));\r\n"
+                                    "ALTER TRIGGER ORD_TRG DISABLE;\r\n"
+                                    "INSERT INTO CUSTOMERS (ID, NAME) VALUES (101, 'kept');\r\n"
+                                    "INSERT INTO CUSTOMERS (ID, NAME) VALUES (102, 'kept');\r\n"
+                                    "INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (201, 101);\r\n"
+                                    "INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (202, 102);\r\n"
+                                    "INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (203, 102);\r\n"
+                                    "INSERT INTO KEEPER (CUSTOMER_ID) VALUES (102);\r\n"
+                                    "ALTER TRIGGER ORD_TRG ENABLE;\r\n"
+                                    "COMMIT;\r\n");
+        r.customers->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
+        r.orders->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
+        r.project->Settings->SetValue("RECORDSPERTRANSACTION", c.rowsPerTransaction);
+        r.project->Settings->SetValue("DISABLETRIGGERS", c.disableTriggers);
+        TFWGenerationRun run(*r.project);
+        const std::string error = ErrorOf([&] { run.Execute(RunModeDatabase); });
+        EXPECT_TRUE(StartsStr("Error while deleting all records from table \"CUSTOMERS\". ORA-02292", error)) << error;
+        EXPECT_TRUE(EndsStr(" The run stopped before making any row.", error)) << error;
+        EXPECT_TRUE(run.Result.Tables.empty());
+        EXPECT_EQ("2", Scalar(*r.check, "SELECT COUNT(*) FROM CUSTOMERS"));
+        EXPECT_EQ("3", Scalar(*r.check, "SELECT COUNT(*) FROM ORDERS"));
+        EXPECT_EQ("1", Scalar(*r.check, "SELECT COUNT(*) FROM KEEPER"));
+        EXPECT_TRUE(r.TriggerEnabled());
+        EXPECT_TRUE(run.Result.EmptiedNotRefilled.empty());
+        // nothing holds the tables: another session writes to them
+        r.check->ExecuteSQL("DELETE FROM KEEPER");
+        EXPECT_EQ("0", Scalar(*r.check, "SELECT COUNT(*) FROM KEEPER"));
+    }
+}
+
 // The journal of a killed run belongs to the database that the run reached, not to its connection
 // parameters: a run on another database reached with the same parameters (another emulation
 // folder) leaves alone a same-named trigger that is disabled there on purpose, and the journal,

@@ -57,8 +57,11 @@ struct FileFixture : RunProject {
 const char* const ExpectedFile =
     " \r\nSET TRANSACTION READ WRITE\r\n/\r\n \r\n"
     " \r\nCREATE TABLE X (A NUMBER)\r\n \r\n"
+    " \r\nCOMMIT\r\n/\r\n \r\n"
+    // the triggers disabled between the transactions, before the emptying
     "/* Disable triggers.                                                      */\r\n"
     " \r\nALTER TRIGGER \"ORD_TRG\" DISABLE\r\n/\r\n \r\n"
+    " \r\nSET TRANSACTION READ WRITE\r\n/\r\n \r\n"
     "DELETE FROM \"ORDERS\"\r\n/\r\n"
     " \r\nCOMMIT\r\n/\r\n \r\n"
     // CUSTOMERS: 3 rows in transactions of 2, the last one closed at the table's end
@@ -957,8 +960,9 @@ TEST(GenerationRunResult, TimeOutSaysWhichRowsKeptFailingAndWithWhat) {
 }
 
 // A table that cannot be emptied ends the run before any row is made, with a message of its own;
-// the closing steps still run. The tables emptied before it are named as emptied and not refilled,
-// unless the rollback of the emptying transaction gave them their rows back.
+// the closing steps still run. The emptying is one transaction, also in a run without transactions
+// of its own, which the failure rolls back. The tables emptied before it are named as emptied and
+// not refilled, unless the rollback gave them their rows back.
 TEST(GenerationRunDatabase, ATableThatCannotBeEmptiedEndsTheRunBeforeAnyRow) {
     const struct {
         const char* what;
@@ -968,7 +972,7 @@ TEST(GenerationRunDatabase, ATableThatCannotBeEmptiedEndsTheRunBeforeAnyRow) {
     } cases[] = {
         {"in a transaction", "10", true, {}},
         {"in a transaction that the engine cannot roll back", "10", false, {"T2 (0 of 3 rows)"}},
-        {"without transactions", "0", true, {"T2 (0 of 3 rows)"}},
+        {"without transactions of the run", "0", true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -991,6 +995,8 @@ TEST(GenerationRunDatabase, ATableThatCannotBeEmptiedEndsTheRunBeforeAnyRow) {
         for (const RecordedStatement& s : f.record.Statements)
             EXPECT_FALSE(StartsStr("INSERT", s.SQL)) << s.SQL;
         EXPECT_TRUE(f.Ran("DELETE FROM \"T2\""));
+        const std::vector<std::string> calls = f.Calls();
+        EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "Rollback"));
         EXPECT_TRUE(f.Ran("ALTER TRIGGER \"TRG1\" ENABLE"));
         EXPECT_TRUE(f.Ran("UPDATE AFTERWARDS SET X = 1"));
         EXPECT_TRUE(result.RestoreFailures.empty());
