@@ -527,7 +527,7 @@ bool TFWGenerationRun::Execute(int mode) {
         if (mode_ == RunModeDatabase) {
             database_ = connection_->GetDatabaseIdentity();
             if (database_.empty()) database_ = definition->DriverName + " " + project_.GetConnectionDescription();
-            lock_ = std::make_unique<TFWRunLock>(database_);
+            lock_ = std::make_unique<TFWRunLock>(database_, connection_->GetDatabaseLocation());
         }
         query_ = connection_->CreateQuery();
         if (!query_) throw std::runtime_error("The database driver makes no queries.");

@@ -5,16 +5,20 @@
 #include "db/zDBQuery.h"
 #include "db/zDBScript.h"
 #include "generator/run/runTestSupport.h"
+#include "generator/run/zFWRunLock.h"
 #include "generator/run/zFWTriggerJournal.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
 #include "platform/sqlite/sqliteQuery.h"
+#include "support/envGuard.h"
 #include "support/fixedRandom.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -247,25 +251,65 @@ TEST(GenerationRunOracle, AKilledRunsJournalIsReplayedOnlyOnItsOwnDatabase) {
 }
 
 // Two runs into one database at once: the second, however its connection names the database (here
-// through a TNS alias instead of host, port and service), is refused before it does anything.
+// through a TNS alias instead of host, port and service), and whoever starts it (a user with other
+// per-user folders), is refused before it does anything. The lock lies beside the database file
+// while the run goes on, and goes with the run.
 TEST(GenerationRunOracle, ARunIsRefusedWhileAnotherFillsTheDatabase) {
+    const struct {
+        const char* what;
+        bool tnsAlias;
+        bool otherUser;
+    } cases[] = {{"the database named through a TNS alias", true, false}, {"another user's folders", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OracleRun r;
+        const std::string lockFile = TFWRunLock::FileNameAt(TDBConnection::ResolvedPath(OraSettings().DatabaseFile));
+        EXPECT_EQ(OraSettings().DatabaseFile + ".fwlock", lockFile);
+        std::string refusal;
+        bool lockBesideTheDatabase = false;
+        r.project->OnTableStart = [&](TFWProject*, const std::string&, int number, int) {
+            if (number != 1) return;
+            lockBesideTheDatabase = FileExists(lockFile);
+            const std::string home = MakeTempDir("otheruser");
+            std::unique_ptr<EnvGuard> homeGuard, dataGuard;
+            if (c.otherUser) {
+                homeGuard = std::make_unique<EnvGuard>("HOME", home);
+                dataGuard = std::make_unique<EnvGuard>("XDG_DATA_HOME", home + ".local/share");
+            }
+            RunProject other;
+            TVORAttribute* n = other.Column(other.Table("AUDITS", 1), "N", "NUMBER", "10");
+            other.Link();
+            RunProject::Sequence(n, 7);
+            EmulatedOracle::LogOnParams(*other.project->DBParams, "scott", "tiger");
+            if (c.tnsAlias) {
+                other.project->DBParams->SetValue("CONNECTIONTYPE", "Tns name");
+                other.project->DBParams->SetValue("TNSNAME", "SALES_TNS");
+            }
+            refusal = ErrorOf([&] { other.project->Generate(RunModeDatabase); });
+        };
+        EXPECT_TRUE(r.project->Generate(RunModeDatabase));
+        EXPECT_TRUE(lockBesideTheDatabase);
+        EXPECT_FALSE(EntryExists(lockFile));
+        EXPECT_TRUE(StartsStr("Another data generation run (process " + std::to_string(::getpid()) + ", ", refusal))
+            << refusal;
+        EXPECT_EQ("0", Scalar(*r.check, "SELECT COUNT(*) FROM AUDITS WHERE N = 7"));
+    }
+}
+
+// A lock file that cannot be made beside the database (here a folder stands in its place) refuses
+// the run with the reason, before it does anything.
+TEST(GenerationRunOracle, ALockFileThatCannotBeMadeRefusesTheRun) {
     OracleRun r;
-    std::string refusal;
-    r.project->OnTableStart = [&](TFWProject*, const std::string&, int number, int) {
-        if (number != 1) return;
-        RunProject other;
-        TVORAttribute* n = other.Column(other.Table("AUDITS", 1), "N", "NUMBER", "10");
-        other.Link();
-        RunProject::Sequence(n, 7);
-        EmulatedOracle::LogOnParams(*other.project->DBParams, "scott", "tiger");
-        other.project->DBParams->SetValue("CONNECTIONTYPE", "Tns name");
-        other.project->DBParams->SetValue("TNSNAME", "SALES_TNS");
-        refusal = ErrorOf([&] { other.project->Generate(RunModeDatabase); });
-    };
-    EXPECT_TRUE(r.project->Generate(RunModeDatabase));
-    EXPECT_TRUE(StartsStr("Another data generation run (process " + std::to_string(::getpid()) + ", ", refusal))
-        << refusal;
-    EXPECT_EQ("0", Scalar(*r.check, "SELECT COUNT(*) FROM AUDITS WHERE N = 7"));
+    const std::string lockFile = TDBConnection::ResolvedPath(OraSettings().DatabaseFile) + ".fwlock";
+    ASSERT_TRUE(ForceDirectories(lockFile));
+    int tables = 0;
+    r.project->OnTableStart = [&](TFWProject*, const std::string&, int, int) { ++tables; };
+    EXPECT_EQ("Cannot lock the database for the run: \"" + lockFile + "\". " + std::strerror(EISDIR),
+              ErrorOf([&] { r.project->Generate(RunModeDatabase); }));
+    EXPECT_EQ(0, tables);
+    EXPECT_EQ("0", Scalar(*r.check, "SELECT COUNT(*) FROM CUSTOMERS"));
+    EXPECT_TRUE(r.TriggerEnabled());
+    EXPECT_TRUE(DirectoryExists(lockFile));
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "generator/run/zFWGenerationRun.h"
 #include "generator/run/zFWRowFiller.h"
+#include "generator/run/zFWRunLock.h"
 #include "generator/run/zFWTriggerJournal.h"
 
 #include "db/zCreateDBConnection.h"
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1217,6 +1220,46 @@ TEST(TriggerJournal, ASecondRunAgainstTheDatabaseIsRefusedAndLeavesTheJournalAlo
     LaterRun after("LIVE");
     EXPECT_TRUE(after.project->Generate(RunModeDatabase));
     EXPECT_TRUE(FolderNames(TFWRunLock::Folder()).empty());
+}
+
+// The lock beside a database file: made for everyone that the umask lets in; one that this user may
+// only read is locked all the same (a second lock is refused); a folder where none can be made
+// refuses the lock with the reason. (As root every file opens for writing, and every folder takes
+// a file: those cases say nothing then.)
+TEST(RunLock, TheLockBesideTheDatabaseIsSharedAndNeverSkipped) {
+    const std::string folder = MakeTempDir("lockbeside");
+    const std::string database = folder + "db.file";
+    WriteFile(database, "data");
+    const std::string lockFile = database + LockFileExtension;
+    EXPECT_EQ(lockFile, TFWRunLock::FileNameAt(database));
+    EXPECT_EQ(folder + FolderLockFileName, TFWRunLock::FileNameAt(folder));
+    const mode_t umaskBefore = ::umask(002);
+    {
+        TFWRunLock lock("db", database);
+        EXPECT_EQ(lockFile, lock.FileName());
+        struct stat st;
+        ASSERT_EQ(0, ::stat(lockFile.c_str(), &st));
+        EXPECT_EQ(0664u, st.st_mode & 0777u);
+    }
+    ::umask(umaskBefore);
+    EXPECT_FALSE(EntryExists(lockFile));
+
+    WriteFile(lockFile, "");
+    ASSERT_EQ(0, ::chmod(lockFile.c_str(), 0444));
+    {
+        TFWRunLock lock("db", database);
+        EXPECT_EQ(lockFile, lock.FileName());
+        EXPECT_TRUE(StartsStr("Another data generation run (process ",
+                              ErrorOf([&] { TFWRunLock second("db", database); })));
+    }
+    EXPECT_FALSE(EntryExists(lockFile));
+
+    ASSERT_EQ(0, ::chmod(folder.c_str(), 0555));
+    const std::string error = ErrorOf([&] { TFWRunLock lock("db", database); });
+    ASSERT_EQ(0, ::chmod(folder.c_str(), 0755));
+    if (::geteuid() != 0) {
+        EXPECT_EQ("Cannot lock the database for the run: \"" + lockFile + "\". " + std::strerror(EACCES), error);
+    }
 }
 
 TEST(GenerationRunDatabase, BinarySourceValuesTravelThroughThePrivateTemporaryFolder) {
