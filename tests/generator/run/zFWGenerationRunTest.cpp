@@ -1138,6 +1138,57 @@ TEST(TriggerJournal, TriggersOfAKilledRunAreEnabledByTheNextRunAgainstTheDatabas
     }
 }
 
+// The journal of a killed run whose process id another live process has taken since (as after a
+// restart) belongs to a run that is over all the same: the next run against the database holds its
+// lock, so no other run is going, and enables the trigger.
+TEST(TriggerJournal, AKilledRunsJournalIsReplayedWhateverProcessHasItsIdNow) {
+    for (const bool ownProcess : {false, true}) {
+        SCOPED_TRACE(ownProcess ? "the process id of the next run's process" : "the process id of a live child");
+        {
+            DatabaseFixture killed;
+            killed.project->DBParams->SetValue("DATABASENAME", "REUSED");
+            killed.project->OnTableStart = [](TFWProject*, const std::string&, int, int) { ::_exit(0); };
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                killed.project->Generate(RunModeDatabase);
+                ::_exit(1);
+            }
+            int status = -1;
+            ::waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        // a process that lives until the test ends it
+        int stop[2];
+        ASSERT_EQ(0, ::pipe(stop));
+        const pid_t alive = ::fork();
+        if (alive == 0) {
+            char c;
+            ::close(stop[1]);
+            while (::read(stop[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            ::_exit(0);
+        }
+        ::close(stop[0]);
+        const std::vector<std::string> journals = Journals();
+        ASSERT_EQ(1u, journals.size());
+        // "<key>-<pid>-<n>.triggers" with the process id of the live process
+        const std::string taken = std::to_string(ownProcess ? ::getpid() : alive);
+        const size_t last = journals[0].rfind('-');
+        const size_t before = journals[0].rfind('-', last - 1);
+        const std::string name = journals[0].substr(0, before + 1) + taken + journals[0].substr(last);
+        ASSERT_TRUE(RenameFile(TFWTriggerJournal::Folder() + journals[0], TFWTriggerJournal::Folder() + name));
+
+        LaterRun next("REUSED");
+        ASSERT_TRUE(next.project->Generate(RunModeDatabase));
+        ::close(stop[1]);
+        ::waitpid(alive, nullptr, 0);
+        ASSERT_FALSE(next.record.Statements.empty());
+        EXPECT_EQ(EnableTrg1, next.record.Statements.front().SQL);
+        EXPECT_TRUE(next.Logged("Enabling the triggers that an earlier run left disabled: TRG1."));
+        EXPECT_TRUE(Journals().empty());
+    }
+}
+
 // Databases whose names differ get different keys in the file names of journals and run locks,
 // also where making a name safe for a file, or cutting a long one, would make them alike.
 TEST(TriggerJournal, DatabasesWithDifferentNamesGetDifferentKeys) {
