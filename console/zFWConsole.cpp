@@ -22,11 +22,13 @@ namespace {
 static_assert(std::atomic<int>::is_always_lock_free, "the stop request is set from a signal handler");
 std::atomic<int> stopRequest{0};
 
+// A hangup (the terminal or the session closed) is a termination request.
 extern "C" void OnStopSignal(int signalNumber) {
-    RequestConsoleStop(signalNumber);
+    RequestConsoleStop(signalNumber == SIGHUP ? SIGTERM : signalNumber);
 }
 
-// SIGINT and SIGTERM ask the run to stop while the guard lives; the former handlers come back after.
+// SIGINT, SIGTERM and SIGHUP ask the run to stop while the guard lives; the former handlers come
+// back after. A hangup that the process was started to ignore (nohup) stays ignored.
 class TStopSignals {
 public:
     explicit TStopSignals(bool install) : installed_(install) {
@@ -37,11 +39,14 @@ public:
         action.sa_flags = SA_RESTART;
         sigaction(SIGINT, &action, &oldInt_);
         sigaction(SIGTERM, &action, &oldTerm_);
+        sigaction(SIGHUP, nullptr, &oldHup_);
+        if (oldHup_.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
     }
     ~TStopSignals() {
         if (!installed_) return;
         sigaction(SIGINT, &oldInt_, nullptr);
         sigaction(SIGTERM, &oldTerm_, nullptr);
+        sigaction(SIGHUP, &oldHup_, nullptr);
     }
     TStopSignals(const TStopSignals&) = delete;
     TStopSignals& operator=(const TStopSignals&) = delete;
@@ -50,6 +55,7 @@ private:
     bool installed_;
     struct sigaction oldInt_ = {};
     struct sigaction oldTerm_ = {};
+    struct sigaction oldHup_ = {};
 };
 
 bool StartsWith(const std::string& text, const std::string& prefix) {

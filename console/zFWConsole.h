@@ -3,7 +3,8 @@
 // writes a SQL file ("-ot SQL" with "-of"; an "-of" without an extension names a folder that gets one
 // file per table), with one progress line per table, and ends with an exit
 // code: 0 done, -1 a parameter or settings error, -2 a time-out, -13 a project of another version,
-// 1 any other failure, 128 + the signal's number after an interrupt (Ctrl+C) or a termination request.
+// 1 any other failure, 128 + the signal's number after an interrupt (Ctrl+C) or a termination request
+// (a hangup, when the terminal or the session closes, counts as a termination request: 143).
 //
 // Before the run it prints each warning of the validation on a line of its own ("Warning: ..."
 // with the table and column it concerns); a validation error ends the program with -1.
@@ -87,7 +88,7 @@ public:
 
     // The generation itself (the project's Generate into RunResult by default); tests replace it.
     std::function<bool(TFWProject& project, int mode)> Generate;
-    // Whether SIGINT and SIGTERM stop the run (on by default); tests that drive the object in
+    // Whether SIGINT, SIGTERM and SIGHUP stop the run (on by default); tests that drive the object in
     // process turn it off.
     bool HandleSignals = true;
 

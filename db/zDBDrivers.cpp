@@ -272,13 +272,21 @@ std::string TDBConnection::GetDatabaseIdentity() {
     return std::string();
 }
 
+std::string TDBConnection::GetDatabaseLocation() {
+    return std::string();
+}
+
 std::string TDBConnection::PathIdentity(const std::string& kind, const std::string& path) {
+    return kind + ":" + ResolvedPath(path);
+}
+
+std::string TDBConnection::ResolvedPath(const std::string& path) {
     std::string resolved = ExpandFileName(ExcludeTrailingPathDelimiter(path));
     if (char* real = ::realpath(ToOsPath(resolved).c_str(), nullptr)) {
         resolved = FromOsPath(real);
         std::free(real);
     }
-    return kind + ":" + resolved;
+    return resolved;
 }
 
 // --- non-virtual operations -----------------------------------------------------------------------

@@ -180,6 +180,11 @@ public:
     // database answer the same text, whatever their parameters look like, and connections to two
     // databases answer different texts. Empty when the driver cannot tell.
     virtual std::string GetDatabaseIdentity(); // empty
+    // Where the database that the open connection reached lies: the file that holds it, or the
+    // folder of a database of many files (with a trailing path delimiter), links resolved. Files
+    // that everyone who uses the database must see (the lock of a generation run) are kept there.
+    // Empty when the database is no file or folder of this machine, or the driver cannot tell.
+    virtual std::string GetDatabaseLocation(); // empty
 
     // --- non-virtual operations ----------------------------------------------------------------
     // Sets DBID and loads its definition into DatabaseSettings. The id it already has does nothing;
@@ -215,6 +220,9 @@ public:
     // The identity of a database that is a file or a folder: the kind, ":" and the path with links
     // resolved (as given, made absolute, when it cannot be resolved).
     static std::string PathIdentity(const std::string& kind, const std::string& path);
+    // The path made absolute, with links resolved (as given, made absolute, when it cannot be
+    // resolved) and without a trailing path delimiter.
+    static std::string ResolvedPath(const std::string& path);
 
 protected:
     // Runs the catalogue query of the kind and calls row for each row; nothing when the driver has

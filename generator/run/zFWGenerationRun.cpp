@@ -316,10 +316,10 @@ std::string FilledTrigger(TVORDatabaseSettings* settings, TVORTrigger* trigger, 
 
 } // namespace
 
-void TFWGenerationRun::DisableTriggers() {
+// The triggers of the run's tables that the run disables: none unless the project asks for it; in
+// the database those that are enabled there, in a SQL file every trigger of the model.
+void TFWGenerationRun::CollectTriggersToDisable(TVORNamedObjectsList& triggers) {
     if (project_.Settings->GetValue("DISABLETRIGGERS") != "1") return;
-    TVORDatabaseSettings* settings = project_.GetDatabaseSettings();
-    TVORNamedObjectsList triggers;
     for (int i = 0; i < tables_->Count(); ++i) {
         auto* table = dynamic_cast<TVOREntity*>((*tables_)[i]);
         if (!table) continue;
@@ -328,7 +328,11 @@ void TFWGenerationRun::DisableTriggers() {
         else
             for (TVORNamedObject* t : table->Triggers) triggers.Add(t);
     }
+}
+
+void TFWGenerationRun::DisableTriggers(const TVORNamedObjectsList& triggers) {
     if (triggers.Count() == 0) return;
+    TVORDatabaseSettings* settings = project_.GetDatabaseSettings();
     Log(Format("Disabling %d triggers.", {triggers.Count()}));
     if (mode_ == RunModeSQLFile && settings)
         WriteText(settings->BlockCommentBegin + " " + PadRight("Disable triggers.", 70) + " " + settings->BlockCommentEnd + "\r\n");
@@ -440,9 +444,7 @@ void TFWGenerationRun::EnableTriggersOfEarlierRuns() {
 
 // A table that cannot be emptied ends the run: its rows would only collide with the ones the run
 // makes, and its children would be filled against rows that stay.
-void TFWGenerationRun::EmptyTables() {
-    TVORNamedObjectsList tables;
-    project_.GetTablesToEmpty(tables);
+void TFWGenerationRun::EmptyTables(const TVORNamedObjectsList& tables) {
     for (int i = tables.Count() - 1; i >= 0; --i) {
         auto* table = dynamic_cast<TVOREntity*>(tables[i]);
         if (!table) continue;
@@ -526,7 +528,7 @@ bool TFWGenerationRun::Execute(int mode) {
         if (mode_ == RunModeDatabase) {
             database_ = connection_->GetDatabaseIdentity();
             if (database_.empty()) database_ = definition->DriverName + " " + project_.GetConnectionDescription();
-            lock_ = std::make_unique<TFWRunLock>(database_);
+            lock_ = std::make_unique<TFWRunLock>(database_, connection_->GetDatabaseLocation());
         }
         query_ = connection_->CreateQuery();
         if (!query_) throw std::runtime_error("The database driver makes no queries.");
@@ -648,9 +650,21 @@ void TFWGenerationRun::Body() {
     if (n_ > 0) BeginTransaction();
     if (project_.RunScripts) RunOrWriteScript(settings.GetValue("PREGENERATIONSCRIPT"));
     preScriptDone_ = true;
-    DisableTriggers();
-    EmptyTables();
-    if (n_ > 0) CommitTransaction();
+    // Disabling a trigger is a data definition, which commits (in Oracle): the triggers are disabled
+    // after the opening transaction and before the emptying, whose DELETEs then go or stay together.
+    // A run into the database empties its tables in a transaction also when it makes no
+    // transactions of its own.
+    TVORNamedObjectsList triggers;
+    CollectTriggersToDisable(triggers);
+    if (triggers.Count() > 0) {
+        if (transactionOpen_) CommitTransaction();
+        DisableTriggers(triggers);
+    }
+    TVORNamedObjectsList toEmpty;
+    project_.GetTablesToEmpty(toEmpty);
+    if (toEmpty.Count() > 0 && !transactionOpen_ && (n_ > 0 || mode_ == RunModeDatabase)) BeginTransaction();
+    EmptyTables(toEmpty);
+    if (transactionOpen_) CommitTransaction();
     emptyingCommitted_ = true;
     project_.RandomSourceOf().Randomize();
     const int count = tables_->Count();

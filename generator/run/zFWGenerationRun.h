@@ -3,10 +3,14 @@
 // and post-generation scripts, trigger disabling, emptying of tables, progress events, the log of
 // failed rows, the time-out and cancel.
 //
-// Order of one run: start-transaction, pre-generation script, triggers disabled, tables emptied
-// (children first), commit; per table the identity statement, the rows (each batch of N rows in a
-// transaction), the commit of a batch still open, the after-identity statement, and in a SQL file
-// three empty lines; then the closing steps: start-transaction, triggers re-enabled, post-generation
+// Order of one run: start-transaction, pre-generation script, commit; triggers disabled; start-
+// transaction, tables emptied (children first), commit. (Disabling a trigger is a data definition,
+// which commits: it comes between the two transactions, so that the emptying of all tables is one
+// transaction that a failure, or a killed run, rolls back whole. Without triggers to disable the two
+// transactions are one; a run into the database empties its tables in a transaction also when it
+// makes no transactions of its own.) Then per table the identity statement, the rows (each batch
+// of N rows in a transaction), the commit of a batch still open, the after-identity statement, and
+// in a SQL file three empty lines; then the closing steps: start-transaction, triggers re-enabled, post-generation
 // script, commit.
 //
 // The closing steps run however the run ends: after the last table, after a cancel or a time-out,
@@ -224,9 +228,10 @@ private:
     void Body();
     void FillTable(TVOREntity* table, int number, int count);
     void OneRow(TVOREntity* table);
-    void DisableTriggers();
+    void CollectTriggersToDisable(TVORNamedObjectsList& triggers);
+    void DisableTriggers(const TVORNamedObjectsList& triggers);
     void EnableTriggers(bool record);
-    void EmptyTables();
+    void EmptyTables(const TVORNamedObjectsList& tables);
     void ClosingSteps(bool afterException);
     void RecordFailure(const std::string& failure, const std::string& statement);
     void ReportUnfinishedTables(bool afterException);

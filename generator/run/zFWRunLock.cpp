@@ -18,6 +18,8 @@ namespace fw {
 
 const char* const DatabaseInUseMessage =
     "Another data generation run (process %s) is using this database. Try again when it has ended.";
+const char* const FolderLockFileName = "fillwright.fwlock";
+const char* const LockFileExtension = ".fwlock";
 
 namespace {
 
@@ -41,26 +43,57 @@ std::string HolderOf(int fd) {
     return "unknown";
 }
 
+[[noreturn]] void CannotLock(const std::string& fileName, const std::string& reason) {
+    throw std::runtime_error("Cannot lock the database for the run: \"" + fileName + "\". " + reason);
+}
+
 [[noreturn]] void CannotLock(const std::string& fileName, int err) {
-    throw std::runtime_error("Cannot lock the database for the run: \"" + fileName + "\". " + std::strerror(err));
+    CannotLock(fileName, std::strerror(err));
 }
 
 } // namespace
+
+std::string TFWRunLock::FileNameAt(const std::string& location) {
+    return !location.empty() && location.back() == '/' ? location + FolderLockFileName
+                                                        : location + LockFileExtension;
+}
 
 std::string TFWRunLock::Folder() {
     const std::string user = GetUserFolderPath();
     return user.empty() ? std::string() : user + "locks/";
 }
 
-TFWRunLock::TFWRunLock(const std::string& database) {
-    const std::string folder = Folder();
-    if (folder.empty()) return;
-    ForceDirectories(folder);
-    const std::string fileName = folder + TFWTriggerJournal::DatabaseKey(database) + ".lock";
+TFWRunLock::TFWRunLock(const std::string& database, const std::string& location) {
+    std::string fileName;
+    mode_t mode = 0600;
+    if (!location.empty()) {
+        fileName = FileNameAt(location);
+        mode = 0666; // everyone that the umask lets in, as for the database's own files
+    } else {
+        const std::string folder = Folder();
+        if (folder.empty()) return;
+        ForceDirectories(folder);
+        fileName = folder + TFWTriggerJournal::DatabaseKey(database) + ".lock";
+    }
     const std::string osName = ToOsPath(fileName);
+    bool writable = true;
     for (;;) {
-        const int fd = ::open(osName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        writable = true;
+        int fd = ::open(osName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode);
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+            // Another user's lock file that this user may only read, or none where this user may not
+            // make one (then the first reason is the one to tell).
+            const int err = errno;
+            writable = false;
+            fd = ::open(osName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+            if (fd < 0) CannotLock(fileName, errno == ENOENT ? err : errno);
+        }
         if (fd < 0) CannotLock(fileName, errno);
+        struct stat locked;
+        if (::fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode)) {
+            ::close(fd);
+            CannotLock(fileName, "It is no regular file.");
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int err = errno;
             if (err == EWOULDBLOCK) {
@@ -73,15 +106,15 @@ TFWRunLock::TFWRunLock(const std::string& database) {
         }
         // A run that ended removes its file while it still holds the lock: the file locked here must
         // be the one that the name gives now, or the lock guards nothing.
-        struct stat locked, named;
-        if (::fstat(fd, &locked) == 0 && ::lstat(osName.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
-            locked.st_ino == named.st_ino) {
+        struct stat named;
+        if (::lstat(osName.c_str(), &named) == 0 && locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
             fd_ = fd;
             break;
         }
         ::close(fd);
     }
     fileName_ = fileName;
+    if (!writable) return;
     const std::string exe = GetExeFileName();
     const std::string text =
         std::to_string(::getpid()) + (exe.empty() ? std::string() : " " + ExtractFileName(exe)) + "\n";

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -59,9 +57,13 @@ std::vector<std::string> Lines(const std::string& text) {
 } // namespace
 
 TFWTriggerJournal::TFWTriggerJournal(const std::string& database) : database_(database) {
+    // A journal that a run of an earlier process with the same id left (before a restart) keeps its
+    // name: this run takes the next number that no journal has.
     static std::atomic<unsigned> counter{0};
-    fileName_ = Folder() + DatabaseKey(database) + "-" + std::to_string(::getpid()) + "-" +
-                std::to_string(counter++) + JournalExtension;
+    do
+        fileName_ = Folder() + DatabaseKey(database) + "-" + std::to_string(::getpid()) + "-" +
+                    std::to_string(counter++) + JournalExtension;
+    while (EntryExists(fileName_));
     std::lock_guard<std::mutex> lock(liveMutex);
     LiveJournals().insert(fileName_);
 }
@@ -112,9 +114,9 @@ std::vector<std::string> TFWTriggerJournal::Leftovers(const std::string& databas
             !AllDigits(rest.substr(dash + 1)))
             continue;
         const std::string fileName = folder + name;
-        const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
-        if (pid <= 0) continue;
-        if (pid == ::getpid() ? IsLive(fileName) : (::kill(pid, 0) == 0 || errno != ESRCH)) continue;
+        // The caller holds the database's run lock: every other run against the database is over,
+        // whatever process has its process id now. Only the caller's own journal is left alone.
+        if (IsLive(fileName)) continue;
         // only a file of our own, never one that a link or another user put there
         struct stat st;
         if (::lstat(ToOsPath(fileName).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())

@@ -2,15 +2,19 @@
 // before its closing steps does not leave them disabled for good.
 //
 // Each run keeps its own small file in the "triggers" folder of the per-user folder, named by the
-// database's key, the process id and a number of the process ("<key>-<pid>-<n>.triggers"). The
+// database's key, the process id and a number of the process ("<key>-<pid>-<n>.triggers", a name
+// that no journal has yet, also one that a process of the same id left before a restart). The
 // database is the one the run's connection reached, told by its identity
 // (TDBConnection::GetDatabaseIdentity: for the emulated engines their database file or folder), not
 // by the connection's parameters, which may reach another database another time; the journal holds
 // that identity. The run writes it (through a temporary file and a rename) before each trigger it
 // disables, with the statement that enables that trigger again, and removes it once it has enabled
 // them all. A run first enables the triggers of the journals that ended runs against the same
-// database left: runs of processes that no longer run, and runs of this process that are over.
-// Journals of another database are left alone, also when its key is the same.
+// database left. Whether a journal's run is over is told by the database's run lock (zFWRunLock.h),
+// not by the process id in its name, which another process may have taken since (after a restart):
+// the run that looks for the journals holds the lock, so no other run against the database is going
+// and every journal of the database but its own belongs to a run that is over. Journals of another
+// database are left alone, also when its key is the same.
 #pragma once
 
 #include <string>
@@ -44,7 +48,9 @@ public:
     // is longer, keeps its (safe) beginning followed by "~" and a hash of the whole, so that two
     // texts do not share a key.
     static std::string DatabaseKey(const std::string& database);
-    // The journals that ended runs against the database of the identity left behind.
+    // The journals that ended runs against the database of the identity left behind: every journal
+    // of the database but those of the runs of this process that are still going. The caller holds
+    // the database's run lock, so that no run of another process is going.
     static std::vector<std::string> Leftovers(const std::string& database);
     // The triggers of a journal; none when it cannot be read or is no journal. database, when
     // given, receives the identity of the journal's database.

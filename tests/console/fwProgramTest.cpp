@@ -776,7 +776,13 @@ TEST_F(FwProgram, InterruptStopsTheRunAfterItsClosingSteps) {
     project->Settings->SetValue("DISABLETRIGGERS", "1");
     project->Settings->SetValue("RECORDSPERTRANSACTION", "50");
     const std::string file = fwtest::SaveProject(*project, dir_ + "long.fwp");
-    for (int signal : {SIGINT, SIGTERM}) {
+    // A hangup (the terminal or the session closed) is a termination request.
+    const struct {
+        int signal;
+        int status;
+    } cases[] = {{SIGINT, 128 + SIGINT}, {SIGTERM, 128 + SIGTERM}, {SIGHUP, 128 + SIGTERM}};
+    for (const auto& [signal, status] : cases) {
+        SCOPED_TRACE(signal);
         // The signal comes once the run has disabled the trigger and committed rows.
         auto running = [](const std::string&) {
             try {
@@ -788,7 +794,7 @@ TEST_F(FwProgram, InterruptStopsTheRunAfterItsClosingSteps) {
             }
         };
         const fwtest::ProgramResult r = RunFw({"-file", file}, running, signal);
-        EXPECT_EQ(128 + signal, r.status) << r.output;
+        EXPECT_EQ(status, r.status) << r.output;
         EXPECT_NE(std::string::npos, r.output.find("Data generation stopped.")) << r.output;
         EXPECT_EQ("ENABLED", QueryValue("SELECT STATUS AS V FROM ALL_TRIGGERS WHERE OWNER = 'SAMPLE' AND TRIGGER_NAME = 'ITEMS_STAMP'"));
         // Every row made is committed, and nothing holds the database: another session writes.

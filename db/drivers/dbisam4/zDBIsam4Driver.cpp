@@ -184,6 +184,11 @@ std::string TDBISAM4Connection::GetDatabaseIdentity() {
     return Trim(DatabaseDirectory()).empty() ? std::string() : PathIdentity("dbisam", DatabaseDirectory());
 }
 
+std::string TDBISAM4Connection::GetDatabaseLocation() {
+    return Trim(DatabaseDirectory()).empty() ? std::string()
+                                             : IncludeTrailingPathDelimiter(ResolvedPath(DatabaseDirectory()));
+}
+
 bool TDBISAM4Connection::IsConnected() {
     TStringList names;
     GetTableNames(names, false);

@@ -52,6 +52,8 @@ public:
     bool IsConnected() override;
     // The folder of the tables.
     std::string GetDatabaseIdentity() override;
+    // The folder of the tables, with a trailing path delimiter.
+    std::string GetDatabaseLocation() override;
     // Appends the names of the folder's table files (without folder and extension, the extension
     // in any case); the unqualified flag plays no part.
     void GetTableNames(TStringList& names, bool unqualified) override;

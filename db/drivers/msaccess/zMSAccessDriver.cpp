@@ -208,6 +208,12 @@ std::string TMSAccessConnection::GetDatabaseIdentity() {
     return PathIdentity("msaccess", ADOConnection->Database().Connection().FileName());
 }
 
+std::string TMSAccessConnection::GetDatabaseLocation() {
+    if (!ADOConnection->Connected()) return std::string();
+    const std::string file = ADOConnection->Database().Connection().FileName();
+    return file.empty() ? std::string() : ResolvedPath(file);
+}
+
 void TMSAccessConnection::Disconnect() {
     ADOConnection->SetConnected(false);
 }

@@ -55,6 +55,8 @@ public:
     bool IsConnected() override;
     // The database file that the open connection reached.
     std::string GetDatabaseIdentity() override;
+    // The database file that the open connection reached.
+    std::string GetDatabaseLocation() override;
     // Replaces the list with the names of the rows of type "TABLE" of the tables rowset.
     void GetTableNames(TStringList& names, bool unqualified) override;
 

@@ -229,6 +229,11 @@ std::string TOracleConnection::GetDatabaseIdentity() {
     return session ? PathIdentity("oracle", session->Db().FileName()) : std::string();
 }
 
+std::string TOracleConnection::GetDatabaseLocation() {
+    TOraSession* session = Component->Session();
+    return session && !session->Db().FileName().empty() ? ResolvedPath(session->Db().FileName()) : std::string();
+}
+
 void TOracleConnection::StartTransaction() {
     Component->StartTransaction();
 }

@@ -78,6 +78,8 @@ public:
     bool IsTriggerDisabled(TVORTrigger* trigger) override;
     // The database file of the emulated server that the session reached.
     std::string GetDatabaseIdentity() override;
+    // The database file of the emulated server that the session reached.
+    std::string GetDatabaseLocation() override;
 
     // The stored source of an object (lines in order, LF made CR LF); a failure is logged and the
     // text keeps what was read.

@@ -12,6 +12,7 @@
 #include "db/zDBScript.h"
 #include "db/zQueryColumns.h"
 #include "platform/rtl/rtlDateTime.h"
+#include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
 #include "support/testSupport.h"
 
@@ -155,20 +156,27 @@ TEST_P(DriverConformance, ConnectionThroughTheFactory) {
     EXPECT_NE(conn->CreateScript(), nullptr);
 }
 
-// The database that a connection reached has one identity, whichever connection asks; another
-// database of the driver has another. (A generation run takes its lock and keeps its journal of
-// disabled triggers by it.)
-TEST_P(DriverConformance, DatabaseIdentityTellsDatabasesApart) {
+// The database that a connection reached has one identity and one location, whichever connection
+// asks; another database of the driver has others. (A generation run keeps its journal of disabled
+// triggers by the identity, and its lock beside the database: the location is the database's file,
+// or its folder with a trailing "/".)
+TEST_P(DriverConformance, DatabaseIdentityAndLocationTellDatabasesApart) {
     auto one = Context->Connect();
     auto two = Context->Connect();
     const std::string identity = one->GetDatabaseIdentity();
     EXPECT_FALSE(identity.empty());
     EXPECT_EQ(identity, two->GetDatabaseIdentity());
+    const std::string location = one->GetDatabaseLocation();
+    ASSERT_FALSE(location.empty());
+    EXPECT_TRUE(location.back() == '/' ? DirectoryExists(location) : FileExists(location)) << location;
+    EXPECT_EQ(location, two->GetDatabaseLocation());
     std::unique_ptr<TDriverContext> other = GetParam().Make();
     auto three = other->Connect();
     EXPECT_FALSE(three->GetDatabaseIdentity().empty());
     EXPECT_NE(identity, three->GetDatabaseIdentity());
     EXPECT_EQ(identity, one->GetDatabaseIdentity());
+    EXPECT_FALSE(three->GetDatabaseLocation().empty());
+    EXPECT_NE(location, three->GetDatabaseLocation());
 }
 
 // Parameters of the INSERT text: found by column name in any case, a blank in a name encoded,

@@ -5,16 +5,20 @@
 #include "db/zDBQuery.h"
 #include "db/zDBScript.h"
 #include "generator/run/runTestSupport.h"
+#include "generator/run/zFWRunLock.h"
 #include "generator/run/zFWTriggerJournal.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
 #include "platform/sqlite/sqliteQuery.h"
+#include "support/envGuard.h"
 #include "support/fixedRandom.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -155,6 +159,49 @@ TEST(GenerationRunOracle, FailureInsideTheRunRestoresTriggersAndClosesTheTransac
     EXPECT_EQ("1", Scalar(*r.check, "SELECT COUNT(*) FROM AUDITS WHERE N = 99"));
 }
 
+// The emptying of the run's tables goes or stays as a whole. Here the customers cannot be emptied
+// (rows of KEEPER, a table outside the project, refer to them): the run stops before its first row
+// and every table keeps its rows, also when the run disables triggers (a data definition, which
+// commits) and when it makes no transactions of its own; the triggers it disabled are on again.
+TEST(GenerationRunOracle, EmptyingThatFailsLeavesEveryTableAsItWas) {
+    const struct {
+        const char* rowsPerTransaction;
+        const char* disableTriggers;
+    } cases[] = {{"3", "1"}, {"3", "0"}, {"0", "1"}, {"0", "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("rows per transaction ") + c.rowsPerTransaction + ", disable triggers " +
+                     c.disableTriggers);
+        OracleRun r;
+        RunSQLScript(r.check.get(), "CREATE TABLE KEEPER (CUSTOMER_ID NUMBER(10) REFERENCES CUSTOMERS (ID));\r\n"
+                                    "ALTER TRIGGER ORD_TRG DISABLE;\r\n"
+                                    "INSERT INTO CUSTOMERS (ID, NAME) VALUES (101, 'kept');\r\n"
+                                    "INSERT INTO CUSTOMERS (ID, NAME) VALUES (102, 'kept');\r\n"
+                                    "INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (201, 101);\r\n"
+                                    "INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (202, 102);\r\n"
+                                    "INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (203, 102);\r\n"
+                                    "INSERT INTO KEEPER (CUSTOMER_ID) VALUES (102);\r\n"
+                                    "ALTER TRIGGER ORD_TRG ENABLE;\r\n"
+                                    "COMMIT;\r\n");
+        r.customers->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
+        r.orders->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
+        r.project->Settings->SetValue("RECORDSPERTRANSACTION", c.rowsPerTransaction);
+        r.project->Settings->SetValue("DISABLETRIGGERS", c.disableTriggers);
+        TFWGenerationRun run(*r.project);
+        const std::string error = ErrorOf([&] { run.Execute(RunModeDatabase); });
+        EXPECT_TRUE(StartsStr("Error while deleting all records from table \"CUSTOMERS\". ORA-02292", error)) << error;
+        EXPECT_TRUE(EndsStr(" The run stopped before making any row.", error)) << error;
+        EXPECT_TRUE(run.Result.Tables.empty());
+        EXPECT_EQ("2", Scalar(*r.check, "SELECT COUNT(*) FROM CUSTOMERS"));
+        EXPECT_EQ("3", Scalar(*r.check, "SELECT COUNT(*) FROM ORDERS"));
+        EXPECT_EQ("1", Scalar(*r.check, "SELECT COUNT(*) FROM KEEPER"));
+        EXPECT_TRUE(r.TriggerEnabled());
+        EXPECT_TRUE(run.Result.EmptiedNotRefilled.empty());
+        // nothing holds the tables: another session writes to them
+        r.check->ExecuteSQL("DELETE FROM KEEPER");
+        EXPECT_EQ("0", Scalar(*r.check, "SELECT COUNT(*) FROM KEEPER"));
+    }
+}
+
 // The journal of a killed run belongs to the database that the run reached, not to its connection
 // parameters: a run on another database reached with the same parameters (another emulation
 // folder) leaves alone a same-named trigger that is disabled there on purpose, and the journal,
@@ -204,25 +251,65 @@ TEST(GenerationRunOracle, AKilledRunsJournalIsReplayedOnlyOnItsOwnDatabase) {
 }
 
 // Two runs into one database at once: the second, however its connection names the database (here
-// through a TNS alias instead of host, port and service), is refused before it does anything.
+// through a TNS alias instead of host, port and service), and whoever starts it (a user with other
+// per-user folders), is refused before it does anything. The lock lies beside the database file
+// while the run goes on, and goes with the run.
 TEST(GenerationRunOracle, ARunIsRefusedWhileAnotherFillsTheDatabase) {
+    const struct {
+        const char* what;
+        bool tnsAlias;
+        bool otherUser;
+    } cases[] = {{"the database named through a TNS alias", true, false}, {"another user's folders", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OracleRun r;
+        const std::string lockFile = TFWRunLock::FileNameAt(TDBConnection::ResolvedPath(OraSettings().DatabaseFile));
+        EXPECT_EQ(OraSettings().DatabaseFile + ".fwlock", lockFile);
+        std::string refusal;
+        bool lockBesideTheDatabase = false;
+        r.project->OnTableStart = [&](TFWProject*, const std::string&, int number, int) {
+            if (number != 1) return;
+            lockBesideTheDatabase = FileExists(lockFile);
+            const std::string home = MakeTempDir("otheruser");
+            std::unique_ptr<EnvGuard> homeGuard, dataGuard;
+            if (c.otherUser) {
+                homeGuard = std::make_unique<EnvGuard>("HOME", home);
+                dataGuard = std::make_unique<EnvGuard>("XDG_DATA_HOME", home + ".local/share");
+            }
+            RunProject other;
+            TVORAttribute* n = other.Column(other.Table("AUDITS", 1), "N", "NUMBER", "10");
+            other.Link();
+            RunProject::Sequence(n, 7);
+            EmulatedOracle::LogOnParams(*other.project->DBParams, "scott", "tiger");
+            if (c.tnsAlias) {
+                other.project->DBParams->SetValue("CONNECTIONTYPE", "Tns name");
+                other.project->DBParams->SetValue("TNSNAME", "SALES_TNS");
+            }
+            refusal = ErrorOf([&] { other.project->Generate(RunModeDatabase); });
+        };
+        EXPECT_TRUE(r.project->Generate(RunModeDatabase));
+        EXPECT_TRUE(lockBesideTheDatabase);
+        EXPECT_FALSE(EntryExists(lockFile));
+        EXPECT_TRUE(StartsStr("Another data generation run (process " + std::to_string(::getpid()) + ", ", refusal))
+            << refusal;
+        EXPECT_EQ("0", Scalar(*r.check, "SELECT COUNT(*) FROM AUDITS WHERE N = 7"));
+    }
+}
+
+// A lock file that cannot be made beside the database (here a folder stands in its place) refuses
+// the run with the reason, before it does anything.
+TEST(GenerationRunOracle, ALockFileThatCannotBeMadeRefusesTheRun) {
     OracleRun r;
-    std::string refusal;
-    r.project->OnTableStart = [&](TFWProject*, const std::string&, int number, int) {
-        if (number != 1) return;
-        RunProject other;
-        TVORAttribute* n = other.Column(other.Table("AUDITS", 1), "N", "NUMBER", "10");
-        other.Link();
-        RunProject::Sequence(n, 7);
-        EmulatedOracle::LogOnParams(*other.project->DBParams, "scott", "tiger");
-        other.project->DBParams->SetValue("CONNECTIONTYPE", "Tns name");
-        other.project->DBParams->SetValue("TNSNAME", "SALES_TNS");
-        refusal = ErrorOf([&] { other.project->Generate(RunModeDatabase); });
-    };
-    EXPECT_TRUE(r.project->Generate(RunModeDatabase));
-    EXPECT_TRUE(StartsStr("Another data generation run (process " + std::to_string(::getpid()) + ", ", refusal))
-        << refusal;
-    EXPECT_EQ("0", Scalar(*r.check, "SELECT COUNT(*) FROM AUDITS WHERE N = 7"));
+    const std::string lockFile = TDBConnection::ResolvedPath(OraSettings().DatabaseFile) + ".fwlock";
+    ASSERT_TRUE(ForceDirectories(lockFile));
+    int tables = 0;
+    r.project->OnTableStart = [&](TFWProject*, const std::string&, int, int) { ++tables; };
+    EXPECT_EQ("Cannot lock the database for the run: \"" + lockFile + "\". " + std::strerror(EISDIR),
+              ErrorOf([&] { r.project->Generate(RunModeDatabase); }));
+    EXPECT_EQ(0, tables);
+    EXPECT_EQ("0", Scalar(*r.check, "SELECT COUNT(*) FROM CUSTOMERS"));
+    EXPECT_TRUE(r.TriggerEnabled());
+    EXPECT_TRUE(DirectoryExists(lockFile));
 }
 
 namespace {

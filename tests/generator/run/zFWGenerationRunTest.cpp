@@ -1,5 +1,6 @@
 #include "generator/run/zFWGenerationRun.h"
 #include "generator/run/zFWRowFiller.h"
+#include "generator/run/zFWRunLock.h"
 #include "generator/run/zFWTriggerJournal.h"
 
 #include "db/zCreateDBConnection.h"
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,8 +60,11 @@ struct FileFixture : RunProject {
 const char* const ExpectedFile =
     " \r\nSET TRANSACTION READ WRITE\r\n/\r\n \r\n"
     " \r\nCREATE TABLE X (A NUMBER)\r\n \r\n"
+    " \r\nCOMMIT\r\n/\r\n \r\n"
+    // the triggers disabled between the transactions, before the emptying
     "/* Disable triggers.                                                      */\r\n"
     " \r\nALTER TRIGGER \"ORD_TRG\" DISABLE\r\n/\r\n \r\n"
+    " \r\nSET TRANSACTION READ WRITE\r\n/\r\n \r\n"
     "DELETE FROM \"ORDERS\"\r\n/\r\n"
     " \r\nCOMMIT\r\n/\r\n \r\n"
     // CUSTOMERS: 3 rows in transactions of 2, the last one closed at the table's end
@@ -957,8 +963,9 @@ TEST(GenerationRunResult, TimeOutSaysWhichRowsKeptFailingAndWithWhat) {
 }
 
 // A table that cannot be emptied ends the run before any row is made, with a message of its own;
-// the closing steps still run. The tables emptied before it are named as emptied and not refilled,
-// unless the rollback of the emptying transaction gave them their rows back.
+// the closing steps still run. The emptying is one transaction, also in a run without transactions
+// of its own, which the failure rolls back. The tables emptied before it are named as emptied and
+// not refilled, unless the rollback gave them their rows back.
 TEST(GenerationRunDatabase, ATableThatCannotBeEmptiedEndsTheRunBeforeAnyRow) {
     const struct {
         const char* what;
@@ -968,7 +975,7 @@ TEST(GenerationRunDatabase, ATableThatCannotBeEmptiedEndsTheRunBeforeAnyRow) {
     } cases[] = {
         {"in a transaction", "10", true, {}},
         {"in a transaction that the engine cannot roll back", "10", false, {"T2 (0 of 3 rows)"}},
-        {"without transactions", "0", true, {"T2 (0 of 3 rows)"}},
+        {"without transactions of the run", "0", true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -991,6 +998,8 @@ TEST(GenerationRunDatabase, ATableThatCannotBeEmptiedEndsTheRunBeforeAnyRow) {
         for (const RecordedStatement& s : f.record.Statements)
             EXPECT_FALSE(StartsStr("INSERT", s.SQL)) << s.SQL;
         EXPECT_TRUE(f.Ran("DELETE FROM \"T2\""));
+        const std::vector<std::string> calls = f.Calls();
+        EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "Rollback"));
         EXPECT_TRUE(f.Ran("ALTER TRIGGER \"TRG1\" ENABLE"));
         EXPECT_TRUE(f.Ran("UPDATE AFTERWARDS SET X = 1"));
         EXPECT_TRUE(result.RestoreFailures.empty());
@@ -1129,6 +1138,57 @@ TEST(TriggerJournal, TriggersOfAKilledRunAreEnabledByTheNextRunAgainstTheDatabas
     }
 }
 
+// The journal of a killed run whose process id another live process has taken since (as after a
+// restart) belongs to a run that is over all the same: the next run against the database holds its
+// lock, so no other run is going, and enables the trigger.
+TEST(TriggerJournal, AKilledRunsJournalIsReplayedWhateverProcessHasItsIdNow) {
+    for (const bool ownProcess : {false, true}) {
+        SCOPED_TRACE(ownProcess ? "the process id of the next run's process" : "the process id of a live child");
+        {
+            DatabaseFixture killed;
+            killed.project->DBParams->SetValue("DATABASENAME", "REUSED");
+            killed.project->OnTableStart = [](TFWProject*, const std::string&, int, int) { ::_exit(0); };
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                killed.project->Generate(RunModeDatabase);
+                ::_exit(1);
+            }
+            int status = -1;
+            ::waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        // a process that lives until the test ends it
+        int stop[2];
+        ASSERT_EQ(0, ::pipe(stop));
+        const pid_t alive = ::fork();
+        if (alive == 0) {
+            char c;
+            ::close(stop[1]);
+            while (::read(stop[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            ::_exit(0);
+        }
+        ::close(stop[0]);
+        const std::vector<std::string> journals = Journals();
+        ASSERT_EQ(1u, journals.size());
+        // "<key>-<pid>-<n>.triggers" with the process id of the live process
+        const std::string taken = std::to_string(ownProcess ? ::getpid() : alive);
+        const size_t last = journals[0].rfind('-');
+        const size_t before = journals[0].rfind('-', last - 1);
+        const std::string name = journals[0].substr(0, before + 1) + taken + journals[0].substr(last);
+        ASSERT_TRUE(RenameFile(TFWTriggerJournal::Folder() + journals[0], TFWTriggerJournal::Folder() + name));
+
+        LaterRun next("REUSED");
+        ASSERT_TRUE(next.project->Generate(RunModeDatabase));
+        ::close(stop[1]);
+        ::waitpid(alive, nullptr, 0);
+        ASSERT_FALSE(next.record.Statements.empty());
+        EXPECT_EQ(EnableTrg1, next.record.Statements.front().SQL);
+        EXPECT_TRUE(next.Logged("Enabling the triggers that an earlier run left disabled: TRG1."));
+        EXPECT_TRUE(Journals().empty());
+    }
+}
+
 // Databases whose names differ get different keys in the file names of journals and run locks,
 // also where making a name safe for a file, or cutting a long one, would make them alike.
 TEST(TriggerJournal, DatabasesWithDifferentNamesGetDifferentKeys) {
@@ -1211,6 +1271,46 @@ TEST(TriggerJournal, ASecondRunAgainstTheDatabaseIsRefusedAndLeavesTheJournalAlo
     LaterRun after("LIVE");
     EXPECT_TRUE(after.project->Generate(RunModeDatabase));
     EXPECT_TRUE(FolderNames(TFWRunLock::Folder()).empty());
+}
+
+// The lock beside a database file: made for everyone that the umask lets in; one that this user may
+// only read is locked all the same (a second lock is refused); a folder where none can be made
+// refuses the lock with the reason. (As root every file opens for writing, and every folder takes
+// a file: those cases say nothing then.)
+TEST(RunLock, TheLockBesideTheDatabaseIsSharedAndNeverSkipped) {
+    const std::string folder = MakeTempDir("lockbeside");
+    const std::string database = folder + "db.file";
+    WriteFile(database, "data");
+    const std::string lockFile = database + LockFileExtension;
+    EXPECT_EQ(lockFile, TFWRunLock::FileNameAt(database));
+    EXPECT_EQ(folder + FolderLockFileName, TFWRunLock::FileNameAt(folder));
+    const mode_t umaskBefore = ::umask(002);
+    {
+        TFWRunLock lock("db", database);
+        EXPECT_EQ(lockFile, lock.FileName());
+        struct stat st;
+        ASSERT_EQ(0, ::stat(lockFile.c_str(), &st));
+        EXPECT_EQ(0664u, st.st_mode & 0777u);
+    }
+    ::umask(umaskBefore);
+    EXPECT_FALSE(EntryExists(lockFile));
+
+    WriteFile(lockFile, "");
+    ASSERT_EQ(0, ::chmod(lockFile.c_str(), 0444));
+    {
+        TFWRunLock lock("db", database);
+        EXPECT_EQ(lockFile, lock.FileName());
+        EXPECT_TRUE(StartsStr("Another data generation run (process ",
+                              ErrorOf([&] { TFWRunLock second("db", database); })));
+    }
+    EXPECT_FALSE(EntryExists(lockFile));
+
+    ASSERT_EQ(0, ::chmod(folder.c_str(), 0555));
+    const std::string error = ErrorOf([&] { TFWRunLock lock("db", database); });
+    ASSERT_EQ(0, ::chmod(folder.c_str(), 0755));
+    if (::geteuid() != 0) {
+        EXPECT_EQ("Cannot lock the database for the run: \"" + lockFile + "\". " + std::strerror(EACCES), error);
+    }
 }
 
 TEST(GenerationRunDatabase, BinarySourceValuesTravelThroughThePrivateTemporaryFolder) {
