@@ -329,6 +329,7 @@ std::string Translator::DbName(const TOraToken& name, std::string* owner, std::s
     if (name.Parts.size() == 2) {
         o = name.Parts[0].Ident();
         n = name.Parts[1].Ident();
+        OraCheckCatalogView(s_, o, n);
     } else {
         n = name.Parts[0].Ident();
         o = s_.ResolveOwner(n);
