@@ -59,7 +59,8 @@ class ScriptReader {
 public:
     explicit ScriptReader(std::istream& in) : in_(in) {}
 
-    // The next statement (or WHENEVER line) and the line it begins on; false at the script's end.
+    // The next statement (or WHENEVER line, or statement ended by a "." line) and the line it
+    // begins on; false at the script's end.
     bool Next(TUniScriptStatement& statement, int& line) {
         while (next_ >= ready_.size()) {
             if (eof_) return false;
@@ -372,6 +373,7 @@ int OraEmuTool(const std::vector<std::string>& args, std::istream& in, std::ostr
                         << FloatToStrFixed(static_cast<double>(rows) / std::max(seconds, 1e-3), 0) << " rows a second).\n";
             };
             while (reader.Next(statement, line)) {
+                if (statement.Discarded) continue;
                 if (statement.Whenever) {
                     const std::string unknown = ReadWhenever(statement.SQL, onError);
                     if (!unknown.empty())

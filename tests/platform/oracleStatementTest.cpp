@@ -603,6 +603,17 @@ TEST_F(OracleStatements, ScriptsRunAsOneTransactionUpToEachCommitAndBlocksAllOrN
         {"WHENEVER SQLERROR EXIT 4\nINSERT INTO T VALUES (1);\n", 0, "1\n", "--stop-at-error"},
         {"WHENEVER SQLERROR EXIT 4\nINSERT INTO T VALUES (1);\nINSERT INTO T VALUES ('x');\n", 4, "1\n",
          "--stop-at-error"},
+        // A line holding only "." ends the statement or block being entered without running it.
+        {"INSERT INTO T VALUES (1)\n.\nINSERT INTO T VALUES (2);\nCOMMIT;\n", 0, "2\n"},
+        {"INSERT INTO T\n  VALUES (1)\n  .  \r\nINSERT INTO T VALUES (2);\n", 0, "2\n"},
+        {"BEGIN\n  INSERT INTO T VALUES (1);\n.\nINSERT INTO T VALUES (2);\n", 0, "2\n"},
+        {"DECLARE\n  N NUMBER;\nBEGIN\n  INSERT INTO T VALUES (1);\nEND;\n.\nINSERT INTO T VALUES (2);\n", 0, "2\n"},
+        {"INSERT INTO T VALUES (1);\n.\nINSERT INTO T VALUES (2);\n.\n", 0, "1\n2\n"},
+        {"INSERT INTO T VALUES (1)\n.", 0, ""},
+        // Not such a line: a "." in a quoted text or a comment, or beside other text.
+        {"INSERT INTO T VALUES (LENGTH('a\n.\nb'));\n", 0, "5\n"},
+        {"INSERT INTO T /*\n.\n*/ VALUES (1);\n", 0, "1\n"},
+        {"INSERT INTO T VALUES (1 +\n.5);\n", 0, "1.5\n"},
     };
     for (const ScriptCase& k : cases) {
         {
@@ -652,6 +663,11 @@ TEST_F(OracleStatements, TheToolReadsALargeScriptAPieceAtATime) {
         if (k % 100 == 7) {
             script += "BEGIN\n  INSERT INTO T VALUES (" + std::to_string(k) + ", '" + wide + ";\n');\nEND;\n/\n";
             line += 5;
+        } else if (k % 100 == 30) {
+            // Entered and ended by a "." line, never run.
+            script += "INSERT INTO T VALUES (-1, '" + wide + ";\n')\n.\nINSERT INTO T VALUES (" + std::to_string(k) + ", '" +
+                      wide + "');\n";
+            line += 4;
         } else if (k % 100 == 50) {
             script += "/* a comment " + wide + "; */ INSERT INTO T VALUES (" + std::to_string(k) + ", '" + wide + "');\n";
             line += 1;
