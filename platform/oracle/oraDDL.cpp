@@ -205,7 +205,7 @@ TypeInfo ParseType(Cursor& c) {
             t.charLength = 0;
         } else {
             const bool national = w[0] == 'N';
-            if (n > (w == "VARCHAR2" ? 4000 : w == "NVARCHAR2" ? 2000 : w == "CHAR" ? 2000 : 1000))
+            if (n > (w == "VARCHAR2" ? kOraMaxTextLength : w == "NVARCHAR2" ? 2000 : w == "CHAR" ? 2000 : 1000))
                 throw OraError(910, "specified length too long for its datatype");
             t.dataLength = national ? 2 * n : n;
             t.charLength = n;

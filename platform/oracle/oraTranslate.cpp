@@ -48,7 +48,7 @@ constexpr FunctionMap kFunctions[] = {
     {"TRIM", "trim", 1, 1},
     {"LTRIM", "ltrim", 1, 2},
     {"RTRIM", "rtrim", 1, 2},
-    {"REPLACE", "replace", 3, 3},
+    {"REPLACE", "ora_replace", 3, 3},
     {"LPAD", "ora_lpad", 2, 3},
     {"RPAD", "ora_rpad", 2, 3},
     {"CONCAT", "ora_concat", 2, 2},
