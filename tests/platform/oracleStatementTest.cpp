@@ -345,6 +345,11 @@ TEST_F(OracleStatements, TextFunctionsBuildNoTextLongerThanTheServerKeeps) {
         {"SELECT RPAD('x', 4000) || 'y' FROM DUAL", tooLong},
         {"SELECT CONCAT(RPAD('x', 4000), 'y') FROM DUAL", tooLong},
         {"SELECT RPAD('\xE9', 4000, '\xE9') || '\xE9' FROM DUAL", tooLong},
+        {"SELECT CASE WHEN 1 = 1 THEN RPAD('x', 4000) END || 'y' FROM DUAL", tooLong},
+        {"SELECT 'y' || CASE WHEN 1 = 1 THEN RPAD('x', 4000) END FROM DUAL", tooLong},
+        {"SELECT 'a' || CASE WHEN 1 = 0 THEN 'b' END || CASE WHEN 1 = 1 THEN CASE 2 WHEN 2 THEN 'c' END END || 'd', "
+         "CASE WHEN 'x' || NULL = 'x' THEN 'e' END || 'f' FROM DUAL",
+         "acd|ef\n"},
         {"SELECT REPLACE('banana', 'an', 'AN'), REPLACE('banana', 'a', NULL), REPLACE('banana', NULL, 'x'), "
          "LENGTH(REPLACE(RPAD('x', 4000, 'x'), 'x', '\xFC')), REPLACE('aa', 'a', NULL) FROM DUAL",
          "bANANa|bnn|banana|4000|~\n"},
