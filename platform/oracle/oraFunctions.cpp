@@ -1131,6 +1131,19 @@ EDatabaseError TooLong() {
     return OraError(1489, "result of string concatenation is too long");
 }
 
+// A text of the given bytes, written by fill straight into memory of the engine's, handed to the
+// engine as the function's answer: no second copy of it is made.
+template <class TFill>
+void ResultBuilt(sqlite3_context* ctx, uint64_t bytes, TFill fill) {
+    char* p = static_cast<char*>(sqlite3_malloc64(bytes ? bytes : 1));
+    if (!p) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    fill(p);
+    sqlite3_result_text64(ctx, p, bytes, sqlite3_free, SQLITE_UTF8);
+}
+
 // CONCAT and ||: Oracle reads NULL as the empty text. The result's length is known before it is
 // built: a VARCHAR2 of more than kOraMaxTextLength characters is refused, as is a CLOB (an operand
 // longer than a VARCHAR2) beyond the engine's longest value.
@@ -1159,11 +1172,12 @@ void FnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         Fail(ctx, TooLong());
         return;
     }
-    std::string out;
-    out.reserve(bytes);
-    for (const std::string& p : parts)
-        out += p;
-    ResultText(ctx, out);
+    ResultBuilt(ctx, bytes, [&](char* out) {
+        for (const std::string& p : parts) {
+            std::memcpy(out, p.data(), p.size());
+            out += p.size();
+        }
+    });
 }
 
 // LPAD and RPAD: n characters (Oracle takes the whole part of n), the text cut or padded with
@@ -1196,14 +1210,23 @@ void FnPad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left) {
         Fail(ctx, TooLong());
         return;
     }
-    std::string out;
-    out.reserve(bytes);
-    if (!left) out += s;
-    for (uint64_t k = 0; k < whole; ++k)
-        out += pad;
-    out.append(pad, 0, rest);
-    if (left) out += s;
-    ResultText(ctx, out);
+    ResultBuilt(ctx, bytes, [&](char* out) {
+        if (!left) {
+            std::memcpy(out, s.data(), s.size());
+            out += s.size();
+        }
+        // The pad text once, then what is written so far doubled until the whole ones are there.
+        const uint64_t fill = whole * pad.size();
+        if (fill > 0) {
+            std::memcpy(out, pad.data(), pad.size());
+            for (uint64_t done = pad.size(); done < fill; done *= 2)
+                std::memcpy(out + done, out, std::min(done, fill - done));
+            out += fill;
+        }
+        std::memcpy(out, pad.data(), rest);
+        out += rest;
+        if (left) std::memcpy(out, s.data(), s.size());
+    });
 }
 
 // REPLACE(text, search, replacement): every search text replaced; a NULL replacement removes it,
@@ -1237,16 +1260,17 @@ void FnReplace(sqlite3_context* ctx, int, sqlite3_value** argv) {
         Fail(ctx, TooLong());
         return;
     }
-    std::string out;
-    out.reserve(bytes);
-    size_t from = 0;
-    for (size_t at = s.find(search); at != std::string::npos; at = s.find(search, from)) {
-        out.append(s, from, at - from);
-        out += by;
-        from = at + search.size();
-    }
-    out.append(s, from, std::string::npos);
-    ResultText(ctx, out);
+    ResultBuilt(ctx, bytes, [&](char* out) {
+        size_t from = 0;
+        for (size_t at = s.find(search); at != std::string::npos; at = s.find(search, from)) {
+            std::memcpy(out, s.data() + from, at - from);
+            out += at - from;
+            std::memcpy(out, by.data(), by.size());
+            out += by.size();
+            from = at + search.size();
+        }
+        std::memcpy(out, s.data() + from, s.size() - from);
+    });
 }
 
 void FnInitcap(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -1360,7 +1384,11 @@ void Guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) noexcept {
     } catch (const EDatabaseError& e) {
         Fail(ctx, e);
     } catch (const std::exception& e) {
-        Fail(ctx, OraInternalError(e));
+        try {
+            Fail(ctx, OraInternalError(e));
+        } catch (const std::exception&) {
+            sqlite3_result_error_nomem(ctx);
+        }
     } catch (...) {
         sqlite3_result_error(ctx, "ORA-00600: internal error code, arguments: []", -1);
     }
