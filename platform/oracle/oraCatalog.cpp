@@ -514,11 +514,17 @@ bool OraObjectExists(TSQLiteConnection& db, const std::string& owner, const std:
     return st.Step();
 }
 
+void OraCheckCatalogView(const TOraSession& session, const std::string& owner, const std::string& name) {
+    if (owner != "SYS" || session.IsDba() || !StartsStr("DBA_", name)) return;
+    for (const CatalogView& v : kViews)
+        if (name == v.name) throw OraError(942, "table or view does not exist");
+}
+
 std::string OraResolveOwner(TOraSession& session, const std::string& name) {
     if (OraObjectExists(session.Db(), session.UserName(), name)) return session.UserName();
     for (const CatalogView& v : kViews) {
         if (name != v.name) continue;
-        if (StartsStr("DBA_", name) && !session.IsDba()) throw OraError(942, "table or view does not exist");
+        OraCheckCatalogView(session, "SYS", name);
         return "SYS";
     }
     if (name == "DUAL") return "SYS";

@@ -44,6 +44,9 @@ bool OraObjectExists(TSQLiteConnection& db, const std::string& owner, const std:
 // when it has such an object, SYS for the public names of the catalogue (DUAL, ALL_TABLES ...),
 // else the session's user. DBA views raise ORA-00942 for users without DBA rights.
 std::string OraResolveOwner(TOraSession& session, const std::string& name);
+// Raises ORA-00942 when OWNER.NAME is a DBA view of the catalogue (SYS.DBA_TABLES ...) and the
+// session's user has no DBA rights, whether the name is qualified or not.
+void OraCheckCatalogView(const TOraSession& session, const std::string& owner, const std::string& name);
 
 struct TOraColumnInfo {
     std::string Name;

@@ -458,6 +458,18 @@ struct ScriptScanner {
             ++k;
         return k >= s.size() || s[k] == '\n' || s[k] == '\r';
     }
+    // A line holding only "." (blanks around it allowed) starts at pos.
+    bool DotLine(size_t pos) const {
+        if (!AtLineStart(pos)) return false;
+        size_t k = pos;
+        while (k < s.size() && (s[k] == ' ' || s[k] == '\t'))
+            ++k;
+        if (k >= s.size() || s[k] != '.') return false;
+        ++k;
+        while (k < s.size() && (s[k] == ' ' || s[k] == '\t'))
+            ++k;
+        return k >= s.size() || s[k] == '\n' || s[k] == '\r';
+    }
     // Whether the word (any case) stands at pos, followed by a blank or the text's end.
     bool WordAt(size_t pos, const char* word) const {
         const size_t n = std::char_traits<char>::length(word);
@@ -565,7 +577,7 @@ std::string TrimmedRight(const std::string& s, size_t from, size_t& to) {
 
 } // namespace
 
-std::vector<TUniScriptStatement> OraSplitScript(const std::string& text, bool whenever) {
+std::vector<TUniScriptStatement> OraSplitScript(const std::string& text, bool sqlPlus) {
     std::vector<TUniScriptStatement> out;
     ScriptScanner sc{text};
     size_t pos = 0;
@@ -575,18 +587,18 @@ std::vector<TUniScriptStatement> OraSplitScript(const std::string& text, bool wh
         if (!stmt.empty()) out.push_back({stmt, static_cast<int>(from), static_cast<int>(to)});
     };
     while (pos < n) {
-        // Between statements: blanks, comments, SQL*Plus comment lines and stray "/" lines.
+        // Between statements: blanks, comments, SQL*Plus comment lines and stray "/" (or ".") lines.
         if (IsBlank(text[pos])) {
             ++pos;
             continue;
         }
-        if (sc.SlashLine(pos)) {
+        if (sc.SlashLine(pos) || (sqlPlus && sc.DotLine(pos))) {
             pos = sc.NextLine(pos);
             continue;
         }
         if (sc.CommandLine(pos)) {
             const size_t end = sc.CommandEnd(pos);
-            if (whenever && sc.WordAt(pos, "WHENEVER")) {
+            if (sqlPlus && sc.WordAt(pos, "WHENEVER")) {
                 add(pos, end);
                 out.back().Whenever = true;
             }
@@ -612,10 +624,18 @@ std::vector<TUniScriptStatement> OraSplitScript(const std::string& text, bool wh
         const bool block = sc.IsBlockStart(pos);
         size_t end = n;
         size_t next = n;
+        bool discarded = false;
         while (pos < n) {
             if (sc.SlashLine(pos)) {
                 end = pos;
                 next = sc.NextLine(pos);
+                break;
+            }
+            // SQL*Plus ends the entry of a statement or block at a "." line without running it.
+            if (sqlPlus && sc.DotLine(pos)) {
+                end = pos;
+                next = sc.NextLine(pos);
+                discarded = true;
                 break;
             }
             if (sc.SkipQuotedOrComment(pos)) continue;
@@ -627,6 +647,7 @@ std::vector<TUniScriptStatement> OraSplitScript(const std::string& text, bool wh
             ++pos;
         }
         add(start, end);
+        if (discarded && !out.empty() && out.back().StartPos == static_cast<int>(start)) out.back().Discarded = true;
         pos = next;
     }
     return out;

@@ -197,7 +197,8 @@ struct TUniScriptStatement {
     std::string SQL;
     int StartPos = 0;
     int EndPos = 0;
-    bool Whenever = false; // a WHENEVER line of the client (OraSplitScript with whenever set)
+    bool Whenever = false;  // a WHENEVER line of the client (OraSplitScript with sqlPlus set)
+    bool Discarded = false; // ended by a "." line: not to be run (OraSplitScript with sqlPlus set)
 };
 
 class TUniScript {
@@ -234,8 +235,11 @@ private:
 //   the line's end) is left out, with the lines it continues by a "-" at its end; an EXEC or
 //   EXECUTE line is a statement of its own (without a ";" at its end);
 // - nothing inside '...' (with '' for a quote) or "..." ends a statement.
-// Statements without anything but blanks and comments are left out. With whenever set, a WHENEVER
-// line is handed on (its text without the line end, marked Whenever) instead of being left out.
-std::vector<TUniScriptStatement> OraSplitScript(const std::string& text, bool whenever = false);
+// Statements without anything but blanks and comments are left out. With sqlPlus set, the script
+// is read as SQL*Plus reads one: a WHENEVER line is handed on (its text without the line end,
+// marked Whenever) instead of being left out, and a line holding only "." (outside quotes and
+// comments) ends the statement or block being entered without running it (handed on marked
+// Discarded; such a line between statements is left out).
+std::vector<TUniScriptStatement> OraSplitScript(const std::string& text, bool sqlPlus = false);
 
 } // namespace fw

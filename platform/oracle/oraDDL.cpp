@@ -205,7 +205,7 @@ TypeInfo ParseType(Cursor& c) {
             t.charLength = 0;
         } else {
             const bool national = w[0] == 'N';
-            if (n > (w == "VARCHAR2" ? 4000 : w == "NVARCHAR2" ? 2000 : w == "CHAR" ? 2000 : 1000))
+            if (n > (w == "VARCHAR2" ? kOraMaxTextLength : w == "NVARCHAR2" ? 2000 : w == "CHAR" ? 2000 : 1000))
                 throw OraError(910, "specified length too long for its datatype");
             t.dataLength = national ? 2 * n : n;
             t.charLength = n;
@@ -1039,7 +1039,8 @@ void CreateIndex(TOraSession& s, Cursor& c, bool unique, bool bitmap) {
     TSQLiteConnection& db = s.Db();
     const ObjName index = Qualified(s, c.TakeName(), true);
     c.Expect("ON", 969, "missing ON keyword");
-    const ObjName table = ExistingObject(s, c.TakeName(), "TABLE", false);
+    // An index changes its table: on another user's table it needs a DBA.
+    const ObjName table = ExistingObject(s, c.TakeName(), "TABLE", true);
     const TOraToken& group = c.TakeGroup();
     std::optional<std::string> tablespace;
     while (!c.AtEnd()) {
@@ -1283,7 +1284,8 @@ void CreateTrigger(TOraSession& s, Cursor& c, const std::string& source, const T
         if (!c.Word("OR")) break;
     }
     c.Expect("ON", 969, "missing ON keyword");
-    const ObjName table = ExistingObject(s, c.TakeName(), "TABLE", false);
+    // A trigger changes what its table takes: on another user's table it needs a DBA.
+    const ObjName table = ExistingObject(s, c.TakeName(), "TABLE", true);
     {
         std::set<std::string> known;
         for (const TOraColumnInfo& col : OraTableColumns(db, table.owner, table.name))
@@ -1714,7 +1716,7 @@ void AlterTable(TOraSession& s, Cursor& c, const std::string& source) {
 }
 
 // The table or view that a COMMENT names (a view's comments are kept apart): its name, and
-// whether it is a view.
+// whether it is a view. Commenting on another user's object needs a DBA.
 ObjName CommentedObject(TOraSession& s, const TOraToken& t, bool& view) {
     ObjName n = Qualified(s, t, false);
     if (t.Parts.size() == 1 && !OraObjectExists(s.Db(), n.owner, n.name)) n.owner = OraResolveOwner(s, n.name);
@@ -1723,6 +1725,7 @@ ObjName CommentedObject(TOraSession& s, const TOraToken& t, bool& view) {
     st.Bind(1, n.owner).Bind(2, n.name);
     if (!st.Step()) throw OraError(942, "table or view does not exist");
     view = st.Text(0) == "VIEW";
+    if (n.owner != s.UserName() && !s.IsDba()) throw OraError(1031, "insufficient privileges");
     return n;
 }
 

@@ -59,7 +59,8 @@ class ScriptReader {
 public:
     explicit ScriptReader(std::istream& in) : in_(in) {}
 
-    // The next statement (or WHENEVER line) and the line it begins on; false at the script's end.
+    // The next statement (or WHENEVER line, or statement ended by a "." line) and the line it
+    // begins on; false at the script's end.
     bool Next(TUniScriptStatement& statement, int& line) {
         while (next_ >= ready_.size()) {
             if (eof_) return false;
@@ -234,11 +235,13 @@ std::string OraEmuUsage() {
            "          service to the folder's tnsnames.ora; an existing database is kept unless --force.\n"
            "add-user  adds a user with its own schema; without --password the password is read from the\n"
            "          first line of the standard input (not shown on a terminal). --dba lets the user read\n"
-           "          the DBA views and create objects in other schemas.\n"
+           "          the DBA views, create objects in other schemas and define indexes, triggers and\n"
+           "          comments on other users' tables.\n"
            "run       runs the SQL script as USER: statements end with \";\" or with a line holding only \"/\"\n"
-           "          (PL/SQL blocks end with \"/\" only). The script is one transaction up to each COMMIT,\n"
-           "          ROLLBACK or data definition. A failing statement is reported and undone, and the\n"
-           "          script goes on; the exit code is 1 when any statement failed. WHENEVER SQLERROR EXIT\n"
+           "          (PL/SQL blocks end with \"/\" only); a line holding only \".\" ends one without running\n"
+           "          it. The script is one transaction up to each COMMIT, ROLLBACK or data definition. A\n"
+           "          failing statement is reported and undone, and the script goes on; the exit code is 1\n"
+           "          when any statement failed. WHENEVER SQLERROR EXIT\n"
            "          [SUCCESS|FAILURE|WARNING|n|SQL.SQLCODE] [COMMIT|ROLLBACK] in the script stops it at the\n"
            "          next failure, WHENEVER SQLERROR CONTINUE [COMMIT|ROLLBACK|NONE] goes on again; with\n"
            "          --stop-at-error the first failure stops it. Where it stops, what ran before is\n"
@@ -372,6 +375,7 @@ int OraEmuTool(const std::vector<std::string>& args, std::istream& in, std::ostr
                         << FloatToStrFixed(static_cast<double>(rows) / std::max(seconds, 1e-3), 0) << " rows a second).\n";
             };
             while (reader.Next(statement, line)) {
+                if (statement.Discarded) continue;
                 if (statement.Whenever) {
                     const std::string unknown = ReadWhenever(statement.SQL, onError);
                     if (!unknown.empty())

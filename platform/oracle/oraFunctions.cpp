@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace fw {
 
@@ -31,7 +32,11 @@ void ResultText(sqlite3_context* ctx, const std::string& s) {
 }
 
 void Fail(sqlite3_context* ctx, const EDatabaseError& e) {
-    sqlite3_result_error(ctx, Win1252ToUtf8(e.what()).c_str(), -1);
+    try {
+        sqlite3_result_error(ctx, Win1252ToUtf8(e.what()).c_str(), -1);
+    } catch (const std::exception&) {
+        sqlite3_result_error_nomem(ctx);
+    }
 }
 
 bool IsNullOrEmpty(sqlite3_value* v) {
@@ -1098,40 +1103,174 @@ void FnDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     else sqlite3_result_null(ctx);
 }
 
-void FnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    std::string out;
-    bool any = false;
-    for (int k = 0; k < argc; ++k) {
-        if (sqlite3_value_type(argv[k]) == SQLITE_NULL) continue;
-        out += Text(argv[k]);
-        any = true;
+// --- texts that functions build --------------------------------------------------------------------
+
+// The byte where the character after the first n characters of s begins (s.size() when it has no
+// more than n).
+size_t Utf8Offset(const std::string& s, uint64_t n) {
+    uint64_t chars = 0;
+    for (size_t k = 0; k < s.size(); ++k) {
+        if ((static_cast<unsigned char>(s[k]) & 0xC0) == 0x80) continue;
+        if (chars == n) return k;
+        ++chars;
     }
-    if (!any || out.empty()) sqlite3_result_null(ctx);
-    else ResultText(ctx, out);
+    return s.size();
 }
 
+// Whether a text is longer than a VARCHAR2 may be: only a CLOB's value is.
+bool IsLobText(const std::string& s) {
+    return s.size() > static_cast<size_t>(kOraMaxTextLength) && Utf8Length(s) > static_cast<size_t>(kOraMaxTextLength);
+}
+
+// The engine's longest value, in bytes.
+uint64_t EngineLimit(sqlite3_context* ctx) {
+    return static_cast<uint64_t>(sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LENGTH, -1));
+}
+
+EDatabaseError TooLong() {
+    return OraError(1489, "result of string concatenation is too long");
+}
+
+// A text of the given bytes, written by fill straight into memory of the engine's, handed to the
+// engine as the function's answer: no second copy of it is made.
+template <class TFill>
+void ResultBuilt(sqlite3_context* ctx, uint64_t bytes, TFill fill) {
+    char* p = static_cast<char*>(sqlite3_malloc64(bytes ? bytes : 1));
+    if (!p) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    fill(p);
+    sqlite3_result_text64(ctx, p, bytes, sqlite3_free, SQLITE_UTF8);
+}
+
+// CONCAT and ||: Oracle reads NULL as the empty text. The result's length is known before it is
+// built: a VARCHAR2 of more than kOraMaxTextLength characters is refused, as is a CLOB (an operand
+// longer than a VARCHAR2) beyond the engine's longest value.
+void FnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    std::vector<std::string> parts;
+    uint64_t bytes = 0;
+    bool lob = false;
+    for (int k = 0; k < argc; ++k) {
+        if (sqlite3_value_type(argv[k]) == SQLITE_NULL) continue;
+        parts.push_back(Text(argv[k]));
+        bytes += parts.back().size();
+        lob = lob || IsLobText(parts.back());
+    }
+    if (bytes == 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    bool fits = lob ? bytes <= EngineLimit(ctx) : true;
+    if (!lob && bytes > static_cast<uint64_t>(kOraMaxTextLength)) {
+        uint64_t chars = 0;
+        for (const std::string& p : parts)
+            chars += Utf8Length(p);
+        fits = chars <= static_cast<uint64_t>(kOraMaxTextLength);
+    }
+    if (!fits) {
+        Fail(ctx, TooLong());
+        return;
+    }
+    ResultBuilt(ctx, bytes, [&](char* out) {
+        for (const std::string& p : parts) {
+            std::memcpy(out, p.data(), p.size());
+            out += p.size();
+        }
+    });
+}
+
+// LPAD and RPAD: n characters (Oracle takes the whole part of n), the text cut or padded with
+// the pad text repeated. Padding stops at the longest text the result may be: kOraMaxTextLength
+// characters, or for a CLOB the engine's longest value.
 void FnPad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
-    std::string s = Text(argv[0]);
+    const std::string s = Text(argv[0]);
     const int64_t n = sqlite3_value_int64(argv[1]);
     const std::string pad = argc > 2 ? Text(argv[2]) : std::string(" ");
     if (n <= 0 || pad.empty()) {
         sqlite3_result_null(ctx);
         return;
     }
-    const size_t want = static_cast<size_t>(n);
-    if (s.size() >= want) {
-        ResultText(ctx, s.substr(0, want));
+    const bool lob = IsLobText(s);
+    const uint64_t want = std::min(static_cast<uint64_t>(n), lob ? EngineLimit(ctx) : static_cast<uint64_t>(kOraMaxTextLength));
+    const uint64_t have = Utf8Length(s);
+    if (have >= want) {
+        ResultText(ctx, s.substr(0, Utf8Offset(s, want)));
         return;
     }
-    std::string fill;
-    while (fill.size() < want - s.size())
-        fill += pad;
-    fill.resize(want - s.size());
-    ResultText(ctx, left ? fill + s : s + fill);
+    const uint64_t fill = want - have, padChars = Utf8Length(pad);
+    const uint64_t whole = fill / padChars;
+    const size_t rest = Utf8Offset(pad, fill % padChars);
+    const uint64_t bytes = s.size() + whole * pad.size() + rest;
+    if (lob && bytes > EngineLimit(ctx)) {
+        Fail(ctx, TooLong());
+        return;
+    }
+    ResultBuilt(ctx, bytes, [&](char* out) {
+        if (!left) {
+            std::memcpy(out, s.data(), s.size());
+            out += s.size();
+        }
+        // The pad text once, then what is written so far doubled until the whole ones are there.
+        const uint64_t fill = whole * pad.size();
+        if (fill > 0) {
+            std::memcpy(out, pad.data(), pad.size());
+            for (uint64_t done = pad.size(); done < fill; done *= 2)
+                std::memcpy(out + done, out, std::min(done, fill - done));
+            out += fill;
+        }
+        std::memcpy(out, pad.data(), rest);
+        out += rest;
+        if (left) std::memcpy(out, s.data(), s.size());
+    });
+}
+
+// REPLACE(text, search, replacement): every search text replaced; a NULL replacement removes it,
+// a NULL search leaves the text as it is. The result's length is known before it is built: a
+// VARCHAR2 of more than kOraMaxTextLength characters is refused, as is a CLOB (a text longer than
+// a VARCHAR2) beyond the engine's longest value.
+void FnReplace(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const std::string s = Text(argv[0]), search = Text(argv[1]), by = Text(argv[2]);
+    if (search.empty()) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    uint64_t found = 0;
+    for (size_t at = s.find(search); at != std::string::npos; at = s.find(search, at + search.size()))
+        ++found;
+    const uint64_t bytes = s.size() - found * search.size() + found * by.size();
+    if (bytes == 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const bool lob = IsLobText(s);
+    const bool fits = lob ? bytes <= EngineLimit(ctx)
+                          : bytes <= static_cast<uint64_t>(kOraMaxTextLength) ||
+                                Utf8Length(s) - found * Utf8Length(search) + found * Utf8Length(by) <=
+                                    static_cast<uint64_t>(kOraMaxTextLength);
+    if (!fits) {
+        Fail(ctx, TooLong());
+        return;
+    }
+    ResultBuilt(ctx, bytes, [&](char* out) {
+        size_t from = 0;
+        for (size_t at = s.find(search); at != std::string::npos; at = s.find(search, from)) {
+            std::memcpy(out, s.data() + from, at - from);
+            out += at - from;
+            std::memcpy(out, by.data(), by.size());
+            out += by.size();
+            from = at + search.size();
+        }
+        std::memcpy(out, s.data() + from, s.size() - from);
+    });
 }
 
 void FnInitcap(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -1234,6 +1373,52 @@ void FnTooLarge(sqlite3_context* ctx, int, sqlite3_value** argv) {
                                   ", maximum: " + std::to_string(sqlite3_value_int64(argv[2])) + ")"));
 }
 
+// The functions as the engine calls them: no exception crosses its frames. An Oracle error is the
+// function's answer; any other failure (no memory left, say) answers ORA-00600.
+using TFunction = void (*)(sqlite3_context*, int, sqlite3_value**);
+
+template <TFunction F>
+void Guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) noexcept {
+    try {
+        F(ctx, argc, argv);
+    } catch (const EDatabaseError& e) {
+        Fail(ctx, e);
+    } catch (const std::exception& e) {
+        try {
+            Fail(ctx, OraInternalError(e));
+        } catch (const std::exception&) {
+            sqlite3_result_error_nomem(ctx);
+        }
+    } catch (...) {
+        sqlite3_result_error(ctx, "ORA-00600: internal error code, arguments: []", -1);
+    }
+}
+
+void FnToDateOf(sqlite3_context* c, int n, sqlite3_value** v) {
+    FnToDate(c, n, v, false);
+}
+void FnToTimestampOf(sqlite3_context* c, int n, sqlite3_value** v) {
+    FnToDate(c, n, v, true);
+}
+void FnDateFormat(sqlite3_context* c, int, sqlite3_value**) {
+    ResultText(c, SessionOf(c)->DateFormat());
+}
+void FnTimestampFormat(sqlite3_context* c, int, sqlite3_value**) {
+    ResultText(c, SessionOf(c)->TimestampFormat());
+}
+void FnLpad(sqlite3_context* c, int n, sqlite3_value** v) {
+    FnPad(c, n, v, true);
+}
+void FnRpad(sqlite3_context* c, int n, sqlite3_value** v) {
+    FnPad(c, n, v, false);
+}
+void FnCeil(sqlite3_context* c, int, sqlite3_value** v) {
+    FnRound(c, v[0], std::ceil);
+}
+void FnFloor(sqlite3_context* c, int, sqlite3_value** v) {
+    FnRound(c, v[0], std::floor);
+}
+
 } // namespace
 
 void OraRegisterFunctions(sqlite3* db, TOraSession* session) {
@@ -1243,51 +1428,51 @@ void OraRegisterFunctions(sqlite3* db, TOraSession* session) {
         const char* name;
         int argc;
         int flags;
-        void (*fn)(sqlite3_context*, int, sqlite3_value**);
+        TFunction fn;
     };
     const Def defs[] = {
-        {"ora_sysdate", 0, impure, FnSysdate},
-        {"ora_systimestamp", 0, impure, FnSystimestamp},
-        {"ora_user", 0, impure, FnUser},
-        {"ora_nextval", 1, impure, FnNextval},
-        {"ora_currval", 1, impure, FnCurrval},
-        {"ora_to_date", 1, pure, [](sqlite3_context* c, int n, sqlite3_value** v) { FnToDate(c, n, v, false); }},
-        {"ora_to_date", 2, pure, [](sqlite3_context* c, int n, sqlite3_value** v) { FnToDate(c, n, v, false); }},
-        {"ora_to_date", 3, pure, [](sqlite3_context* c, int n, sqlite3_value** v) { FnToDate(c, n, v, false); }},
-        {"ora_to_timestamp", 1, pure, [](sqlite3_context* c, int n, sqlite3_value** v) { FnToDate(c, n, v, true); }},
-        {"ora_to_timestamp", 2, pure, [](sqlite3_context* c, int n, sqlite3_value** v) { FnToDate(c, n, v, true); }},
-        {"ora_to_timestamp", 3, pure, [](sqlite3_context* c, int n, sqlite3_value** v) { FnToDate(c, n, v, true); }},
-        {"ora_to_char", 1, pure, FnToChar},
-        {"ora_date_format", 0, impure, [](sqlite3_context* c, int, sqlite3_value**) { ResultText(c, SessionOf(c)->DateFormat()); }},
-        {"ora_timestamp_format", 0, impure,
-         [](sqlite3_context* c, int, sqlite3_value**) { ResultText(c, SessionOf(c)->TimestampFormat()); }},
-        {"ora_to_char", 2, pure, FnToChar},
-        {"ora_to_number", 1, pure, FnNumber},
-        {"ora_rawtohex", 1, pure, FnRawToHex},
-        {"ora_hextoraw", 1, pure, FnHexToRaw},
-        {"ora_raw", 1, pure, FnRaw},
-        {"ora_number", 1, pure, FnNumber},
-        {"ora_number", 3, pure, FnNumberFixed},
-        {"ora_float", 2, pure, FnNumberFloat},
-        {"ora_key", 3, pure, FnKey},
-        {"ora_date", 1, pure, FnDate},
-        {"ora_timestamp", 1, pure, FnTimestamp},
-        {"ora_timestamp", 2, pure, FnTimestamp},
-        {"ora_char", 2, pure, FnChar},
-        {"ora_nvl2", 3, pure, FnNvl2},
-        {"ora_decode", -1, pure, FnDecode},
-        {"ora_concat", -1, pure, FnConcat},
-        {"ora_lpad", -1, pure, [](sqlite3_context* c, int n, sqlite3_value** v) { FnPad(c, n, v, true); }},
-        {"ora_rpad", -1, pure, [](sqlite3_context* c, int n, sqlite3_value** v) { FnPad(c, n, v, false); }},
-        {"ora_initcap", 1, pure, FnInitcap},
-        {"ora_trunc", 1, pure, FnTrunc},
-        {"ora_trunc", 2, pure, FnTrunc},
-        {"ora_mod", 2, pure, FnMod},
-        {"ora_ceil", 1, pure, [](sqlite3_context* c, int, sqlite3_value** v) { FnRound(c, v[0], std::ceil); }},
-        {"ora_floor", 1, pure, [](sqlite3_context* c, int, sqlite3_value** v) { FnRound(c, v[0], std::floor); }},
-        {"ora_sign", 1, pure, FnSign},
-        {"ora_divisor", 1, pure, FnDivisor},
-        {"ora_too_large", 3, pure, FnTooLarge},
+        {"ora_sysdate", 0, impure, Guarded<FnSysdate>},
+        {"ora_systimestamp", 0, impure, Guarded<FnSystimestamp>},
+        {"ora_user", 0, impure, Guarded<FnUser>},
+        {"ora_nextval", 1, impure, Guarded<FnNextval>},
+        {"ora_currval", 1, impure, Guarded<FnCurrval>},
+        {"ora_to_date", 1, pure, Guarded<FnToDateOf>},
+        {"ora_to_date", 2, pure, Guarded<FnToDateOf>},
+        {"ora_to_date", 3, pure, Guarded<FnToDateOf>},
+        {"ora_to_timestamp", 1, pure, Guarded<FnToTimestampOf>},
+        {"ora_to_timestamp", 2, pure, Guarded<FnToTimestampOf>},
+        {"ora_to_timestamp", 3, pure, Guarded<FnToTimestampOf>},
+        {"ora_to_char", 1, pure, Guarded<FnToChar>},
+        {"ora_date_format", 0, impure, Guarded<FnDateFormat>},
+        {"ora_timestamp_format", 0, impure, Guarded<FnTimestampFormat>},
+        {"ora_to_char", 2, pure, Guarded<FnToChar>},
+        {"ora_to_number", 1, pure, Guarded<FnNumber>},
+        {"ora_rawtohex", 1, pure, Guarded<FnRawToHex>},
+        {"ora_hextoraw", 1, pure, Guarded<FnHexToRaw>},
+        {"ora_raw", 1, pure, Guarded<FnRaw>},
+        {"ora_number", 1, pure, Guarded<FnNumber>},
+        {"ora_number", 3, pure, Guarded<FnNumberFixed>},
+        {"ora_float", 2, pure, Guarded<FnNumberFloat>},
+        {"ora_key", 3, pure, Guarded<FnKey>},
+        {"ora_date", 1, pure, Guarded<FnDate>},
+        {"ora_timestamp", 1, pure, Guarded<FnTimestamp>},
+        {"ora_timestamp", 2, pure, Guarded<FnTimestamp>},
+        {"ora_char", 2, pure, Guarded<FnChar>},
+        {"ora_nvl2", 3, pure, Guarded<FnNvl2>},
+        {"ora_decode", -1, pure, Guarded<FnDecode>},
+        {"ora_concat", -1, pure, Guarded<FnConcat>},
+        {"ora_lpad", -1, pure, Guarded<FnLpad>},
+        {"ora_rpad", -1, pure, Guarded<FnRpad>},
+        {"ora_replace", 3, pure, Guarded<FnReplace>},
+        {"ora_initcap", 1, pure, Guarded<FnInitcap>},
+        {"ora_trunc", 1, pure, Guarded<FnTrunc>},
+        {"ora_trunc", 2, pure, Guarded<FnTrunc>},
+        {"ora_mod", 2, pure, Guarded<FnMod>},
+        {"ora_ceil", 1, pure, Guarded<FnCeil>},
+        {"ora_floor", 1, pure, Guarded<FnFloor>},
+        {"ora_sign", 1, pure, Guarded<FnSign>},
+        {"ora_divisor", 1, pure, Guarded<FnDivisor>},
+        {"ora_too_large", 3, pure, Guarded<FnTooLarge>},
     };
     for (const Def& d : defs)
         sqlite3_create_function_v2(db, d.name, d.argc, d.flags, session, d.fn, nullptr, nullptr, nullptr);

@@ -16,6 +16,13 @@ class TOraSession;
 
 void OraRegisterFunctions(sqlite3* db, TOraSession* session);
 
+// The longest text of SQL: a VARCHAR2 holds at most 4,000 characters (bytes of the database's
+// one-byte character set). A text function over such texts builds no longer one: LPAD and RPAD
+// stop there, concatenation and REPLACE fail with "ORA-01489: result of string concatenation is
+// too long". A longer text is a CLOB's, and a function of one answers a CLOB, as Oracle's do,
+// bounded by the engine's longest value.
+inline constexpr int64_t kOraMaxTextLength = 4000;
+
 // Reads a date or time text by an Oracle format ("YYYY-MM-DD HH24:MI:SS"; elements YYYY, RRRR,
 // YY, RR (a year of two digits by Oracle's RR rule), MM, MON and MONTH (English month names or
 // their first three letters, any case), DD, DY and DAY (day names, checked against the date), J

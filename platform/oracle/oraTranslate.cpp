@@ -48,7 +48,7 @@ constexpr FunctionMap kFunctions[] = {
     {"TRIM", "trim", 1, 1},
     {"LTRIM", "ltrim", 1, 2},
     {"RTRIM", "rtrim", 1, 2},
-    {"REPLACE", "replace", 3, 3},
+    {"REPLACE", "ora_replace", 3, 3},
     {"LPAD", "ora_lpad", 2, 3},
     {"RPAD", "ora_rpad", 2, 3},
     {"CONCAT", "ora_concat", 2, 2},
@@ -329,6 +329,7 @@ std::string Translator::DbName(const TOraToken& name, std::string* owner, std::s
     if (name.Parts.size() == 2) {
         o = name.Parts[0].Ident();
         n = name.Parts[1].Ident();
+        OraCheckCatalogView(s_, o, n);
     } else {
         n = name.Parts[0].Ident();
         o = s_.ResolveOwner(n);
@@ -677,12 +678,24 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
 }
 
 // a || b || c: Oracle reads NULL as the empty text there; a run of simple operands becomes one
-// call that does the same.
+// call that does the same (and refuses a text longer than a VARCHAR2).
 void Translator::Concatenations(TOraTokens& L) {
+    // A CASE ... END is one operand: the index of the END of the CASE at from, or of the CASE of
+    // the END at from; npos when there is none.
+    auto matching = [&](size_t from, bool forward) -> size_t {
+        int depth = 0;
+        for (size_t j = from; j < L.size(); forward ? ++j : --j) {
+            if (L[j].Is(forward ? "CASE" : "END")) ++depth;
+            else if (L[j].Is(forward ? "END" : "CASE") && --depth == 0) return j;
+            if (!forward && j == 0) break;
+        }
+        return std::string::npos;
+    };
     for (size_t i = 0; i < L.size(); ++i) {
         if (!L[i].IsOp("||")) continue;
-        // The operand before: one token, or a name with its argument group.
+        // The operand before: one token, a name with its argument group, or a CASE ... END.
         auto operandStart = [&](size_t end) -> size_t { // end: index of the operand's last token
+            if (L[end].Is("END")) return matching(end, false);
             if (L[end].Kind == TOraToken::Group && end > 0 && L[end - 1].Kind == TOraToken::Name &&
                 !IsKeyword(L[end - 1]))
                 return end - 1;
@@ -694,8 +707,9 @@ void Translator::Concatenations(TOraTokens& L) {
                    t.Kind == TOraToken::Number || t.Kind == TOraToken::Param ||
                    (t.Kind == TOraToken::Group && !IsOuterMark(t));
         };
-        if (i == 0 || !simple(L[i - 1])) continue;
+        if (i == 0 || !(simple(L[i - 1]) || L[i - 1].Is("END"))) continue;
         const size_t begin = operandStart(i - 1);
+        if (begin == std::string::npos) continue;
         if (begin > 0 && L[begin - 1].Kind == TOraToken::Op && L[begin - 1].Text != "," && L[begin - 1].Text != "=" &&
             L[begin - 1].Text != "<>" && L[begin - 1].Text != "!=")
             continue; // part of a larger arithmetic: left alone
@@ -704,12 +718,18 @@ void Translator::Concatenations(TOraTokens& L) {
         size_t k = i;
         bool ok = true;
         while (k < L.size() && L[k].IsOp("||")) {
-            if (k + 1 >= L.size() || !simple(L[k + 1])) {
+            if (k + 1 >= L.size() || !(simple(L[k + 1]) || L[k + 1].Is("CASE"))) {
                 ok = false;
                 break;
             }
             size_t e = k + 1;
-            if (L[e].Kind == TOraToken::Name && e + 1 < L.size() && L[e + 1].Kind == TOraToken::Group) {
+            if (L[e].Is("CASE")) {
+                e = matching(e, true);
+                if (e == std::string::npos) {
+                    ok = false;
+                    break;
+                }
+            } else if (L[e].Kind == TOraToken::Name && e + 1 < L.size() && L[e + 1].Kind == TOraToken::Group) {
                 if (IsOuterMark(L[e + 1])) {
                     ok = false;
                     break;

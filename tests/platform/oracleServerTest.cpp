@@ -317,6 +317,77 @@ TEST_F(OracleServer, OwnersSchemasAndSystemObjects) {
     EXPECT_EQ("", Rows(*admin, "SELECT * FROM dba_clu_columns"));
 }
 
+// Without object privileges every user reads and writes every schema's rows, but data definition
+// on another user's table (an index, a trigger, a comment, a change) needs a DBA, whatever the
+// schema of the object it makes; the DBA views answer only DBAs, named with or without SYS.
+TEST_F(OracleServer, DefinitionsOnAnotherUsersTablesNeedADba) {
+    auto scott = Connect();
+    Exec(*scott, {"CREATE TABLE SECRET (ID NUMBER, NAME VARCHAR2(10))", "CREATE VIEW SECRET_V AS SELECT ID FROM SECRET",
+                  "CREATE TRIGGER SECRET_AU AFTER UPDATE ON SECRET FOR EACH ROW BEGIN NULL; END;",
+                  "CREATE INDEX SECRET_NAME ON SECRET (NAME)"});
+    auto hr = Connect("hr", "hr#Pass1");
+    auto admin = Connect("admin", "admin");
+    const std::string refused = "ORA-01031: insufficient privileges";
+    struct Case {
+        std::string sql;
+        std::string byHr; // "done", or the failure of HR's statement; a DBA's is done
+    } cases[] = {
+        {"CREATE TRIGGER GUARD BEFORE INSERT ON SCOTT.SECRET FOR EACH ROW BEGIN :NEW.NAME := 'x'; END;", refused},
+        {"CREATE OR REPLACE TRIGGER HR.GUARD2 BEFORE INSERT ON SCOTT.SECRET FOR EACH ROW BEGIN NULL; END;", refused},
+        {"CREATE INDEX SECRET_ID ON SCOTT.SECRET (ID)", refused},
+        {"CREATE UNIQUE INDEX HR.SECRET_UID ON SCOTT.SECRET (ID, NAME)", refused},
+        {"COMMENT ON TABLE SCOTT.SECRET IS 'mine'", refused},
+        {"COMMENT ON COLUMN SCOTT.SECRET.NAME IS 'mine'", refused},
+        {"COMMENT ON TABLE SCOTT.SECRET_V IS 'mine'", refused},
+        {"ALTER TABLE SCOTT.SECRET ADD (EXTRA NUMBER)", refused},
+        {"ALTER TRIGGER SCOTT.SECRET_AU DISABLE", refused},
+        {"DROP INDEX SCOTT.SECRET_NAME", refused},
+        {"TRUNCATE TABLE SCOTT.SECRET", refused},
+        {"DROP TRIGGER SCOTT.SECRET_AU", refused},
+        {"DROP VIEW SCOTT.SECRET_V", refused},
+        {"CREATE INDEX DUAL_X ON DUAL (DUMMY)", refused},
+        // Rows are everyone's.
+        {"INSERT INTO SCOTT.SECRET (ID, NAME) VALUES (1, 'a')", "done"},
+        // Definitions in one's own schema over another's table need nothing.
+        {"CREATE VIEW HR_SECRET AS SELECT NAME FROM SCOTT.SECRET", "done"},
+    };
+    for (const Case& c : cases) {
+        std::string answer = "done";
+        try {
+            Exec(*hr, {c.sql});
+        } catch (const EDatabaseError& e) {
+            answer = e.what();
+        }
+        EXPECT_EQ(c.byHr, answer) << c.sql;
+    }
+    EXPECT_EQ("1|a\n", Rows(*scott, "SELECT ID, NAME FROM SECRET"));
+    EXPECT_EQ("SECRET_AU|ENABLED\n", Rows(*scott, "SELECT TRIGGER_NAME, STATUS FROM ALL_TRIGGERS WHERE TABLE_NAME = 'SECRET'"));
+    EXPECT_EQ("SECRET_NAME\n", Rows(*scott, "SELECT INDEX_NAME FROM ALL_INDEXES WHERE TABLE_NAME = 'SECRET'"));
+    EXPECT_EQ("~\n", Rows(*scott, "SELECT COMMENTS FROM ALL_TAB_COMMENTS WHERE TABLE_NAME = 'SECRET'"));
+    // A DBA may do all of it.
+    for (const Case& c : cases) {
+        if (c.byHr == refused && c.sql != "CREATE INDEX DUAL_X ON DUAL (DUMMY)") {
+            EXPECT_NO_THROW(Exec(*admin, {c.sql})) << c.sql;
+        }
+    }
+    EXPECT_EQ("GUARD|ADMIN\nGUARD2|HR\n", Rows(*admin, "SELECT TRIGGER_NAME, OWNER FROM ALL_TRIGGERS WHERE "
+                                                     "TABLE_NAME = 'SECRET' ORDER BY 1"));
+
+    // The catalogue views of SYS answer as their public names do.
+    EXPECT_EQ(Rows(*hr, "SELECT OWNER, TABLE_NAME FROM ALL_TABLES ORDER BY 1, 2"),
+              Rows(*hr, "SELECT OWNER, TABLE_NAME FROM SYS.ALL_TABLES ORDER BY 1, 2"));
+    for (const char* sql : {"SELECT * FROM DBA_TABLES", "SELECT * FROM SYS.DBA_TABLES", "SELECT * FROM sys.dba_tables t",
+                            "SELECT COUNT(*) FROM ALL_TABLES WHERE OWNER IN (SELECT OWNER FROM SYS.DBA_TABLES)",
+                            "SELECT * FROM SYS.DBA_CLU_COLUMNS"}) {
+        EXPECT_EQ("ORA-00942: table or view does not exist", ErrorOf([&] { Rows(*hr, sql); })) << sql;
+        EXPECT_NO_THROW(Rows(*admin, sql)) << sql;
+    }
+    EXPECT_EQ("ORA-00942: table or view does not exist",
+              ErrorOf([&] { Exec(*hr, {"CREATE VIEW ALL_OF_THEM AS SELECT * FROM SYS.DBA_TABLES"}); }));
+    EXPECT_EQ(Rows(*admin, "SELECT OWNER, TABLE_NAME FROM DBA_TABLES ORDER BY 1, 2"),
+              Rows(*admin, "SELECT OWNER, TABLE_NAME FROM SYS.DBA_TABLES ORDER BY 1, 2"));
+}
+
 // --- the Oracle forms -----------------------------------------------------------------------------
 
 TEST_F(OracleServer, OracleFormsOfQueries) {

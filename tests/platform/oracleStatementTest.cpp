@@ -323,6 +323,55 @@ TEST_F(OracleStatements, StatementsAnswerAsOracleDoes) {
     }
 }
 
+// A text function builds no text longer than a VARCHAR2 (4,000 characters): padding stops there,
+// a longer concatenation or REPLACE fails, before anything that long is made. A CLOB's text is
+// longer, and what a function makes of it is a CLOB. The statements run in order.
+TEST_F(OracleStatements, TextFunctionsBuildNoTextLongerThanTheServerKeeps) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE D (DOC CLOB)", "INSERT INTO D VALUES ('" + Repeated("ab", 2500) + "')"});
+    const std::string tooLong = "ORA-01489: result of string concatenation is too long";
+    const StatementCase cases[] = {
+        {"SELECT LENGTH(RPAD('x', 100000)), LENGTH(LPAD('x', 100000, 'ab')), SUBSTR(LPAD('x', 100000, 'ab'), 1, 4), "
+         "LENGTH(RPAD('x', 4000.9)) FROM DUAL",
+         "4000|4000|abab|4000\n"},
+        {"SELECT LPAD('abc', 7, 'xy'), RPAD('abc', 2), RPAD('abc', 0), LPAD('abc', 5, NULL), RPAD(NULL, 3) FROM DUAL",
+         "xyxyabc|ab|~|~|~\n"},
+        // Lengths are counted in characters, whatever their bytes in the engine.
+        {"SELECT RPAD('Z\xFCrich', 8, '*'), LPAD('\xFC\xFC\xFC', 2), LPAD('x', 4, '\xE9\x80'), LENGTH(RPAD('\xE9', 5000, '\xE9')) "
+         "FROM DUAL",
+         "Z\xFCrich**|\xFC\xFC|\xE9\x80\xE9x|4000\n"},
+        {"SELECT LENGTH(RPAD('x', 3999) || 'y'), LENGTH(CONCAT(RPAD('x', 3999), 'y')), LENGTH(RPAD('x', 4000) || NULL) FROM DUAL",
+         "4000|4000|4000\n"},
+        {"SELECT RPAD('x', 4000) || 'y' FROM DUAL", tooLong},
+        {"SELECT CONCAT(RPAD('x', 4000), 'y') FROM DUAL", tooLong},
+        {"SELECT RPAD('\xE9', 4000, '\xE9') || '\xE9' FROM DUAL", tooLong},
+        {"SELECT CASE WHEN 1 = 1 THEN RPAD('x', 4000) END || 'y' FROM DUAL", tooLong},
+        {"SELECT 'y' || CASE WHEN 1 = 1 THEN RPAD('x', 4000) END FROM DUAL", tooLong},
+        {"SELECT 'a' || CASE WHEN 1 = 0 THEN 'b' END || CASE WHEN 1 = 1 THEN CASE 2 WHEN 2 THEN 'c' END END || 'd', "
+         "CASE WHEN 'x' || NULL = 'x' THEN 'e' END || 'f' FROM DUAL",
+         "acd|ef\n"},
+        {"SELECT REPLACE('banana', 'an', 'AN'), REPLACE('banana', 'a', NULL), REPLACE('banana', NULL, 'x'), "
+         "LENGTH(REPLACE(RPAD('x', 4000, 'x'), 'x', '\xFC')), REPLACE('aa', 'a', NULL) FROM DUAL",
+         "bANANa|bnn|banana|4000|~\n"},
+        {"SELECT REPLACE(RPAD('x', 4000, 'x'), 'x', 'xx') FROM DUAL", tooLong},
+        {"SELECT REPLACE(REPLACE(REPLACE(RPAD('x', 4000, 'x'), 'x', RPAD('y', 4000, 'y')), 'y', RPAD('z', 4000, 'z')), 'z', 'w') "
+         "FROM DUAL",
+         tooLong},
+        // A CLOB's text.
+        {"SELECT LENGTH(DOC || '!'), LENGTH(CONCAT('!', DOC)), LENGTH(REPLACE(DOC, 'a', 'aa')), LENGTH(RPAD(DOC, 6000, '-')), "
+         "LENGTH(LPAD(DOC, 4500)), LENGTH(RPAD(DOC, 2 * 4000)) FROM D",
+         "5001|5001|7500|6000|4500|8000\n"},
+        {"UPDATE D SET DOC = DOC || RPAD('c', 4000)", "done"},
+        {"SELECT LENGTH(DOC), SUBSTR(DOC, 4999, 3) FROM D", "9000|abc\n"},
+    };
+    for (const StatementCase& k : cases) {
+        EXPECT_EQ(k.answer, Answer(*c, k.sql)) << k.sql;
+        if (StartsStr("ORA-", k.answer)) {
+            EXPECT_EQ(k.answer, SessionAnswer(*c->Session(), k.sql)) << k.sql;
+        }
+    }
+}
+
 // A session reads and writes dates by its NLS_DATE_FORMAT and NLS_TIMESTAMP_FORMAT, Oracle's until
 // ALTER SESSION changes them; the stored form, in which SQL files write dates, is read whatever
 // they are. The statements run in order, each on what the ones before left.
@@ -603,6 +652,17 @@ TEST_F(OracleStatements, ScriptsRunAsOneTransactionUpToEachCommitAndBlocksAllOrN
         {"WHENEVER SQLERROR EXIT 4\nINSERT INTO T VALUES (1);\n", 0, "1\n", "--stop-at-error"},
         {"WHENEVER SQLERROR EXIT 4\nINSERT INTO T VALUES (1);\nINSERT INTO T VALUES ('x');\n", 4, "1\n",
          "--stop-at-error"},
+        // A line holding only "." ends the statement or block being entered without running it.
+        {"INSERT INTO T VALUES (1)\n.\nINSERT INTO T VALUES (2);\nCOMMIT;\n", 0, "2\n"},
+        {"INSERT INTO T\n  VALUES (1)\n  .  \r\nINSERT INTO T VALUES (2);\n", 0, "2\n"},
+        {"BEGIN\n  INSERT INTO T VALUES (1);\n.\nINSERT INTO T VALUES (2);\n", 0, "2\n"},
+        {"DECLARE\n  N NUMBER;\nBEGIN\n  INSERT INTO T VALUES (1);\nEND;\n.\nINSERT INTO T VALUES (2);\n", 0, "2\n"},
+        {"INSERT INTO T VALUES (1);\n.\nINSERT INTO T VALUES (2);\n.\n", 0, "1\n2\n"},
+        {"INSERT INTO T VALUES (1)\n.", 0, ""},
+        // Not such a line: a "." in a quoted text or a comment, or beside other text.
+        {"INSERT INTO T VALUES (LENGTH('a\n.\nb'));\n", 0, "5\n"},
+        {"INSERT INTO T /*\n.\n*/ VALUES (1);\n", 0, "1\n"},
+        {"INSERT INTO T VALUES (1 +\n.5);\n", 0, "1.5\n"},
     };
     for (const ScriptCase& k : cases) {
         {
@@ -652,6 +712,11 @@ TEST_F(OracleStatements, TheToolReadsALargeScriptAPieceAtATime) {
         if (k % 100 == 7) {
             script += "BEGIN\n  INSERT INTO T VALUES (" + std::to_string(k) + ", '" + wide + ";\n');\nEND;\n/\n";
             line += 5;
+        } else if (k % 100 == 30) {
+            // Entered and ended by a "." line, never run.
+            script += "INSERT INTO T VALUES (-1, '" + wide + ";\n')\n.\nINSERT INTO T VALUES (" + std::to_string(k) + ", '" +
+                      wide + "');\n";
+            line += 4;
         } else if (k % 100 == 50) {
             script += "/* a comment " + wide + "; */ INSERT INTO T VALUES (" + std::to_string(k) + ", '" + wide + "');\n";
             line += 1;

@@ -220,6 +220,37 @@ TEST_F(OracleTool, AScriptInUtf8IsReadAsUtf8AndAnyOtherAsWindows1252) {
               ScottRows(folder, "SELECT ID, NAME, LENGTH(NAME) FROM C ORDER BY ID"));
 }
 
+// A text function builds no text longer than a VARCHAR2: the built tool answers paddings to two
+// billion characters at once, under a memory limit of 1 GiB, and a concatenation beyond a
+// VARCHAR2 with ORA-01489.
+TEST_F(OracleTool, HugePaddingsStopAtTheLongestTextWithinAMemoryLimit) {
+    const std::string tool = GetExeFolder() + "/fw-oracle-emu";
+    if (!FileExists(tool)) GTEST_SKIP() << "fw-oracle-emu is not built";
+    ASSERT_EQ(0, Tool({"create"}).code);
+    ASSERT_EQ(0, Tool({"add-user", "scott", "--password", "tiger"}).code);
+    fwtest::WriteFile(folder + "pad.sql", "SELECT RPAD('x', 2000000000) FROM DUAL;\n"
+                                          "CREATE TABLE T (A VARCHAR2(4000));\n"
+                                          "INSERT INTO T VALUES (LPAD('x', 2000000000, 'ab'));\n"
+                                          "INSERT INTO T VALUES (RPAD('x', 4000) || 'y');\n"
+                                          "INSERT INTO T VALUES (RPAD('y', 1e30, 'cd'));\n");
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's shadow memory needs more address space than the limit leaves.
+    const std::string limit;
+#else
+    const std::string limit = "ulimit -v 1048576 && ";
+#endif
+    const std::string command = limit + "exec '" + tool + "' run scott '" + folder + "pad.sql' --folder '" + folder +
+                                "' > '" + folder + "out.txt' 2> '" + folder + "err.txt'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(1, WEXITSTATUS(status));
+    EXPECT_EQ("fw-oracle-emu: statement 4 (line 4) failed: ORA-01489: result of string concatenation is too long\n"
+              "  INSERT INTO T VALUES (RPAD('x', 4000) || 'y')\n",
+              fwtest::ReadFile(folder + "err.txt"));
+    EXPECT_TRUE(StartsStr("5 statements run, 1 failed.\n2 rows written in ", fwtest::ReadFile(folder + "out.txt")));
+    EXPECT_EQ("4000|abax\n4000|dcdc\n", ScottRows(folder, "SELECT LENGTH(A), SUBSTR(A, 3997) FROM T ORDER BY 2"));
+}
+
 // A create killed half-way (here by the file size limit, at its first write) leaves no database
 // in the way of the next create, which also removes what the killed one left.
 TEST_F(OracleTool, ACreateKilledHalfWayLeavesNothingInTheWay) {
