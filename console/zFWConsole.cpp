@@ -13,6 +13,7 @@
 #include <atomic>
 #include <csignal>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace fw {
 
@@ -68,6 +69,15 @@ bool IsSetUpFailure(const std::string& text) {
     return StartsWith(text, "Error disabling trigger ");
 }
 
+// Whether the two paths name one file: the same device and inode when both exist, else the same
+// absolute path once "." and ".." are resolved.
+bool IsSameFile(const std::string& a, const std::string& b) {
+    struct stat first = {}, second = {};
+    if (::stat(ToOsPath(a).c_str(), &first) == 0 && ::stat(ToOsPath(b).c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return ExpandFileName(a) == ExpandFileName(b);
+}
+
 } // namespace
 
 bool IsOutputFolder(const std::string& output) {
@@ -119,8 +129,19 @@ void TVORFWConsole::ValidateParameters() {
     TVORConsole::ValidateParameters();
     RequireFileExists("file");
     RequireDirectoryExists("of");
-    if (SameText(Trim(GivenParameters.GetValue("ot")), "SQL") && GivenParameters.GetValue("of").empty())
+    const bool sql = SameText(Trim(GivenParameters.GetValue("ot")), "SQL");
+    const std::string output = GivenParameters.GetValue("of");
+    if (sql && output.empty())
         throw std::runtime_error("Output specified is \"SQL\", but no valid output file was given.");
+    // The SQL file would be written over the project.
+    if (!Trim(output).empty() && !IsOutputFolder(output) && IsSameFile(output, GivenParameters.GetValue("file")))
+        throw std::runtime_error(Format("Parameter \"%s\". File \"%s\" is the project file.", {"of", output}));
+    // A run into the database writes no file: an output file given without "-ot SQL" would
+    // otherwise be ignored while the run empties the database's tables.
+    if (!sql && !Trim(output).empty())
+        throw std::runtime_error("Output file \"" + output +
+                                 "\" given, but the output specified is \"DB\": parameter \"ot\" with the value "
+                                 "\"SQL\" is missing.");
 }
 
 void TVORFWConsole::Execute() {

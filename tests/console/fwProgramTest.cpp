@@ -180,6 +180,14 @@ TEST_F(FwProgram, CommandLinesWithTheirOutputAndExitStatus) {
         p.PasswordProtection = TDataProtection(dir_ + "their.key");
         p.DBParams->SetValue("PASSWORD", "theirs");
     });
+    const std::string bogus = DbisamProject("bogus.fwp", "3", [](TFWProject& p) {
+        static_cast<TVORAttribute*>(fwtest::TableOf(p, "T")->Attributes.FindByName("NAME"))->SetNotNull(true);
+        TFWAttributeGenerator& name = fwtest::GeneratorOf(p, "T", "NAME");
+        name.FillType = fillNone;
+        name.UnknownFillTypeName = "Bogus fill type";
+    });
+    const std::string huge = DbisamProject("huge.fwp", "9223372036854775807");
+    const std::string words = DbisamProject("words.fwp", "fifty");
     const std::string cut = dir_ + "cut.fwp";
     const std::string whole = fwtest::ReadFile(project);
     fwtest::WriteFile(cut, whole.substr(0, whole.find("</ENTITIES>")));
@@ -235,6 +243,19 @@ TEST_F(FwProgram, CommandLinesWithTheirOutputAndExitStatus) {
          {"-file", zeroRows, "-ot", "SQL", "-of", dir_ + "z.sql"},
          "Error found in settings. Number of rows to generate may not be zero or less than zero.\n",
          255},
+        {"a fill type that names none",
+         {"-file", bogus},
+         "Error found in settings. Unknown fill type \"Bogus fill type\" for column \"T.NAME\".\n",
+         255},
+        {"more rows than a run makes",
+         {"-file", huge, "-ot", "SQL", "-of", dir_ + "huge.sql"},
+         "Error found in settings. Number of rows to generate (9223372036854775807) exceeds max. number of rows "
+         "to generate (2147483647).\n",
+         255},
+        {"rows in words",
+         {"-file", words},
+         "Error found in settings. Number of rows to generate (\"fifty\") is not a whole number.\n",
+         255},
         {"SQL without an output file",
          {"-file", project, "-ot", "sql"},
          "Output specified is \"SQL\", but no valid output file was given.\n",
@@ -277,6 +298,47 @@ TEST_F(FwProgram, CommandLinesWithTheirOutputAndExitStatus) {
         const fwtest::ProgramResult r = RunFw(c.args);
         EXPECT_EQ(kHead + c.output, Lines(r.output)) << c.what;
         EXPECT_EQ(c.status, r.status) << c.what;
+    }
+}
+
+// An output file that is the project itself, or one given for a run into the database, is refused
+// before anything is read or written: the project and the database's rows stay as they were.
+TEST_F(FwProgram, OutputFileThatCannotBeMeantIsRefused) {
+    const std::string project = DbisamProject("p.fwp", "3");
+    CreateDbisamTable(dir_ + "db");
+    DbisamQuery(dir_ + "db", "INSERT INTO T (ID, NAME) VALUES (7, 'kept')", false);
+    const std::string bytes = fwtest::ReadFile(project);
+    ASSERT_TRUE(CreateDir(dir_ + "sub"));
+    const std::string again = dir_ + "sub/../p.fwp";
+    const std::string linked = dir_ + "link.fwp";
+    ASSERT_EQ(0, ::symlink(project.c_str(), linked.c_str()));
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string output;
+    } cases[] = {
+        {"the project as the SQL file", {"-file", project, "-ot", "SQL", "-of", project},
+         "Parameter \"of\". File \"" + project + "\" is the project file.\n"},
+        {"the project by another path", {"-file", project, "-ot", "SQL", "-of", again},
+         "Parameter \"of\". File \"" + again + "\" is the project file.\n"},
+        {"the project through a link", {"-file", linked, "-ot", "SQL", "-of", project},
+         "Parameter \"of\". File \"" + project + "\" is the project file.\n"},
+        {"the project as the output of a run into the database", {"-file", project, "-of", project},
+         "Parameter \"of\". File \"" + project + "\" is the project file.\n"},
+        {"an output file for a run into the database", {"-file", project, "-of", dir_ + "x.sql"},
+         "Output file \"" + dir_ + "x.sql\" given, but the output specified is \"DB\": parameter \"ot\" with "
+         "the value \"SQL\" is missing.\n"},
+        {"an output file with output type DB", {"-file", project, "-ot", "DB", "-of", dir_ + "x.sql"},
+         "Output file \"" + dir_ + "x.sql\" given, but the output specified is \"DB\": parameter \"ot\" with "
+         "the value \"SQL\" is missing.\n"},
+    };
+    for (const Case& c : cases) {
+        const fwtest::ProgramResult r = RunFw(c.args);
+        EXPECT_EQ(kHead + c.output, Lines(r.output)) << c.what;
+        EXPECT_EQ(255, r.status) << c.what;
+        EXPECT_EQ(bytes, fwtest::ReadFile(project)) << c.what;
+        EXPECT_EQ("1", DbisamQuery(dir_ + "db", "SELECT COUNT(*) AS V FROM T")) << c.what;
+        EXPECT_FALSE(FileExists(dir_ + "x.sql")) << c.what;
     }
 }
 
