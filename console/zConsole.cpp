@@ -163,6 +163,7 @@ void TVORConsole::CheckProjectVersion() {
     std::string bytes;
     int error = 0;
     // A file that cannot be read, or that is no project at all, is not one of another version.
+    RequireRegularProjectFile(fileName);
     if (!ReadFileBytesOrError(fileName, bytes, error))
         throw std::runtime_error(ProjectFileUnreadableMessage(fileName, error));
     if (bytes.find("<APPVERSION>" + ProductVersion) != std::string::npos) return;

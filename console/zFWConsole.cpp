@@ -162,10 +162,6 @@ void TVORFWConsole::Execute() {
 
 void TVORFWConsole::RunGeneration() {
     TFWProject& project = *Project;
-    // From here on an interrupt or a termination request stops the run rather than the process, so
-    // that the run's closing steps restore the database.
-    TakeConsoleStopRequest();
-    TStopSignals signals(HandleSignals);
     project.NamedGenerators = &NamedGenerators;
     // What the load reports (a password that this user's key cannot read) is shown.
     project.OnLog = [this](TFWProject*, uint8_t, const std::string& text, TVORNamedObject*) {
@@ -181,6 +177,12 @@ void TVORFWConsole::RunGeneration() {
     };
     const int mode = SameText(Trim(GivenParameters.GetValue("ot")), "SQL") ? 2 : 1;
     project.ValidateTables(tables, mode);
+
+    // From here on an interrupt or a termination request stops the run rather than the process, so
+    // that the run's closing steps restore the database. Before, while the project loads and is
+    // checked, nothing has changed yet and the signals end the program as they always do.
+    TakeConsoleStopRequest();
+    TStopSignals signals(HandleSignals);
 
     project.OnTableStart = [this](TFWProject*, const std::string& name, int number, int count) {
         OnTableStart(name, number, count);

@@ -10,7 +10,9 @@
 #include "platform/rtl/rtlStrings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -191,6 +193,18 @@ TEST_F(FwProgram, CommandLinesWithTheirOutputAndExitStatus) {
     const std::string cut = dir_ + "cut.fwp";
     const std::string whole = fwtest::ReadFile(project);
     fwtest::WriteFile(cut, whole.substr(0, whole.find("</ENTITIES>")));
+    const std::string deep = dir_ + "deep.fwp";
+    {
+        std::string nested;
+        for (int i = 0; i < 4000; ++i)
+            nested += "<A>";
+        for (int i = 0; i < 4000; ++i)
+            nested += "</A>";
+        const size_t settingsEnd = whole.find("</SETTINGS>");
+        fwtest::WriteFile(deep, whole.substr(0, settingsEnd) + nested + whole.substr(settingsEnd));
+    }
+    const std::string pipe = dir_ + "pipe.fwp";
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
     const std::string other = dir_ + "other.fwp";
     fwtest::WriteFile(other, "<fillwright>\r\n<APPVERSION>5.2.0</APPVERSION>\r\n</fillwright>\r\n");
     const std::string junk = dir_ + "junk.fwp";
@@ -256,6 +270,18 @@ TEST_F(FwProgram, CommandLinesWithTheirOutputAndExitStatus) {
          {"-file", words},
          "Error found in settings. Number of rows to generate (\"fifty\") is not a whole number.\n",
          255},
+        {"a device as the project",
+         {"-file", "/dev/zero"},
+         "The project file \"/dev/zero\" cannot be read: it is not a regular file.\n",
+         255},
+        {"a pipe as the project",
+         {"-file", pipe},
+         "The project file \"" + pipe + "\" cannot be read: it is not a regular file.\n",
+         255},
+        {"elements nested too deep",
+         {"-file", deep},
+         "The project file \"" + deep + "\" is damaged: its elements are nested more than 256 levels deep.\n",
+         1},
         {"SQL without an output file",
          {"-file", project, "-ot", "sql"},
          "Output specified is \"SQL\", but no valid output file was given.\n",
@@ -789,6 +815,42 @@ TEST_F(FwProgram, ASecondRunIsRefusedAndAStoppedRunNamesTheTablesLeftEmpty) {
     const fwtest::ProgramResult next = RunFw({"-file", second});
     EXPECT_EQ(0, next.status) << next.output;
     EXPECT_EQ("3", QueryValue("SELECT COUNT(*) AS V FROM NOTES"));
+}
+
+// While the project loads nothing has changed yet: an interrupt or a termination request ends fw
+// at once, without waiting for the load to end and a run to begin.
+TEST_F(FwProgram, SignalDuringTheLoadEndsTheProgram) {
+    using Clock = std::chrono::steady_clock;
+    CreateDbisamTable(dir_ + "db");
+    // Settings enough to take the load a good while.
+    const std::string project = DbisamProject("large.fwp", "3", [](TFWProject& p) {
+        for (int i = 0; i < 150000; ++i)
+            p.Settings->SetValue("S" + std::to_string(i), "value " + std::to_string(i));
+    });
+    // How long fw takes from its first line to its end: the signals come half-way through that, in
+    // the load, long before the run.
+    Clock::time_point started{};
+    const fwtest::ProgramResult whole = RunFw({"-file", project}, [&](const std::string& output) {
+        if (started == Clock::time_point{} && Lines(output) == kHead) started = Clock::now();
+        return false;
+    });
+    const Clock::duration length = Clock::now() - started;
+    ASSERT_EQ(0, whole.status) << whole.output;
+    ASSERT_EQ("3", DbisamQuery(dir_ + "db", "SELECT COUNT(*) AS V FROM T"));
+    for (const int signal : {SIGINT, SIGTERM}) {
+        Clock::time_point head{};
+        const fwtest::ProgramResult r = RunFw(
+            {"-file", project},
+            [&](const std::string& output) {
+                if (Lines(output) != kHead) return false;
+                if (head == Clock::time_point{}) head = Clock::now();
+                return Clock::now() - head >= length / 2;
+            },
+            signal);
+        EXPECT_EQ(128 + signal, r.status) << r.output;
+        EXPECT_EQ(kHead, Lines(r.output));
+        EXPECT_EQ("3", DbisamQuery(dir_ + "db", "SELECT COUNT(*) AS V FROM T"));
+    }
 }
 
 TEST_F(FwProgram, InterruptStopsTheRunAfterItsClosingSteps) {
