@@ -410,6 +410,31 @@ TEST_F(FwProgram, PathsInAnyAlphabet) {
     }
 }
 
+// A project and an output file whose names are no UTF-8 (made under a Latin-1 locale) open as the
+// command line names them.
+TEST_F(FwProgram, FileNamesThatAreNoUtf8) {
+    CreateDbisamTable(dir_ + "db");
+    const std::string name = "caf\xe9";
+    const std::string project = dir_ + name + ".fwp";
+    DbisamProject(SystemNameToCoreText(name + ".fwp"), "3");
+    ASSERT_EQ(0, ::access(project.c_str(), F_OK));
+
+    fwtest::ProgramResult r = RunFw({"-file", project});
+    EXPECT_EQ(0, r.status) << r.output;
+    EXPECT_EQ("3", DbisamQuery(dir_ + "db", "SELECT COUNT(*) AS V FROM T"));
+
+    const std::string sql = dir_ + name + ".sql";
+    r = RunFw({"-file", project, "-ot", "SQL", "-of", sql});
+    EXPECT_EQ(0, r.status) << r.output;
+    EXPECT_NE(std::string::npos, Lines(r.output).find("\n" + sql + "\n")) << r.output;
+    ASSERT_EQ(0, ::access(sql.c_str(), F_OK)) << r.output;
+    EXPECT_EQ(3, CountInserts(fwtest::ReadFile(sql)));
+
+    r = RunFw({"-file", dir_ + name + "x.fwp"});
+    EXPECT_EQ(255, r.status);
+    EXPECT_NE(std::string::npos, r.output.find("File \"" + dir_ + name + "x.fwp\" does not exist.")) << r.output;
+}
+
 TEST_F(FwProgram, ConnectionThatFails) {
     fwtest::ToolDatabase db;
     db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30));\n");
