@@ -451,6 +451,26 @@ TEST_F(FwProgram, ConnectionThatFails) {
     EXPECT_EQ(1, r.status);
 }
 
+// A database that cannot be written (its log cannot be made beside it, as in a read-only folder; a
+// folder of the log's name stands for that, since permissions do not stop the tests' user): the
+// message names the file, and no log-on advice follows it.
+TEST_F(FwProgram, DatabaseThatCannotBeWritten) {
+    fwtest::ToolDatabase db;
+    db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30));\n");
+    std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(5);
+    const std::string file = fwtest::SaveProject(*project, dir_ + "p.fwp");
+    const std::string database = db.Folder() + "emulated.db";
+    ASSERT_TRUE(CreateDir(database + "-wal"));
+    const fwtest::ProgramResult r = RunFw({"-file", file});
+    EXPECT_EQ(kHead + "Start data generation for database:\n" + project->GetConnectionDescription() +
+                  "\nData will be inserted in the database directly.\n"
+                  "ORA-01034: ORACLE not available (Cannot write database \"" + database +
+                  "\": unable to open database file)\n",
+              Lines(r.output));
+    EXPECT_EQ(1, r.status);
+    ASSERT_TRUE(RemoveDir(database + "-wal"));
+}
+
 TEST_F(FwProgram, RunIntoASqlFileTwiceKeepsOneRun) {
     fwtest::ToolDatabase db;
     db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30));\n");
