@@ -139,7 +139,7 @@ void TVORFWConsole::ValidateParameters() {
     // A run into the database writes no file: an output file given without "-ot SQL" would
     // otherwise be ignored while the run empties the database's tables.
     if (!sql && !Trim(output).empty())
-        throw std::runtime_error("Output file \"" + output +
+        throw std::runtime_error((IsOutputFolder(output) ? "Output directory \"" : "Output file \"") + output +
                                  "\" given, but the output specified is \"DB\": parameter \"ot\" with the value "
                                  "\"SQL\" is missing.");
 }

@@ -357,6 +357,9 @@ TEST_F(FwProgram, OutputFileThatCannotBeMeantIsRefused) {
         {"an output file with output type DB", {"-file", project, "-ot", "DB", "-of", dir_ + "x.sql"},
          "Output file \"" + dir_ + "x.sql\" given, but the output specified is \"DB\": parameter \"ot\" with "
          "the value \"SQL\" is missing.\n"},
+        {"an output folder for a run into the database", {"-file", project, "-of", dir_ + "sub"},
+         "Output directory \"" + dir_ + "sub\" given, but the output specified is \"DB\": parameter \"ot\" "
+         "with the value \"SQL\" is missing.\n"},
     };
     for (const Case& c : cases) {
         const fwtest::ProgramResult r = RunFw(c.args);
