@@ -159,8 +159,7 @@ void TFWGeneratorSettings::SetPropertyValue(const std::string& name, const std::
     if (SameText(name, "FillType")) {
         FillType = FillTypeIndex(value);
         UnknownFillTypeName.clear();
-    }
-    else if (SameText(name, "PickListItems"))
+    } else if (SameText(name, "PickListItems"))
         PickListItems = value;
     else if (SameText(name, "Expression"))
         Expression = value;
