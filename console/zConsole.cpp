@@ -83,8 +83,10 @@ void TVORConsole::AddParameter(const std::string& name, const std::string& descr
 
 void TVORConsole::SetCommandLine(int argc, const char* const argv[]) {
     Arguments.clear();
+    // An argument may name a file whose name is no UTF-8 (made under another locale): its bytes are
+    // kept, so that the file it names is the one opened or written.
     for (int i = 1; i < argc; ++i)
-        Arguments.push_back(SystemToCoreText(argv[i] ? argv[i] : ""));
+        Arguments.push_back(SystemNameToCoreText(argv[i] ? argv[i] : ""));
 }
 
 void TVORConsole::ParseCommandLine() {
@@ -163,6 +165,7 @@ void TVORConsole::CheckProjectVersion() {
     std::string bytes;
     int error = 0;
     // A file that cannot be read, or that is no project at all, is not one of another version.
+    RequireRegularProjectFile(fileName);
     if (!ReadFileBytesOrError(fileName, bytes, error))
         throw std::runtime_error(ProjectFileUnreadableMessage(fileName, error));
     if (bytes.find("<APPVERSION>" + ProductVersion) != std::string::npos) return;

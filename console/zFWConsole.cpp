@@ -14,6 +14,7 @@
 #include <atomic>
 #include <csignal>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace fw {
 
@@ -75,6 +76,15 @@ bool IsSetUpFailure(const std::string& text) {
     return StartsWith(text, "Error disabling trigger ");
 }
 
+// Whether the two paths name one file: the same device and inode when both exist, else the same
+// absolute path once "." and ".." are resolved.
+bool IsSameFile(const std::string& a, const std::string& b) {
+    struct stat first = {}, second = {};
+    if (::stat(ToOsPath(a).c_str(), &first) == 0 && ::stat(ToOsPath(b).c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return ExpandFileName(a) == ExpandFileName(b);
+}
+
 } // namespace
 
 bool IsOutputFolder(const std::string& output) {
@@ -126,8 +136,19 @@ void TVORFWConsole::ValidateParameters() {
     TVORConsole::ValidateParameters();
     RequireFileExists("file");
     RequireDirectoryExists("of");
-    if (SameText(Trim(GivenParameters.GetValue("ot")), "SQL") && GivenParameters.GetValue("of").empty())
+    const bool sql = SameText(Trim(GivenParameters.GetValue("ot")), "SQL");
+    const std::string output = GivenParameters.GetValue("of");
+    if (sql && output.empty())
         throw std::runtime_error("Output specified is \"SQL\", but no valid output file was given.");
+    // The SQL file would be written over the project.
+    if (!Trim(output).empty() && !IsOutputFolder(output) && IsSameFile(output, GivenParameters.GetValue("file")))
+        throw std::runtime_error(Format("Parameter \"%s\". File \"%s\" is the project file.", {"of", output}));
+    // A run into the database writes no file: an output file given without "-ot SQL" would
+    // otherwise be ignored while the run empties the database's tables.
+    if (!sql && !Trim(output).empty())
+        throw std::runtime_error((IsOutputFolder(output) ? "Output directory \"" : "Output file \"") + output +
+                                 "\" given, but the output specified is \"DB\": parameter \"ot\" with the value "
+                                 "\"SQL\" is missing.");
 }
 
 void TVORFWConsole::Execute() {
@@ -148,10 +169,6 @@ void TVORFWConsole::Execute() {
 
 void TVORFWConsole::RunGeneration() {
     TFWProject& project = *Project;
-    // From here on an interrupt or a termination request stops the run rather than the process, so
-    // that the run's closing steps restore the database.
-    TakeConsoleStopRequest();
-    TStopSignals signals(HandleSignals);
     project.NamedGenerators = &NamedGenerators;
     // What the load reports (a password that this user's key cannot read) is shown.
     project.OnLog = [this](TFWProject*, uint8_t, const std::string& text, TVORNamedObject*) {
@@ -167,6 +184,12 @@ void TVORFWConsole::RunGeneration() {
     };
     const int mode = SameText(Trim(GivenParameters.GetValue("ot")), "SQL") ? 2 : 1;
     project.ValidateTables(tables, mode);
+
+    // From here on an interrupt or a termination request stops the run rather than the process, so
+    // that the run's closing steps restore the database. Before, while the project loads and is
+    // checked, nothing has changed yet and the signals end the program as they always do.
+    TakeConsoleStopRequest();
+    TStopSignals signals(HandleSignals);
 
     project.OnTableStart = [this](TFWProject*, const std::string& name, int number, int count) {
         OnTableStart(name, number, count);

@@ -31,10 +31,19 @@ void RequireFooter(const std::string& fileName, const std::string& text, const s
                              "\" is damaged: it ends before its closing tag \"" + footer + "\".");
 }
 
+// Elements nested deeper than any project nests them (a damaged or made-up file) are refused before
+// the content is read.
+void RequireShallowNesting(const std::string& fileName, const std::string& text) {
+    if (ElementNestingDepth(text, MaxProjectElementNesting) > MaxProjectElementNesting)
+        throw std::runtime_error("The project file \"" + fileName + "\" is damaged: its elements are nested more than " +
+                                 std::to_string(MaxProjectElementNesting) + " levels deep.");
+}
+
 // A file that is there but cannot be read (no permission, a folder, a failing disk) would otherwise
 // pass for one without a version: the system's reason is what tells the user what to mend.
 void RequireReadable(const std::string& fileName) {
     if (!EntryExists(fileName)) return; // a missing file reads as one without a version
+    RequireRegularProjectFile(fileName);
     std::string bytes;
     int error = 0;
     if (!ReadFileBytesOrError(fileName, bytes, error))
@@ -100,11 +109,14 @@ void TVORBaseProject::LoadFromFile(const std::string& fileName) {
     LoadedFileFormatVersion = version;
     if (version != FileFormatVersion) {
         if (version.empty()) throw std::runtime_error("Unsupported file format.");
-        RequireFooter(fileName, ReadTextFile(fileName), Footer);
+        const std::string text = ReadTextFile(fileName);
+        RequireFooter(fileName, text, Footer);
+        RequireShallowNesting(fileName, text);
         ReadContent(ConvertFile(fileName), true);
     } else {
         const std::string text = ReadTextFile(fileName);
         RequireFooter(fileName, text, Footer);
+        RequireShallowNesting(fileName, text);
         ReadContent(text, false);
     }
     MarkUnmodified();

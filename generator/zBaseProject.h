@@ -17,6 +17,10 @@
 
 namespace fw {
 
+// The deepest nesting of elements that a project file may have: a project nests its elements about
+// a dozen levels deep; a deeper file is refused as damaged before its content is read.
+constexpr int MaxProjectElementNesting = 256;
+
 class TVORBaseProject {
 public:
     using TNotifyEvent = std::function<void(TVORBaseProject* sender)>;
@@ -57,8 +61,9 @@ public:
     // Sets the file name, reads the file's format version into LoadedFileFormatVersion and reads
     // the content (converted when the version is not the current one); then OnLoad fires. Raises
     // "Unsupported file format." when the file has no readable version, and a message that the file
-    // is damaged when it does not end with the Footer (cut short); the file name is set by then, the
-    // content is left as it was.
+    // is damaged when it does not end with the Footer (cut short) or when its elements nest deeper
+    // than MaxProjectElementNesting, and RequireRegularProjectFile's message for a path that is no
+    // regular file; the file name is set by then, the content is left as it was.
     void LoadFromFile(const std::string& fileName);
     // The whole text of the file.
     std::string BuildFileText();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,6 +150,15 @@ bool ReadFileBytesOrError(const std::string& fileName, std::string& bytes, int& 
 
 std::string ProjectFileUnreadableMessage(const std::string& fileName, int error) {
     return "The project file \"" + fileName + "\" cannot be read: " + std::strerror(error) + ".";
+}
+
+void RequireRegularProjectFile(const std::string& fileName) {
+    struct stat entry = {};
+    if (::stat(ToOsPath(fileName).c_str(), &entry) != 0) return;
+    if (S_ISDIR(entry.st_mode)) throw std::runtime_error(ProjectFileUnreadableMessage(fileName, EISDIR));
+    // Reading a pipe waits for a writer and a device may never end: neither holds a project.
+    if (!S_ISREG(entry.st_mode))
+        throw std::runtime_error("The project file \"" + fileName + "\" cannot be read: it is not a regular file.");
 }
 
 void WriteTextFile(const std::string& text, const std::string& fileName) {

@@ -49,6 +49,11 @@ std::string ReadTextFile(const std::string& fileName);
 bool ReadFileBytesOrError(const std::string& fileName, std::string& bytes, int& error);
 // "The project file \"<name>\" cannot be read: <the system's reason for the error number>."
 std::string ProjectFileUnreadableMessage(const std::string& fileName, int error);
+// Raises, for a project path that names an entry that is no regular file (a folder, a pipe, a
+// device such as /dev/zero), the message that it cannot be read: a folder with the system's reason,
+// anything else as "The project file \"<name>\" cannot be read: it is not a regular file." A
+// missing entry, and a link to a regular file, pass.
+void RequireRegularProjectFile(const std::string& fileName);
 // Replaces the file's whole content with the text and CR LF, through a temporary file in the same
 // folder and a rename (raises "Cannot create file \"%s\". <reason>" on failure, the old file kept).
 void WriteTextFile(const std::string& text, const std::string& fileName);

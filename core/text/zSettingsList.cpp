@@ -1,10 +1,13 @@
 #include "core/text/zSettingsList.h"
 
 #include <stdexcept>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "core/text/zStringUtils.h"
 #include "core/text/zXMLUtils.h"
+#include "platform/rtl/rtlStrings.h"
 
 namespace fw {
 
@@ -16,12 +19,14 @@ TVORSettingsList::TVORSettingsList() {
 TVORSettingsList& TVORSettingsList::operator=(TVORSettingsList&& other) {
     names_ = std::move(other.names_);
     values_ = std::move(other.values_);
+    index_ = std::move(other.index_);
     return *this;
 }
 
 void TVORSettingsList::Clear() {
     names_.Clear();
     values_.Clear();
+    index_.clear();
 }
 
 std::string TVORSettingsList::GetName(int index) const {
@@ -30,7 +35,8 @@ std::string TVORSettingsList::GetName(int index) const {
 }
 
 int TVORSettingsList::IndexOf(const std::string& name) const {
-    return names_.IndexOf(name);
+    const auto found = index_.find(AnsiUpperCase(name));
+    return found == index_.end() ? -1 : found->second;
 }
 
 std::string TVORSettingsList::GetValue(const std::string& name) const {
@@ -45,6 +51,7 @@ void TVORSettingsList::SetValue(const std::string& name, const std::string& valu
             throw std::runtime_error("\"" + name + "\" is not a valid name for a setting or parameter.");
         names_.Add(name);
         values_.Add(value);
+        index_.emplace(AnsiUpperCase(name), names_.Count() - 1);
         if (OnChange) OnChange(this);
         return;
     }
@@ -59,6 +66,7 @@ void TVORSettingsList::Assign(const TVORSettingsList& source) {
     Clear();
     names_ = source.names_;
     values_ = source.values_;
+    index_ = source.index_;
 }
 
 void TVORSettingsList::Assign(const TStringList& source) {
@@ -102,15 +110,20 @@ std::string TVORSettingsList::SaveToXML(const std::string& elementName) const {
 }
 
 void TVORSettingsList::LoadFromXML(const std::string& text) {
-    TStringList tags;
+    // Each name (ignoring case) is read once, from its first start tag: a later tag of that name
+    // reads the same first element again, so reading every tag from the text's start made a long
+    // or deep text cost the square of its size.
+    std::vector<std::pair<std::string, int>> tags; // the name and the 1-based index of its first "<"
+    std::unordered_set<std::string> seen;
     int position = 0;
     for (;;) {
         const std::string tag = NextTagName(text, position);
         if (tag.empty()) break;
-        if (IsPlainTagName(tag)) tags.Add(tag);
+        if (IsPlainTagName(tag) && seen.insert(AnsiUpperCase(tag)).second)
+            tags.emplace_back(tag, position - static_cast<int>(tag.size()) - 1);
     }
-    for (const std::string& tag : tags) {
-        int from = 0;
+    for (const auto& [tag, first] : tags) {
+        int from = first;
         SetValue(tag, ReadElement(tag, from, text, std::string()));
     }
 }

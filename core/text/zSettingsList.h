@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 namespace fw {
 
@@ -72,6 +73,9 @@ public:
 private:
     TStringList names_;
     TStringList values_;
+    // The index of each pair by its name folded to upper case, so that a list of many pairs is
+    // read and set in time that grows with its length, not with its square.
+    std::unordered_map<std::string, int> index_;
 };
 
 } // namespace fw

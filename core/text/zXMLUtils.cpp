@@ -4,6 +4,7 @@
 #include "platform/rtl/rtlCharacters.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 
@@ -283,6 +284,26 @@ std::string ReadOwnElement(const std::string& name, const std::string& text, con
 bool HasOwnElement(const std::string& name, const std::string& text) {
     size_t first = 0, end = 0;
     return FindOwnElement(name, text, first, end);
+}
+
+int ElementNestingDepth(const std::string& text, int limit) {
+    int depth = 0, deepest = 0;
+    for (size_t open = text.find('<'); open != std::string::npos; open = text.find('<', open + 1)) {
+        const size_t close = text.find('>', open + 1);
+        if (close == std::string::npos) break;
+        // A "<" inside the tag starts the tag anew, as the readers take it.
+        const size_t inner = text.rfind('<', close);
+        const size_t length = close - inner - 1;
+        const char first = length > 0 ? text[inner + 1] : '\0';
+        if (first == '/') {
+            if (depth > 0) --depth;
+        } else if (length > 0 && first != '?' && first != '!' && text[close - 1] != '/') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) return deepest;
+        }
+        open = close;
+    }
+    return deepest;
 }
 
 std::string NextTagName(const std::string& text, int& position) {

@@ -60,6 +60,11 @@ bool HasOwnElement(const std::string& name, const std::string& text);
 // of that ">". The empty text (position unchanged) when no tag is closed before the end.
 std::string NextTagName(const std::string& text, int& position);
 
+// How deep the elements of the text nest, counted in one pass and up to limit + 1 (the count stops
+// there): each start tag opens a level, each end tag closes one, and "<?...?>", "<!...>" and
+// "<name/>" open none.
+int ElementNestingDepth(const std::string& text, int limit);
+
 // The failure raised when reading an element fails: "Error reading element \"<name>\" from XML: " +
 // reason.
 std::runtime_error ElementReadError(const std::string& name, const std::string& reason);

@@ -156,9 +156,10 @@ std::string TFWGeneratorSettings::GetPropertyValue(const std::string& name) {
 }
 
 void TFWGeneratorSettings::SetPropertyValue(const std::string& name, const std::string& value) {
-    if (SameText(name, "FillType"))
+    if (SameText(name, "FillType")) {
         FillType = FillTypeIndex(value);
-    else if (SameText(name, "PickListItems"))
+        UnknownFillTypeName.clear();
+    } else if (SameText(name, "PickListItems"))
         PickListItems = value;
     else if (SameText(name, "Expression"))
         Expression = value;
@@ -227,6 +228,7 @@ void TFWGeneratorSettings::AssignFrom(TObject* source, bool copyLinks) {
     auto* src = dynamic_cast<TFWGeneratorSettings*>(source);
     if (!src || src == this) return;
     FillType = src->FillType;
+    UnknownFillTypeName = src->UnknownFillTypeName;
     PickListItems = src->PickListItems;
     Expression = src->Expression;
     Formula = src->Formula;
@@ -258,7 +260,8 @@ void TFWGeneratorSettings::AssignFrom(TObject* source, bool copyLinks) {
 
 std::string TFWGeneratorSettings::SaveContent() const {
     std::string text = TVORNamedObject::SaveContent();
-    text += WriteElement("FILLTYPE", FillTypeName(FillType));
+    text += WriteElement("FILLTYPE", FillType == fillNone && !UnknownFillTypeName.empty() ? UnknownFillTypeName
+                                                                                         : FillTypeName(FillType));
     text += WriteElement("DPEXPRESSION", Expression);
     text += WriteElement("FORMULA", Formula);
     text += WriteElement("PICKLISTITEMS", PickListItems);
@@ -291,7 +294,13 @@ std::string TFWGeneratorSettings::SaveContent() const {
 
 bool TFWGeneratorSettings::LoadContent(const std::string& text) {
     TVORNamedObject::LoadContent(text);
-    FillType = FillTypeIndex(ReadOwnElement("FILLTYPE", text, FillTypeNames[fillNone]));
+    const std::string fillTypeName = ReadOwnElement("FILLTYPE", text, FillTypeNames[fillNone]);
+    FillType = FillTypeIndex(fillTypeName);
+    // A name that matches no fill type (a typing error, a file of a later version) stays known, so
+    // that validation refuses the column rather than a run filling it with nothing.
+    const bool unknown = FillType == fillNone && !Trim(fillTypeName).empty() &&
+                         !SameText(fillTypeName, FillTypeNames[fillNone]);
+    UnknownFillTypeName = unknown ? fillTypeName : std::string();
     PickListItems = ReadOwnElement("PICKLISTITEMS", text, "");
     Expression = ReadOwnElement("DPEXPRESSION", text, "");
     Formula = ReadOwnElement("FORMULA", text, "");

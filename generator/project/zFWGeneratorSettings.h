@@ -85,6 +85,10 @@ public:
     double FloatSeed = 0;                     // FLOATSEED                      1
     double FloatIncrementBy = 0;              // FLOATINCREMENTBY               1
     std::string ListSelectMode;               // LISTSELECTMODE                 "Random"
+    // The FILLTYPE text of a loaded file that names no fill type (FillType is then 0): a save writes
+    // it back as it was read, and validation reports it, while FillType stays 0; setting a fill type
+    // through "FillType" or the project clears it.
+    std::string UnknownFillTypeName;
 
     // The fill type takes its values from a source prepared before the rows (5, 8, 10, 21, 22, 23,
     // 28).
@@ -107,7 +111,8 @@ public:
     void AssignFrom(TObject* source, bool copyLinks = false) override;
     std::string SaveContent() const override;
     // An integer that is no integer and a float that is no number (with "." or ",") end the load
-    // with the conversion error; a fill-type name that matches none loads as 0.
+    // with the conversion error; a fill-type name that matches none loads as 0 and is kept in
+    // UnknownFillTypeName.
     bool LoadContent(const std::string& text) override;
 };
 

@@ -639,6 +639,7 @@ void TFWProject::SetFillMethodByName(TFWAttributeGenerator* generator, const std
             generator->NamedGeneratorName.clear();
             generator->NamedGeneratorCategory.clear();
             generator->FillType = static_cast<TFillType>(index);
+            generator->UnknownFillTypeName.clear();
             return;
         }
     }
@@ -674,6 +675,7 @@ void TFWProject::SetDefaultGenerator(TVORAttribute* column) {
     const std::string typeName = type ? type->ListName : std::string();
 
     generator->NullFillFactor = StrToIntDef(Trim(Settings->GetValue("NULLFILLFACTOR")), 0);
+    generator->UnknownFillTypeName.clear();
 
     const TFillTypeSet allowed = GetAllowedFillTypes(column);
     for (int index = FillTypeCount - 1; index >= 0; --index) {

@@ -40,6 +40,15 @@ int64_t RowsOf(const TVOREntity* table) {
     return StrToInt64Def(Trim(table->ExtendedProperties.GetValue("ep_RowsToGenerate")), 0);
 }
 
+// Whether the text is an optional sign and decimal digits only: a count, even one too large to read.
+bool IsSignedDigits(const std::string& text) {
+    const size_t first = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    if (text.size() == first) return false;
+    for (size_t i = first; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
 std::string TypeNameOf(const TVORAttribute* column) {
     return column->GetDataType() ? column->GetDataType()->ListName : std::string();
 }
@@ -98,8 +107,7 @@ public:
         : project_(project), table_(table), connection_(connection), mode_(mode) {}
 
     void Run() {
-        if (RowsOf(table_) < 1)
-            Error("Number of rows to generate may not be zero or less than zero.", table_);
+        CheckRowsToGenerate();
         CheckProjectFormulas(project_, table_);
         rows_ = RowsOf(table_);
         for (TVORNamedObject* obj : table_->Attributes) {
@@ -112,9 +120,31 @@ public:
 
 private:
     void Error(const std::string& text, TVORNamedObject* obj) { project_.Log(&project_, LogLevelError, text, obj); }
+
+    // The count is a whole number from 1 to MaxRowsToGenerate; a text that is no whole number (a
+    // word, a fraction, an exponent) and a count beyond what a run makes are told as what they are.
+    void CheckRowsToGenerate() {
+        const std::string text = Trim(table_->ExtendedProperties.GetValue("ep_RowsToGenerate"));
+        int64_t rows = 0;
+        const bool read = IsSignedDigits(text) && TryStrToInt64(text, rows);
+        if (!text.empty() && !IsSignedDigits(text))
+            Error(Format("Number of rows to generate (\"%s\") is not a whole number.", {text}), table_);
+        else if (IsSignedDigits(text) && text[0] != '-' && (!read || rows > MaxRowsToGenerate))
+            Error(Format("Number of rows to generate (%s) exceeds max. number of rows to generate (%d).",
+                         {text, MaxRowsToGenerate}),
+                  table_);
+        else if (rows < 1)
+            Error("Number of rows to generate may not be zero or less than zero.", table_);
+    }
     void Warning(const std::string& text, TVORNamedObject* obj) { project_.Log(&project_, LogLevelWarning, text, obj); }
 
     void CheckColumn(TVORAttribute* column, TFWAttributeGenerator& g) {
+        // A fill type name that names none fills nothing: a NOT NULL column fails every row and
+        // any other one is left NULL without a word.
+        if (g.FillType == fillNone && !g.UnknownFillTypeName.empty())
+            Error(Format("Unknown fill type \"%s\" for column \"%s\".",
+                         {g.UnknownFillTypeName, table_->GetName() + "." + column->GetName()}),
+                  column);
         const bool unique = g.IsUniqueRequired();
         const bool notNull = column->IsNotNull();
         if (!unique) {

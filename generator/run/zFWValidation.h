@@ -13,7 +13,14 @@
 // seed is not above the largest key the table already holds (read when the database can be reached).
 #pragma once
 
+#include <cstdint>
+
 namespace fw {
+
+// The most rows a table may be given to generate: the most that the desktop's settings take, far
+// below where a run's row counters, its sum over the tables and its progress and time arithmetic
+// would overflow. A larger count, and a text that is no whole number, is a validation error.
+constexpr int64_t MaxRowsToGenerate = 2147483647;
 
 class TDBConnection;
 class TFWProject;

@@ -195,6 +195,12 @@ void TOraSession::Attach(const std::string& databaseFile) {
         TOraStmt check(db_, "SELECT count(*) FROM sqlite_master WHERE name = 'ora$info'");
         emulated = check.Step() && check.Int(0) != 0;
     } catch (const EDatabaseError& e) {
+        // A database whose folder takes no log beside it (a read-only folder) fails its first read.
+        if (IsDatabaseNotWritable(e)) {
+            db_.Close();
+            throw EDatabaseError(OraError(1034, std::string("ORACLE not available (") + e.what() + ")").what(), e.Code(),
+                                 e.ExtendedCode(), TDBErrorCategory::IO);
+        }
         if (e.Code() != SQLITE_NOTADB) throw;
     }
     if (!emulated) {

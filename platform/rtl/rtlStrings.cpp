@@ -927,12 +927,60 @@ std::string SystemToCoreText(const std::string& utf8) {
     return out;
 }
 
+namespace {
+
+// A byte that is no part of well-formed UTF-8 kept in a core text: U+DC80 to U+DCFF (a lone
+// surrogate, never a character of well-formed UTF-8) written as UTF-8, "\xED\xB2\x80" to
+// "\xED\xB3\xBF".
+constexpr char32_t kKeptByteBase = 0xDC00;
+
+bool KeptByteAt(const std::string& text, size_t i, unsigned char& byte) {
+    if (i + 2 >= text.size() || static_cast<unsigned char>(text[i]) != 0xED) return false;
+    const unsigned char second = static_cast<unsigned char>(text[i + 1]);
+    const unsigned char third = static_cast<unsigned char>(text[i + 2]);
+    if ((second != 0xB2 && second != 0xB3) || (third & 0xC0) != 0x80) return false;
+    byte = static_cast<unsigned char>(((second & 0x01) << 6) | (third & 0x3F) | 0x80);
+    return true;
+}
+
+} // namespace
+
+std::string SystemNameToCoreText(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const size_t at = i;
+        if (NextBeyondWin1252(bytes, i)) {
+            out.append(bytes, at, i - at);
+            continue;
+        }
+        size_t next = i;
+        char32_t cp = 0;
+        char byte = '?';
+        if (NextUtf8(bytes, next, cp) && !(cp >= 0xD800 && cp <= 0xDFFF) && Win1252Byte(cp, byte)) {
+            out += byte;
+            i = next;
+            continue;
+        }
+        AppendUtf8(out, kKeptByteBase + static_cast<unsigned char>(bytes[i]));
+        ++i;
+    }
+    return out;
+}
+
 std::string CoreTextToSystem(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
         const size_t at = i;
+        unsigned char kept = 0;
+        if (KeptByteAt(text, i, kept)) {
+            out += static_cast<char>(kept);
+            i += 3;
+            continue;
+        }
         if (NextBeyondWin1252(text, i)) {
             out.append(text, at, i - at);
             continue;

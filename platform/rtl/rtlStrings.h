@@ -167,8 +167,14 @@ std::string Utf8ToWin1252(const std::string& s);
 // keeps its UTF-8 bytes, so that a name the core's encoding cannot spell still names the same file
 // when it goes back. Broken UTF-8 becomes "?" as in Utf8ToWin1252.
 std::string SystemToCoreText(const std::string& utf8);
+// SystemToCoreText for a name that the system gives as bytes (a command-line argument, which names a
+// file as the file system spells it): each byte that is no part of well-formed UTF-8 is kept as the
+// UTF-8 form of U+DC00 + the byte, which no well-formed UTF-8 holds, so that CoreTextToSystem gives
+// the same bytes back and the name opens the file it names.
+std::string SystemNameToCoreText(const std::string& bytes);
 // The inverse, for a core text on its way to the operating system or the terminal: the UTF-8 bytes
-// of a character outside Windows-1252 go as they are, every other byte is read as Windows-1252.
+// of a character outside Windows-1252 go as they are, a byte kept by SystemNameToCoreText goes back
+// as that byte, every other byte is read as Windows-1252.
 // Texts joined from both kinds (a folder in Cyrillic and a file name with an accented letter) come
 // out whole.
 std::string CoreTextToSystem(const std::string& text);

@@ -64,10 +64,24 @@ TDBErrorCategory SQLiteErrorCategory(int code) {
     }
 }
 
-void RaiseSQLiteError(sqlite3* db, int rc, const std::string& suffix) {
+std::string SQLiteErrorMessage(sqlite3* db, int rc) {
     const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const std::string text = Utf8ToWin1252(msg ? msg : "");
+    const int primary = (db ? sqlite3_errcode(db) : rc) & 0xFF;
+    if (!db || (primary != SQLITE_CANTOPEN && primary != SQLITE_READONLY)) return text;
+    const char* file = sqlite3_db_filename(db, "main");
+    if (!file || !*file) return text;
+    return "Cannot write database \"" + FromOsPath(file) + "\": " + text;
+}
+
+bool IsDatabaseNotWritable(const std::exception& error) {
+    const auto* database = dynamic_cast<const EDatabaseError*>(&error);
+    return database && (database->Code() == SQLITE_CANTOPEN || database->Code() == SQLITE_READONLY);
+}
+
+void RaiseSQLiteError(sqlite3* db, int rc, const std::string& suffix) {
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
-    throw SQLiteError(Utf8ToWin1252(msg ? msg : "") + suffix, rc, extended);
+    throw SQLiteError(SQLiteErrorMessage(db, rc) + suffix, rc, extended);
 }
 
 EDatabaseError SQLiteError(const std::string& message, int rc, int extendedCode) {

@@ -93,6 +93,13 @@ private:
 
 // Raises EDatabaseError with the database's current message and result code.
 [[noreturn]] void RaiseSQLiteError(sqlite3* db, int rc, const std::string& suffix = std::string());
+// The engine's message of the connection's last failure. A database that cannot be written (the
+// journal or log that goes beside its file cannot be made, as in a read-only folder, or the file
+// is read-only) is named: "Cannot write database \"<file>\": " + the engine's message.
+std::string SQLiteErrorMessage(sqlite3* db, int rc);
+// Whether the failure is one of a database that cannot be written (SQLITE_CANTOPEN or
+// SQLITE_READONLY): a matter of the file and its folder, not of a log-on.
+bool IsDatabaseNotWritable(const std::exception& error);
 // The error of a failed call: the database's message and codes, except that a lock that was not
 // got while InterruptLockWaits stands fails as interrupted (SQLITE_INTERRUPT, "interrupted").
 EDatabaseError SQLiteError(const std::string& message, int rc, int extendedCode);

@@ -368,7 +368,7 @@ bool TSQLiteQuery::IsLastStatement(size_t index) const {
 }
 
 void TSQLiteQuery::Fail(sqlite3* db, int rc, size_t index, size_t start, size_t end) {
-    std::string message = Utf8ToWin1252(sqlite3_errmsg(db));
+    std::string message = SQLiteErrorMessage(db, rc);
     const int extended = sqlite3_extended_errcode(db);
     if (index < stmts_.size()) sqlite3_reset(stmts_[index].stmt);
     Close();

@@ -10,7 +10,9 @@
 #include "platform/rtl/rtlStrings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -180,9 +182,29 @@ TEST_F(FwProgram, CommandLinesWithTheirOutputAndExitStatus) {
         p.PasswordProtection = TDataProtection(dir_ + "their.key");
         p.DBParams->SetValue("PASSWORD", "theirs");
     });
+    const std::string bogus = DbisamProject("bogus.fwp", "3", [](TFWProject& p) {
+        static_cast<TVORAttribute*>(fwtest::TableOf(p, "T")->Attributes.FindByName("NAME"))->SetNotNull(true);
+        TFWAttributeGenerator& name = fwtest::GeneratorOf(p, "T", "NAME");
+        name.FillType = fillNone;
+        name.UnknownFillTypeName = "Bogus fill type";
+    });
+    const std::string huge = DbisamProject("huge.fwp", "9223372036854775807");
+    const std::string words = DbisamProject("words.fwp", "fifty");
     const std::string cut = dir_ + "cut.fwp";
     const std::string whole = fwtest::ReadFile(project);
     fwtest::WriteFile(cut, whole.substr(0, whole.find("</ENTITIES>")));
+    const std::string deep = dir_ + "deep.fwp";
+    {
+        std::string nested;
+        for (int i = 0; i < 4000; ++i)
+            nested += "<A>";
+        for (int i = 0; i < 4000; ++i)
+            nested += "</A>";
+        const size_t settingsEnd = whole.find("</SETTINGS>");
+        fwtest::WriteFile(deep, whole.substr(0, settingsEnd) + nested + whole.substr(settingsEnd));
+    }
+    const std::string pipe = dir_ + "pipe.fwp";
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
     const std::string other = dir_ + "other.fwp";
     fwtest::WriteFile(other, "<fillwright>\r\n<APPVERSION>5.2.0</APPVERSION>\r\n</fillwright>\r\n");
     const std::string junk = dir_ + "junk.fwp";
@@ -235,6 +257,31 @@ TEST_F(FwProgram, CommandLinesWithTheirOutputAndExitStatus) {
          {"-file", zeroRows, "-ot", "SQL", "-of", dir_ + "z.sql"},
          "Error found in settings. Number of rows to generate may not be zero or less than zero.\n",
          255},
+        {"a fill type that names none",
+         {"-file", bogus},
+         "Error found in settings. Unknown fill type \"Bogus fill type\" for column \"T.NAME\".\n",
+         255},
+        {"more rows than a run makes",
+         {"-file", huge, "-ot", "SQL", "-of", dir_ + "huge.sql"},
+         "Error found in settings. Number of rows to generate (9223372036854775807) exceeds max. number of rows "
+         "to generate (2147483647).\n",
+         255},
+        {"rows in words",
+         {"-file", words},
+         "Error found in settings. Number of rows to generate (\"fifty\") is not a whole number.\n",
+         255},
+        {"a device as the project",
+         {"-file", "/dev/zero"},
+         "The project file \"/dev/zero\" cannot be read: it is not a regular file.\n",
+         255},
+        {"a pipe as the project",
+         {"-file", pipe},
+         "The project file \"" + pipe + "\" cannot be read: it is not a regular file.\n",
+         255},
+        {"elements nested too deep",
+         {"-file", deep},
+         "The project file \"" + deep + "\" is damaged: its elements are nested more than 256 levels deep.\n",
+         1},
         {"SQL without an output file",
          {"-file", project, "-ot", "sql"},
          "Output specified is \"SQL\", but no valid output file was given.\n",
@@ -280,6 +327,50 @@ TEST_F(FwProgram, CommandLinesWithTheirOutputAndExitStatus) {
     }
 }
 
+// An output file that is the project itself, or one given for a run into the database, is refused
+// before anything is read or written: the project and the database's rows stay as they were.
+TEST_F(FwProgram, OutputFileThatCannotBeMeantIsRefused) {
+    const std::string project = DbisamProject("p.fwp", "3");
+    CreateDbisamTable(dir_ + "db");
+    DbisamQuery(dir_ + "db", "INSERT INTO T (ID, NAME) VALUES (7, 'kept')", false);
+    const std::string bytes = fwtest::ReadFile(project);
+    ASSERT_TRUE(CreateDir(dir_ + "sub"));
+    const std::string again = dir_ + "sub/../p.fwp";
+    const std::string linked = dir_ + "link.fwp";
+    ASSERT_EQ(0, ::symlink(project.c_str(), linked.c_str()));
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string output;
+    } cases[] = {
+        {"the project as the SQL file", {"-file", project, "-ot", "SQL", "-of", project},
+         "Parameter \"of\". File \"" + project + "\" is the project file.\n"},
+        {"the project by another path", {"-file", project, "-ot", "SQL", "-of", again},
+         "Parameter \"of\". File \"" + again + "\" is the project file.\n"},
+        {"the project through a link", {"-file", linked, "-ot", "SQL", "-of", project},
+         "Parameter \"of\". File \"" + project + "\" is the project file.\n"},
+        {"the project as the output of a run into the database", {"-file", project, "-of", project},
+         "Parameter \"of\". File \"" + project + "\" is the project file.\n"},
+        {"an output file for a run into the database", {"-file", project, "-of", dir_ + "x.sql"},
+         "Output file \"" + dir_ + "x.sql\" given, but the output specified is \"DB\": parameter \"ot\" with "
+         "the value \"SQL\" is missing.\n"},
+        {"an output file with output type DB", {"-file", project, "-ot", "DB", "-of", dir_ + "x.sql"},
+         "Output file \"" + dir_ + "x.sql\" given, but the output specified is \"DB\": parameter \"ot\" with "
+         "the value \"SQL\" is missing.\n"},
+        {"an output folder for a run into the database", {"-file", project, "-of", dir_ + "sub"},
+         "Output directory \"" + dir_ + "sub\" given, but the output specified is \"DB\": parameter \"ot\" "
+         "with the value \"SQL\" is missing.\n"},
+    };
+    for (const Case& c : cases) {
+        const fwtest::ProgramResult r = RunFw(c.args);
+        EXPECT_EQ(kHead + c.output, Lines(r.output)) << c.what;
+        EXPECT_EQ(255, r.status) << c.what;
+        EXPECT_EQ(bytes, fwtest::ReadFile(project)) << c.what;
+        EXPECT_EQ("1", DbisamQuery(dir_ + "db", "SELECT COUNT(*) AS V FROM T")) << c.what;
+        EXPECT_FALSE(FileExists(dir_ + "x.sql")) << c.what;
+    }
+}
+
 // A project, its database, its value file and the output file in folders and under names in
 // alphabets that Windows-1252 lacks.
 TEST_F(FwProgram, PathsInAnyAlphabet) {
@@ -322,6 +413,31 @@ TEST_F(FwProgram, PathsInAnyAlphabet) {
     }
 }
 
+// A project and an output file whose names are no UTF-8 (made under a Latin-1 locale) open as the
+// command line names them.
+TEST_F(FwProgram, FileNamesThatAreNoUtf8) {
+    CreateDbisamTable(dir_ + "db");
+    const std::string name = "caf\xe9";
+    const std::string project = dir_ + name + ".fwp";
+    DbisamProject(SystemNameToCoreText(name + ".fwp"), "3");
+    ASSERT_EQ(0, ::access(project.c_str(), F_OK));
+
+    fwtest::ProgramResult r = RunFw({"-file", project});
+    EXPECT_EQ(0, r.status) << r.output;
+    EXPECT_EQ("3", DbisamQuery(dir_ + "db", "SELECT COUNT(*) AS V FROM T"));
+
+    const std::string sql = dir_ + name + ".sql";
+    r = RunFw({"-file", project, "-ot", "SQL", "-of", sql});
+    EXPECT_EQ(0, r.status) << r.output;
+    EXPECT_NE(std::string::npos, Lines(r.output).find("\n" + sql + "\n")) << r.output;
+    ASSERT_EQ(0, ::access(sql.c_str(), F_OK)) << r.output;
+    EXPECT_EQ(3, CountInserts(fwtest::ReadFile(sql)));
+
+    r = RunFw({"-file", dir_ + name + "x.fwp"});
+    EXPECT_EQ(255, r.status);
+    EXPECT_NE(std::string::npos, r.output.find("File \"" + dir_ + name + "x.fwp\" does not exist.")) << r.output;
+}
+
 TEST_F(FwProgram, ConnectionThatFails) {
     fwtest::ToolDatabase db;
     db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30));\n");
@@ -336,6 +452,26 @@ TEST_F(FwProgram, ConnectionThatFails) {
                   "ORA-01017: invalid username/password; logon denied\n\nCommon mistakes:\n",
               out.substr(0, out.find("Common mistakes:\n") + 17));
     EXPECT_EQ(1, r.status);
+}
+
+// A database that cannot be written (its log cannot be made beside it, as in a read-only folder; a
+// folder of the log's name stands for that, since permissions do not stop the tests' user): the
+// message names the file, and no log-on advice follows it.
+TEST_F(FwProgram, DatabaseThatCannotBeWritten) {
+    fwtest::ToolDatabase db;
+    db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30));\n");
+    std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(5);
+    const std::string file = fwtest::SaveProject(*project, dir_ + "p.fwp");
+    const std::string database = db.Folder() + "emulated.db";
+    ASSERT_TRUE(CreateDir(database + "-wal"));
+    const fwtest::ProgramResult r = RunFw({"-file", file});
+    EXPECT_EQ(kHead + "Start data generation for database:\n" + project->GetConnectionDescription() +
+                  "\nData will be inserted in the database directly.\n"
+                  "ORA-01034: ORACLE not available (Cannot write database \"" + database +
+                  "\": unable to open database file)\n",
+              Lines(r.output));
+    EXPECT_EQ(1, r.status);
+    ASSERT_TRUE(RemoveDir(database + "-wal"));
 }
 
 TEST_F(FwProgram, RunIntoASqlFileTwiceKeepsOneRun) {
@@ -757,6 +893,42 @@ TEST_F(FwProgram, ASecondRunIsRefusedAndAStoppedRunNamesTheTablesLeftEmpty) {
     const fwtest::ProgramResult next = RunFw({"-file", second});
     EXPECT_EQ(0, next.status) << next.output;
     EXPECT_EQ("3", QueryValue("SELECT COUNT(*) AS V FROM NOTES"));
+}
+
+// While the project loads nothing has changed yet: an interrupt or a termination request ends fw
+// at once, without waiting for the load to end and a run to begin.
+TEST_F(FwProgram, SignalDuringTheLoadEndsTheProgram) {
+    using Clock = std::chrono::steady_clock;
+    CreateDbisamTable(dir_ + "db");
+    // Settings enough to take the load a good while.
+    const std::string project = DbisamProject("large.fwp", "3", [](TFWProject& p) {
+        for (int i = 0; i < 150000; ++i)
+            p.Settings->SetValue("S" + std::to_string(i), "value " + std::to_string(i));
+    });
+    // How long fw takes from its first line to its end: the signals come half-way through that, in
+    // the load, long before the run.
+    Clock::time_point started{};
+    const fwtest::ProgramResult whole = RunFw({"-file", project}, [&](const std::string& output) {
+        if (started == Clock::time_point{} && Lines(output) == kHead) started = Clock::now();
+        return false;
+    });
+    const Clock::duration length = Clock::now() - started;
+    ASSERT_EQ(0, whole.status) << whole.output;
+    ASSERT_EQ("3", DbisamQuery(dir_ + "db", "SELECT COUNT(*) AS V FROM T"));
+    for (const int signal : {SIGINT, SIGTERM}) {
+        Clock::time_point head{};
+        const fwtest::ProgramResult r = RunFw(
+            {"-file", project},
+            [&](const std::string& output) {
+                if (Lines(output) != kHead) return false;
+                if (head == Clock::time_point{}) head = Clock::now();
+                return Clock::now() - head >= length / 2;
+            },
+            signal);
+        EXPECT_EQ(128 + signal, r.status) << r.output;
+        EXPECT_EQ(kHead, Lines(r.output));
+        EXPECT_EQ("3", DbisamQuery(dir_ + "db", "SELECT COUNT(*) AS V FROM T"));
+    }
 }
 
 TEST_F(FwProgram, InterruptStopsTheRunAfterItsClosingSteps) {

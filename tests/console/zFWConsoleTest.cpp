@@ -229,7 +229,7 @@ TEST_F(FwConsole, FailedRowsShowTheirCountTheirFirstMessageAndTheSummary) {
 }
 
 // "-of" names a file when it has an extension and a folder (made when missing) for one file per table
-// when it has none; the project's settings record which.
+// when it has none; the project's settings record which. A run into the database takes neither.
 TEST_F(FwConsole, OutputIsAFileOrAFolderByItsExtension) {
     fwtest::WriteFile(dir_ + "plain", "not a folder");
     ForceDirectories(dir_ + "there");
@@ -246,7 +246,7 @@ TEST_F(FwConsole, OutputIsAFileOrAFolderByItsExtension) {
         {"a folder", "SQL", dir_ + "there", "", dir_ + "there", "|" + dir_ + "there|1", 0},
         {"a folder in a folder that is missing", "SQL", dir_ + "there.d/out", "", "", "", -1},
         {"a file without extension", "SQL", dir_ + "plain", "", "", "", 1},
-        {"into the database", "DB", dir_ + "unmade", "", "", "|" + dir_ + "unmade|1", 0},
+        {"an output for a run into the database", "DB", dir_ + "unmade", "", "", "", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <vector>
@@ -391,6 +392,76 @@ TEST_F(BaseProject, LoadRefusesAFileCutShort) {
         EXPECT_EQ(project.Settings->AsText(), "PROJECTNAME=Untitled project;KEEP=1") << c.what;
         EXPECT_EQ(loads, 0) << c.what;
     }
+}
+
+// Files no project is: elements nested far deeper than a project nests them, and paths that name
+// a pipe or a device, are refused with their reason before their content is read; a project of
+// many elements side by side, and one nested as deep as allowed, loads whole.
+TEST_F(BaseProject, LoadRefusesHostileFilesAndReadsLargeOnes) {
+    const size_t settingsEnd = kNewProjectText.find("\r\n</SETTINGS>");
+    const auto withSettings = [&](const std::string& inner) {
+        return kNewProjectText.substr(0, settingsEnd) + inner + kNewProjectText.substr(settingsEnd);
+    };
+    // Elements A0 ... A(n-1) each inside the one before, as settings (the envelope adds 3 levels).
+    const auto nested = [](int n, bool closed) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += "<A" + std::to_string(i) + ">";
+        text += "x";
+        for (int i = n - 1; closed && i >= 0; --i)
+            text += "</A" + std::to_string(i) + ">";
+        return text;
+    };
+    const auto same = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += "<A>";
+        for (int i = 0; i < n; ++i)
+            text += "</A>";
+        return text;
+    };
+    std::string flat;
+    for (int i = 0; i < 50000; ++i)
+        flat += "\r\n<S" + std::to_string(i) + ">v" + std::to_string(i) + "</S" + std::to_string(i) + ">";
+    const std::string pipe = dir_ + "pipe.fwp";
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+    const std::string deepMessage = "is damaged: its elements are nested more than 256 levels deep.";
+    struct Case {
+        const char* what;
+        std::string file; // the path to load; written with text when text is not empty
+        std::string text;
+        std::string error; // the end of the message; empty for a load
+    } cases[] = {
+        {"nested as deep as allowed", dir_ + "a.fwp", withSettings(nested(253, true)), ""},
+        {"one level deeper", dir_ + "b.fwp", withSettings(nested(254, true)), deepMessage},
+        {"16384 levels of one name", dir_ + "c.fwp", withSettings(same(16384)), deepMessage},
+        {"200000 start tags never closed", dir_ + "d.fwp", withSettings(nested(200000, false)), deepMessage},
+        {"50000 settings side by side", dir_ + "e.fwp", withSettings(flat), ""},
+        {"a device", "/dev/zero", "", "cannot be read: it is not a regular file."},
+        {"a pipe", pipe, "", "cannot be read: it is not a regular file."},
+    };
+    for (const Case& c : cases) {
+        if (!c.text.empty()) fwtest::WriteFile(c.file, c.text);
+        TTestProject project;
+        project.Settings->SetValue("KEEP", "1");
+        const std::string error = fwtest::ErrorOf([&] { project.LoadFromFile(c.file); });
+        if (c.error.empty()) {
+            EXPECT_EQ(error, "(no error)") << c.what;
+            EXPECT_EQ(project.Tables, "orders") << c.what;
+            continue;
+        }
+        EXPECT_EQ(error, "The project file \"" + c.file + "\" " + c.error) << c.what;
+        EXPECT_TRUE(project.Reads.empty()) << c.what;
+        EXPECT_EQ(project.Settings->AsText(), "PROJECTNAME=Untitled project;KEEP=1") << c.what;
+    }
+    // Every setting of the flat file, each with its own value.
+    TTestProject project;
+    project.LoadFromFile(dir_ + "e.fwp");
+    EXPECT_EQ(project.Settings->Count(), 50001);
+    EXPECT_EQ(project.Settings->GetValue("s49999"), "v49999");
+    // The deepest element allowed holds what was written inside it.
+    project.LoadFromFile(dir_ + "a.fwp");
+    EXPECT_EQ(project.Settings->GetValue("A252"), "x");
 }
 
 TEST_F(BaseProject, ContentReaderFailurePassesAndOnLoadDoesNotFire) {

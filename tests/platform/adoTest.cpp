@@ -8,6 +8,7 @@
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sys/wait.h>
 
@@ -216,6 +217,29 @@ TEST(AdoConnection, TransactionsAndTheirMessages) {
     db.connection.Execute("INSERT INTO [T] VALUES (2)");
     db.connection.CommitTrans();
     EXPECT_EQ(db.Select("SELECT [A] FROM [T]"), Lines{"2"});
+}
+
+// A database whose journal cannot be made beside its file (as in a read-only folder; a folder of the
+// journal's name stands for that here, since permissions do not stop the tests' user) names the
+// file and says that it cannot be written, whenever it is written.
+TEST(AdoConnection, ADatabaseThatCannotBeWrittenSaysSo) {
+    const std::string path = NewDatabase("CREATE TABLE [T] ([A] LONG)");
+    ASSERT_EQ(0, ::symlink("/nonexistent/folder/journal", (path + "-journal").c_str()));
+    const std::string message =
+        "Cannot update. Database or object is read-only. The database file '" + path + "' cannot be written.";
+    std::string error;
+    try {
+        Opened db(path);
+        error = ErrorOf([&] { db.connection.Execute("INSERT INTO [T] VALUES (1)"); });
+        EXPECT_EQ(ErrorOf([&] {
+                      db.connection.BeginTrans();
+                      db.connection.Execute("DELETE FROM [T]");
+                  }),
+                  message);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, message);
 }
 
 // --- data definition and rowsets ----------------------------------------------------------------------

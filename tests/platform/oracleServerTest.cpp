@@ -105,6 +105,26 @@ TEST_F(OracleServer, MissingDatabaseAndClosedConnection) {
     EXPECT_EQ("ORA-03114: not connected to ORACLE", ErrorOf([&] { conn.StartTransaction(); }));
 }
 
+// A database whose log cannot be made beside its file (as in a read-only folder; a folder of the
+// log's name stands for that here, since permissions do not stop the tests' user) names the file
+// and says that it cannot be written.
+TEST_F(OracleServer, DatabaseThatCannotBeWritten) {
+    const std::string file = OraSettings().DatabaseFile;
+    ASSERT_TRUE(CreateDir(file + "-wal"));
+    TUniConnection conn;
+    conn.SpecificOptions.SetValue("Direct", "TRUE");
+    conn.Server = "localhost:1521:sn=EMU";
+    conn.Username = "scott";
+    conn.Password = "tiger";
+    EXPECT_EQ("ORA-01034: ORACLE not available (Cannot write database \"" + file + "\": unable to open database file)",
+              ErrorOf([&] { conn.SetConnected(true); }));
+    EXPECT_EQ(TDBErrorCategory::IO, CategoryOf([&] { conn.SetConnected(true); }));
+    EXPECT_FALSE(conn.Connected());
+    ASSERT_TRUE(RemoveDir(file + "-wal"));
+    conn.SetConnected(true);
+    EXPECT_TRUE(conn.Connected());
+}
+
 TEST_F(OracleServer, PasswordsAreStoredAsSaltedHashes) {
     TSQLiteConnection db;
     db.Open(OraSettings().DatabaseFile, false);
@@ -1281,3 +1301,4 @@ TEST_F(OracleServer, ScriptsSplitIntoStatements) {
 }
 
 } // namespace
+

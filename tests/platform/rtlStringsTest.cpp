@@ -372,6 +372,22 @@ TEST(RtlEncoding, SystemTextsKeepWhatWindows1252Lacks) {
             EXPECT_EQ(CoreTextToSystem(c.core), c.system) << c.what;
         }
     }
+    // A name given as bytes keeps those that are no UTF-8 and gives them back as they came.
+    const struct {
+        std::string system;
+        const char* what;
+    } names[] = {
+        {"/tmp/caf\xe9.fwp", "a Latin-1 name"},
+        {"\xff\xfe\x80\xbf\xc0", "bytes that never start a character"},
+        {"\xd0" + cyrillic + "\xe9\xa1", "sequences cut short around a kept text"},
+        {"\xed\xa0\x80", "a surrogate"},
+        {"\xed\xb2\x80", "the form a kept byte takes"},
+        {"caf\xc3\xa9/" + cyrillic + "/\xe9", "UTF-8 and a kept byte in one path"},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(CoreTextToSystem(SystemNameToCoreText(n.system)), n.system) << n.what;
+    EXPECT_EQ(SystemNameToCoreText("caf\xc3\xa9"), "caf\xe9") << "UTF-8 reads as SystemToCoreText reads it";
+    EXPECT_EQ(SystemNameToCoreText("caf\xe9"), "caf\xed\xb3\xa9");
     // Broken UTF-8 is no kept text.
     EXPECT_EQ(SystemToCoreText("\xd0" + cyrillic + "\xe9\xa1"), "?" + cyrillic + "?");
     EXPECT_EQ(SystemToCoreText("\xed\xa0\x80"), "?") << "a surrogate";

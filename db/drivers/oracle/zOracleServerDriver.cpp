@@ -212,6 +212,9 @@ void TOracleConnection::Connect() {
     try {
         Component->SetConnected(true);
     } catch (const std::exception& e) {
+        // A database file that cannot be written is no matter of the log-on: its message, which
+        // names the file, is the whole answer.
+        if (IsDatabaseNotWritable(e)) throw;
         throw std::runtime_error(std::string(e.what()) + OracleLogOnAdvice);
     }
 }

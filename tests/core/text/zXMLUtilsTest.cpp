@@ -284,3 +284,25 @@ TEST(XMLTagNames, PlainNamesOnly) {
                                    "a\tb", "a\x01", std::string("a\0b", 3)})
         EXPECT_FALSE(IsPlainTagName(name)) << name;
 }
+
+// Start tags open a level and end tags close one; declarations, comments and empty-element tags
+// open none; the count stops above the limit.
+TEST(XMLNesting, DepthOfTheElements) {
+    const struct {
+        const char* text;
+        int limit;
+        int depth;
+    } cases[] = {
+        {"", 10, 0},
+        {"plain text", 10, 0},
+        {"<A>x</A><B>y</B>", 10, 1},
+        {"<?xml version=\"1.0\"?><!-- c --><A><B/><C>x</C></A>", 10, 2},
+        {"<A><B><C></C></B></A>", 10, 3},
+        {"</A></A><A>", 10, 1},
+        {"<A><A><A><A><A>", 3, 4},
+        {"<<A>>", 10, 1},
+        {"<A", 10, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ElementNestingDepth(c.text, c.limit), c.depth) << c.text;
+}

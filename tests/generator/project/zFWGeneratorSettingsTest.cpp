@@ -480,3 +480,35 @@ TEST(GeneratorSettings, NotesOfAColumn) {
               "Default value for this field: 42\r\n\r\n"
               "\r\nField is part of the following unique constraints/indexes:\r\nPK_T");
 }
+
+// A fill type name that names none loads as "[ None ]" but is kept: a save writes it back as read,
+// and only setting a fill type replaces it.
+TEST(GeneratorSettings, UnknownFillTypeNameIsKeptThroughASave) {
+    struct Case {
+        const char* Element;
+        const char* Unknown; // what UnknownFillTypeName holds after the load
+        const char* Saved;   // the FILLTYPE element a save writes
+    };
+    const Case cases[] = {
+        {"<FILLTYPE>Bogus fill type</FILLTYPE>", "Bogus fill type", "<FILLTYPE>Bogus fill type</FILLTYPE>"},
+        {"<FILLTYPE>a &amp; b</FILLTYPE>", "a & b", "<FILLTYPE>a &amp; b</FILLTYPE>"},
+        {"<FILLTYPE>[ None ]</FILLTYPE>", "", "<FILLTYPE>[ None ]</FILLTYPE>"},
+        {"<FILLTYPE></FILLTYPE>", "", "<FILLTYPE>[ None ]</FILLTYPE>"},
+        {"", "", "<FILLTYPE>[ None ]</FILLTYPE>"},
+        {"<FILLTYPE>random text</FILLTYPE>", "", "<FILLTYPE>Random text</FILLTYPE>"},
+    };
+    for (const Case& c : cases) {
+        TFWAttributeGenerator g(nullptr);
+        g.LoadContent(c.Element);
+        EXPECT_EQ(g.UnknownFillTypeName, c.Unknown) << c.Element;
+        EXPECT_NE(g.SaveContent().find(c.Saved), std::string::npos) << c.Element;
+        TFWAttributeGenerator copy(nullptr);
+        copy.AssignFrom(&g);
+        EXPECT_NE(copy.SaveContent().find(c.Saved), std::string::npos) << c.Element;
+    }
+    TFWAttributeGenerator g(nullptr);
+    g.LoadContent("<FILLTYPE>Bogus fill type</FILLTYPE>");
+    g.SetPropertyValue("FillType", "[ None ]");
+    EXPECT_EQ(g.UnknownFillTypeName, "");
+    EXPECT_NE(g.SaveContent().find("<FILLTYPE>[ None ]</FILLTYPE>"), std::string::npos);
+}
