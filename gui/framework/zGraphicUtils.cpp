@@ -248,8 +248,7 @@ QMargins ReportedFrameMargins(const QWidget* window) {
 
 QMargins WindowFrameMargins(const QWidget* window) {
     if (const QMargins reported = ReportedFrameMargins(window); !reported.isNull()) return reported;
-    const QWidget* framed = window ? window : MainForm();
-    const QWidget* styled = framed;
+    const QWidget* styled = window ? window : MainForm();
     QStyle* style = styled ? styled->style() : QApplication::style();
     if (!style) return QMargins();
     QStyleOptionTitleBar option;
