@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <stdexcept>
 
@@ -329,6 +331,29 @@ void TInspectorDelegate::setModelData(QWidget* editor, QAbstractItemModel*, cons
             if (again.isValid()) i->edit(again);
         });
     }
+}
+
+int TInspectorDelegate::EditorHeight(const QFont& font) const {
+    const QString key = font.toString();
+    if (key != editorFont_) {
+        QSpinBox spin;
+        QComboBox combo;
+        combo.setEditable(true);
+        QLineEdit edit;
+        editorHeight_ = 0;
+        for (QWidget* editor : std::initializer_list<QWidget*>{&spin, &combo, &edit}) {
+            editor->setFont(font);
+            editorHeight_ = std::max(editorHeight_, editor->minimumSizeHint().height());
+        }
+        editorFont_ = key;
+    }
+    return editorHeight_;
+}
+
+QSize TInspectorDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QSize hint = QStyledItemDelegate::sizeHint(option, index);
+    hint.setHeight(std::max(hint.height(), EditorHeight(option.font)));
+    return hint;
 }
 
 void TInspectorDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

@@ -86,9 +86,16 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A row is as high as the in-place editors need, so that a value shows whole while it is edited.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    // The height the in-place editors need at the font (kept for the font last asked about).
+    int EditorHeight(const QFont& font) const;
+
     TVORSettingsListInspector* inspector_;
+    mutable QString editorFont_;
+    mutable int editorHeight_ = 0;
 };
 
 // The pick list: a sorted list of texts chosen by typing their beginning.

@@ -4,6 +4,7 @@
 
 #include "gui/controls/zSettingsListInspector.h"
 #include "gui/framework/zApplication.h"
+#include "gui/framework/zDialogs.h"
 #include "gui/framework/zServices.h"
 #include "gui/framework/zSlotGuard.h"
 
@@ -27,7 +28,7 @@ TFormPickList::TFormPickList(QWidget* owner, const QString& helpTopic, const QSt
         content_->ListBox->setCurrentRow(0);
     }
     bHelp()->setVisible(!helpTopic.isEmpty());
-    connect(bHelp(), &QPushButton::clicked, this, Guard([this] { Services().ShowHelp(helpTopic_); }));
+    connect(bHelp(), &QPushButton::clicked, this, Guard([this] { ShowHelpTopic(helpTopic_); }));
     content_->eText->installEventFilter(this);
     content_->ListBox->installEventFilter(this);
     connect(content_->ListBox, &QListWidget::itemClicked, this, [this] { CopySelection(); });

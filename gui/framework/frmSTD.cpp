@@ -7,6 +7,7 @@
 #include "gui/framework/zFormPlacement.h"
 #include "gui/framework/zGraphicUtils.h"
 #include "gui/framework/zQtText.h"
+#include "gui/framework/zDialogs.h"
 #include "gui/framework/zServices.h"
 #include "gui/framework/zSlotGuard.h"
 
@@ -120,7 +121,7 @@ void TFormSTD::HelpClick() {
     if (!HelpUrl.isEmpty())
         Services().OpenURL(QStr(HelpBaseURL) + HelpUrl);
     else
-        Services().ShowHelp(HelpTopic);
+        ShowHelpTopic(HelpTopic);
 }
 
 void TFormSTD::LoadPlacement() {

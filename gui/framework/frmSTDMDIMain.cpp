@@ -108,7 +108,7 @@ void TFormSTDMDIMain::CreateMenus() {
     mnuWindows_->setObjectName(QStringLiteral("mnuWindows"));
     Cascade1_ = mnuWindows_->addAction(QStringLiteral("Cascade"));
     Cascade1_->setObjectName(QStringLiteral("Cascade1"));
-    connect(Cascade1_, &QAction::triggered, clientArea_, &QMdiArea::cascadeSubWindows);
+    connect(Cascade1_, &QAction::triggered, this, [this] { CascadeWindows(); });
     ile1_ = mnuWindows_->addAction(QStringLiteral("Tile"));
     ile1_->setObjectName(QStringLiteral("ile1"));
     connect(ile1_, &QAction::triggered, this, [this] { TileWindows(); });
@@ -160,6 +160,25 @@ void TFormSTDMDIMain::TileWindows() {
         if (sub->isMaximized()) sub->showNormal();
         sub->setGeometry(tile.Left, tile.Top, tile.Width, tile.Height);
     }
+}
+
+// The project windows one below the other, each as large as its content would like to be where
+// the client area holds that, else cut to the area: the main window keeps its size.
+void TFormSTDMDIMain::CascadeWindows() {
+    clientArea_->cascadeSubWindows();
+    const QSize area = clientArea_->viewport()->size();
+    for (QMdiSubWindow* sub : clientArea_->subWindowList()) {
+        if (!sub->isVisible() || sub->isMinimized() || sub->isMaximized()) continue;
+        const QRect fitted = CascadedWindowRect(sub->geometry(), area);
+        if (fitted != sub->geometry()) sub->setGeometry(fitted);
+    }
+}
+
+QRect CascadedWindowRect(const QRect& rect, const QSize& area) {
+    if (area.isEmpty()) return rect;
+    const int left = std::clamp(rect.x(), 0, area.width() - 1);
+    const int top = std::clamp(rect.y(), 0, area.height() - 1);
+    return QRect(left, top, std::min(rect.width(), area.width() - left), std::min(rect.height(), area.height() - top));
 }
 
 std::vector<TTile> TileWindowRects(int count, int width, int height) {

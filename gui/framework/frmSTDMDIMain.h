@@ -33,6 +33,11 @@ struct TTile {
 };
 std::vector<TTile> TileWindowRects(int count, int width, int height);
 
+// Where "Cascade" leaves a window that it placed at rect, in a client area of the size: its top-left
+// corner kept (moved in where it lies outside), its width and height cut to what the area holds
+// from there.
+QRect CascadedWindowRect(const QRect& rect, const QSize& area);
+
 // The client area of the frame: its colour, with a picture at its top-left corner.
 class TMDIClientArea : public QMdiArea {
     Q_OBJECT
@@ -127,6 +132,7 @@ private:
     void FreeProjectWindow(TFormProject* window);
     void FillWindowList();
     void TileWindows();
+    void CascadeWindows();
     void ArrangeIcons();
 
     TMDIClientArea* clientArea_ = nullptr;

@@ -16,6 +16,7 @@
 #include "gui/framework/zApplication.h"
 #include "gui/framework/zGraphicUtils.h"
 #include "gui/framework/zQtText.h"
+#include "gui/framework/zDialogs.h"
 #include "gui/framework/zServices.h"
 #include "gui/framework/zSlotGuard.h"
 #include "platform/rtl/rtlFiles.h"
@@ -98,7 +99,7 @@ TFormSTDMain::TFormSTDMain(QWidget* owner) : QMainWindow(owner), ui_(std::make_u
     ShowStatusBar = false;
     for (const QString& a : QCoreApplication::arguments().mid(1))
         Arguments << a;
-    connect(ui_->mnuHelpindex, &QAction::triggered, this, Guard([] { Services().ShowHelp(QString()); }));
+    connect(ui_->mnuHelpindex, &QAction::triggered, this, Guard([] { ShowHelpTopic(QString()); }));
     connect(ui_->mnuAbout, &QAction::triggered, this, Guard([] { ShowAbout(); }));
     connect(ui_->mnuCheckforupdates, &QAction::triggered, this, Guard([] { CheckForUpdates(true); }));
     connect(ui_->mnuManagedatabaseconnections, &QAction::triggered, this, Guard([this] { ManageConnections(); }));

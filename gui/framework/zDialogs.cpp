@@ -41,10 +41,22 @@ bool ConfirmOverwriteFile(const QString& fileName) {
     return AskYesNo(QStringLiteral("File \"%1\" already exists. Overwrite?").arg(fileName));
 }
 
+QString FileNotOpenedText(const QString& path) {
+    return QStringLiteral("The file \"%1\" could not be opened: no program is set up to open it.").arg(path);
+}
+
 int ShellOpen(const QString& dir, const QString& fileName) {
     QString path = fileName;
     if (!dir.isEmpty() && QFileInfo(fileName).isRelative()) path = QDir(dir).filePath(fileName);
-    return Services().OpenURL(path) ? 42 : 2;
+    if (Services().OpenURL(path)) return 42;
+    ShowError(FileNotOpenedText(path));
+    return 2;
+}
+
+bool ShowHelpTopic(const QString& topic) {
+    if (Services().ShowHelp(topic)) return true;
+    ShowError(FileNotOpenedText(HelpPageFile(topic)));
+    return false;
 }
 
 } // namespace fw

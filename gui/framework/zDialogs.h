@@ -23,8 +23,15 @@ bool ConfirmCreateDirectory(const QString& dir);
 // True when the file does not exist, else the answer to "File "<name>" already exists. Overwrite?".
 bool ConfirmOverwriteFile(const QString& fileName);
 
+// "The file "<path>" could not be opened: no program is set up to open it."
+QString FileNotOpenedText(const QString& path);
+
 // Opens the file (in the folder dir when it is relative) with the desktop's program for it;
-// above 32 when it was opened, 2 when it could not be.
+// above 32 when it was opened, 2 when it could not be, after saying so with the file's path.
 int ShellOpen(const QString& dir, const QString& fileName);
+
+// Opens the help page of a topic (an empty topic: the contents); where it cannot be opened, says
+// so with the page's path. True when it was opened.
+bool ShowHelpTopic(const QString& topic);
 
 } // namespace fw

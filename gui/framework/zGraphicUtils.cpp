@@ -17,9 +17,11 @@
 #include <QScreen>
 #include <QWindow>
 #include <QStyle>
+#include <QStyleOption>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace fw {
@@ -218,12 +220,42 @@ void CenterForm(QWidget* form) {
     }
 }
 
+QRect DevicePixelSafeArea(const QRect& area, qreal ratio) {
+    if (area.isEmpty() || ratio <= 0 || ratio == std::floor(ratio)) return area;
+    // A side at 0 maps to 0 exactly; any other may have been rounded up by half a pixel.
+    const int left = area.left() != 0 ? 1 : 0;
+    const int top = area.top() != 0 ? 1 : 0;
+    return area.adjusted(left, top, -1 - left, -1 - top);
+}
+
 QRect AvailableScreenArea(const QWidget* window) {
     QScreen* screen = nullptr;
     if (QWidget* main = MainForm(); main && main != window) screen = main->screen();
     if (!screen && window) screen = window->screen();
     if (!screen) screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
+    return screen ? DevicePixelSafeArea(screen->availableGeometry(), screen->devicePixelRatio()) : QRect();
+}
+
+namespace {
+
+// The frame the window system reports around the window; before its first show, the main window's.
+QMargins ReportedFrameMargins(const QWidget* window) {
+    const QWidget* framed = window && window->windowHandle() ? window : MainForm();
+    return framed && framed->windowHandle() ? framed->windowHandle()->frameMargins() : QMargins();
+}
+
+} // namespace
+
+QMargins WindowFrameMargins(const QWidget* window) {
+    if (const QMargins reported = ReportedFrameMargins(window); !reported.isNull()) return reported;
+    const QWidget* styled = window ? window : MainForm();
+    QStyle* style = styled ? styled->style() : QApplication::style();
+    if (!style) return QMargins();
+    QStyleOptionTitleBar option;
+    if (styled) option.initFrom(styled);
+    const int title = style->pixelMetric(QStyle::PM_TitleBarHeight, &option, styled);
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, styled);
+    return QMargins(border, title + border, border, border);
 }
 
 void FitWindowToScreen(QWidget* window) {
@@ -232,18 +264,18 @@ void FitWindowToScreen(QWidget* window) {
         return;
     const QRect area = AvailableScreenArea(window);
     if (area.isEmpty()) return;
-    // The frame the window system puts around it; before its first show, the main window's.
-    QMargins frame;
-    const QWidget* framed = window->windowHandle() ? window : MainForm();
-    if (framed && framed->windowHandle()) frame = framed->windowHandle()->frameMargins();
+    const QMargins frame = WindowFrameMargins(window);
+    // A frame the window system reports is where the window's position points; one it does not
+    // report is room kept around the window's own area.
+    const QPoint inside = ReportedFrameMargins(window).isNull() ? QPoint(frame.left(), frame.top()) : QPoint();
     const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-    const QRect fitted = FitIntoArea(QRect(window->pos(), window->size() + frameSize), area);
+    const QRect fitted = FitIntoArea(QRect(window->pos() - inside, window->size() + frameSize), area);
     const QSize client = fitted.size() - frameSize;
     if (client != window->size()) {
         window->setMinimumSize(window->minimumSize().boundedTo(client));
         window->resize(client);
     }
-    if (fitted.topLeft() != window->pos()) window->move(fitted.topLeft());
+    if (fitted.topLeft() + inside != window->pos()) window->move(fitted.topLeft() + inside);
 }
 
 QFont MainFormFont() {

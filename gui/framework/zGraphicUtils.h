@@ -112,9 +112,18 @@ QPoint CenteredPos(const QSize& area, const QSize& form);
 // Centres a window on the screen, or a child widget in its parent.
 void CenterForm(QWidget* form);
 
+// The part of an area in device-independent pixels whose device pixels surely lie inside the area's
+// device pixels at the ratio: where the ratio is fractional the area's figures were rounded (to the
+// nearer pixel) and may reach one pixel beyond, so a pixel comes off the right and the bottom, and
+// off a left or top side that does not stand at 0 (with one more off the side across from it).
+QRect DevicePixelSafeArea(const QRect& area, qreal ratio);
 // The available area (without panels and docks) of the screen a window shows on: the main window's
-// screen, else the window's own.
+// screen, else the window's own; in whole device pixels of that screen (DevicePixelSafeArea).
 QRect AvailableScreenArea(const QWidget* window);
+// The frame the window system puts around a window: what it reports for the window, else for the
+// main window; where it reports none (no window manager, or not yet shown), the style's title bar
+// above and its frame width at the other sides, so that a window keeps room for them.
+QMargins WindowFrameMargins(const QWidget* window);
 // Keeps a window, its frame included, inside that area: a window larger than the area gets
 // smaller (its least size too), one that sticks out moves in. A maximised, minimised or
 // full-screen window is left alone.

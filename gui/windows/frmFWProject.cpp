@@ -701,10 +701,13 @@ bool TFormFWProject::CheckSettings(int mode) {
     WaitForWork();
     CommitOpenEdit();
     TFWProject* project = GetProject();
-    lbMessages()->clear();
     bool valid = true;
     {
         TBusyBox busy(QStringLiteral("Checking settings..."));
+        // A preview that started meanwhile (an edit stored as the busy box took the focus) validates
+        // on the worker: it ends first, so that only this check reports into the messages.
+        WaitForWork();
+        lbMessages()->clear();
         TFWProject::TLogEvent saved = project->OnLog;
         project->OnLog = [this](TFWProject* p, uint8_t level, const std::string& text, TVORNamedObject* obj) {
             ProjectLogHandler(p, level, text, obj);
@@ -1093,7 +1096,9 @@ bool TFormFWProject::Busy() const {
 }
 
 void TFormFWProject::WaitForWork() {
-    work_->Wait();
+    // The end of a preview may start the one asked for meanwhile: that one is waited for too.
+    while (work_->Running())
+        work_->Wait();
 }
 
 QString TFormFWProject::ShownPreviewTable() const {

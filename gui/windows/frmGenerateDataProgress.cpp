@@ -159,7 +159,11 @@ void TFormGenerateDataProgress::ShowChanges() {
     ui_->gaugeOverall->setValue(view.OverallPercent);
     ui_->lTableTotal->setText(TableTotalText(view.TableRows, view.Failures));
     if (!view.TableText.isEmpty()) ui_->lTotal->setText(TotalText(view.RunRows));
-    if (view.HasEstimate) ui_->lEstimatedTimeRemaining->setText(TimeLeftText(view.EstimateMilliseconds));
+    // no time is left to tell once the run is stopped, at its end or over
+    if (!run_->Running() || run_->StopRequested() || view.OverallPercent >= 100)
+        ui_->lEstimatedTimeRemaining->clear();
+    else if (view.HasEstimate)
+        ui_->lEstimatedTimeRemaining->setText(TimeLeftText(view.EstimateMilliseconds));
 }
 
 void TFormGenerateDataProgress::RunFinished() {
@@ -198,9 +202,9 @@ void TFormGenerateDataProgress::bCancelClick() {
         return;
     }
     if (!run_->Running() || run_->StopRequested()) return;
-    ShowChanges(); // the lines the run reported so far come first
-    LogLine(QStringLiteral("User stopped the process of generating data."));
+    // the run logs the stop where it stops, below the rows it worked on until then
     run_->Stop();
+    ShowChanges();
 }
 
 void TFormGenerateDataProgress::StopAndClose() {

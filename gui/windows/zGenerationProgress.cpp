@@ -41,6 +41,10 @@ QString TableTotalText(int64_t rows, int failures) {
     return QStr(Format("%d rows inserted, %d insert failures.", {rows, failures}));
 }
 
+QString StoppedText() {
+    return QStringLiteral("User stopped the process of generating data.");
+}
+
 QString TotalText(int64_t rows) {
     return QStr(Format("%d rows inserted.", {rows}));
 }
@@ -203,6 +207,7 @@ void TGenerationProgress::Start() {
 
 void TGenerationProgress::WorkerDone() {
     if (worker_.joinable()) worker_.join();
+    LogPendingStop(); // (the worker is gone: the line is this thread's now)
     RestoreEvents();
     running_ = false;
     emit Finished();
@@ -223,30 +228,34 @@ void TGenerationProgress::SetEvents() {
         TableEnd(name, index);
     };
     // (the table's progress, which comes with every row, sends the signal)
+    // (the progress comes before each row: a stop seen there still lets the run make that row)
     project_.OnOverallProgress = [this](TFWProject*, int percent) {
         overallPercent_.store(percent, std::memory_order_relaxed);
-        PollStop();
+        PollStop(true);
     };
     project_.OnTableProgress = [this](TFWProject*, int percent, int64_t tableRows, int64_t runRows) {
         tablePercent_.store(percent, std::memory_order_relaxed);
         tableRows_.store(tableRows, std::memory_order_relaxed);
         runRows_.store(runRows, std::memory_order_relaxed);
-        PollStop();
+        PollStop(true);
         Notify();
     };
     project_.OnInsertFailure = [this](TFWProject*) {
         failures_.fetch_add(1, std::memory_order_relaxed);
         runFailures_.fetch_add(1, std::memory_order_relaxed);
-        PollStop();
+        PollStop(false);
         Notify();
     };
     project_.OnEstimate = [this](TFWProject*, int64_t milliseconds) {
         estimate_.store(milliseconds, std::memory_order_relaxed);
+        LogPendingStop();
         Notify();
     };
     project_.OnLog = [this](TFWProject*, uint8_t, const std::string& text, TVORNamedObject*) {
+        // the failure of the row made after the stop comes above the stop's line, anything else below
+        if (LogMessageKey(text).size() == text.size()) LogPendingStop();
         Log(text);
-        PollStop();
+        PollStop(false);
     };
 }
 
@@ -262,7 +271,7 @@ void TGenerationProgress::RestoreEvents() {
 }
 
 void TGenerationProgress::TableStart(const std::string& name, int number, int count) {
-    PollStop();
+    PollStop(false);
     tablePercent_.store(0);
     tableRows_.store(0);
     failures_.store(0);
@@ -299,8 +308,18 @@ void TGenerationProgress::AddLine(const QString& line) {
     lines_.Add(text);
 }
 
-void TGenerationProgress::PollStop() {
-    if (stop_.load(std::memory_order_relaxed)) project_.Running = false;
+void TGenerationProgress::PollStop(bool beforeRow) {
+    if (stop_.load(std::memory_order_relaxed) && project_.Running) {
+        project_.Running = false;
+        stopPending_ = true;
+    }
+    if (!beforeRow) LogPendingStop();
+}
+
+void TGenerationProgress::LogPendingStop() {
+    if (!stopPending_) return;
+    stopPending_ = false;
+    Log(AnsiStr(StoppedText()));
 }
 
 void TGenerationProgress::Notify() {

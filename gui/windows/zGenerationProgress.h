@@ -43,6 +43,8 @@ QString OverallText(int tables);
 QString TableTotalText(int64_t rows, int failures);
 // "%d rows inserted."
 QString TotalText(int64_t rows);
+// "User stopped the process of generating data."
+QString StoppedText();
 
 // A line of the log view: a message that came Count times in a row stands once. The parts of one
 // line that reach the window one after the other carry the same Group, so that the window replaces
@@ -150,7 +152,9 @@ public:
     // Sets the run's events and output (the project's own are put back when the run has ended) and
     // starts the run on the worker thread.
     void Start();
-    // Asks the run to stop; it goes on with its closing steps.
+    // Asks the run to stop: where it next reports, the run's Running flag is cleared (it goes on
+    // with its closing steps) and "User stopped the process of generating data." is logged once the
+    // row it is making has ended, so that no failed row of this run comes below that line.
     void Stop() { stop_.store(true); }
     bool Running() const { return running_; }
     bool StopRequested() const { return stop_.load(); }
@@ -180,7 +184,10 @@ private:
     void TableStart(const std::string& name, int number, int count);
     void TableEnd(const std::string& name, int index);
     void Log(const std::string& text);
-    void PollStop();
+    // Clears the run's Running flag once a stop is asked for; before a row the stop's line waits
+    // for the row's end, else it is logged at once.
+    void PollStop(bool beforeRow);
+    void LogPendingStop();
     void Notify();
 
     // --- on the window's thread ---
@@ -196,6 +203,8 @@ private:
     std::thread worker_;
     bool running_ = false;
     std::atomic<bool> stop_{false};
+    // the run stopped, its line still to log (on the worker thread while it runs)
+    bool stopPending_ = false;
     bool completed_ = false;
     std::exception_ptr failure_;
     TFWRunResult result_;

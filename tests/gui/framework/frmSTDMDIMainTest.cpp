@@ -104,6 +104,23 @@ protected:
 
 } // namespace
 
+// A cascaded window keeps its corner and is cut to what the client area holds from there.
+TEST(MDICascade, WindowsAreCutToTheClientArea) {
+    const QSize area(760, 318);
+    const struct {
+        QRect In, Out;
+    } cases[] = {
+        {{10, 20, 300, 200}, {10, 20, 300, 200}},  // fits: kept
+        {{0, 0, 625, 552}, {0, 0, 625, 318}},      // too high
+        {{20, 42, 900, 360}, {20, 42, 740, 276}},  // too wide and too high
+        {{-5, -3, 100, 100}, {0, 0, 100, 100}},    // moved in
+        {{800, 400, 100, 100}, {759, 317, 1, 1}},  // beyond the area: its last pixel
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CascadedWindowRect(c.In, area), c.Out) << c.In.x() << "," << c.In.y();
+    EXPECT_EQ(CascadedWindowRect(QRect(5, 5, 50, 50), QSize()), QRect(5, 5, 50, 50));
+}
+
 TEST_F(MDIMain, WindowNumbersAreNeverGivenTwice) {
     TTestMDIMain form;
     form.show();

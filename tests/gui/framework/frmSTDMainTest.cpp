@@ -5,9 +5,11 @@
 #include "core/text/zGlobals.h"
 #include "generator/zFWGlobals.h"
 #include "gui/framework/frmSTDMain.h"
+#include "gui/framework/zServices.h"
 #include "platform/registry/regRegistry.h"
 #include "support/testSupport.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -135,6 +137,24 @@ TEST_F(MainFormStartup, FirstRunDefaultsAndWriteBack) {
         EXPECT_FALSE(RunningForTheFirstTime);
         form.close();
     }
+}
+
+// "Help index" opens the contents page; where nothing opens it, an error names the page.
+TEST_F(MainFormStartup, HelpIndexThatCannotBeOpenedNamesItsPage) {
+    TTestMainForm form;
+    form.show();
+    services.Calls.clear();
+    form.mnuHelpindex()->trigger();
+    EXPECT_EQ(services.Calls, (std::vector<QString>{QStringLiteral("help:")}));
+    services.Calls.clear();
+    services.HelpResult = false;
+    form.mnuHelpindex()->trigger();
+    EXPECT_EQ(services.Calls, (std::vector<QString>{QStringLiteral("help:"),
+                                                    QStringLiteral("dialog:The file \"") + HelpPageFile(QString()) +
+                                                        QStringLiteral("\" could not be opened: no program is "
+                                                                       "set up to open it.")}));
+    EXPECT_EQ(services.LastKind, 3);
+    form.close();
 }
 
 TEST_F(MainFormStartup, StoredPlacementCorrectedAndOffScreenBroughtBack) {

@@ -8,6 +8,8 @@
 #include "gui/framework/frmSTDDialog.h"
 #include "gui/framework/frmSimple.h"
 #include "gui/framework/zApplication.h"
+#include "gui/framework/zDialogs.h"
+#include "gui/framework/zServices.h"
 #include "gui/framework/zFormPlacement.h"
 
 #include <QFileInfo>
@@ -19,6 +21,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace fw;
@@ -192,6 +195,43 @@ TEST_F(FormSTD, HelpButtonOnlyWithHelpAndOpensItsPage) {
     url.show();
     QTest::mouseClick(url.bHelp(), Qt::LeftButton);
     EXPECT_EQ(services.Calls.back(), "url:" + QString::fromStdString(HelpBaseURL) + "page.html");
+}
+
+// A file or help page that no program of the desktop opens is named in an error message; one that
+// opens says nothing more.
+TEST_F(FormSTD, WhatTheDesktopCannotOpenIsNamedInAnError) {
+    TestForm topic(&main);
+    topic.HelpTopic = "codeeditor";
+    topic.show();
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        QString path;
+    } cases[] = {
+        {"a file", [] { ShellOpen(QStringLiteral("/work/out"), QStringLiteral("shop.sql")); },
+         QStringLiteral("/work/out/shop.sql")},
+        {"a file with its folder", [] { ShellOpen(QStringLiteral("/elsewhere"), QStringLiteral("/work/shop.sql")); },
+         QStringLiteral("/work/shop.sql")},
+        {"the help button", [&] { QTest::mouseClick(topic.bHelp(), Qt::LeftButton); },
+         HelpPageFile(QStringLiteral("codeeditor"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool opens : {true, false}) {
+            services.Calls.clear();
+            services.OpenResult = services.HelpResult = opens;
+            c.open();
+            ASSERT_FALSE(services.Calls.empty());
+            if (opens) {
+                EXPECT_EQ(services.Calls.size(), 1u) << services.Calls.back().toStdString();
+            } else {
+                EXPECT_EQ(services.Calls.back(), QStringLiteral("dialog:The file \"") + c.path +
+                                                     QStringLiteral("\" could not be opened: no program is set up "
+                                                                    "to open it."));
+                EXPECT_EQ(services.LastKind, 3);
+            }
+        }
+    }
 }
 
 TEST_F(FormSTD, WithoutStoreFormPositionTheRegistryIsUntouched) {

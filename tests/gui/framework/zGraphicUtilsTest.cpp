@@ -95,3 +95,28 @@ TEST(MainFormFont, ChangesOnlyNameAndSizeOfDifferentFonts) {
     EXPECT_EQ(bold->font().pointSize(), 11);
     EXPECT_TRUE(bold->font().bold());
 }
+
+// At a fractional ratio the screen's area was rounded to the nearer pixel and may reach one device
+// pixel beyond the screen: pixels come off, so that what fits in the result fits on the screen
+// (1600 x 1000 at 170/96 gives 904 x 565, that is 1601 x 1001).
+TEST(DevicePixelSafeArea, KeepsWhatFitsOnTheScreensPixels) {
+    const qreal scale = 170.0 / 96.0;
+    const struct {
+        QRect In;
+        qreal Ratio;
+        QRect Out;
+    } cases[] = {
+        {{0, 0, 904, 565}, scale, {0, 0, 903, 564}},
+        {{0, 0, 1600, 1000}, 1.0, {0, 0, 1600, 1000}},  // whole pixels: the area as it is
+        {{0, 0, 800, 500}, 2.0, {0, 0, 800, 500}},
+        {{904, 17, 771, 416}, scale, {905, 18, 768, 413}}, // a second screen below a panel
+        {{0, 0, 0, 0}, scale, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DevicePixelSafeArea(c.In, c.Ratio), c.Out)
+            << c.In.x() << "," << c.In.y() << " " << c.In.width() << "x" << c.In.height();
+    // a window of the whole result takes no more of the screen's pixels than it has
+    const QRect out = DevicePixelSafeArea(QRect(0, 0, 904, 565), scale);
+    EXPECT_LE(qRound(out.width() * scale), 1600);
+    EXPECT_LE(qRound(out.height() * scale), 1000);
+}

@@ -89,6 +89,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -661,6 +662,14 @@ void ProjectSettings() {
     form.show();
     Settle();
     Save(&form, "project-settings.png");
+    // the number of "Time out after X seconds" in its in-place editor
+    form.show();
+    Settle();
+    if (QTreeWidgetItem* timeout = form.Inspector()->FindItem(QStringLiteral("TIMEOUTSECONDS"))) {
+        form.Inspector()->setCurrentItem(timeout, 1);
+        form.Inspector()->editItem(timeout, 1);
+    }
+    Save(&form, "project-settings-timeout-editor.png");
     form.show();
     form.findChild<QTabWidget*>(QStringLiteral("PageControl"))->setCurrentIndex(1);
     Save(&form, "project-settings-scripts.png");
@@ -741,7 +750,8 @@ void MainWindow() {
     poll.start();
     form.show();
     // wide enough for every toolbar button, where the screen has room for it
-    form.setGeometry(FitIntoArea(QRect(40, 40, 1180, 780), form.screen()->availableGeometry()));
+    form.setGeometry(QRect(40, 40, 1180, 780));
+    FitWindowToScreen(&form);
     for (int i = 0; i < 200 && !welcomeTaken; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     poll.stop();
@@ -775,6 +785,13 @@ void MainWindow() {
         if (auto* item = form.findChild<QAction*>(QStringLiteral("mnuChecksettings"))) item->trigger();
         Save(&form, "check-settings.png");
     }
+    // two more windows on the project, cascaded
+    form.OpenProjectFile(QStr(sample));
+    form.OpenProjectFile(QStr(sample));
+    for (TFormFWProject* window : form.FWProjectWindows())
+        WaitIdle(*window);
+    form.Cascade1()->trigger();
+    Save(&form, "cascaded-windows.png");
     for (TFormProject* window : form.ProjectWindows())
         window->SkipCloseQuery = true;
 }

@@ -29,7 +29,9 @@ public:
     std::deque<std::optional<QString>> FolderAnswers;
     std::deque<std::optional<fw::TColor>> ColorAnswers;
     std::deque<std::optional<fw::TFontInfo>> FontAnswers;
+    // What opening an address and opening a help page answer (false: no program opens it).
     bool OpenResult = true;
+    bool HelpResult = true;
     // What the last file dialog was asked with.
     fw::TFileDialogRequest LastFileRequest;
     QString LastFolderTitle, LastFolderStart;
@@ -73,7 +75,7 @@ public:
     }
     bool ShowHelp(const QString& topic) override {
         Calls.push_back(QStringLiteral("help:") + topic);
-        return true;
+        return HelpResult;
     }
 
 private:

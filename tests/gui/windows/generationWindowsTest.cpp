@@ -463,6 +463,29 @@ TEST_F(GenerationWindows, SqlIntoOneFileAndIntoOneFilePerTable) {
     }
 }
 
+// "Open the generated SQL file now?" answered Yes: where no program opens the file, an error names it.
+TEST_F(GenerationWindows, SqlFileThatNoProgramOpensIsNamedInAnError) {
+    TSampleDatabase db;
+    TSampleProject sample;
+    TFWProject& project = *sample.Project;
+    Run(1, project); // (the order lines take their products and prices from the database)
+    const std::string single = fwtest::MakeTempDir("open") + "shop.sql";
+    project.Settings->SetValue("SQLFILE", single);
+    project.Settings->SetValue("SQLGENERATEMULTIPLEFILES", "0");
+    services_.Calls.clear();
+    services_.DialogAnswers = {mrYes};
+    services_.OpenResult = false;
+    Run(2, project);
+    EXPECT_EQ(std::vector<QString>(services_.Calls.end() - std::min<size_t>(services_.Calls.size(), 3),
+                                   services_.Calls.end()),
+              (std::vector<QString>{
+                  QStringLiteral("dialog:Finished. Would you like to open the generated SQL file now?"),
+                  QStringLiteral("url:") + QStr(single),
+                  QStringLiteral("dialog:The file \"") + QStr(single) +
+                      QStringLiteral("\" could not be opened: no program is set up to open it.")}));
+    EXPECT_EQ(services_.LastKind, 3);
+}
+
 // A run whose every row fails: the window keeps painting, the failures stand in the log view as one
 // line with their count (the view stays short), Cancel stops the run at the next row, and "Save
 // log..." still writes every failed row.
@@ -522,6 +545,58 @@ TEST_F(GenerationWindows, RowsThatKeepFailingShowOnceWithTheirCountAndCancelStop
     EXPECT_EQ(failureLines(saved).size(), failed);
     EXPECT_TRUE(saved.contains(QStringLiteral("User stopped the process of generating data.")));
     EXPECT_EQ(saved.mid(0, 3), log.mid(0, 3));
+}
+
+// The stop stands in the log where the run stopped: no failed row comes below it. Once the run is
+// stopped, or over, no time is left to tell.
+TEST_F(GenerationWindows, NoRowFailsBelowTheStopAndNoTimeIsLeftOnceTheRunIsOver) {
+    const QString failure = QStringLiteral("ORA-02290: check constraint (SAMPLE.CK_CUSTOMERS_EMAIL) violated");
+    const QString stopped = QStringLiteral("User stopped the process of generating data.");
+    {
+        SCOPED_TRACE("stopped while every row fails");
+        TSampleDatabase db;
+        TSampleProject sample;
+        TFWAttributeGenerator* email = EndlessCustomersEmail(sample, 5000000);
+        ASSERT_NE(email, nullptr);
+        email->FillType = fillValueFromList;
+        email->PickListItems = "nobody";
+        auto form = std::make_unique<TFormGenerateDataProgress>(&main_, 1, sample.Project.get());
+        bool finished = false;
+        QObject::connect(&form->Run(), &TGenerationProgress::Finished, [&] { finished = true; });
+        form->show();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return finished ||
+                       (form->Run().RunFailures() >= 300 && !form->lEstimatedTimeRemaining()->text().isEmpty());
+            },
+            120000));
+        ASSERT_FALSE(finished);
+        QTest::mouseClick(form->bCancel(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 120000));
+        QCoreApplication::processEvents();
+        const QStringList log = form->LogLines();
+        const qsizetype at = log.indexOf(stopped);
+        ASSERT_GE(at, 0) << AnsiStr(log.join(QLatin1Char('\n')));
+        EXPECT_TRUE(log.first(at).join(QLatin1Char('\n')).contains(failure));
+        for (const QString& line : log.mid(at + 1))
+            EXPECT_FALSE(line.contains(failure)) << AnsiStr(log.join(QLatin1Char('\n')));
+        EXPECT_EQ(form->lEstimatedTimeRemaining()->text(), QString());
+    }
+    {
+        SCOPED_TRACE("run to its end, some rows failing on the way");
+        TSampleDatabase db;
+        TSampleProject sample;
+        TVORNamedObject* column = sample.Table("CUSTOMERS")->Attributes.FindByName("EMAIL");
+        auto* email = column ? dynamic_cast<TFWAttributeGenerator*>(column->Data) : nullptr;
+        ASSERT_NE(email, nullptr);
+        email->FillType = fillValueFromList;
+        email->PickListItems = "nobody\r\nsomebody@example.org";
+        auto form = Run(1, *sample.Project);
+        EXPECT_GT(form->Run().RunFailures(), 0); // (each failed row tells the time left)
+        EXPECT_EQ(form->LogLines().last(), QStringLiteral("Finished data generation without user interruption."));
+        EXPECT_EQ(form->gaugeOverall()->value(), 100);
+        EXPECT_EQ(form->lEstimatedTimeRemaining()->text(), QString());
+    }
 }
 
 namespace {

@@ -894,3 +894,53 @@ TEST_F(MainWindowOnSample, NewProjectsComeToTheFrontAndTheWindowsMenuActivatesIt
             << sub->geometry().x() << "," << sub->geometry().y() << " " << sub->geometry().width() << "x"
             << sub->geometry().height();
 }
+
+namespace {
+
+// The main window on the sample project at the normal font or at 16 points.
+class MainWindowFont : public MainWindowOnSample, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        saved_ = QApplication::font();
+        if (GetParam() > 0) {
+            QFont font = saved_;
+            font.setPointSize(GetParam());
+            QApplication::setFont(font);
+        }
+        MainWindowOnSample::SetUp();
+    }
+    void TearDown() override {
+        MainWindowOnSample::TearDown();
+        QApplication::setFont(saved_);
+    }
+    QFont saved_;
+};
+
+} // namespace
+
+// Cascading puts the project windows one below the other, each wholly inside the client area,
+// however large their content would like to be: here in a main window as large as a 1366 x 768
+// screen leaves at 16 points (a scale of 1.77).
+TEST_P(MainWindowFont, CascadedWindowsStayInsideTheClientArea) {
+    form->resize(760, 400);
+    form->OpenProjectFile(QStr(project));
+    form->OpenProjectFile(QStr(project));
+    WaitIdle();
+    ASSERT_EQ(form->ClientArea()->subWindowList().size(), 3);
+    form->Cascade1()->trigger();
+    QCoreApplication::processEvents();
+    const QRect area = form->ClientArea()->viewport()->rect();
+    int lastTop = -1;
+    for (QMdiSubWindow* sub : form->ClientArea()->subWindowList()) {
+        const QRect g = sub->geometry();
+        EXPECT_TRUE(area.contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height() << " in "
+                                      << area.width() << "x" << area.height();
+        EXPECT_GT(g.y(), lastTop); // one below the other
+        lastTop = g.y();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, MainWindowFont, ::testing::Values(0, 16),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param ? "Points" + std::to_string(info.param) : std::string("Normal");
+                         });

@@ -12,6 +12,7 @@
 #include "gui/controls/zFWGrid.h"
 #include "gui/controls/zFilteredListBox.h"
 #include "gui/controls/zOrderBox.h"
+#include "gui/controls/zPropertiesEditor.h"
 #include "gui/windows/frmAssociateNamedGenerators.h"
 #include "gui/windows/frmGenerateDataProgress.h"
 #include "gui/windows/frmGenerateSQL.h"
@@ -20,9 +21,12 @@
 #include "gui/windows/frmSelectAndFilterObjects.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 
 #include <algorithm>
 
@@ -140,6 +144,36 @@ TEST_F(ProjectCommands, CheckSettingsListsTheMessagesNewestFirst) {
     EXPECT_FALSE(window->lbMessages()->isHidden());
     // the project's log goes where it went before
     EXPECT_TRUE(Project().OnLog != nullptr);
+}
+
+// A formula still being edited when the check starts: its message stands once (the preview that the
+// stored edit starts reports nothing into the list), and a different message stands beside it.
+TEST_F(ProjectCommands, CheckSettingsListsEachMessageOnce) {
+    TFWAttributeGenerator* price = Generator("PRODUCTS", "PRICE");
+    ASSERT_NE(price, nullptr);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(window->SelectObject(price));
+    WaitIdle();
+    QComboBox* fill = window->ColumnPaneList("fillmethodex");
+    ASSERT_NE(fill, nullptr);
+    fill->setCurrentIndex(fill->findText(QStringLiteral("Formula")));
+    emit fill->activated(fill->currentIndex());
+    WaitIdle();
+    auto* formula = qobject_cast<QLineEdit*>(window->ColumnPane()->GetItemControl("formula"));
+    ASSERT_NE(formula, nullptr);
+    formula->setFocus();
+    ASSERT_TRUE(formula->hasFocus());
+    formula->setText(QStringLiteral("\"NOPE\" * 2")); // still being edited when the check starts
+    Table("ORDERS")->ExtendedProperties.SetValue("ep_RowsToGenerate", "0");
+    Run("mnuChecksettings");
+    EXPECT_EQ(price->Formula, "\"NOPE\" * 2");
+    const QStringList lines = MessageLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(QSet<QString>(lines.begin(), lines.end()).size(), lines.size()) << AnsiStr(lines.join('\n'));
+    EXPECT_EQ(lines.filter(QStringLiteral("PRODUCTS.PRICE")).size(), 1) << AnsiStr(lines.join('\n'));
+    EXPECT_EQ(lines.filter(QStringLiteral("Number of rows to generate may not be zero")).size(), 1)
+        << AnsiStr(lines.join('\n'));
 }
 
 // A warning stays listed with the panel open, and the run goes on; an error stops it.

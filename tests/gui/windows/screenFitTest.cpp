@@ -1,7 +1,8 @@
-// Every window and dialog of the program stays inside the screen's available area: a small screen
-// (1366 x 768) and a larger one (1600 x 1000), each at the normal font and at 16 points. The
-// offscreen platform takes its screen's size from a configuration file when the program starts, so
-// each screen is tried in a child run of this test program.
+// Every window and dialog of the program stays inside the screen's available area, its frame
+// included: a small screen (1366 x 768) and a larger one (1600 x 1000), each at the normal font and
+// at 16 points; the larger one also at a font DPI of 170 (16 points by a scale of 1.77, where a
+// window's size in the screen's pixels is rounded). The offscreen platform takes its screen's size from a configuration
+// file when the program starts, so each screen is tried in a child run of this test program.
 #include "support/mainWindowOnSample.h"
 
 #include "gui/dialogs/frmProgress.h"
@@ -16,6 +17,8 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -27,23 +30,38 @@ using namespace fwtest;
 namespace {
 
 struct TScreenCase {
-    int Width, Height, Points;
+    int Width, Height, Points, FontDpi;
 };
 
 std::string CaseName(const ::testing::TestParamInfo<TScreenCase>& info) {
     return std::to_string(info.param.Width) + "x" + std::to_string(info.param.Height) +
-           (info.param.Points ? "_Points" + std::to_string(info.param.Points) : std::string("_Normal"));
+           (info.param.Points    ? "_Points" + std::to_string(info.param.Points)
+            : info.param.FontDpi ? "_Dpi" + std::to_string(info.param.FontDpi)
+                                 : std::string("_Normal"));
 }
 
-// Where a window stands against the available area of its screen; empty when it fits.
+// Where a window stands, its frame included, against the available area of its screen in the
+// screen's own pixels (the whole screen of the configuration: the offscreen platform has no
+// panels); empty when it fits. Where the platform puts no frame around a window, the window keeps
+// room for the style's title bar above it.
 std::string OffScreen(QWidget* window, const char* what) {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen->availableGeometry();
-    const QRect frame = window->frameGeometry();
-    if (area.contains(frame)) return std::string();
-    return std::string(what) + " (" + window->objectName().toStdString() + ") at " + std::to_string(frame.x()) +
-           "," + std::to_string(frame.y()) + " " + std::to_string(frame.width()) + "x" +
-           std::to_string(frame.height()) + " leaves " + std::to_string(area.width()) + "x" +
+    const QRect area(0, 0, qEnvironmentVariableIntValue("FW_SCREEN_FIT_WIDTH"),
+                     qEnvironmentVariableIntValue("FW_SCREEN_FIT_HEIGHT"));
+    QRect frame = window->frameGeometry();
+    if (frame == window->geometry()) {
+        QStyleOptionTitleBar option;
+        option.initFrom(window);
+        frame.setTop(frame.top() - window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, window));
+    }
+    // as the platform places a window: its position and its size each rounded to whole pixels
+    const qreal ratio = screen->devicePixelRatio();
+    const QRect device(qRound(frame.x() * ratio), qRound(frame.y() * ratio), qRound(frame.width() * ratio),
+                       qRound(frame.height() * ratio));
+    if (area.contains(device)) return std::string();
+    return std::string(what) + " (" + window->objectName().toStdString() + ") at " + std::to_string(device.x()) +
+           "," + std::to_string(device.y()) + " " + std::to_string(device.width()) + "x" +
+           std::to_string(device.height()) + " leaves " + std::to_string(area.width()) + "x" +
            std::to_string(area.height()) + "\n";
 }
 
@@ -159,6 +177,12 @@ TEST_P(ScreenFit, EveryWindowFitsTheAvailableArea) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
     env.insert(QStringLiteral("FW_SCREEN_FIT_POINTS"), QString::number(c.Points));
+    env.insert(QStringLiteral("FW_SCREEN_FIT_WIDTH"), QString::number(c.Width));
+    env.insert(QStringLiteral("FW_SCREEN_FIT_HEIGHT"), QString::number(c.Height));
+    if (c.FontDpi)
+        env.insert(QStringLiteral("QT_FONT_DPI"), QString::number(c.FontDpi));
+    else
+        env.remove(QStringLiteral("QT_FONT_DPI"));
     // The child runs its one test whole, whichever share of the tests this process runs.
     env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
     env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
@@ -174,8 +198,9 @@ TEST_P(ScreenFit, EveryWindowFitsTheAvailableArea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenFit,
-                         ::testing::Values(TScreenCase{1366, 768, 0}, TScreenCase{1366, 768, 16},
-                                           TScreenCase{1600, 1000, 0}, TScreenCase{1600, 1000, 16}),
+                         ::testing::Values(TScreenCase{1366, 768, 0, 0}, TScreenCase{1366, 768, 16, 0},
+                                           TScreenCase{1600, 1000, 0, 0},
+                                           TScreenCase{1600, 1000, 16, 0}, TScreenCase{1600, 1000, 0, 170}),
                          CaseName);
 
 } // namespace

@@ -23,7 +23,10 @@
 #include "support/testSupport.h"
 
 #include <QDir>
+#include <QAbstractSpinBox>
 #include <QDirIterator>
+#include <QLineEdit>
+#include <QTreeWidgetItem>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -299,6 +302,20 @@ TEST_P(SettingsDialogsFont, TextsShowWholeAndTabEndsWithTheButtons) {
         EXPECT_GE(settings.Inspector()->viewport()->width() - settings.Inspector()->columnWidth(0),
                   metrics.horizontalAdvance(QStringLiteral("DD-MMM-YYYY")));
         EXPECT_EQ(fwtest::TabWalk(settings.findChild<QTabWidget*>("PageControl")), "Inspector bOK bCancel");
+        // the in-place editor of a number shows the number whole
+        QTreeWidgetItem* timeout = settings.Inspector()->FindItem(QStringLiteral("TIMEOUTSECONDS"));
+        ASSERT_NE(timeout, nullptr);
+        settings.Inspector()->setCurrentItem(timeout, 1);
+        settings.Inspector()->editItem(timeout, 1);
+        QTest::qWait(20);
+        auto* editor = settings.Inspector()->findChild<QAbstractSpinBox*>(QStringLiteral("InspectorEditor"));
+        ASSERT_NE(editor, nullptr);
+        auto* text = editor->findChild<QLineEdit*>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), QStringLiteral("300"));
+        EXPECT_GE(editor->height(), editor->minimumSizeHint().height());
+        EXPECT_GE(text->height(), text->fontMetrics().height());
+        EXPECT_GE(text->width(), text->fontMetrics().horizontalAdvance(QStringLiteral("300")));
         settings.hide();
 
         TFormOptions options(&main_);
