@@ -1093,6 +1093,22 @@ struct LaterRun : DatabaseFixture {
     }
 };
 
+// Runs the project against the database in a child process that dies as its first table starts,
+// with its trigger disabled and its journal written; whether the child died there.
+bool KillARunAtItsFirstTable(const std::string& database) {
+    DatabaseFixture killed;
+    killed.project->DBParams->SetValue("DATABASENAME", database);
+    killed.project->OnTableStart = [](TFWProject*, const std::string&, int, int) { ::_exit(0); };
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        killed.project->Generate(RunModeDatabase);
+        ::_exit(1);
+    }
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 } // namespace
 
 // A run killed while its trigger is disabled leaves its journal in the journals' folder, whatever
@@ -1104,19 +1120,7 @@ TEST(TriggerJournal, TriggersOfAKilledRunAreEnabledByTheNextRunAgainstTheDatabas
          {std::string("KILLED"), std::string("../../up/../x"), std::string("a/b\\c"), std::string(".hidden"),
           std::string(300, 'n')}) {
         SCOPED_TRACE(database.substr(0, 20));
-        {
-            DatabaseFixture killed;
-            killed.project->DBParams->SetValue("DATABASENAME", database);
-            killed.project->OnTableStart = [](TFWProject*, const std::string&, int, int) { ::_exit(0); };
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                killed.project->Generate(RunModeDatabase);
-                ::_exit(1);
-            }
-            int status = -1;
-            ::waitpid(pid, &status, 0);
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        }
+        ASSERT_TRUE(KillARunAtItsFirstTable(database));
         const std::vector<std::string> journals = Journals();
         ASSERT_EQ(1u, journals.size());
         EXPECT_LE(journals[0].size(), 100u);
@@ -1144,19 +1148,7 @@ TEST(TriggerJournal, TriggersOfAKilledRunAreEnabledByTheNextRunAgainstTheDatabas
 TEST(TriggerJournal, AKilledRunsJournalIsReplayedWhateverProcessHasItsIdNow) {
     for (const bool ownProcess : {false, true}) {
         SCOPED_TRACE(ownProcess ? "the process id of the next run's process" : "the process id of a live child");
-        {
-            DatabaseFixture killed;
-            killed.project->DBParams->SetValue("DATABASENAME", "REUSED");
-            killed.project->OnTableStart = [](TFWProject*, const std::string&, int, int) { ::_exit(0); };
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                killed.project->Generate(RunModeDatabase);
-                ::_exit(1);
-            }
-            int status = -1;
-            ::waitpid(pid, &status, 0);
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        }
+        ASSERT_TRUE(KillARunAtItsFirstTable("REUSED"));
         // a process that lives until the test ends it
         int stop[2];
         ASSERT_EQ(0, ::pipe(stop));
