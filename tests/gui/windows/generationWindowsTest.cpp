@@ -636,8 +636,7 @@ TEST_F(GenerationWindows, RowsFailingFasterThanTheWindowCouldShowThemKeepItPaint
     TFailingRows rows(project);
     project.ExpressionExpander = [&rows](const std::string&, int64_t) { return rows.Expand(); };
     const QString failure = QString::fromLatin1(TFailingRows::Failure);
-    // (the most rows that fail in each step, for the log file's sake: only a window that stops
-    // painting lets so many fail)
+    // (the most rows that fail in each step, for the log file's sake)
     const int64_t mostFailures = 4000000;
 
     auto form = std::make_unique<TFormGenerateDataProgress>(&main_, 1, &project);
@@ -670,14 +669,16 @@ TEST_F(GenerationWindows, RowsFailingFasterThanTheWindowCouldShowThemKeepItPaint
     rows.LimitTo(from + mostFailures);
     size_t growth = 0;
     int viewLines = 0;
-    // (a window that froze ends this wait late, or never: the gaps below tell)
+    // (a window that froze ends this wait late, or never: the gaps below tell; rows that gave up
+    // for memory's sake stop failing, and the wait goes on)
     (void)QTest::qWaitFor(
         [&] {
             const size_t now = MemoryInUse();
             growth = std::max(growth, now > baseline ? now - baseline : 0);
             viewLines = std::max(viewLines, form->reMessages()->blockCount());
-            return finished || rows.GaveUp() ||
-                   (form->Run().RunFailures() >= from + 200000 && paints.At.size() >= paintsBefore + 5);
+            const int64_t failed = form->Run().RunFailures() - from;
+            return finished || failed >= mostFailures ||
+                   (failed >= 200000 && paints.At.size() >= paintsBefore + 5);
         },
         int(5 * MaxPaintGapMs));
     ASSERT_FALSE(finished);
