@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -42,7 +43,7 @@
 // (the sanitizers' runtime; GCC ships no header for it)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
-#include <malloc.h>
+#include <unistd.h>
 #endif
 
 using namespace fw;
@@ -106,6 +107,12 @@ protected:
             if (line.startsWith(prefix)) out << line;
         return out;
     }
+
+    // What the user sees of a run, whatever the speed of the build, with margins for a busy
+    // two-core machine: the window paints at least this often (ms) however fast rows fail, and a run
+    // stops at most this long (ms) after the Cancel click.
+    static constexpr int64_t MaxPaintGapMs = 2000;
+    static constexpr int64_t MaxStopMs = 2000;
 
     QMainWindow main_;
     fwtest::TScriptedServices services_;
@@ -487,7 +494,7 @@ TEST_F(GenerationWindows, SqlFileThatNoProgramOpensIsNamedInAnError) {
 }
 
 // A run whose every row fails: the window keeps painting, the failures stand in the log view as one
-// line with their count (the view stays short), Cancel stops the run at the next row, and "Save
+// line with their count (the view stays short), Cancel stops the run within MaxStopMs, and "Save
 // log..." still writes every failed row.
 TEST_F(GenerationWindows, RowsThatKeepFailingShowOnceWithTheirCountAndCancelStopsAtOnce) {
     TSampleDatabase db;
@@ -528,12 +535,13 @@ TEST_F(GenerationWindows, RowsThatKeepFailingShowOnceWithTheirCountAndCancelStop
     EXPECT_TRUE(shown[0].contains(QStringLiteral(" times) ") + failure)) << AnsiStr(shown[0]);
     EXPECT_LT(form->reMessages()->blockCount(), 20);
 
-    const int64_t atCancel = form->Run().RunFailures();
+    QElapsedTimer sinceClick;
+    sinceClick.start();
     QTest::mouseClick(form->bCancel(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 120000));
+    EXPECT_LT(sinceClick.elapsed(), MaxStopMs) << "ms from the Cancel click to the run's stop";
     QCoreApplication::processEvents();
     const int64_t failed = form->Run().Result().FailedRows;
-    EXPECT_LT(failed - atCancel, 1000);
     const QStringList log = form->LogLines();
     EXPECT_TRUE(log.contains(QStringLiteral("User stopped the process of generating data.")));
     EXPECT_LT(log.size(), 20);
@@ -601,13 +609,19 @@ TEST_F(GenerationWindows, NoRowFailsBelowTheStopAndNoTimeIsLeftOnceTheRunIsOver)
 
 namespace {
 
-// The bytes the process holds allocated now.
-size_t AllocatedBytes() {
+// The memory the process holds now: under a sanitizer the bytes it has allocated (its resident
+// size holds the sanitizer's own shadow and quarantine), else its resident size, which takes in
+// what every thread holds, as the system's process list shows it.
+size_t MemoryInUse() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     return __sanitizer_get_current_allocated_bytes();
 #else
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    long pages = 0, resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
 #endif
 }
 
@@ -647,7 +661,7 @@ private:
     void Report() {
         const std::string line = std::string(Failure) + FailedRowStatementSeparator +
                                  "INSERT INTO SAMPLE.CUSTOMERS (CUSTOMER_ID, EMAIL) VALUES (";
-        const size_t start = AllocatedBytes();
+        const size_t start = MemoryInUse();
         int64_t row = 0;
         while (project_.Running) {
             if (row >= limit_.load()) {
@@ -662,7 +676,7 @@ private:
             project_.Log(&project_, 4, line + std::to_string(row) + ", NULL)", nullptr);
             project_.OnInsertFailure(&project_);
             project_.OnEstimate(&project_, 3600000);
-            if (row % 1000 == 0 && AllocatedBytes() > start + MaxGrowth) {
+            if (row % 4096 == 0 && MemoryInUse() > start + MaxGrowth) {
                 gaveUp_.store(true);
                 limit_.store(row);
             }
@@ -678,11 +692,14 @@ private:
 } // namespace
 
 // Rows that fail far faster than the window could take one event or one line per failure (here
-// before they reach the database). While 200,000 rows fail the window goes on painting (never more
-// than 100,000 failures between two paints), and what the run holds for it and what its log view
-// holds stay small; a Cancel that comes in behind whatever the window has yet to do stops the run
-// at once; the view shows the failures as one line with their count, and "Save log..." writes
-// every one.
+// before they reach the database). What the user sees holds however fast the build makes them fail:
+// while at least 200,000 rows fail and until the window has painted five times, it never goes
+// MaxPaintGapMs without a paint (a window that froze under the failures would not paint five times:
+// the wait ends at a wall-clock limit, and the time since its last paint counts as a gap), and the
+// memory the failures leave behind and the lines of its log view stay small, however many failed;
+// a Cancel that comes in behind whatever the window has yet to do stops the run within MaxStopMs
+// while rows go on failing; the view shows the failures as one line with their count, and "Save
+// log..." writes every one.
 TEST_F(GenerationWindows, RowsFailingFasterThanTheWindowCouldShowThemKeepItPaintingAndCancelStopsThem) {
     TSampleDatabase db;
     TSampleProject sample;
@@ -694,20 +711,24 @@ TEST_F(GenerationWindows, RowsFailingFasterThanTheWindowCouldShowThemKeepItPaint
     TFailingRows rows(project);
     project.ExpressionExpander = [&rows](const std::string&, int64_t) { return rows.Expand(); };
     const QString failure = QString::fromLatin1(TFailingRows::Failure);
+    // (the most rows that fail in each step, for the log file's sake)
+    const int64_t mostFailures = 4000000;
 
     auto form = std::make_unique<TFormGenerateDataProgress>(&main_, 1, &project);
     bool finished = false;
     QObject::connect(&form->Run(), &TGenerationProgress::Finished, [&] { finished = true; });
-    // the failures the run had reported at each paint of the window
+    // the wall-clock time of each paint of the window
+    QElapsedTimer clock;
+    clock.start();
     struct TPaints : QObject {
-        TGenerationProgress* Run = nullptr;
+        QElapsedTimer* Clock = nullptr;
         std::vector<int64_t> At;
         bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) At.push_back(Run->RunFailures());
+            if (e->type() == QEvent::Paint) At.push_back(int64_t(Clock->elapsed()));
             return false;
         }
     } paints;
-    paints.Run = &form->Run();
+    paints.Clock = &clock;
     form->lTableTotal()->installEventFilter(&paints);
     rows.LimitTo(5000);
     form->show();
@@ -715,45 +736,60 @@ TEST_F(GenerationWindows, RowsFailingFasterThanTheWindowCouldShowThemKeepItPaint
     ASSERT_FALSE(finished);
     QTest::qWait(int(3 * TGenerationProgress::ChangeInterval)); // the window takes them
 
-    // while 200,000 rows more fail: the memory they leave behind, the lines the view holds, the paints
-    const size_t baseline = AllocatedBytes();
+    // rows fail at full speed: the memory they leave behind, the lines the view holds, the paints
+    const size_t baseline = MemoryInUse();
     const int64_t from = form->Run().RunFailures();
-    const int64_t to = from + 200000;
-    rows.LimitTo(to);
+    const size_t paintsBefore = paints.At.size();
+    const int64_t failingFrom = int64_t(clock.elapsed());
+    rows.LimitTo(from + mostFailures);
     size_t growth = 0;
     int viewLines = 0;
-    ASSERT_TRUE(QTest::qWaitFor(
+    // (a window that froze ends this wait late, or never: the gaps below tell; rows that gave up
+    // for memory's sake stop failing, and the wait goes on)
+    (void)QTest::qWaitFor(
         [&] {
-            const size_t now = AllocatedBytes();
+            const size_t now = MemoryInUse();
             growth = std::max(growth, now > baseline ? now - baseline : 0);
             viewLines = std::max(viewLines, form->reMessages()->blockCount());
-            return finished || rows.GaveUp() || form->Run().RunFailures() >= to;
+            const int64_t failed = form->Run().RunFailures() - from;
+            return finished || failed >= mostFailures ||
+                   (failed >= 200000 && paints.At.size() >= paintsBefore + 5);
         },
-        120000));
+        int(5 * MaxPaintGapMs));
     ASSERT_FALSE(finished);
+    // (the wait ends between two events of the window, so a freeze shows in the last gap too)
+    const int64_t failingTo = int64_t(clock.elapsed());
     const int64_t reached = form->Run().RunFailures();
+    int64_t longest = 0, last = failingFrom;
+    for (size_t i = paintsBefore; i < paints.At.size(); ++i) {
+        longest = std::max(longest, paints.At[i] - last);
+        last = paints.At[i];
+    }
+    longest = std::max(longest, failingTo - last);
+    std::printf("[ figures  ] %lld rows failed in %lld ms, %zu paints, the longest gap %lld ms, memory +%zu KB\n",
+                static_cast<long long>(reached - from), static_cast<long long>(failingTo - failingFrom),
+                paints.At.size() - paintsBefore, static_cast<long long>(longest), growth >> 10);
+    EXPECT_LT(longest, MaxPaintGapMs) << "ms between two paints, " << paints.At.size() - paintsBefore
+                                      << " paints while " << reached - from << " rows failed";
     EXPECT_FALSE(rows.GaveUp()) << "memory grew by more than " << (TFailingRows::MaxGrowth >> 20) << " MB";
     EXPECT_LT(growth, size_t(16) << 20) << "after " << reached - from << " failures";
     EXPECT_LT(viewLines, 20);
-    int64_t longest = 0, last = from;
-    for (const int64_t at : paints.At)
-        if (at > from) {
-            longest = std::max(longest, at - last);
-            last = at;
-        }
-    longest = std::max(longest, reached - last);
-    EXPECT_LT(longest, 100000) << paints.At.size() << " paints";
 
     // Cancel, coming in through the event queue as the user's click does, while rows go on failing
-    // at full speed: the run stops long before 20,000 more have failed
+    // at full speed: the run stops at once
     const int64_t atClick = form->Run().RunFailures();
-    rows.LimitTo(atClick + 25000);
+    rows.LimitTo(atClick + mostFailures);
+    QElapsedTimer sinceClick;
+    sinceClick.start();
     QMetaObject::invokeMethod(
         form->bCancel(), [&] { QTest::mouseClick(form->bCancel(), Qt::LeftButton); }, Qt::QueuedConnection);
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 120000));
+    const int64_t stopMs = int64_t(sinceClick.elapsed());
+    EXPECT_LT(stopMs, MaxStopMs) << "ms from the Cancel click to the run's stop";
     QCoreApplication::processEvents();
     const int64_t failed = form->Run().RunFailures();
-    EXPECT_LT(failed - atClick, 20000);
+    std::printf("[ figures  ] stopped %lld ms after the Cancel click, %lld rows failed meanwhile\n",
+                static_cast<long long>(stopMs), static_cast<long long>(failed - atClick));
 
     // the view shows the failures as one line (or two, around the stop) with their count
     const QStringList log = form->LogLines();

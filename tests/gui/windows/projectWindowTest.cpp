@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -1097,20 +1098,40 @@ TEST_F(NewProjectTest, AStructureThatCannotBeReadEndsTheNewProjectWithItsMessage
 
 // --- long work ----------------------------------------------------------------------------------
 
-// Counts the events of a kind an object receives.
+// Counts the events of a kind an object receives, and keeps the wall-clock time of each.
 class TEventCounter : public QObject {
 public:
-    TEventCounter(QObject* watched, QEvent::Type type) : type_(type) { watched->installEventFilter(this); }
+    TEventCounter(QObject* watched, QEvent::Type type) : type_(type) {
+        watched->installEventFilter(this);
+        clock_.start();
+    }
     int Count = 0;
+    // the times of the events, in milliseconds from Now()'s start
+    std::vector<int64_t> At;
+    int64_t Now() const { return int64_t(clock_.elapsed()); }
+    // The longest time from `from` to the first event, between two events or from the last to `to`.
+    int64_t LongestGap(int64_t from, int64_t to) const {
+        int64_t longest = 0, last = from;
+        for (const int64_t at : At)
+            if (at > from && at <= to) {
+                longest = std::max(longest, at - last);
+                last = at;
+            }
+        return std::max(longest, to - last);
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == type_) ++Count;
+        if (event->type() == type_) {
+            ++Count;
+            At.push_back(Now());
+        }
         return false;
     }
 
 private:
     QEvent::Type type_;
+    QElapsedTimer clock_;
 };
 
 TEST_F(ProjectWindowTest, AThousandTablesLoadWhileTheWindowRepaintsAndTakesNoInput) {
@@ -1142,18 +1163,21 @@ TEST_F(ProjectWindowTest, AThousandTablesLoadWhileTheWindowRepaintsAndTakesNoInp
     });
     watch.start(30);
 
-    const auto start = std::chrono::steady_clock::now();
+    const int64_t start = paints.Now();
     form.RefreshTables();
     ASSERT_TRUE(form.Busy());
     const int paintsBefore = paints.Count;
     ASSERT_TRUE(WaitIdle(form, 300000));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("[ timing   ] a structure of 1000 tables read in %.2f s, %d repaints meanwhile\n", seconds,
-                paints.Count - paintsBefore);
+    const int64_t end = paints.Now();
+    const int64_t longest = paints.LongestGap(start, end);
+    std::printf("[ timing   ] a structure of 1000 tables read in %.2f s, %d repaints meanwhile, %lld ms at most "
+                "between two\n",
+                double(end - start) / 1000, paints.Count - paintsBefore, static_cast<long long>(longest));
     repaint.stop();
     watch.stop();
 
-    EXPECT_GT(paints.Count - paintsBefore, 2);
+    // the window repaints as it is asked to all along (with room for a busy two-core machine)
+    EXPECT_LT(longest, 2000) << "ms without a repaint while the structure loaded";
     EXPECT_EQ(0, keys.Count);
     ASSERT_FALSE(busyTexts.isEmpty());
     EXPECT_EQ(TFormFWProject::LoadingText(), busyTexts.front());
