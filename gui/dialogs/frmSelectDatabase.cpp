@@ -6,6 +6,7 @@
 #include "core/text/zStringUtils.h"
 #include "gui/controls/framLoadDatabase.h"
 #include "gui/controls/vorlentctrls.h"
+#include "gui/controls/zVerticalScrollArea.h"
 #include "gui/dialogs/frmPickList.h"
 #include "gui/dialogs/zProgress.h"
 #include "gui/framework/zApplication.h"
@@ -32,6 +33,11 @@ TFormSelectDatabase::TFormSelectDatabase(QWidget* owner, TVORSettingsList* setti
                        "loaded."));
 
     TFrameLoadDatabase* frame = content_->FrameLoadDatabase1;
+    // On a short screen the connection's settings scroll, so the dialog can be lower than they are.
+    auto* scroll = new TVerticalScrollArea(content_->tsDatabase);
+    scroll->setObjectName(QStringLiteral("DatabaseScroll"));
+    delete content_->layoutDatabase->replaceWidget(frame, scroll);
+    scroll->SetContent(frame);
     frame->LabelWidth = 130;
     frame->SetTargetDatabases(&targets_);
     frame->SetShowStoredConnections(false);

@@ -20,6 +20,7 @@
 #include "gui/controls/zExDBGrid.h"
 #include "gui/controls/zFilteredListBox.h"
 #include "gui/controls/zOrderBox.h"
+#include "gui/controls/zVerticalScrollArea.h"
 #include "gui/controls/zPropertiesEditor.h"
 #include "gui/dialogs/frmBlobViewer.h"
 #include "gui/dialogs/frmSelectDatabase.h"
@@ -52,8 +53,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
@@ -223,17 +222,11 @@ TFormFWProject::TFormFWProject(QWidget* owner, TVORNamedObjectsList* namedGenera
     BuildPanes();
 
     // The settings scroll when the pane is shorter than they are; the pane stays as wide as they
-    // need (see eventFilter).
-    settingsScroll_ = new QScrollArea(ui_->pSettings);
-    settingsScroll_->setObjectName(QStringLiteral("SettingsScroll"));
-    settingsScroll_->setFrameShape(QFrame::NoFrame);
-    settingsScroll_->setFocusPolicy(Qt::NoFocus);
-    settingsScroll_->setWidgetResizable(true);
-    settingsScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    delete ui_->layoutSettings->replaceWidget(ui_->pSettingsContainer, settingsScroll_);
-    settingsScroll_->setWidget(ui_->pSettingsContainer);
-    ui_->pSettingsContainer->installEventFilter(this);
-    FitSettingsWidth();
+    // need.
+    auto* settingsScroll = new TVerticalScrollArea(ui_->pSettings);
+    settingsScroll->setObjectName(QStringLiteral("SettingsScroll"));
+    delete ui_->layoutSettings->replaceWidget(ui_->pSettingsContainer, settingsScroll);
+    settingsScroll->SetContent(ui_->pSettingsContainer);
 
     // The preview grid: titles and column widths only, no border, read-only.
     previewGrid_ = new TVORExDBGrid(ui_->pPreviewBody);
@@ -1255,12 +1248,6 @@ void TFormFWProject::PreviewFailed(TVOREntity* table, const QString& message) {
     preview_->Forget(table);
 }
 
-void TFormFWProject::FitSettingsWidth() {
-    const int width = ui_->pSettingsContainer->minimumSizeHint().width() +
-                      settingsScroll_->verticalScrollBar()->sizeHint().width();
-    if (settingsScroll_->minimumWidth() != width) settingsScroll_->setMinimumWidth(width);
-}
-
 void TFormFWProject::ColourPreviewColumns(const QString& column) {
     highlighted_ = column;
     previewGrid_->viewport()->update();
@@ -1294,7 +1281,6 @@ bool TFormFWProject::eventFilter(QObject* watched, QEvent* event) {
         if (e->button() == Qt::LeftButton && ui_->lDatabase->rect().contains(e->position().toPoint()))
             RunGuarded([this] { DatabaseLabelClicked(); });
     }
-    if (watched == ui_->pSettingsContainer && event->type() == QEvent::LayoutRequest) FitSettingsWidth();
     // The label takes 40 percent of the related-tables panel, the tree the rest.
     // (Stretch factors in pixels, so that a narrower panel can still be had.)
     if (watched == ui_->pRelatedTables && event->type() == QEvent::Resize) {

@@ -27,7 +27,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -207,12 +206,10 @@ private:
     void SavePreviewLayout();
     void ShowPreviewText(const QString& text);
     // The settings pane is as wide as its settings need, with room for their scroll bar.
-    void FitSettingsWidth();
 
     std::unique_ptr<Ui::FormFWProject> ui_;
     QWidget* content_ = nullptr;
     TVORExDBGrid* previewGrid_ = nullptr;
-    QScrollArea* settingsScroll_ = nullptr;
     QAction* abNext_ = nullptr;
     QAction* abPrevious_ = nullptr;
     TVORNamedObjectsList* namedGenerators_;

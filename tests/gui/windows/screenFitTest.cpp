@@ -200,7 +200,8 @@ TEST_P(ScreenFit, EveryWindowFitsTheAvailableArea) {
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenFit,
                          ::testing::Values(TScreenCase{1366, 768, 0, 0}, TScreenCase{1366, 768, 16, 0},
                                            TScreenCase{1600, 1000, 0, 0},
-                                           TScreenCase{1600, 1000, 16, 0}, TScreenCase{1600, 1000, 0, 170}),
+                                           TScreenCase{1600, 1000, 16, 0}, TScreenCase{1600, 1000, 0, 170},
+                                           TScreenCase{1366, 768, 0, 170}),
                          CaseName);
 
 } // namespace
