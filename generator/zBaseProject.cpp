@@ -107,18 +107,15 @@ void TVORBaseProject::LoadFromFile(const std::string& fileName) {
     RequireReadable(fileName);
     const std::string version = ReadFileFormatVersion(fileName);
     LoadedFileFormatVersion = version;
-    if (version != FileFormatVersion) {
-        if (version.empty()) throw std::runtime_error("Unsupported file format.");
-        const std::string text = ReadTextFile(fileName);
-        RequireFooter(fileName, text, Footer);
-        RequireShallowNesting(fileName, text);
+    const bool converted = version != FileFormatVersion;
+    if (converted && version.empty()) throw std::runtime_error("Unsupported file format.");
+    const std::string text = ReadTextFile(fileName);
+    RequireFooter(fileName, text, Footer);
+    RequireShallowNesting(fileName, text);
+    if (converted)
         ReadContent(ConvertFile(fileName), true);
-    } else {
-        const std::string text = ReadTextFile(fileName);
-        RequireFooter(fileName, text, Footer);
-        RequireShallowNesting(fileName, text);
+    else
         ReadContent(text, false);
-    }
     MarkUnmodified();
     if (OnLoad) OnLoad(this);
 }

@@ -837,6 +837,10 @@ void TFWGenerationRun::WriteFileStatement() {
     if (out_.size() >= OutputPiece) FlushOutput();
 }
 
+bool TFWGenerationRun::Emptied(const TVOREntity* table) const {
+    return std::find(emptied_.begin(), emptied_.end(), table) != emptied_.end();
+}
+
 // The keys of more than one column of the table. For a table that the run does not empty, the run
 // reads the keys of the rows it holds through its connection, which it connects for them here, before
 // the table's INSERT is bound, when it has not connected yet (and not again once that failed).
@@ -852,7 +856,7 @@ void TFWGenerationRun::PrepareUniqueKeys(TVOREntity* table) {
         return;
     }
     if (connected_ || !keysUnreachable_.empty()) return;
-    if (std::find(emptied_.begin(), emptied_.end(), table) != emptied_.end()) return;
+    if (Emptied(table)) return;
     try {
         connection_->Connect();
         connected_ = true;
@@ -867,7 +871,7 @@ void TFWGenerationRun::PrepareUniqueKeys(TVOREntity* table) {
 // rows of the run only.
 void TFWGenerationRun::ReadUniqueKeys(TVOREntity* table) {
     keys_->Bind(*query_, dateFormat_, timeFormat_);
-    if (std::find(emptied_.begin(), emptied_.end(), table) != emptied_.end()) return;
+    if (Emptied(table)) return;
     try {
         if (!connected_) throw std::runtime_error(keysUnreachable_);
         keys_->ReadRows(*connection_, project_.GetDatabaseSettings(), table->GetDMLQuotedQualifiedName());
@@ -981,7 +985,7 @@ void TFWGenerationRun::ReportUnfinishedTables(bool afterException) {
         ++index;
         if (rows >= target) continue;
         Result.TablesShort.push_back(name);
-        if (std::find(emptied_.begin(), emptied_.end(), table) == emptied_.end()) continue;
+        if (!Emptied(table)) continue;
         if (afterException && emptyingRolledBack_) {
             int64_t left = 0;
             try {

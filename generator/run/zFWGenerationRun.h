@@ -311,6 +311,7 @@ private:
     // the tables this run emptied (in the database, or by DELETE lines of its SQL file), and whether
     // the emptying was committed (a rollback before takes it back)
     std::vector<TVOREntity*> emptied_;
+    bool Emptied(const TVOREntity* table) const;
     bool emptyingCommitted_ = false;
     bool emptyingRolledBack_ = false;
 

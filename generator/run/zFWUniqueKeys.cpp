@@ -103,12 +103,13 @@ void TFWUniqueKeys::Prepare(const TFWRowFiller& filler, const std::string& dbid,
         key.Used = TFWUsedValues(definition.IgnoreCase);
         std::vector<std::string> names;
         for (const TVORAttribute* column : definition.Columns) {
-            bool filled = false;
-            for (const TFWColumnState& c : filler.Columns)
-                if (c.Column == column && c.FillType != fillNone) filled = true;
-            if (!filled) break;
+            const auto state = std::find_if(filler.Columns.begin(), filler.Columns.end(), [&](const TFWColumnState& c) {
+                return c.Column == column && c.FillType != fillNone;
+            });
+            if (state == filler.Columns.end()) break;
             Part part;
             part.Column = column;
+            part.State = static_cast<size_t>(state - filler.Columns.begin());
             key.Parts.push_back(std::move(part));
             names.push_back(column->GetName());
         }
@@ -124,9 +125,8 @@ void TFWUniqueKeys::Bind(TDBQuery& query, const std::string& dateFormat, const s
     const TVOREntity* table = filler_->Table();
     for (Key& key : keys_)
         for (Part& part : key.Parts) {
-            for (const TFWColumnState& c : filler_->Columns)
-                if (c.Column == part.Column && c.FillType != fillNone) part.Param = c.Param;
-            if (!part.Param) throw std::runtime_error("Parameter '" + part.Column->GetName() + "' not found");
+            part.Param = filler_->Columns[part.State].Param;
+            if (!part.Param) throw ParamNotFoundError(part.Column->GetName());
             part.Literal =
                 TSQLLiteralWriter(query, table, part.Column, ParamColumnTypeGroup(part.Column), dateFormat, timeFormat);
         }

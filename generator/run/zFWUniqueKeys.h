@@ -71,7 +71,6 @@ public:
     void Check();
     // Keeps the keys of the row that Check passed.
     void Keep();
-    void Clear() { keys_.clear(); }
     // The bytes the kept keys take.
     size_t MemoryUsed() const;
     // The rows kept for the key at the index (for tests).
@@ -80,6 +79,7 @@ public:
 private:
     struct Part {
         const TVORAttribute* Column = nullptr;
+        size_t State = 0; // the column's place in the filler's Columns
         TSQLiteParam* Param = nullptr;
         TSQLLiteralWriter Literal;
     };

@@ -42,11 +42,8 @@ int64_t RowsOf(const TVOREntity* table) {
 
 // Whether the text is an optional sign and decimal digits only: a count, even one too large to read.
 bool IsSignedDigits(const std::string& text) {
-    const size_t first = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
-    if (text.size() == first) return false;
-    for (size_t i = first; i < text.size(); ++i)
-        if (text[i] < '0' || text[i] > '9') return false;
-    return true;
+    const size_t sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    return IsDigits(text.substr(sign));
 }
 
 std::string TypeNameOf(const TVORAttribute* column) {
@@ -125,11 +122,12 @@ private:
     // word, a fraction, an exponent) and a count beyond what a run makes are told as what they are.
     void CheckRowsToGenerate() {
         const std::string text = Trim(table_->ExtendedProperties.GetValue("ep_RowsToGenerate"));
+        const bool digits = IsSignedDigits(text);
         int64_t rows = 0;
-        const bool read = IsSignedDigits(text) && TryStrToInt64(text, rows);
-        if (!text.empty() && !IsSignedDigits(text))
+        const bool read = digits && TryStrToInt64(text, rows);
+        if (!text.empty() && !digits)
             Error(Format("Number of rows to generate (\"%s\") is not a whole number.", {text}), table_);
-        else if (IsSignedDigits(text) && text[0] != '-' && (!read || rows > MaxRowsToGenerate))
+        else if (digits && text[0] != '-' && (!read || rows > MaxRowsToGenerate))
             Error(Format("Number of rows to generate (%s) exceeds max. number of rows to generate (%d).",
                          {text, MaxRowsToGenerate}),
                   table_);

@@ -414,22 +414,23 @@ void TFWUsedValues::GrowTexts() {
 
 // Texts are kept folded to upper case: they are the same value whatever their case (unless the
 // store compares them with their case).
-void TFWUsedValues::Fold(std::string_view text) const {
+std::string_view TFWUsedValues::Fold(std::string_view text) const {
+    if (!ignoreCase_) return text;
     folded_.assign(text);
-    if (!ignoreCase_) return;
     for (char& ch : folded_) ch = AnsiUpperChar(ch);
+    return folded_;
 }
 
 bool TFWUsedValues::Add(std::string_view text) {
     int64_t number;
     if (PlainWholeNumber(text, number)) return numbers_.Add(number);
     if (DateTimeTextKey(text, number)) return dates_.Add(number);
-    Fold(text);
+    const std::string_view folded = Fold(text);
     if ((textCount_ + 1) * 4 > texts_.size() * 3) GrowTexts();
-    const uint64_t hash = std::hash<std::string_view>()(folded_);
+    const uint64_t hash = std::hash<std::string_view>()(folded);
     size_t slot;
-    if (FindText(folded_, hash, slot)) return false;
-    const uint64_t place = StoreText(folded_);
+    if (FindText(folded, hash, slot)) return false;
+    const uint64_t place = StoreText(folded);
     texts_[slot] = (hash >> OffsetBits << OffsetBits) | (place + 1);
     ++textCount_;
     return true;
@@ -457,9 +458,9 @@ bool TFWUsedValues::Contains(std::string_view text) const {
     if (PlainWholeNumber(text, number)) return numbers_.Contains(number);
     if (DateTimeTextKey(text, number)) return dates_.Contains(number);
     if (texts_.empty()) return false;
-    Fold(text);
+    const std::string_view folded = Fold(text);
     size_t slot;
-    return FindText(folded_, std::hash<std::string_view>()(folded_), slot);
+    return FindText(folded, std::hash<std::string_view>()(folded), slot);
 }
 
 void TFWUsedValues::Clear() {

@@ -59,8 +59,9 @@ private:
         size_t count_ = 0;
     };
 
-    // Writes the text, folded, into folded_.
-    void Fold(std::string_view text) const;
+    // The text as the store compares it: folded into folded_, or the text itself for a store that
+    // compares with case.
+    std::string_view Fold(std::string_view text) const;
     bool FindText(std::string_view folded, uint64_t hash, size_t& slot) const;
     std::string_view StoredText(uint64_t entry) const;
     uint64_t StoreText(std::string_view folded);

@@ -3,11 +3,14 @@
 #pragma once
 
 #include "core/model/zAttribute.h"
+#include "core/model/zConstraint.h"
 #include "core/model/zDataDictionary.h"
 #include "core/model/zDatatype.h"
 #include "core/model/zEntity.h"
 #include "core/model/zRelationship.h"
 #include "core/model/zTrigger.h"
+#include "db/zDBDrivers.h"
+#include "db/zDBQuery.h"
 #include "generator/project/zFWGeneratorSettings.h"
 #include "generator/project/zFWProject.h"
 #include "generator/run/zFWGenerationRun.h"
@@ -17,6 +20,14 @@
 #include <vector>
 
 namespace fwtest {
+
+// The first field of the first row of the query's result, as text.
+inline std::string Scalar(fw::TDBConnection& connection, const std::string& sql) {
+    auto query = connection.CreateQuery();
+    query->SetSQLText(sql);
+    query->Open();
+    return query->GetFieldText(&query->GetFields()->Fields(0));
+}
 
 // A clock that moves by Step milliseconds every time it is read.
 class SteppingClock : public fw::TFWRunClock {
@@ -70,6 +81,14 @@ struct RunProject {
         relationship->ParentID = parent->GetTable()->ID;
         relationship->ChildID = child->GetTable()->ID;
         relationship->AddPair(parent->ID, child->ID);
+    }
+    // A unique constraint of the table over the columns, in their order.
+    static fw::TVORConstraint* UniqueKey(fw::TVOREntity* table, const std::string& name,
+                                         const std::vector<fw::TVORAttribute*>& columns) {
+        fw::TVORConstraint* key = table->AddConstraint(fw::ctUnique, fw::clTable);
+        key->SetNameTemplate(name);
+        for (fw::TVORAttribute* column : columns) key->AttributeIDs.AddAttribute(column);
+        return key;
     }
     // Links a generator to every column; each starts without fill type, NULLs and repetition.
     void Link() {

@@ -29,13 +29,6 @@ using namespace fwtest;
 
 namespace {
 
-std::string Scalar(TDBConnection& conn, const std::string& sql) {
-    auto query = conn.CreateQuery();
-    query->SetSQLText(sql);
-    query->Open();
-    return query->GetFieldText(&query->GetFields()->Fields(0));
-}
-
 // CUSTOMERS (NAME NOT NULL) and ORDERS (CUSTOMER_ID a foreign key, one trigger) in the database
 // and in a project that fills 5 customers and 8 orders, 3 rows a transaction, triggers disabled.
 struct OracleRun : RunProject {
@@ -676,10 +669,7 @@ TEST(GenerationRunOracle, ASqlFileRepeatsNoKeyOfTwoColumns) {
     TVOREntity* t = p.Table("K", 8);
     TVORAttribute* a = p.Column(t, "A", "NUMBER", "10");
     TVORAttribute* b = p.Column(t, "B", "VARCHAR2", "5");
-    TVORConstraint* key = t->AddConstraint(ctUnique, clTable);
-    key->SetNameTemplate("K_U");
-    key->AttributeIDs.Add(IntToStr(a->ID));
-    key->AttributeIDs.Add(IntToStr(b->ID));
+    RunProject::UniqueKey(t, "K_U", {a, b});
     p.Link();
     // The tries make (1,x) (-,y) (2,-) (-,x) (1,y) (-,-) (2,x) (-,y) (1,-) (-,x) (2,y) (-,-): the
     // first two repeat rows of the table, the 8th one of them and the 10th the 4th.

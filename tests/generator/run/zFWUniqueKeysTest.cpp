@@ -43,13 +43,6 @@ struct KeyDatabase {
     int FailedRows;
 };
 
-std::string Scalar(TDBConnection& connection, const std::string& sql) {
-    auto query = connection.CreateQuery();
-    query->SetSQLText(sql);
-    query->Open();
-    return query->GetFieldText(&query->GetFields()->Fields(0));
-}
-
 const KeyDatabase kDatabases[] = {
     {"DBISAM", "dbisam4",
      [](const std::string& folder, TVORSettingsList& params) {
@@ -140,7 +133,7 @@ TEST_P(UniqueKeysOf, ASqlFileRepeatsNoKeyAndFailsTheRowAsTheDatabaseDoes) {
     EXPECT_EQ(refused, result.Tables[0].Failures[0].Message);
 
     RunSQLScript(connection.get(), fwtest::ReadFile(project.OutputFileName));
-    EXPECT_EQ("4", Scalar(*connection, "SELECT COUNT(*) FROM K"));
+    EXPECT_EQ("4", fwtest::Scalar(*connection, "SELECT COUNT(*) FROM K"));
     connection->Disconnect();
 }
 
@@ -157,10 +150,7 @@ TEST(UniqueKeys, TheKeysOfARowTakeFewBytes) {
     TVOREntity* t = p.Table("K", 1);
     TVORAttribute* a = p.Column(t, "A", "NUMBER", "10");
     TVORAttribute* b = p.Column(t, "B", "NUMBER", "10");
-    TVORConstraint* key = t->AddConstraint(ctUnique, clTable);
-    key->SetNameTemplate("K_U");
-    key->AttributeIDs.Add(IntToStr(a->ID));
-    key->AttributeIDs.Add(IntToStr(b->ID));
+    fwtest::RunProject::UniqueKey(t, "K_U", {a, b});
     p.Link();
     fwtest::RunProject::Sequence(a, 100000);
     fwtest::RunProject::Sequence(b, 900000, -1);
