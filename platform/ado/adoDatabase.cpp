@@ -1230,7 +1230,7 @@ EDatabaseError TAccessDatabase::MapError(const EDatabaseError& error, const std:
         text = "The record cannot be added or changed: it breaks a rule of the table.";
     } else if (category == TDBErrorCategory::Busy) {
         text = "Could not update; currently locked.";
-    } else if ((error.Code() & 0xFF) == SQLITE_CANTOPEN || (error.Code() & 0xFF) == SQLITE_READONLY) {
+    } else if (IsDatabaseNotWritable(error)) {
         // The journal beside the file cannot be made (a read-only folder), or the file is read-only.
         text = "Cannot update. Database or object is read-only. The database file '" + sqlite_.FileName() +
                "' cannot be written.";

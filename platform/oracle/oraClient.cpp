@@ -446,30 +446,22 @@ struct ScriptScanner {
         if (pos < s.size() && s[pos] == '\n') ++pos;
         return pos;
     }
-    // A line holding only "/" (blanks around it allowed) starts at pos.
-    bool SlashLine(size_t pos) const {
+    // A line holding only the mark (blanks around it allowed) starts at pos.
+    bool MarkLine(size_t pos, char mark) const {
         if (!AtLineStart(pos)) return false;
         size_t k = pos;
         while (k < s.size() && (s[k] == ' ' || s[k] == '\t'))
             ++k;
-        if (k >= s.size() || s[k] != '/') return false;
+        if (k >= s.size() || s[k] != mark) return false;
         ++k;
         while (k < s.size() && (s[k] == ' ' || s[k] == '\t'))
             ++k;
         return k >= s.size() || s[k] == '\n' || s[k] == '\r';
     }
-    // A line holding only "." (blanks around it allowed) starts at pos.
-    bool DotLine(size_t pos) const {
-        if (!AtLineStart(pos)) return false;
-        size_t k = pos;
-        while (k < s.size() && (s[k] == ' ' || s[k] == '\t'))
-            ++k;
-        if (k >= s.size() || s[k] != '.') return false;
-        ++k;
-        while (k < s.size() && (s[k] == ' ' || s[k] == '\t'))
-            ++k;
-        return k >= s.size() || s[k] == '\n' || s[k] == '\r';
-    }
+    // A line holding only "/" starts at pos.
+    bool SlashLine(size_t pos) const { return MarkLine(pos, '/'); }
+    // A line holding only "." starts at pos.
+    bool DotLine(size_t pos) const { return MarkLine(pos, '.'); }
     // Whether the word (any case) stands at pos, followed by a blank or the text's end.
     bool WordAt(size_t pos, const char* word) const {
         const size_t n = std::char_traits<char>::length(word);

@@ -290,13 +290,8 @@ int TOraSession::Authorize(void* session, int action, const char* a, const char*
     case SQLITE_DELETE: {
         // The dictionary ("ora$...") and the engine's tables ("sqlite_..."), in whatever spelling
         // a statement names them, are read through the catalogue views of SYS only.
-        // No exception crosses the engine's frames: what cannot be looked at is refused.
-        try {
-            const std::string table = a ? LowerCase(a) : std::string();
-            if (!StartsStr("ora$", table) && !StartsStr("sqlite_", table)) return SQLITE_OK;
-        } catch (const std::exception&) {
-            return SQLITE_DENY;
-        }
+        if (!a || (sqlite3_strnicmp(a, "ora$", 4) != 0 && sqlite3_strnicmp(a, "sqlite_", 7) != 0))
+            return SQLITE_OK;
         return action == SQLITE_READ && inner && std::strncmp(inner, "SYS.", 4) == 0 ? SQLITE_OK : SQLITE_DENY;
     }
     default:

@@ -909,24 +909,6 @@ std::string CoreTextOfCharBeyondWin1252(char32_t cp) {
     return out;
 }
 
-std::string SystemToCoreText(const std::string& utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    size_t i = 0;
-    while (i < utf8.size()) {
-        const size_t at = i;
-        if (NextBeyondWin1252(utf8, i)) {
-            out.append(utf8, at, i - at);
-            continue;
-        }
-        char32_t cp = 0;
-        char byte = '?';
-        if (!NextUtf8(utf8, i, cp) || !Win1252Byte(cp, byte)) byte = '?';
-        out += byte;
-    }
-    return out;
-}
-
 namespace {
 
 // A byte that is no part of well-formed UTF-8 kept in a core text: U+DC80 to U+DCFF (a lone
@@ -943,30 +925,40 @@ bool KeptByteAt(const std::string& text, size_t i, unsigned char& byte) {
     return true;
 }
 
-} // namespace
-
-std::string SystemNameToCoreText(const std::string& bytes) {
+// SystemToCoreText; with keepBytes, a byte that is no part of well-formed UTF-8 is kept (see
+// KeptByteAt) instead of the "?" of a broken sequence.
+std::string ToCoreText(const std::string& system, bool keepBytes) {
     std::string out;
-    out.reserve(bytes.size());
+    out.reserve(system.size());
     size_t i = 0;
-    while (i < bytes.size()) {
+    while (i < system.size()) {
         const size_t at = i;
-        if (NextBeyondWin1252(bytes, i)) {
-            out.append(bytes, at, i - at);
+        if (NextBeyondWin1252(system, i)) {
+            out.append(system, at, i - at);
             continue;
         }
-        size_t next = i;
         char32_t cp = 0;
         char byte = '?';
-        if (NextUtf8(bytes, next, cp) && !(cp >= 0xD800 && cp <= 0xDFFF) && Win1252Byte(cp, byte)) {
+        if (NextUtf8(system, i, cp) && Win1252Byte(cp, byte)) {
             out += byte;
-            i = next;
-            continue;
+        } else if (keepBytes) {
+            AppendUtf8(out, kKeptByteBase + static_cast<unsigned char>(system[at]));
+            i = at + 1;
+        } else {
+            out += '?';
         }
-        AppendUtf8(out, kKeptByteBase + static_cast<unsigned char>(bytes[i]));
-        ++i;
     }
     return out;
+}
+
+} // namespace
+
+std::string SystemToCoreText(const std::string& utf8) {
+    return ToCoreText(utf8, false);
+}
+
+std::string SystemNameToCoreText(const std::string& bytes) {
+    return ToCoreText(bytes, true);
 }
 
 std::string CoreTextToSystem(const std::string& text) {

@@ -76,7 +76,8 @@ std::string SQLiteErrorMessage(sqlite3* db, int rc) {
 
 bool IsDatabaseNotWritable(const std::exception& error) {
     const auto* database = dynamic_cast<const EDatabaseError*>(&error);
-    return database && (database->Code() == SQLITE_CANTOPEN || database->Code() == SQLITE_READONLY);
+    const int primary = database ? database->Code() & 0xFF : SQLITE_OK;
+    return primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY;
 }
 
 void RaiseSQLiteError(sqlite3* db, int rc, const std::string& suffix) {

@@ -1,5 +1,6 @@
 // The BLOB viewer: which picture a BLOB holds, the hexadecimal lines, the page it opens on and the
 // window's layout.
+#include "support/applicationFont.h"
 #include "support/blobPictures.h"
 
 #include "gui/dialogs/frmBlobViewer.h"
@@ -136,11 +137,9 @@ TEST(BlobViewer, WindowLayoutAndTabOrder) {
 
 // The window follows the program's font and grows so that a whole hexadecimal line shows.
 TEST(BlobViewer, AWholeHexLineShowsAtEveryFontSize) {
-    const QFont saved = QApplication::font();
+    fwtest::ApplicationFontSize font(0);
     for (int points : {8, 16}) {
-        QFont font = saved;
-        font.setPointSize(points);
-        QApplication::setFont(font);
+        font.Set(points);
         TFormBlobViewer viewer(nullptr, "DATA", std::string(40, 'x'));
         viewer.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
@@ -150,5 +149,4 @@ TEST(BlobViewer, AWholeHexLineShowsAtEveryFontSize) {
         EXPECT_GE(viewer.bOK()->height(), viewer.bOK()->sizeHint().height()) << points;
         EXPECT_LE(viewer.bOK()->geometry().bottom(), viewer.bOK()->parentWidget()->height()) << points;
     }
-    QApplication::setFont(saved);
 }

@@ -1,6 +1,7 @@
 // Every framework window at the normal font and at 16 points, as a user with a large desktop font
 // sees it: each text shows whole (buttons, labels, edits, headers), no control sticks out of its
 // window, none stands on another.
+#include "support/applicationFont.h"
 #include "support/clipCheck.h"
 #include "support/scriptedServices.h"
 
@@ -41,6 +42,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace fw;
 
@@ -66,12 +68,7 @@ private:
 class LargeFont : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        saved_ = QApplication::font();
-        if (GetParam() > 0) {
-            QFont font = saved_;
-            font.setPointSize(GetParam());
-            QApplication::setFont(font);
-        }
+        font_.emplace(GetParam());
         // The main window opens at the application's font, as the program's does.
         main_ = std::make_unique<QMainWindow>();
         main_->resize(900, 700);
@@ -85,7 +82,7 @@ protected:
         SetMainForm(nullptr);
         main_.reset();
         SetDefinitionsFolder(std::string());
-        QApplication::setFont(saved_);
+        font_.reset();
     }
     // Shows the window as the user opens it and lists what does not show whole.
     static std::string Clipped(QWidget* window) {
@@ -96,7 +93,7 @@ protected:
         return found;
     }
 
-    QFont saved_;
+    std::optional<fwtest::ApplicationFontSize> font_;
     std::unique_ptr<QMainWindow> main_;
     fwtest::TScriptedServices services_;
     fwtest::TServicesScope scope_{services_};

@@ -1,5 +1,6 @@
 // The program's main window: the enable rules over every menu item and toolbar button, the hidden
 // connection manager, the command line and the welcome dialog at start-up.
+#include "support/applicationFont.h"
 #include "support/clipCheck.h"
 #include "support/mainWindowOnSample.h"
 #include "support/sampleShop.h"
@@ -55,6 +56,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -901,19 +903,14 @@ namespace {
 class MainWindowFont : public MainWindowOnSample, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
-        saved_ = QApplication::font();
-        if (GetParam() > 0) {
-            QFont font = saved_;
-            font.setPointSize(GetParam());
-            QApplication::setFont(font);
-        }
+        font_.emplace(GetParam());
         MainWindowOnSample::SetUp();
     }
     void TearDown() override {
         MainWindowOnSample::TearDown();
-        QApplication::setFont(saved_);
+        font_.reset();
     }
-    QFont saved_;
+    std::optional<fwtest::ApplicationFontSize> font_;
 };
 
 } // namespace

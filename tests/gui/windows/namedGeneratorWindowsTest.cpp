@@ -1,5 +1,6 @@
 // The named-generator library editor (its OK checks, the panes that edit the shown generator, adding,
 // deleting and sorting) and the association dialog over the sample project.
+#include "support/applicationFont.h"
 #include "support/clipCheck.h"
 #include "support/sampleShop.h"
 #include "support/scriptedServices.h"
@@ -329,12 +330,7 @@ TEST_F(NamedGeneratorWindows, AssociationDialogAppliesOnlyTheTickedProposals) {
 class NamedGeneratorWindowsFont : public NamedGeneratorWindows, public ::testing::WithParamInterface<int> {};
 
 TEST_P(NamedGeneratorWindowsFont, TextsShowWholeAndTabEndsWithTheButtons) {
-    const QFont saved = QApplication::font();
-    if (GetParam() > 0) {
-        QFont font = saved;
-        font.setPointSize(GetParam());
-        QApplication::setFont(font);
-    }
+    const fwtest::ApplicationFontSize font(GetParam());
     MakeLibrary();
     {
         TFormNamedGenerators form(&main_, "", &list_);
@@ -377,7 +373,6 @@ TEST_P(NamedGeneratorWindowsFont, TextsShowWholeAndTabEndsWithTheButtons) {
         }
         proposals.FreeAllObjects();
     }
-    QApplication::setFont(saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, NamedGeneratorWindowsFont, ::testing::Values(0, 16),

@@ -1,6 +1,7 @@
 // The settings dialogs of the product: project settings (the checks of its numbers, the scripts),
 // application settings (the user's predefined expressions and the data directory), the order dialog
 // and the selection dialog.
+#include "support/applicationFont.h"
 #include "support/clipCheck.h"
 #include "support/scriptedServices.h"
 
@@ -285,12 +286,7 @@ TEST_F(SettingsDialogs, SelectionReturnsTheTickedNamesThatShow) {
 class SettingsDialogsFont : public SettingsDialogs, public ::testing::WithParamInterface<int> {};
 
 TEST_P(SettingsDialogsFont, TextsShowWholeAndTabEndsWithTheButtons) {
-    const QFont saved = QApplication::font();
-    if (GetParam() > 0) {
-        QFont font = saved;
-        font.setPointSize(GetParam());
-        QApplication::setFont(font);
-    }
+    const fwtest::ApplicationFontSize font(GetParam());
     {
         TFWProject project;
         TFormProjectSettings settings(&main_, project.Settings.get());
@@ -344,7 +340,6 @@ TEST_P(SettingsDialogsFont, TextsShowWholeAndTabEndsWithTheButtons) {
         EXPECT_EQ(fwtest::ClippedControls(&select), "") << "selection";
         select.hide();
     }
-    QApplication::setFont(saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, SettingsDialogsFont, ::testing::Values(0, 16),
