@@ -463,6 +463,16 @@ void OraUpgradeDatabase(TSQLiteConnection& db) {
 
 void OraAddUser(TSQLiteConnection& db, const std::string& user, const std::string& password, bool dba) {
     if (user.empty()) throw OraError(1935, "missing user or role name");
+    // A user name is an identifier as Oracle takes one unquoted (a letter, then letters, digits,
+    // "_", "$" and "#"; lower-case letters only when it was quoted), at most 30 bytes, and never
+    // begins with "ORA$", the server's own. No owner's name holds a ".", so the engine's name of
+    // an object ("OWNER.NAME") is no other owner's, whatever its name holds.
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    bool valid = letter(user[0]) && !SameText(user.substr(0, 4), "ORA$");
+    for (char c : user)
+        valid = valid && (letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#');
+    if (!valid) throw OraError(922, "missing or invalid option");
+    if (user.size() > 30) throw OraError(972, "identifier is too long");
     TOraStmt find(db, "SELECT 1 FROM \"ora$users\" WHERE username = ?");
     find.Bind(1, user);
     if (find.Step()) throw OraError(1920, "user name '" + user + "' conflicts with another user or role name");
@@ -521,14 +531,14 @@ void OraCheckCatalogView(const TOraSession& session, const std::string& owner, c
 }
 
 std::string OraResolveOwner(TOraSession& session, const std::string& name) {
-    if (OraObjectExists(session.Db(), session.UserName(), name)) return session.UserName();
+    if (OraObjectExists(session.Db(), session.CurrentSchema(), name)) return session.CurrentSchema();
     for (const CatalogView& v : kViews) {
         if (name != v.name) continue;
         OraCheckCatalogView(session, "SYS", name);
         return "SYS";
     }
     if (name == "DUAL") return "SYS";
-    return session.UserName();
+    return session.CurrentSchema();
 }
 
 std::vector<TOraColumnInfo> OraTableColumns(TSQLiteConnection& db, const std::string& owner, const std::string& table) {
@@ -795,6 +805,26 @@ void OraSyncTable(TOraSession& session, const std::string& owner, const std::str
     while (idx.Step())
         OraExec(db, std::string("CREATE ") + (idx.Text(2) == "UNIQUE" ? "UNIQUE " : "") + "INDEX " +
                         OraDbQuote("idx:", idx.Text(0) + "." + idx.Text(1)) + " ON " + ref + " (" + idx.Text(3) + ")");
+    // Oracle compares the rows of a unique key of several columns that have a NULL in some of them
+    // (not in all) on the other columns, a NULL matching a NULL; the engine's index takes such rows
+    // as different. A second index, of those rows only, holds whether each column is NULL and its
+    // value otherwise.
+    TOraStmt unique(db, "SELECT constraint_name FROM \"ora$constraints\" WHERE owner = ? AND table_name = ? "
+                        "AND constraint_type = 'U' AND status = 'ENABLED'");
+    unique.Bind(1, owner).Bind(2, table);
+    while (unique.Step()) {
+        const std::vector<std::string> cols = ConstraintColumns(db, owner, unique.Text(0));
+        if (cols.size() < 2) continue;
+        std::string keys, someNull, someValue;
+        for (const std::string& col : cols) {
+            const std::string c = OraDbQuote(col), sep = keys.empty() ? "" : " OR ";
+            keys += (keys.empty() ? "" : ", ") + c + " IS NULL, ifnull(" + c + ", 0)";
+            someNull += sep + c + " IS NULL";
+            someValue += sep + c + " IS NOT NULL";
+        }
+        OraExec(db, "CREATE UNIQUE INDEX " + OraDbQuote("nul:", owner + "." + unique.Text(0)) + " ON " + ref + " (" + keys +
+                        ") WHERE (" + someNull + ") AND (" + someValue + ")");
+    }
     OraSyncTriggers(session, owner, table);
 }
 

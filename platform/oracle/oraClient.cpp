@@ -462,10 +462,12 @@ struct ScriptScanner {
     bool SlashLine(size_t pos) const { return MarkLine(pos, '/'); }
     // A line holding only "." starts at pos.
     bool DotLine(size_t pos) const { return MarkLine(pos, '.'); }
-    // Whether the word (any case) stands at pos, followed by a blank or the text's end.
-    bool WordAt(size_t pos, const char* word) const {
+    // Whether the word (any case) stands at pos, followed by a blank or the text's end (or, with
+    // semicolon set, a ";": the client takes its commands with or without one).
+    bool WordAt(size_t pos, const char* word, bool semicolon = false) const {
         const size_t n = std::char_traits<char>::length(word);
-        return pos + n <= s.size() && SameText(s.substr(pos, n), word) && (pos + n == s.size() || IsBlank(s[pos + n]));
+        return pos + n <= s.size() && SameText(s.substr(pos, n), word) &&
+               (pos + n == s.size() || IsBlank(s[pos + n]) || (semicolon && s[pos + n] == ';'));
     }
     // A command of the client itself at pos, a line start: a remark, a message, a setting, a file
     // to run (@file), a log-on, the end of the session and the like. None of them is SQL.
@@ -478,9 +480,9 @@ struct ScriptScanner {
             "BTITLE", "REPHEADER", "REPFOOTER", "BREAK", "COMPUTE", "CLEAR", "PAUSE", "ACCEPT", "ACC",
             "VARIABLE", "VAR", "PRINT", "HOST", "START", "DESCRIBE", "DESC", "TIMING", "STORE", "PASSWORD"};
         for (const char* word : kCommands)
-            if (WordAt(pos, word)) return true;
+            if (WordAt(pos, word, true)) return true;
         // SET TRANSACTION, SET ROLE and SET CONSTRAINTS are SQL; any other SET is a setting.
-        if (!WordAt(pos, "SET")) return false;
+        if (!WordAt(pos, "SET", true)) return false;
         const std::vector<std::string> w = Words(pos, 2);
         return w.size() < 2 || !(w[1] == "TRANSACTION" || w[1] == "ROLE" || w[1] == "CONSTRAINT" || w[1] == "CONSTRAINTS");
     }
@@ -578,6 +580,9 @@ std::vector<TUniScriptStatement> OraSplitScript(const std::string& text, bool sq
         const std::string stmt = TrimmedRight(text, from, to);
         if (!stmt.empty()) out.push_back({stmt, static_cast<int>(from), static_cast<int>(to)});
     };
+    // The statement that a "." line ended: SQL*Plus keeps it in its buffer, and a "/" line after
+    // it runs it.
+    size_t buffered = std::string::npos;
     while (pos < n) {
         // Between statements: blanks, comments, SQL*Plus comment lines and stray "/" (or ".") lines.
         if (IsBlank(text[pos])) {
@@ -585,6 +590,10 @@ std::vector<TUniScriptStatement> OraSplitScript(const std::string& text, bool sq
             continue;
         }
         if (sc.SlashLine(pos) || (sqlPlus && sc.DotLine(pos))) {
+            if (sc.SlashLine(pos)) {
+                if (buffered < out.size()) out[buffered].Discarded = false;
+                buffered = std::string::npos;
+            }
             pos = sc.NextLine(pos);
             continue;
         }
@@ -593,6 +602,10 @@ std::vector<TUniScriptStatement> OraSplitScript(const std::string& text, bool sq
             if (sqlPlus && sc.WordAt(pos, "WHENEVER")) {
                 add(pos, end);
                 out.back().Whenever = true;
+            }
+            if (sqlPlus && (sc.WordAt(pos, "CONNECT", true) || sc.WordAt(pos, "CONN", true))) {
+                add(pos, end);
+                out.back().Connect = true;
             }
             pos = sc.NextLine(end);
             continue;
@@ -612,6 +625,7 @@ std::vector<TUniScriptStatement> OraSplitScript(const std::string& text, bool sq
             continue;
         }
         // A statement starts here.
+        buffered = std::string::npos;
         const size_t start = pos;
         const bool block = sc.IsBlockStart(pos);
         size_t end = n;
@@ -639,7 +653,10 @@ std::vector<TUniScriptStatement> OraSplitScript(const std::string& text, bool sq
             ++pos;
         }
         add(start, end);
-        if (discarded && !out.empty() && out.back().StartPos == static_cast<int>(start)) out.back().Discarded = true;
+        if (discarded && !out.empty() && out.back().StartPos == static_cast<int>(start)) {
+            out.back().Discarded = true;
+            buffered = out.size() - 1;
+        }
         pos = next;
     }
     return out;

@@ -199,6 +199,7 @@ struct TUniScriptStatement {
     int EndPos = 0;
     bool Whenever = false;  // a WHENEVER line of the client (OraSplitScript with sqlPlus set)
     bool Discarded = false; // ended by a "." line: not to be run (OraSplitScript with sqlPlus set)
+    bool Connect = false;   // a CONNECT line of the client (OraSplitScript with sqlPlus set)
 };
 
 class TUniScript {
@@ -232,14 +233,15 @@ private:
 //   SET TRANSACTION, ROLE and CONSTRAINTS, DEFINE, UNDEFINE, @file, @@file, SPOOL, WHENEVER,
 //   CONNECT, DISCONNECT, EXIT, QUIT, SHOW, COLUMN, BREAK, COMPUTE, CLEAR, ACCEPT, VARIABLE, PRINT,
 //   HOST, START, DESCRIBE, TIMING, TTITLE, BTITLE..., any case, some abbreviated, then a blank or
-//   the line's end) is left out, with the lines it continues by a "-" at its end; an EXEC or
+//   the line's end or a ";") is left out, with the lines it continues by a "-" at its end; an EXEC or
 //   EXECUTE line is a statement of its own (without a ";" at its end);
 // - nothing inside '...' (with '' for a quote) or "..." ends a statement.
 // Statements without anything but blanks and comments are left out. With sqlPlus set, the script
-// is read as SQL*Plus reads one: a WHENEVER line is handed on (its text without the line end,
-// marked Whenever) instead of being left out, and a line holding only "." (outside quotes and
-// comments) ends the statement or block being entered without running it (handed on marked
-// Discarded; such a line between statements is left out).
+// is read as SQL*Plus reads one: a WHENEVER or CONNECT line is handed on (its text without the
+// line end, marked Whenever or Connect) instead of being left out, and a line holding only "."
+// (outside quotes and comments) ends the statement or block being entered without running it
+// (handed on marked Discarded; such a line between statements is left out) unless a "/" line
+// follows before the next statement: that runs it, once.
 std::vector<TUniScriptStatement> OraSplitScript(const std::string& text, bool sqlPlus = false);
 
 } // namespace fw

@@ -82,7 +82,7 @@ ObjName Qualified(TOraSession& s, const TOraToken& t, bool forChange) {
         n.name = t.Parts[1].Ident();
         if (!UserExists(s.Db(), n.owner)) throw OraError(1918, "user '" + n.owner + "' does not exist");
     } else {
-        n.owner = s.UserName();
+        n.owner = s.CurrentSchema();
         n.name = t.Parts[0].Ident();
     }
     if (n.name.size() > 30) throw OraError(972, "identifier is too long");
@@ -715,6 +715,13 @@ IdentityDef ParseIdentity(Cursor& c, const TypeInfo& type) {
     return d;
 }
 
+// Whether a subquery stands among the tokens.
+bool HasSubquery(const Tokens& tokens) {
+    for (const TOraToken& t : tokens)
+        if (t.Is("SELECT") || (t.Kind == TOraToken::Group && HasSubquery(t.Kids))) return true;
+    return false;
+}
+
 bool IsConstraintStart(const TOraToken& t) {
     return t.Is("CONSTRAINT") || t.Is("NOT") || t.Is("NULL") || t.Is("PRIMARY") || t.Is("UNIQUE") || t.Is("CHECK") ||
            t.Is("REFERENCES") || t.Is("ENABLE") || t.Is("DISABLE");
@@ -734,9 +741,14 @@ ColumnDef ParseColumn(TOraSession& s, const Tokens& element, const std::string& 
                 col.defaultOnNull = true;
             }
             const size_t b = c.i;
+            // DEFAULT NULL: the NULL is the default's, not the column's constraint.
+            if (!c.AtEnd() && c.Peek().Is("NULL")) c.Take();
             while (!c.AtEnd() && !IsConstraintStart(c.Peek()))
                 c.Take();
             if (c.i == b) throw OraError(936, "missing expression");
+            for (size_t k = b; k < c.i; ++k)
+                if (element[k].Is("SELECT") || (element[k].Kind == TOraToken::Group && HasSubquery(element[k].Kids)))
+                    throw OraError(22818, "subquery expressions not allowed here");
             col.defaultText = source.substr(element[b].Begin, element[c.i - 1].End - element[b].Begin);
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include "platform/oracle/oraCatalog.h"
 #include "platform/oracle/oraClient.h"
+#include "platform/oracle/oraErrors.h"
 #include "platform/oracle/oraServer.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
@@ -222,6 +223,47 @@ std::string UserName(const std::string& user) {
     return UpperCase(user);
 }
 
+// CONNECT user/password[@connect identifier] (or CONN), as SQL*Plus reads it: the user's log-on,
+// checked as the driver's is (ORA-01005 without a password, ORA-01017 for a wrong user or
+// password, ORA-12154 for an unknown alias). A connect identifier is a TNS alias of the folder or
+// [//]host:port/service; without one the log-on is to the database the script runs on.
+std::unique_ptr<TOraSession> LogOnAs(const std::string& line, TSQLiteConnection& db) {
+    size_t k = line.find_first_of(" \t");
+    std::string rest = k == std::string::npos ? std::string() : Trim(line.substr(k));
+    while (!rest.empty() && (rest.back() == ';' || rest.back() == ' ' || rest.back() == '\t'))
+        rest.pop_back();
+    // A name or password in double quotes may hold "/" and "@".
+    auto part = [&](size_t from, const char* ends) {
+        size_t to = from;
+        if (to < rest.size() && rest[to] == '"') {
+            const size_t close = rest.find('"', to + 1);
+            to = close == std::string::npos ? rest.size() : close + 1;
+        }
+        return std::min(rest.size(), rest.find_first_of(ends, to));
+    };
+    const size_t userEnd = part(0, "/@ \t");
+    const std::string user = rest.substr(0, userEnd);
+    std::string password, identifier;
+    k = userEnd;
+    if (k < rest.size() && rest[k] == '/') {
+        const size_t end = part(k + 1, "@ \t");
+        password = rest.substr(k + 1, end - k - 1);
+        if (password.size() >= 2 && password.front() == '"' && password.back() == '"')
+            password = password.substr(1, password.size() - 2);
+        k = end;
+    }
+    if (k < rest.size() && rest[k] == '@') {
+        const size_t end = rest.find_first_of(" \t", k);
+        identifier = rest.substr(k + 1, end == std::string::npos ? std::string::npos : end - k - 1);
+        k = end == std::string::npos ? rest.size() : end;
+    }
+    if (!Trim(rest.substr(k)).empty()) throw OraNotSupported("CONNECT " + Trim(rest.substr(k)));
+    if (StartsStr("//", identifier)) identifier.erase(0, 2);
+    if (identifier.empty()) return TOraSession::LogOn("localhost:1521:sn=" + OraServiceName(db), true, user, password);
+    const bool direct = identifier.find_first_of(":/") != std::string::npos;
+    return TOraSession::LogOn(identifier, direct, user, password);
+}
+
 } // namespace
 
 std::string OraEmuUsage() {
@@ -239,7 +281,9 @@ std::string OraEmuUsage() {
            "          comments on other users' tables.\n"
            "run       runs the SQL script as USER: statements end with \";\" or with a line holding only \"/\"\n"
            "          (PL/SQL blocks end with \"/\" only); a line holding only \".\" ends one without running\n"
-           "          it. The script is one transaction up to each COMMIT, ROLLBACK or data definition. A\n"
+           "          it, a \"/\" line after that runs it. The script is one transaction up to each COMMIT,\n"
+           "          ROLLBACK, data definition or CONNECT user/password[@service] (which logs on as that\n"
+           "          user; a failed log-on stops the script). A\n"
            "          failing statement is reported and undone, and the script goes on; the exit code is 1\n"
            "          when any statement failed. WHENEVER SQLERROR EXIT\n"
            "          [SUCCESS|FAILURE|WARNING|n|SQL.SQLCODE] [COMMIT|ROLLBACK] in the script stops it at the\n"
@@ -247,7 +291,7 @@ std::string OraEmuUsage() {
            "          --stop-at-error the first failure stops it. Where it stops, what ran before is\n"
            "          committed (unless ROLLBACK). A script in UTF-8 is read as UTF-8, any other as\n"
            "          Windows-1252. Other commands of SQL*Plus itself (SET, PROMPT, REM, DEFINE, SPOOL,\n"
-           "          @file, CONNECT, EXIT ...) are left out.\n"
+           "          @file, EXIT ...), with or without \";\", are left out.\n"
            "\n"
            "--folder DIR     the emulation's folder (default: " +
            OraDefaultSettings().Folder +
@@ -376,6 +420,18 @@ int OraEmuTool(const std::vector<std::string>& args, std::istream& in, std::ostr
             };
             while (reader.Next(statement, line)) {
                 if (statement.Discarded) continue;
+                if (statement.Connect) {
+                    // As SQL*Plus does, the session ends (committing its work) before the log-on.
+                    if (session->InTransaction()) session->Commit();
+                    try {
+                        session = LogOnAs(utf8 ? Utf8ToWin1252(statement.SQL) : statement.SQL, session->Db());
+                    } catch (const std::exception& e) {
+                        err << "fw-oracle-emu: line " << line << ": CONNECT failed: " << Win1252ToUtf8(e.what()) << "\n";
+                        summary();
+                        return 1;
+                    }
+                    continue;
+                }
                 if (statement.Whenever) {
                     const std::string unknown = ReadWhenever(statement.SQL, onError);
                     if (!unknown.empty())

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 namespace fw {
 
@@ -36,7 +37,8 @@ constexpr NumberRange kCategories[] = {
     {1740, 1799, TDBErrorCategory::Syntax},       {1031, 1031, TDBErrorCategory::Syntax},
     {1036, 1036, TDBErrorCategory::Syntax},       {1918, 1920, TDBErrorCategory::Syntax},
     {2000, 2289, TDBErrorCategory::Syntax},       {2430, 2449, TDBErrorCategory::Syntax},
-    {3001, 3001, TDBErrorCategory::Syntax},       {4000, 4099, TDBErrorCategory::Syntax},
+    {3001, 3001, TDBErrorCategory::Syntax},       {4030, 4030, TDBErrorCategory::Other},
+    {4000, 4099, TDBErrorCategory::Syntax},
     {6550, 6550, TDBErrorCategory::Syntax},       {8002, 8002, TDBErrorCategory::Syntax},
     {30088, 30088, TDBErrorCategory::Syntax},     {32795, 32796, TDBErrorCategory::Constraint},
 };
@@ -58,6 +60,10 @@ std::string OracleColumn(const std::string& text) {
 
 // The name of the key whose columns a unique failure lists ("O.T.A, O.T.B").
 std::string KeyName(const TOraSession* session, const std::string& list) {
+    // The index of a key's rows with NULLs names the key ("index 'nul:OWNER.NAME'").
+    const std::string nulls = "index 'nul:";
+    if (StartsStr(nulls, list) && list.size() > nulls.size() && list.back() == '\'')
+        return list.substr(nulls.size(), list.size() - nulls.size() - 1);
     std::string owner, table;
     std::vector<std::string> cols;
     size_t from = 0;
@@ -132,6 +138,7 @@ EDatabaseError OraNotSupported(const std::string& construct) {
 }
 
 EDatabaseError OraInternalError(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error)) return OraError(4030, "out of process memory");
     return OraError(600, std::string("internal error code, arguments: [") + error.what() + "]");
 }
 
@@ -190,9 +197,24 @@ EDatabaseError OraMapError(const EDatabaseError& error, const TOraSession* sessi
         return make(1489, "result of string concatenation is too long");
     case SQLITE_AUTH:
         return make(1031, "insufficient privileges");
+    case SQLITE_NOMEM:
+        return make(4030, "out of process memory");
     default:
         break;
     }
+    // What Oracle refuses in a definition with a code of its own.
+    if (StartsStr("subqueries prohibited in CHECK", msg)) return make(2251, "subquery not allowed here");
+    if (StartsStr("subqueries prohibited in ", msg)) return make(22818, "subquery expressions not allowed here");
+    if (Starts(msg, "default value of column ", rest)) return make(984, "column not allowed here");
+    // Statements the engine refuses in its own words, in Oracle's.
+    if (StartsStr("wrong number of arguments to function ", msg)) return make(909, "invalid number of arguments");
+    if (StartsStr("misuse of aggregate", msg) || StartsStr("aggregate functions are not allowed", msg))
+        return make(934, "group function is not allowed here");
+    if (StartsStr("misuse of window function", msg)) return make(30483, "window  functions are not allowed here");
+    if (msg == "integer overflow") return make(1426, "numeric overflow");
+    if (msg.find("ORDER BY term out of range") != std::string::npos)
+        return make(1785, "ORDER BY item must be the number of a SELECT-list expression");
+    if (StartsStr("sub-select returns ", msg)) return make(913, "too many values");
     // A second statement in the text: what the translator never writes.
     if (msg == TSQLiteQuery::kMoreThanOneStatement) return make(911, "invalid character");
     // The engine's limits (its parser's stack, the depth of an expression, the terms of a query).
@@ -211,7 +233,8 @@ EDatabaseError OraMapError(const EDatabaseError& error, const TOraSession* sessi
         return make(1453, "SET TRANSACTION must be first statement of transaction");
     if (msg.find("syntax error") != std::string::npos || StartsStr("near ", msg))
         return make(900, "invalid SQL statement");
-    return make(600, "internal error code, arguments: [" + msg + "]");
+    // Anything else that the engine refuses is a statement beyond what the emulation does.
+    return make(3001, "not supported by the emulated server: a statement the engine refuses (" + msg + ")");
 }
 
 } // namespace fw

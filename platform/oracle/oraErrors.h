@@ -24,10 +24,12 @@ std::string OraNullMessage(const std::string& owner, const std::string& table, c
 // ORA-03001 for what the emulation does not do: "not supported by the emulated server: <construct>".
 EDatabaseError OraNotSupported(const std::string& construct);
 // ORA-00600 for a failure of the server's own code ("internal error code, arguments: [what]"), so
-// that every failure of a statement is an ORA error.
+// that every failure of a statement is an ORA error; ORA-04030 when memory ran out.
 EDatabaseError OraInternalError(const std::exception& error);
 // The Oracle form of a database engine failure. An error that already is an Oracle one keeps its
 // text and gets its number's category; an error of the component layer (code 0) is kept as it is.
+// What the engine refuses where Oracle has a code of its own gets that code; anything else it
+// refuses is ORA-03001 (never ORA-00600: a user's statement is no failure of the server).
 // session (may be nullptr) finds the names of constraints; statement is the SQLite text that
 // failed (a DELETE's foreign-key failure is a child record found, an UPDATE's NOT NULL failure
 // ORA-01407).

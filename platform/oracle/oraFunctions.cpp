@@ -795,6 +795,12 @@ size_t Utf8Length(const std::string& s) {
     return n;
 }
 
+// A value as a text function reads it: a RAW is read as its hex digits, as Oracle reads it.
+std::string TextOf(sqlite3_value* v) {
+    if (sqlite3_value_type(v) == SQLITE_BLOB) return BytesToHex(sqlite3_value_blob(v), sqlite3_value_bytes(v));
+    return Text(v);
+}
+
 // --- the functions ------------------------------------------------------------------------------
 
 void FnSysdate(sqlite3_context* ctx, int, sqlite3_value**) {
@@ -1153,7 +1159,7 @@ void FnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     bool lob = false;
     for (int k = 0; k < argc; ++k) {
         if (sqlite3_value_type(argv[k]) == SQLITE_NULL) continue;
-        parts.push_back(Text(argv[k]));
+        parts.push_back(TextOf(argv[k]));
         bytes += parts.back().size();
         lob = lob || IsLobText(parts.back());
     }
@@ -1188,10 +1194,13 @@ void FnPad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left) {
         sqlite3_result_null(ctx);
         return;
     }
-    const std::string s = Text(argv[0]);
+    const std::string s = TextOf(argv[0]);
     const int64_t n = sqlite3_value_int64(argv[1]);
-    const std::string pad = argc > 2 ? Text(argv[2]) : std::string(" ");
-    if (n <= 0 || pad.empty()) {
+    const std::string pad = argc > 2 ? TextOf(argv[2]) : std::string(" ");
+    // A pad without a character (the empty text, which is NULL, or bytes that begin none) pads
+    // nothing: the answer is NULL.
+    const uint64_t padChars = Utf8Length(pad);
+    if (n <= 0 || padChars == 0) {
         sqlite3_result_null(ctx);
         return;
     }
@@ -1202,7 +1211,7 @@ void FnPad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left) {
         ResultText(ctx, s.substr(0, Utf8Offset(s, want)));
         return;
     }
-    const uint64_t fill = want - have, padChars = Utf8Length(pad);
+    const uint64_t fill = want - have;
     const uint64_t whole = fill / padChars;
     const size_t rest = Utf8Offset(pad, fill % padChars);
     const uint64_t bytes = s.size() + whole * pad.size() + rest;

@@ -118,6 +118,15 @@ TOraServerAddress OraParseDirectServer(const std::string& server) {
 }
 
 void TOraSession::SetParameter(const std::string& name, const std::string& value) {
+    if (SameText(name, "CURRENT_SCHEMA")) {
+        TOraStmt find(db_, "SELECT 1 FROM \"ora$users\" WHERE username = ?");
+        find.Bind(1, value);
+        if (!find.Step()) throw OraError(1435, "user does not exist");
+        schema_ = value;
+        // What was translated named the objects of the schema before.
+        CatalogChanged();
+        return;
+    }
     const bool date = SameText(name, "NLS_DATE_FORMAT");
     if (!date && !SameText(name, "NLS_TIMESTAMP_FORMAT")) return;
     // A format whose elements cannot all be written is refused.
@@ -277,7 +286,7 @@ void TOraSession::Rollback() {
     KeepDrawnValues();
 }
 
-int TOraSession::Authorize(void* session, int action, const char* a, const char*, const char*, const char* inner) {
+int TOraSession::Authorize(void* session, int action, const char* a, const char* b, const char*, const char* inner) {
     if (!static_cast<TOraSession*>(session)->userStatement_ || TOraServerWork::Active()) return SQLITE_OK;
     switch (action) {
     case SQLITE_SELECT:
@@ -289,9 +298,12 @@ int TOraSession::Authorize(void* session, int action, const char* a, const char*
     case SQLITE_UPDATE:
     case SQLITE_DELETE: {
         // The dictionary ("ora$...") and the engine's tables ("sqlite_..."), in whatever spelling
-        // a statement names them, are read through the catalogue views of SYS only.
+        // a statement names them, are read through the catalogue views of SYS only. A view that
+        // the engine merges into the query reads its tables outside the view where no column of
+        // them is read (COUNT(*) of the view): such a read takes no value.
         if (!a || (sqlite3_strnicmp(a, "ora$", 4) != 0 && sqlite3_strnicmp(a, "sqlite_", 7) != 0))
             return SQLITE_OK;
+        if (action == SQLITE_READ && b && !*b) return SQLITE_OK;
         return action == SQLITE_READ && inner && std::strncmp(inner, "SYS.", 4) == 0 ? SQLITE_OK : SQLITE_DENY;
     }
     default:

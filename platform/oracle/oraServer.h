@@ -74,6 +74,9 @@ public:
 
     // The user name as stored (upper case unless created quoted): the session's own schema.
     const std::string& UserName() const { return user_; }
+    // The schema in which unqualified names are looked up and objects made: the user's own until
+    // ALTER SESSION SET CURRENT_SCHEMA names another (the user's privileges stay the same).
+    const std::string& CurrentSchema() const { return schema_.empty() ? user_ : schema_; }
     bool IsDba() const { return dba_; }
     TSQLiteConnection& Db() { return db_; }
 
@@ -153,8 +156,8 @@ public:
     // how TO_CHAR writes a date without one.
     const std::string& DateFormat() const { return dateFormat_; }
     const std::string& TimestampFormat() const { return timestampFormat_; }
-    // ALTER SESSION SET name = 'value': the date formats are checked and kept, other settings
-    // have no effect here.
+    // ALTER SESSION SET name = 'value': the date formats are checked and kept, CURRENT_SCHEMA (a
+    // user's name) is checked (ORA-01435) and kept; other settings have no effect here.
     void SetParameter(const std::string& name, const std::string& value);
 
 private:
@@ -175,6 +178,7 @@ private:
 
     TSQLiteConnection db_;
     std::string user_;
+    std::string schema_; // CurrentSchema when set
     bool dba_ = false;
     bool userStatement_ = false;
     uint64_t catalogVersion_ = 0;
