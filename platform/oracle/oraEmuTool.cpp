@@ -275,7 +275,8 @@ std::string OraEmuUsage() {
            "\n"
            "create    makes a new emulated database with the service NAME (default EMU) and adds the\n"
            "          service to the folder's tnsnames.ora; an existing database is kept unless --force.\n"
-           "add-user  adds a user with its own schema; without --password the password is read from the\n"
+           "add-user  adds a user (an identifier: a letter, then letters, digits, _, $ and #; at most 30\n"
+           "          bytes) with its own schema; without --password the password is read from the\n"
            "          first line of the standard input (not shown on a terminal). --dba lets the user read\n"
            "          the DBA views, create objects in other schemas and define indexes, triggers and\n"
            "          comments on other users' tables.\n"
@@ -283,7 +284,7 @@ std::string OraEmuUsage() {
            "          (PL/SQL blocks end with \"/\" only); a line holding only \".\" ends one without running\n"
            "          it, a \"/\" line after that runs it. The script is one transaction up to each COMMIT,\n"
            "          ROLLBACK, data definition or CONNECT user/password[@service] (which logs on as that\n"
-           "          user; a failed log-on stops the script). A\n"
+           "          user; a failed log-on stops the script; one with &variables is left out). A\n"
            "          failing statement is reported and undone, and the script goes on; the exit code is 1\n"
            "          when any statement failed. WHENEVER SQLERROR EXIT\n"
            "          [SUCCESS|FAILURE|WARNING|n|SQL.SQLCODE] [COMMIT|ROLLBACK] in the script stops it at the\n"
@@ -421,6 +422,12 @@ int OraEmuTool(const std::vector<std::string>& args, std::istream& in, std::ostr
             while (reader.Next(statement, line)) {
                 if (statement.Discarded) continue;
                 if (statement.Connect) {
+                    // Substitution variables (&name) are not replaced here: such a log-on is left
+                    // out, and the script goes on as the user it runs as.
+                    if (statement.SQL.find('&') != std::string::npos) {
+                        err << "fw-oracle-emu: line " << line << ": CONNECT with a substitution variable left out\n";
+                        continue;
+                    }
                     // As SQL*Plus does, the session ends (committing its work) before the log-on.
                     if (session->InTransaction()) session->Commit();
                     try {
