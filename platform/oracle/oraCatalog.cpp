@@ -802,30 +802,43 @@ void OraSyncTable(TOraSession& session, const std::string& owner, const std::str
     TOraStmt idx(db, "SELECT owner, index_name, uniqueness, sql_columns FROM \"ora$indexes\" "
                      "WHERE table_owner = ? AND table_name = ? AND constraint_index = 0");
     idx.Bind(1, owner).Bind(2, table);
-    while (idx.Step())
+    while (idx.Step()) {
         OraExec(db, std::string("CREATE ") + (idx.Text(2) == "UNIQUE" ? "UNIQUE " : "") + "INDEX " +
                         OraDbQuote("idx:", idx.Text(0) + "." + idx.Text(1)) + " ON " + ref + " (" + idx.Text(3) + ")");
-    // Oracle compares the rows of a unique key of several columns that have a NULL in some of them
-    // (not in all) on the other columns, a NULL matching a NULL; the engine's index takes such rows
-    // as different. A second index, of those rows only, holds whether each column is NULL and its
-    // value otherwise.
+        if (idx.Text(2) != "UNIQUE") continue;
+        // A unique index of plain columns (no expression, none descending).
+        TOraStmt ic(db, "SELECT column_name, column_expression FROM \"ora$ind_columns\" WHERE index_owner = ? "
+                        "AND index_name = ? ORDER BY column_position");
+        ic.Bind(1, idx.Text(0)).Bind(2, idx.Text(1));
+        std::vector<std::string> cols;
+        bool plain = true;
+        while (ic.Step()) {
+            cols.push_back(ic.Text(0));
+            plain = plain && ic.IsNull(1);
+        }
+        if (plain && cols.size() > 1) OraCreateNullsIndex(db, OraDbQuote("nui:", idx.Text(0) + "." + idx.Text(1)), ref, cols);
+    }
     TOraStmt unique(db, "SELECT constraint_name FROM \"ora$constraints\" WHERE owner = ? AND table_name = ? "
                         "AND constraint_type = 'U' AND status = 'ENABLED'");
     unique.Bind(1, owner).Bind(2, table);
     while (unique.Step()) {
         const std::vector<std::string> cols = ConstraintColumns(db, owner, unique.Text(0));
-        if (cols.size() < 2) continue;
-        std::string keys, someNull, someValue;
-        for (const std::string& col : cols) {
-            const std::string c = OraDbQuote(col), sep = keys.empty() ? "" : " OR ";
-            keys += (keys.empty() ? "" : ", ") + c + " IS NULL, ifnull(" + c + ", 0)";
-            someNull += sep + c + " IS NULL";
-            someValue += sep + c + " IS NOT NULL";
-        }
-        OraExec(db, "CREATE UNIQUE INDEX " + OraDbQuote("nul:", owner + "." + unique.Text(0)) + " ON " + ref + " (" + keys +
-                        ") WHERE (" + someNull + ") AND (" + someValue + ")");
+        if (cols.size() > 1) OraCreateNullsIndex(db, OraDbQuote("nul:", owner + "." + unique.Text(0)), ref, cols);
     }
     OraSyncTriggers(session, owner, table);
+}
+
+void OraCreateNullsIndex(TSQLiteConnection& db, const std::string& name, const std::string& tableRef,
+                         const std::vector<std::string>& columns) {
+    std::string keys, someNull, someValue;
+    for (const std::string& col : columns) {
+        const std::string c = OraDbQuote(col), sep = keys.empty() ? "" : " OR ";
+        keys += (keys.empty() ? "" : ", ") + c + " IS NULL, ifnull(" + c + ", 0)";
+        someNull += sep + c + " IS NULL";
+        someValue += sep + c + " IS NOT NULL";
+    }
+    OraExec(db, "CREATE UNIQUE INDEX " + name + " ON " + tableRef + " (" + keys + ") WHERE (" + someNull + ") AND (" +
+                    someValue + ")");
 }
 
 void OraSyncTriggers(TOraSession& session, const std::string& owner, const std::string& table) {

@@ -1150,6 +1150,12 @@ void CreateIndex(TOraSession& s, Cursor& c, bool unique, bool bitmap) {
     AddObject(db, index, "INDEX");
     OraExec(db, std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " + OraDbQuote("idx:", index.owner + "." + index.name) +
                     " ON " + OraTableRef(table.owner, table.name) + " (" + sqlColumns + ")");
+    if (unique && !functionBased && items.size() > 1) {
+        std::vector<std::string> columns;
+        for (const Tokens& it : items)
+            columns.push_back(Ident(it[0]));
+        OraCreateNullsIndex(db, OraDbQuote("nui:", index.owner + "." + index.name), OraTableRef(table.owner, table.name), columns);
+    }
 }
 
 // --- CREATE VIEW ----------------------------------------------------------------------------------
@@ -1879,6 +1885,7 @@ int64_t OraExecuteDefinition(TOraSession& s, const TOraTokens& tokens, const std
             }
             DropObject(db, index, "INDEX");
             OraExec(db, "DROP INDEX " + OraDbQuote("idx:", index.owner + "." + index.name));
+            OraExec(db, "DROP INDEX IF EXISTS " + OraDbQuote("nui:", index.owner + "." + index.name));
         } else if (c.Word("TRIGGER")) {
             std::string owner, table;
             const ObjName trg = ExistingTrigger(s, c.TakeName(), owner, table);

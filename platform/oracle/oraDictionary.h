@@ -78,6 +78,13 @@ int64_t OraNextNumber(TSQLiteConnection& db, const std::string& counter);
 // its rows when it exists; then its indexes and triggers. Must run inside a transaction, with
 // foreign keys off (see TOraDefinitionScope).
 void OraSyncTable(TOraSession& session, const std::string& owner, const std::string& table);
+// The second engine index of a unique key or unique index of two or more columns: Oracle compares
+// rows with a NULL in some, not all, of its columns on the others, a NULL matching a NULL, where
+// the engine's unique index takes them as different. This index, of those rows only, holds
+// whether each column is NULL and its value otherwise. name: the index's quoted engine name
+// ("nul:" and the key's OWNER.NAME, "nui:" and the unique index's).
+void OraCreateNullsIndex(TSQLiteConnection& db, const std::string& name, const std::string& tableRef,
+                         const std::vector<std::string>& columns);
 // Makes the database triggers of OWNER.TABLE from the dictionary (after a trigger changed).
 void OraSyncTriggers(TOraSession& session, const std::string& owner, const std::string& table);
 

@@ -60,9 +60,10 @@ std::string OracleColumn(const std::string& text) {
 
 // The name of the key whose columns a unique failure lists ("O.T.A, O.T.B").
 std::string KeyName(const TOraSession* session, const std::string& list) {
-    // The index of a key's rows with NULLs names the key ("index 'nul:OWNER.NAME'").
-    const std::string nulls = "index 'nul:";
-    if (StartsStr(nulls, list) && list.size() > nulls.size() && list.back() == '\'')
+    // The index of the rows with NULLs of a key or unique index names it ("index 'nul:OWNER.NAME'",
+    // "index 'nui:OWNER.NAME'").
+    const std::string nulls = "index 'nul:", nullsOfIndex = "index 'nui:";
+    if ((StartsStr(nulls, list) || StartsStr(nullsOfIndex, list)) && list.size() > nulls.size() && list.back() == '\'')
         return list.substr(nulls.size(), list.size() - nulls.size() - 1);
     std::string owner, table;
     std::vector<std::string> cols;
