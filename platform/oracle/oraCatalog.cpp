@@ -807,8 +807,9 @@ void OraSyncTable(TOraSession& session, const std::string& owner, const std::str
                         OraDbQuote("idx:", idx.Text(0) + "." + idx.Text(1)) + " ON " + ref + " (" + idx.Text(3) + ")");
         if (idx.Text(2) != "UNIQUE") continue;
         // A unique index of plain columns (no expression, none descending).
-        TOraStmt ic(db, "SELECT column_name, column_expression FROM \"ora$ind_columns\" WHERE index_owner = ? "
-                        "AND index_name = ? ORDER BY column_position");
+        TOraStmt ic(db,
+                    "SELECT column_name, column_expression FROM \"ora$ind_columns\" WHERE index_owner = ? "
+                    "AND index_name = ? ORDER BY column_position");
         ic.Bind(1, idx.Text(0)).Bind(2, idx.Text(1));
         std::vector<std::string> cols;
         bool plain = true;
@@ -816,14 +817,16 @@ void OraSyncTable(TOraSession& session, const std::string& owner, const std::str
             cols.push_back(ic.Text(0));
             plain = plain && ic.IsNull(1);
         }
-        if (plain && cols.size() > 1) OraCreateNullsIndex(db, OraDbQuote("nui:", idx.Text(0) + "." + idx.Text(1)), ref, cols);
+        if (plain && cols.size() > 1)
+            OraCreateNullsIndex(db, OraDbQuote("nui:", idx.Text(0) + "." + idx.Text(1)), ref, cols);
     }
     TOraStmt unique(db, "SELECT constraint_name FROM \"ora$constraints\" WHERE owner = ? AND table_name = ? "
                         "AND constraint_type = 'U' AND status = 'ENABLED'");
     unique.Bind(1, owner).Bind(2, table);
     while (unique.Step()) {
         const std::vector<std::string> cols = ConstraintColumns(db, owner, unique.Text(0));
-        if (cols.size() > 1) OraCreateNullsIndex(db, OraDbQuote("nul:", owner + "." + unique.Text(0)), ref, cols);
+        if (cols.size() > 1)
+            OraCreateNullsIndex(db, OraDbQuote("nul:", owner + "." + unique.Text(0)), ref, cols);
     }
     OraSyncTriggers(session, owner, table);
 }
@@ -837,8 +840,8 @@ void OraCreateNullsIndex(TSQLiteConnection& db, const std::string& name, const s
         someNull += sep + c + " IS NULL";
         someValue += sep + c + " IS NOT NULL";
     }
-    OraExec(db, "CREATE UNIQUE INDEX " + name + " ON " + tableRef + " (" + keys + ") WHERE (" + someNull + ") AND (" +
-                    someValue + ")");
+    OraExec(db, "CREATE UNIQUE INDEX " + name + " ON " + tableRef + " (" + keys + ") WHERE (" + someNull +
+                    ") AND (" + someValue + ")");
 }
 
 void OraSyncTriggers(TOraSession& session, const std::string& owner, const std::string& table) {

@@ -747,7 +747,8 @@ ColumnDef ParseColumn(TOraSession& s, const Tokens& element, const std::string& 
                 c.Take();
             if (c.i == b) throw OraError(936, "missing expression");
             for (size_t k = b; k < c.i; ++k)
-                if (element[k].Is("SELECT") || (element[k].Kind == TOraToken::Group && HasSubquery(element[k].Kids)))
+                if (element[k].Is("SELECT") ||
+                    (element[k].Kind == TOraToken::Group && HasSubquery(element[k].Kids)))
                     throw OraError(22818, "subquery expressions not allowed here");
             col.defaultText = source.substr(element[b].Begin, element[c.i - 1].End - element[b].Begin);
             continue;
@@ -1154,7 +1155,8 @@ void CreateIndex(TOraSession& s, Cursor& c, bool unique, bool bitmap) {
         std::vector<std::string> columns;
         for (const Tokens& it : items)
             columns.push_back(Ident(it[0]));
-        OraCreateNullsIndex(db, OraDbQuote("nui:", index.owner + "." + index.name), OraTableRef(table.owner, table.name), columns);
+        OraCreateNullsIndex(db, OraDbQuote("nui:", index.owner + "." + index.name),
+                            OraTableRef(table.owner, table.name), columns);
     }
 }
 

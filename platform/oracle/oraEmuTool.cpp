@@ -259,7 +259,8 @@ std::unique_ptr<TOraSession> LogOnAs(const std::string& line, TSQLiteConnection&
     }
     if (!Trim(rest.substr(k)).empty()) throw OraNotSupported("CONNECT " + Trim(rest.substr(k)));
     if (StartsStr("//", identifier)) identifier.erase(0, 2);
-    if (identifier.empty()) return TOraSession::LogOn("localhost:1521:sn=" + OraServiceName(db), true, user, password);
+    if (identifier.empty())
+        return TOraSession::LogOn("localhost:1521:sn=" + OraServiceName(db), true, user, password);
     const bool direct = identifier.find_first_of(":/") != std::string::npos;
     return TOraSession::LogOn(identifier, direct, user, password);
 }
@@ -425,7 +426,8 @@ int OraEmuTool(const std::vector<std::string>& args, std::istream& in, std::ostr
                     // Substitution variables (&name) are not replaced here: such a log-on is left
                     // out, and the script goes on as the user it runs as.
                     if (statement.SQL.find('&') != std::string::npos) {
-                        err << "fw-oracle-emu: line " << line << ": CONNECT with a substitution variable left out\n";
+                        err << "fw-oracle-emu: line " << line
+                            << ": CONNECT with a substitution variable left out\n";
                         continue;
                     }
                     // As SQL*Plus does, the session ends (committing its work) before the log-on.
@@ -433,7 +435,8 @@ int OraEmuTool(const std::vector<std::string>& args, std::istream& in, std::ostr
                     try {
                         session = LogOnAs(utf8 ? Utf8ToWin1252(statement.SQL) : statement.SQL, session->Db());
                     } catch (const std::exception& e) {
-                        err << "fw-oracle-emu: line " << line << ": CONNECT failed: " << Win1252ToUtf8(e.what()) << "\n";
+                        err << "fw-oracle-emu: line " << line
+                            << ": CONNECT failed: " << Win1252ToUtf8(e.what()) << "\n";
                         summary();
                         return 1;
                     }

@@ -63,7 +63,8 @@ std::string KeyName(const TOraSession* session, const std::string& list) {
     // The index of the rows with NULLs of a key or unique index names it ("index 'nul:OWNER.NAME'",
     // "index 'nui:OWNER.NAME'").
     const std::string nulls = "index 'nul:", nullsOfIndex = "index 'nui:";
-    if ((StartsStr(nulls, list) || StartsStr(nullsOfIndex, list)) && list.size() > nulls.size() && list.back() == '\'')
+    if ((StartsStr(nulls, list) || StartsStr(nullsOfIndex, list)) && list.size() > nulls.size() &&
+        list.back() == '\'')
         return list.substr(nulls.size(), list.size() - nulls.size() - 1);
     std::string owner, table;
     std::vector<std::string> cols;
@@ -205,13 +206,16 @@ EDatabaseError OraMapError(const EDatabaseError& error, const TOraSession* sessi
     }
     // What Oracle refuses in a definition with a code of its own.
     if (StartsStr("subqueries prohibited in CHECK", msg)) return make(2251, "subquery not allowed here");
-    if (StartsStr("subqueries prohibited in ", msg)) return make(22818, "subquery expressions not allowed here");
+    if (StartsStr("subqueries prohibited in ", msg))
+        return make(22818, "subquery expressions not allowed here");
     if (Starts(msg, "default value of column ", rest)) return make(984, "column not allowed here");
     // Statements the engine refuses in its own words, in Oracle's.
-    if (StartsStr("wrong number of arguments to function ", msg)) return make(909, "invalid number of arguments");
+    if (StartsStr("wrong number of arguments to function ", msg))
+        return make(909, "invalid number of arguments");
     if (StartsStr("misuse of aggregate", msg) || StartsStr("aggregate functions are not allowed", msg))
         return make(934, "group function is not allowed here");
-    if (StartsStr("misuse of window function", msg)) return make(30483, "window  functions are not allowed here");
+    if (StartsStr("misuse of window function", msg))
+        return make(30483, "window  functions are not allowed here");
     if (msg == "integer overflow") return make(1426, "numeric overflow");
     if (msg.find("ORDER BY term out of range") != std::string::npos)
         return make(1785, "ORDER BY item must be the number of a SELECT-list expression");

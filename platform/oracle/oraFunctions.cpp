@@ -797,7 +797,8 @@ size_t Utf8Length(const std::string& s) {
 
 // A value as a text function reads it: a RAW is read as its hex digits, as Oracle reads it.
 std::string TextOf(sqlite3_value* v) {
-    if (sqlite3_value_type(v) == SQLITE_BLOB) return BytesToHex(sqlite3_value_blob(v), sqlite3_value_bytes(v));
+    if (sqlite3_value_type(v) == SQLITE_BLOB)
+        return BytesToHex(sqlite3_value_blob(v), sqlite3_value_bytes(v));
     return Text(v);
 }
 

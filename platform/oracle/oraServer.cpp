@@ -286,7 +286,8 @@ void TOraSession::Rollback() {
     KeepDrawnValues();
 }
 
-int TOraSession::Authorize(void* session, int action, const char* a, const char* b, const char*, const char* inner) {
+int TOraSession::Authorize(void* session, int action, const char* a, const char* b, const char*,
+                           const char* inner) {
     if (!static_cast<TOraSession*>(session)->userStatement_ || TOraServerWork::Active()) return SQLITE_OK;
     switch (action) {
     case SQLITE_SELECT:

@@ -1241,9 +1241,10 @@ TOraTranslation OraTranslate(TOraSession& session, const std::string& text) {
                 if (L[i].IsWord() && L[i + 1].IsOp("=") && L[i + 2].Kind == TOraToken::String)
                     t.Parameters.emplace_back(UpperCase(L[i].Parts[0].Text), OraStringValue(L[i + 2]));
                 else if (L[i].Is("CURRENT_SCHEMA") && L[i + 1].IsOp("="))
-                    t.Parameters.emplace_back("CURRENT_SCHEMA", L[i + 2].Kind == TOraToken::Name && L[i + 2].Parts.size() == 1
-                                                                     ? L[i + 2].Parts[0].Ident()
-                                                                     : std::string());
+                    t.Parameters.emplace_back("CURRENT_SCHEMA",
+                                              L[i + 2].Kind == TOraToken::Name && L[i + 2].Parts.size() == 1
+                                                  ? L[i + 2].Parts[0].Ident()
+                                                  : std::string());
             return t;
         }
         t.Kind = TOraTranslation::Definition;

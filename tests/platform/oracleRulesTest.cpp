@@ -64,14 +64,16 @@ protected:
 // bytes alone never ends the program.
 TEST_F(OracleRules, TextFunctionsReadARawAsItsHexDigits) {
     auto c = Connect();
-    Check(*c, {
-                  {"SELECT RPAD('a', 5, HEXTORAW('80')), LPAD('a', 4, HEXTORAW('80')) FROM DUAL", "a8080|808a\n"},
-                  {"SELECT RPAD('a', 5, SUBSTR(HEXTORAW('80') || 'b', 1, 1)) FROM DUAL", "a8888\n"},
-                  {"SELECT RPAD(HEXTORAW('0A'), 4, '-'), 'x' || HEXTORAW('C3A9'), CONCAT(HEXTORAW('FF'), 'y') FROM DUAL",
-                   "0A--|xC3A9|FFy\n"},
-                  {"SELECT LPAD('x', 4, SUBSTR('\xE9\x80', 2, 1)), RPAD('x', 3, SUBSTR('\xE9', 1, 1)) FROM DUAL",
-                   "\x80\x80\x80x|x\xE9\xE9\n"},
-              });
+    Check(*c,
+          {
+              {"SELECT RPAD('a', 5, HEXTORAW('80')), LPAD('a', 4, HEXTORAW('80')) FROM DUAL", "a8080|808a\n"},
+              {"SELECT RPAD('a', 5, SUBSTR(HEXTORAW('80') || 'b', 1, 1)) FROM DUAL", "a8888\n"},
+              {"SELECT RPAD(HEXTORAW('0A'), 4, '-'), 'x' || HEXTORAW('C3A9'), CONCAT(HEXTORAW('FF'), 'y') "
+               "FROM DUAL",
+               "0A--|xC3A9|FFy\n"},
+              {"SELECT LPAD('x', 4, SUBSTR('\xE9\x80', 2, 1)), RPAD('x', 3, SUBSTR('\xE9', 1, 1)) FROM DUAL",
+               "\x80\x80\x80x|x\xE9\xE9\n"},
+          });
 }
 
 // SQL*Plus keeps a statement ended by a "." line in its buffer, and a "/" line after it runs it
@@ -87,7 +89,8 @@ TEST_F(OracleRules, ADotLineKeepsTheStatementForASlashLineToRun) {
         {"SELECT 1 FROM DUAL\n.\nSELECT 2 FROM DUAL;\n/\n", "SELECT 1 FROM DUAL!|SELECT 2 FROM DUAL"},
         {"BEGIN\n  NULL;\nEND;\n.\n/\n", "BEGIN\n  NULL;\nEND;"},
         {"exit;\nQUIT ;\nset echo on;\nprompt done;\nSELECT 1 FROM DUAL;\nEXIT", "SELECT 1 FROM DUAL"},
-        {"CONNECT scott/tiger;\nconn hr/x@EMU\nSELECT 1 FROM DUAL;", "CONNECT scott/tiger;@|conn hr/x@EMU@|SELECT 1 FROM DUAL"},
+        {"CONNECT scott/tiger;\nconn hr/x@EMU\nSELECT 1 FROM DUAL;",
+         "CONNECT scott/tiger;@|conn hr/x@EMU@|SELECT 1 FROM DUAL"},
     };
     for (const SplitCase& k : cases) {
         std::string got;
@@ -95,7 +98,8 @@ TEST_F(OracleRules, ADotLineKeepsTheStatementForASlashLineToRun) {
             got += (got.empty() ? "" : "|") + st.SQL + (st.Discarded ? "!" : "") + (st.Connect ? "@" : "");
         EXPECT_EQ(k.statements, got) << k.script;
     }
-    const ToolRun r = RunScript("SCOTT", "CREATE TABLE T4 (A NUMBER)\n.\n/\nBEGIN\nNULL;\nEND;\n.\n/\nexit;\n");
+    const ToolRun r =
+        RunScript("SCOTT", "CREATE TABLE T4 (A NUMBER)\n.\n/\nBEGIN\nNULL;\nEND;\n.\n/\nexit;\n");
     EXPECT_EQ(0, r.code) << r.err;
     EXPECT_TRUE(StartsStr("2 statements run.\n", r.out)) << r.out;
     EXPECT_EQ("", r.err);
@@ -117,16 +121,19 @@ TEST_F(OracleRules, ConnectInAScriptSwitchesTheUser) {
                                          "CONNECT scott/wrong\n"
                                          "INSERT INTO S1 VALUES (4);\n");
     EXPECT_EQ(1, r.code);
-    EXPECT_EQ("fw-oracle-emu: line 9: CONNECT failed: ORA-01017: invalid username/password; logon denied\n", r.err);
+    EXPECT_EQ("fw-oracle-emu: line 9: CONNECT failed: ORA-01017: invalid username/password; logon denied\n",
+              r.err);
     EXPECT_TRUE(StartsStr("5 statements run.\n", r.out)) << r.out;
     auto c = Connect("admin", "admin");
-    EXPECT_EQ("HR|S2\nSCOTT|S1\n", Rows(*c, "SELECT OWNER, TABLE_NAME FROM ALL_TABLES WHERE TABLE_NAME LIKE 'S_' ORDER BY 1"));
+    EXPECT_EQ("HR|S2\nSCOTT|S1\n",
+              Rows(*c, "SELECT OWNER, TABLE_NAME FROM ALL_TABLES WHERE TABLE_NAME LIKE 'S_' ORDER BY 1"));
     EXPECT_EQ("1\n2\n", Rows(*c, "SELECT A FROM SCOTT.S1 ORDER BY 1"));
     EXPECT_EQ("3\n", Rows(*c, "SELECT A FROM HR.S2"));
     const std::pair<const char*, const char*> failures[] = {
         {"CONNECT scott\n", "ORA-01005: null password given; logon denied"},
         {"CONNECT nobody/x\n", "ORA-01017: invalid username/password; logon denied"},
-        {"CONNECT scott/tiger@NOWHERE\n", "ORA-12154: TNS:could not resolve the connect identifier specified"},
+        {"CONNECT scott/tiger@NOWHERE\n",
+         "ORA-12154: TNS:could not resolve the connect identifier specified"},
         {"CONNECT / AS SYSDBA\n", "ORA-03001: not supported by the emulated server: CONNECT AS SYSDBA"},
     };
     for (const auto& [script, answer] : failures) {
@@ -135,7 +142,8 @@ TEST_F(OracleRules, ConnectInAScriptSwitchesTheUser) {
         EXPECT_EQ(std::string("fw-oracle-emu: line 1: CONNECT failed: ") + answer + "\n", f.err) << script;
     }
     // A log-on through substitution variables, which the tool does not replace, is left out.
-    const ToolRun kept = RunScript("SCOTT", "DEFINE pass = hr#Pass1\nCONNECT hr/&&pass@&connect_string\nCREATE TABLE S3 (A NUMBER);\n");
+    const ToolRun kept = RunScript(
+        "SCOTT", "DEFINE pass = hr#Pass1\nCONNECT hr/&&pass@&connect_string\nCREATE TABLE S3 (A NUMBER);\n");
     EXPECT_EQ(0, kept.code) << kept.err;
     EXPECT_EQ("fw-oracle-emu: line 2: CONNECT with a substitution variable left out\n", kept.err);
     EXPECT_EQ("SCOTT\n", Rows(*c, "SELECT OWNER FROM ALL_TABLES WHERE TABLE_NAME = 'S3'"));
@@ -186,10 +194,12 @@ TEST_F(OracleRules, DefaultNullIsADefault) {
                   {"CREATE TABLE D (A NUMBER DEFAULT NULL, B VARCHAR2(5) DEFAULT NULL NOT NULL, "
                    "C DATE DEFAULT NULL CONSTRAINT D_C_NN NOT NULL)",
                    "done"},
-                  {"SELECT COLUMN_NAME, DATA_DEFAULT, NULLABLE FROM ALL_TAB_COLUMNS WHERE TABLE_NAME = 'D' ORDER BY 1",
+                  {"SELECT COLUMN_NAME, DATA_DEFAULT, NULLABLE FROM ALL_TAB_COLUMNS WHERE TABLE_NAME = 'D' "
+                   "ORDER BY 1",
                    "A|NULL|Y\nB|NULL|N\nC|NULL|N\n"},
                   {"INSERT INTO D (B, C) VALUES ('x', SYSDATE)", "done"},
-                  {"INSERT INTO D (C) VALUES (SYSDATE)", "ORA-01400: cannot insert NULL into (\"SCOTT\".\"D\".\"B\")"},
+                  {"INSERT INTO D (C) VALUES (SYSDATE)",
+                   "ORA-01400: cannot insert NULL into (\"SCOTT\".\"D\".\"B\")"},
                   {"SELECT NVL(A, -1), B FROM D", "-1|x\n"},
                   {"ALTER TABLE D MODIFY (A DEFAULT 5)", "done"},
                   {"ALTER TABLE D MODIFY (A DEFAULT NULL)", "done"},
@@ -206,17 +216,20 @@ TEST_F(OracleRules, CatalogueViewsAreReadWithoutAColumn) {
     {
         TSQLiteConnection db;
         db.Open(OraSettings().DatabaseFile, false);
-        TOraStmt st(db, "SELECT substr(name, 5) FROM sqlite_master WHERE type = 'view' AND name LIKE 'SYS.ALL\\_%' ESCAPE '\\'");
+        TOraStmt st(db, "SELECT substr(name, 5) FROM sqlite_master WHERE type = 'view' AND name LIKE "
+                        "'SYS.ALL\\_%' ESCAPE '\\'");
         while (st.Step())
             views.push_back(st.Text(0));
     }
     ASSERT_GE(views.size(), 10u);
-    for (const auto& [user, password] : {std::pair<const char*, const char*>{"scott", "tiger"}, {"admin", "admin"}}) {
+    for (const auto& [user, password] :
+         {std::pair<const char*, const char*>{"scott", "tiger"}, {"admin", "admin"}}) {
         auto c = Connect(user, password);
         for (const std::string& view : views) {
             const std::string count = Answer(*c, "SELECT COUNT(*) FROM " + view);
             EXPECT_FALSE(StartsStr("ORA-", count)) << user << " " << view << ": " << count;
-            EXPECT_EQ(count, Answer(*c, "SELECT COUNT(1) FROM (SELECT 1 FROM " + view + ")")) << user << " " << view;
+            EXPECT_EQ(count, Answer(*c, "SELECT COUNT(1) FROM (SELECT 1 FROM " + view + ")"))
+                << user << " " << view;
         }
         EXPECT_EQ("1\n", Answer(*c, "SELECT 1 FROM ALL_USERS WHERE USERNAME = 'SCOTT'")) << user;
         EXPECT_EQ("1\n", Answer(*c, "SELECT COUNT(*) FROM ALL_USERS WHERE USERNAME = 'HR'")) << user;
@@ -229,7 +242,8 @@ TEST_F(OracleRules, CatalogueViewsAreReadWithoutAColumn) {
 // ALTER SESSION SET CURRENT_SCHEMA: unqualified names are looked up and made in that schema, with
 // the session user's privileges.
 TEST_F(OracleRules, TheCurrentSchemaResolvesUnqualifiedNames) {
-    Exec(*Connect("hr", "hr#Pass1"), {"CREATE TABLE T (ID NUMBER)", "INSERT INTO T VALUES (1)", "CREATE SEQUENCE S"});
+    Exec(*Connect("hr", "hr#Pass1"),
+         {"CREATE TABLE T (ID NUMBER)", "INSERT INTO T VALUES (1)", "CREATE SEQUENCE S"});
     auto admin = Connect("admin", "admin");
     Check(*admin, {
                       {"ALTER SESSION SET CURRENT_SCHEMA = HR", "done"},
@@ -296,11 +310,15 @@ TEST_F(OracleRules, WhatTheEngineRefusesAnswersWithOraclesCode) {
     auto c = Connect();
     Check(*c, {
                   {"CREATE TABLE T (A NUMBER, D DATE)", "done"},
-                  {"CREATE TABLE C1 (A NUMBER CHECK (A IN (SELECT 1 FROM DUAL)))", "ORA-02251: subquery not allowed here"},
-                  {"CREATE TABLE C2 (A NUMBER DEFAULT (SELECT 1 FROM DUAL))", "ORA-22818: subquery expressions not allowed here"},
+                  {"CREATE TABLE C1 (A NUMBER CHECK (A IN (SELECT 1 FROM DUAL)))",
+                   "ORA-02251: subquery not allowed here"},
+                  {"CREATE TABLE C2 (A NUMBER DEFAULT (SELECT 1 FROM DUAL))",
+                   "ORA-22818: subquery expressions not allowed here"},
                   {"CREATE TABLE C3 (A NUMBER, B NUMBER DEFAULT A)", "ORA-00984: column not allowed here"},
-                  {"ALTER TABLE T ADD CONSTRAINT T_A CHECK (A < (SELECT 2 FROM DUAL))", "ORA-02251: subquery not allowed here"},
-                  {"CREATE INDEX I1 ON T ((SELECT 1 FROM DUAL))", "ORA-22818: subquery expressions not allowed here"},
+                  {"ALTER TABLE T ADD CONSTRAINT T_A CHECK (A < (SELECT 2 FROM DUAL))",
+                   "ORA-02251: subquery not allowed here"},
+                  {"CREATE INDEX I1 ON T ((SELECT 1 FROM DUAL))",
+                   "ORA-22818: subquery expressions not allowed here"},
                   {"SELECT COUNT(*) FROM T", "0\n"},
               });
     // Memory that runs out, in the engine or in the server's own code; whatever else the engine
@@ -309,8 +327,9 @@ TEST_F(OracleRules, WhatTheEngineRefusesAnswersWithOraclesCode) {
     EXPECT_EQ(std::string("ORA-04030: out of process memory"), OraMapError(noMemory, *c->Session()).what());
     EXPECT_EQ(std::string("ORA-04030: out of process memory"), OraInternalError(std::bad_alloc()).what());
     const EDatabaseError other("no such savepoint: X", SQLITE_ERROR, SQLITE_ERROR, TDBErrorCategory::Other);
-    EXPECT_EQ(std::string("ORA-03001: not supported by the emulated server: a statement the engine refuses (no such "
-                          "savepoint: X)"),
+    EXPECT_EQ(std::string(
+                  "ORA-03001: not supported by the emulated server: a statement the engine refuses (no such "
+                  "savepoint: X)"),
               OraMapError(other, *c->Session()).what());
 }
 
