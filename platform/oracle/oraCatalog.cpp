@@ -465,10 +465,12 @@ void OraAddUser(TSQLiteConnection& db, const std::string& user, const std::strin
     if (user.empty()) throw OraError(1935, "missing user or role name");
     // A user name is an identifier as Oracle takes one unquoted (a letter, then letters, digits,
     // "_", "$" and "#"; lower-case letters only when it was quoted), at most 30 bytes, and never
-    // begins with "ORA$", the server's own. No owner's name holds a ".", so the engine's name of
-    // an object ("OWNER.NAME") is no other owner's, whatever its name holds.
+    // begins with "ORA$" or "SQLITE_" (the server's and the engine's own names). No owner's name
+    // holds a ".", so the engine's name of an object ("OWNER.NAME") is no other owner's, whatever
+    // its name holds.
     auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    bool valid = letter(user[0]) && !SameText(user.substr(0, 4), "ORA$");
+    bool valid =
+        letter(user[0]) && !SameText(user.substr(0, 4), "ORA$") && !SameText(user.substr(0, 7), "SQLITE_");
     for (char c : user)
         valid = valid && (letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#');
     if (!valid) throw OraError(922, "missing or invalid option");

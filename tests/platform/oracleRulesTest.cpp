@@ -159,6 +159,7 @@ TEST_F(OracleRules, UserNamesAreOracleIdentifiers) {
         {"SYS.X", "ORA-00922: missing or invalid option"},
         {"ORA$X", "ORA-00922: missing or invalid option"},
         {"ora$users", "ORA-00922: missing or invalid option"},
+        {"SQLITE_X", "ORA-00922: missing or invalid option"},
         {"A\"B", "ORA-00922: missing or invalid option"},
         {"A\nB", "ORA-00922: missing or invalid option"},
         {"A B", "ORA-00922: missing or invalid option"},
