@@ -883,8 +883,8 @@ TEST_F(OracleServer, ARowTriggersValuesAreTheOnesChecked) {
     auto other = Connect();
     Exec(*other, {"INSERT INTO O VALUES (1, 6)"});
     Exec(*c, {"ALTER TRIGGER O_BI DISABLE"});
-    Exec(*other, {"INSERT INTO O VALUES (2, 7)"});
-    EXPECT_EQ("1030|6\n2|7\n", Rows(*c, "SELECT ID, V FROM O WHERE V > 5 ORDER BY V"));
+    Exec(*other, {"INSERT INTO O VALUES (1, 6)"});
+    EXPECT_EQ("1|6\n1030|6\n", Rows(*c, "SELECT ID, V FROM O WHERE V > 5 ORDER BY ID"));
 }
 
 struct RowTriggerCase {
