@@ -99,6 +99,7 @@ public:
                 continue;
             }
             if (t.Kind == TOraToken::Param) {
+                if (when) throw OraError(25000, "invalid use of bind variable in trigger WHEN clause");
                 invalid = true; // a bind variable
             } else if (when && t.Kind == TOraToken::Name && t.Parts.size() == 2 &&
                        (t.Parts[0].Ident() == def_.NewName || t.Parts[0].Ident() == def_.OldName)) {
@@ -491,8 +492,13 @@ std::vector<Stored> StoredTriggers(TSQLiteConnection& db, const std::string& own
 
 std::vector<TOraTriggerStatement> StoredBody(const Stored& s, const std::set<std::string>& columns) {
     std::vector<TOraTriggerStatement> out;
-    if (OraReadTriggerBody(s.def, OraLex(s.body), columns, out) != TOraTriggerBody::Runs)
-        throw OraNotSupported("trigger " + s.owner + "." + s.name);
+    switch (OraReadTriggerBody(s.def, OraLex(s.body), columns, out)) {
+    case TOraTriggerBody::Runs: break;
+    // A column it reads or sets was dropped since.
+    case TOraTriggerBody::Invalid:
+        throw OraError(4098, "trigger '" + s.owner + "." + s.name + "' is invalid and failed re-validation");
+    case TOraTriggerBody::NotRun: throw OraNotSupported("trigger " + s.owner + "." + s.name);
+    }
     return out;
 }
 

@@ -885,6 +885,10 @@ TEST_F(OracleServer, ARowTriggersValuesAreTheOnesChecked) {
     Exec(*c, {"ALTER TRIGGER O_BI DISABLE"});
     Exec(*other, {"INSERT INTO O VALUES (1, 6)"});
     EXPECT_EQ("1|6\n1030|6\n", Rows(*c, "SELECT ID, V FROM O WHERE V > 5 ORDER BY ID"));
+    // A trigger that sets a column dropped since is invalid.
+    Exec(*c, {"ALTER TABLE C DROP COLUMN Q"});
+    EXPECT_EQ("ORA-04098: trigger 'SCOTT.C_BIU' is invalid and failed re-validation",
+              ErrorOf([&] { Exec(*c, {"INSERT INTO C (ID, O_ID) VALUES (9, 1000)"}); }));
 }
 
 struct RowTriggerCase {
@@ -953,6 +957,8 @@ TEST_F(OracleServer, RowTriggersWithPlainBodiesRun) {
          "ORA-04084: cannot change NEW values for this trigger type", kept},
         {"CREATE TRIGGER T_BS BEFORE INSERT ON T BEGIN :NEW.N := 1; END;", "",
          "ORA-04082: NEW or OLD references not allowed in table level triggers", kept},
+        {"CREATE TRIGGER T_BI BEFORE INSERT ON T FOR EACH ROW WHEN (:NEW.N IS NULL) BEGIN :NEW.N := 1; END;", "",
+         "ORA-25000: invalid use of bind variable in trigger WHEN clause", kept},
         // Created with compilation errors (a column the table lacks): what fires it fails.
         {before + "BEGIN\n  :NEW.NOPE := 1;\nEND;", "INSERT INTO T (ID, NAME) VALUES (3, 'c')",
          "ORA-04098: trigger 'SCOTT.T_BI' is invalid and failed re-validation", kept},
