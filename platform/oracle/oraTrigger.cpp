@@ -65,18 +65,16 @@ public:
 
     // What Oracle refuses the trigger with, wherever the body goes beyond what runs here.
     void CheckReferences(const TOraTokens& L) const {
-        bool into = false;
+        size_t intoListEnd = std::string::npos; // after the last reference of a SELECT ... INTO list
         for (size_t k = 0; k < L.size(); ++k) {
             if (L[k].Kind == TOraToken::Group) CheckReferences(L[k].Kids);
-            if (L[k].Is("INTO")) into = true;
-            else if (L[k].Is("FROM") || L[k].IsOp(";")) into = false;
             bool isNew = false;
             std::string column;
             if (!BodyReference(L, k, isNew, column)) continue;
             if (!def_.Row) throw OraError(4082, "NEW or OLD references not allowed in table level triggers");
-            const bool assigned = (k + 3 < L.size() && L[k + 3].IsOp(":=")) ||
-                                  (into && k > 0 && (L[k - 1].Is("INTO") || L[k - 1].IsOp(",")));
-            if (!assigned) continue;
+            const bool into = k > 0 && (L[k - 1].Is("INTO") || (L[k - 1].IsOp(",") && k - 1 == intoListEnd));
+            if (into) intoListEnd = k + 3;
+            if (!into && !(k + 3 < L.size() && L[k + 3].IsOp(":="))) continue;
             if (!isNew) throw OraError(4085, "cannot change the value of an OLD reference variable");
             if (def_.Timing != "BEFORE" || (def_.Events.find("INSERT") == std::string::npos &&
                                             def_.Events.find("UPDATE") == std::string::npos))

@@ -953,6 +953,9 @@ TEST_F(OracleServer, RowTriggersWithPlainBodiesRun) {
          "ORA-04085: cannot change the value of an OLD reference variable", kept},
         {"CREATE TRIGGER T_AI AFTER INSERT ON T FOR EACH ROW BEGIN :NEW.N := 1; END;", "",
          "ORA-04084: cannot change NEW values for this trigger type", kept},
+        {"CREATE TRIGGER T_AI AFTER INSERT ON T FOR EACH ROW BEGIN\n  INSERT INTO T (ID, NAME) SELECT :NEW.ID + 10, "
+         ":NEW.NAME FROM DUAL;\nEND;",
+         "", "", kept},
         {"CREATE TRIGGER T_BD BEFORE DELETE ON T FOR EACH ROW BEGIN SELECT 1 INTO :NEW.N FROM DUAL; END;", "",
          "ORA-04084: cannot change NEW values for this trigger type", kept},
         {"CREATE TRIGGER T_BS BEFORE INSERT ON T BEGIN :NEW.N := 1; END;", "",
