@@ -5,6 +5,7 @@
 #include "platform/oracle/oraErrors.h"
 #include "platform/oracle/oraServer.h"
 #include "platform/oracle/oraTranslate.h"
+#include "platform/oracle/oraTrigger.h"
 #include "platform/rtl/rtlStrings.h"
 
 #include <sqlite3.h>
@@ -1220,61 +1221,6 @@ void StoreSource(TSQLiteConnection& db, const ObjName& n, const std::string& typ
     }
 }
 
-bool IsNewColumn(const Tokens& b, size_t i, std::string& column) {
-    if (i + 2 >= b.size() || b[i].Kind != TOraToken::Param || !SameText(b[i].Text, ":NEW") || !b[i + 1].IsOp(".") ||
-        b[i + 2].Kind != TOraToken::Name || b[i + 2].Parts.size() != 1)
-        return false;
-    column = b[i + 2].Parts[0].Ident();
-    return true;
-}
-
-bool IsNextVal(const TOraToken& t, TOraToken& seq) {
-    if (t.Kind != TOraToken::Name || t.Parts.size() < 2 || t.Parts.size() > 3 || t.Parts.back().Quoted ||
-        !SameText(t.Parts.back().Text, "NEXTVAL"))
-        return false;
-    seq = t;
-    seq.Parts.pop_back();
-    return true;
-}
-
-// The statements of a trigger body that the server can carry out: ":NEW.col := seq.NEXTVAL;" or
-// "SELECT seq.NEXTVAL INTO :NEW.col FROM DUAL;", each alone or inside "IF :NEW.col IS NULL THEN ...
-// END IF;"; or "NULL;". Answers the emulation text ("" for a body the server cannot run).
-std::string TriggerEmulation(TOraSession& s, const Tokens& body, const std::string& owner, bool whenNull,
-                             const std::string& whenColumn, const std::set<std::string>& columns) {
-    if (body.size() < 3 || !body[0].Is("BEGIN")) return std::string();
-    size_t end = body.size();
-    if (body[end - 1].IsOp(";")) --end;
-    if (!body[end - 1].Is("END")) return std::string();
-    Tokens b(body.begin() + 1, body.begin() + static_cast<std::ptrdiff_t>(end) - 1);
-    if (b.size() == 2 && b[0].Is("NULL") && b[1].IsOp(";")) return "NOOP";
-    bool onlyNull = whenNull;
-    std::string guard = whenColumn;
-    if (!b.empty() && b[0].Is("IF")) {
-        std::string col;
-        if (!IsNewColumn(b, 1, col) || b.size() < 10 || !b[4].Is("IS") || !b[5].Is("NULL") || !b[6].Is("THEN") ||
-            !b[b.size() - 1].IsOp(";") || !b[b.size() - 2].Is("IF") || !b[b.size() - 3].Is("END"))
-            return std::string();
-        guard = col;
-        onlyNull = true;
-        b = Tokens(b.begin() + 7, b.end() - 3);
-    }
-    std::string column;
-    TOraToken seq;
-    if (b.size() == 6 && IsNewColumn(b, 0, column) && b[3].IsOp(":=") && IsNextVal(b[4], seq) && b[5].IsOp(";")) {
-    } else if (b.size() == 9 && b[0].Is("SELECT") && IsNextVal(b[1], seq) && b[2].Is("INTO") && IsNewColumn(b, 3, column) &&
-               b[6].Is("FROM") && b[7].Is("DUAL") && b[8].IsOp(";")) {
-    } else {
-        return std::string();
-    }
-    if (onlyNull && guard != column) return std::string();
-    if (!columns.count(column)) return std::string();
-    std::string seqDb = seq.Parts.size() == 2 ? seq.Parts[0].Ident() + "." + seq.Parts[1].Ident()
-                                              : owner + "." + seq.Parts[0].Ident();
-    (void)s;
-    return "SEQ|" + column + "|" + seqDb + "|" + (onlyNull ? "1" : "0");
-}
-
 void CreateTrigger(TOraSession& s, Cursor& c, const std::string& source, const TOraToken& kindToken, bool replace) {
     TSQLiteConnection& db = s.Db();
     const TOraToken& nameToken = c.TakeName();
@@ -1313,14 +1259,18 @@ void CreateTrigger(TOraSession& s, Cursor& c, const std::string& source, const T
         for (const std::string& col : updateColumns)
             if (!known.count(col)) throw OraError(904, "\"" + col + "\": invalid identifier");
     }
-    std::string referencing = "REFERENCING NEW AS NEW OLD AS OLD";
+    TOraTriggerDefinition def;
     if (c.Word("REFERENCING")) {
         while (c.Peek().Is("NEW") || c.Peek().Is("OLD") || c.Peek().Is("PARENT")) {
+            const bool isNew = c.Peek().Is("NEW"), isOld = c.Peek().Is("OLD");
             c.Take();
             c.Word("AS");
-            c.TakeName();
+            const std::string name = Ident(c.TakeName());
+            if (isNew) def.NewName = name;
+            if (isOld) def.OldName = name;
         }
     }
+    const std::string referencing = "REFERENCING NEW AS " + def.NewName + " OLD AS " + def.OldName;
     bool row = false;
     if (c.Word("FOR")) {
         c.Expect("EACH", 905, "missing keyword");
@@ -1330,19 +1280,11 @@ void CreateTrigger(TOraSession& s, Cursor& c, const std::string& source, const T
     std::string status = "ENABLED";
     if (c.Word("ENABLE")) status = "ENABLED";
     else if (c.Word("DISABLE")) status = "DISABLED";
-    std::string when, whenColumn;
-    bool whenNull = false;
+    std::string when;
     const TOraToken* descriptionEnd = c.AtEnd() ? nullptr : &c.Peek();
     if (c.Word("WHEN")) {
         const TOraToken& g = c.TakeGroup();
         when = source.substr(g.Begin + 1, g.End - g.Begin - 2);
-        if (g.Kids.size() == 3 && g.Kids[0].Kind == TOraToken::Name && g.Kids[0].Parts.size() == 2 &&
-            SameText(g.Kids[0].Parts[0].Text, "NEW") && g.Kids[1].Is("IS") && g.Kids[2].Is("NULL")) {
-            whenNull = true;
-            whenColumn = g.Kids[0].Parts[1].Ident();
-        } else {
-            whenColumn = "?";
-        }
     }
     if (c.AtEnd()) throw OraError(4079, "invalid trigger definition");
     const TOraToken& bodyStart = c.Peek();
@@ -1350,10 +1292,21 @@ void CreateTrigger(TOraSession& s, Cursor& c, const std::string& source, const T
     std::set<std::string> names;
     for (const TOraColumnInfo& col : OraTableColumns(db, table.owner, table.name))
         names.insert(col.Name);
+    // A body the server runs: a BEFORE ROW trigger that sets values of the row is carried out by
+    // the translations of the statements that fire it; any other does nothing. A body with
+    // compilation errors fails the statements that fire it.
+    def.Timing = timing;
+    def.Row = row;
+    def.Events = events;
+    def.When = when;
+    std::vector<TOraTriggerStatement> statements;
     std::string emulation;
-    if (!(whenColumn == "?")) {
-        emulation = TriggerEmulation(s, body, trg.owner, whenNull, whenColumn, names);
-        if (StartsStr("SEQ|", emulation) && !(timing == "BEFORE" && events == "INSERT" && row)) emulation.clear();
+    switch (OraReadTriggerBody(def, body, names, statements)) {
+    case TOraTriggerBody::Runs:
+        emulation = timing == "BEFORE" && row && !OraTriggerAssigned(statements).empty() ? "ROW" : "NOOP";
+        break;
+    case TOraTriggerBody::Invalid: emulation = "INVALID"; break;
+    case TOraTriggerBody::NotRun: break;
     }
     {
         TOraStmt ex(db, "SELECT table_owner, table_name FROM \"ora$triggers\" WHERE owner = ? AND trigger_name = ?");

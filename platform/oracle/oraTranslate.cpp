@@ -4,6 +4,7 @@
 #include "platform/oracle/oraDictionary.h"
 #include "platform/oracle/oraErrors.h"
 #include "platform/oracle/oraServer.h"
+#include "platform/oracle/oraTrigger.h"
 #include "platform/rtl/rtlStrings.h"
 #include "platform/sqlite/sqliteParams.h"
 
@@ -287,6 +288,13 @@ private:
     std::string Delete(TOraTokens& L);
     TOraTokens Wrapped(const TOraColumnInfo& column, TOraTokens value);
     TOraTokens KeyValue(const TOraColumnInfo& column, TOraTokens value);
+    // The row of an INSERT (inserting) or UPDATE through the table's row triggers: written are the
+    // columns it writes, value gives the engine's text of each one's value, from the source of its
+    // rows (empty for one row of values).
+    TOraTriggeredRow TriggeredRow(const std::vector<std::vector<TOraTriggerStatement>>& triggers,
+                                  const std::vector<TOraColumnInfo>& columns, const std::vector<std::string>& written,
+                                  const std::function<std::string(const std::string&)>& value, const std::string& from,
+                                  bool inserting);
 
     // A table of a query level: the name or alias by which the statement names it, and its
     // columns with whether each holds dates (DATE or TIMESTAMP).
@@ -955,6 +963,47 @@ TOraTokens Translator::Wrapped(const TOraColumnInfo& column, TOraTokens value) {
     return value;
 }
 
+TOraTriggeredRow Translator::TriggeredRow(const std::vector<std::vector<TOraTriggerStatement>>& triggers,
+                                          const std::vector<TOraColumnInfo>& columns,
+                                          const std::vector<std::string>& written,
+                                          const std::function<std::string(const std::string&)>& value,
+                                          const std::string& from, bool inserting) {
+    TOraTriggerInput in;
+    ScopeTable scope; // the :NEW and :OLD values, by their names in the expressions
+    for (const TOraColumnInfo& col : columns) {
+        in.TableColumns.push_back(col.Name);
+        for (const std::string& name : {OraTriggerNewName(col.Name), OraTriggerOldName(col.Name)}) {
+            scope.dates[name] = col.DataType == "DATE" || StartsStr("TIMESTAMP", col.DataType);
+            if (StartsStr("TIMESTAMP", col.DataType)) scope.timestamps.insert(name);
+        }
+    }
+    in.Written = written;
+    in.New = [&](const std::string& column) {
+        if (std::find(written.begin(), written.end(), column) != written.end()) return value(column);
+        if (!inserting) return OraDbQuote(column);
+        // A column the INSERT leaves out holds its default.
+        TOraStmt st(s_.Db(), "SELECT data_default FROM \"ora$columns\" WHERE owner = ? AND table_name = ? AND column_name = ?");
+        st.Bind(1, owner_).Bind(2, table_).Bind(3, column);
+        const std::string dflt = st.Step() ? Trim(st.OptText(0).value_or("")) : std::string();
+        return dflt.empty() ? std::string("NULL") : "(" + OraTranslateExpression(s_, OraLex(dflt)) + ")";
+    };
+    in.Old = [&](const std::string& column) { return inserting ? std::string("NULL") : OraDbQuote(column); };
+    in.Translate = [&](TOraTokens expression) {
+        scopes_.push_back({scope});
+        Level(expression);
+        scopes_.pop_back();
+        return OraJoin(expression);
+    };
+    in.Convert = [&](const std::string& column, const std::string& v) {
+        for (const TOraColumnInfo& col : columns)
+            if (col.Name == column) return OraJoin(Wrapped(col, {MakeRaw(v)}));
+        return v;
+    };
+    in.From = from;
+    in.Inserting = inserting;
+    return OraTriggeredRow(triggers, in);
+}
+
 // RETURNING col, ... INTO :p, ...: the columns and their parameters; the clause is cut from L.
 std::map<std::string, TOraToken> ReturningClause(TOraTokens& L, size_t at) {
     std::map<std::string, TOraToken> out;
@@ -1035,13 +1084,19 @@ std::string Translator::Insert(TOraTokens& L) {
         targets.push_back(key);
         names.push_back(key->Name);
     }
-    std::string head = "INSERT INTO " + OraDbQuote(db);
-    if (!names.empty()) {
-        head += " (";
-        for (size_t k = 0; k < names.size(); ++k)
-            head += (k ? "," : "") + OraDbQuote(names[k]);
-        head += ")";
-    }
+    auto into = [&](const std::vector<std::string>& cols) {
+        std::string out = "INSERT INTO " + OraDbQuote(db);
+        if (!cols.empty()) {
+            out += " (";
+            for (size_t k = 0; k < cols.size(); ++k)
+                out += (k ? "," : "") + OraDbQuote(cols[k]);
+            out += ")";
+        }
+        return out;
+    };
+    const std::string head = into(names);
+    // The BEFORE ROW triggers that the server runs: the row is written as they leave it.
+    const std::vector<std::vector<TOraTriggerStatement>> triggers = OraRowTriggers(s_.Db(), owner, table, false, {});
     if (i < L.size() && L[i].Is("VALUES")) {
         if (i + 1 >= L.size() || L[i + 1].Kind != TOraToken::Group) throw OraError(926, "missing VALUES keyword");
         const size_t ret = i + 2 < L.size() ? i + 2 : L.size();
@@ -1067,6 +1122,15 @@ std::string Translator::Insert(TOraTokens& L) {
                 if (col.Name == returning.begin()->first) throw OraNotSupported("RETURNING " + col.Name + " INTO");
             throw OraError(904, "\"" + returning.begin()->first + "\": invalid identifier");
         }
+        if (!triggers.empty()) {
+            const TOraTriggeredRow row = TriggeredRow(
+                triggers, columns, names,
+                [&](const std::string& c) {
+                    return OraJoin(values[std::find(names.begin(), names.end(), c) - names.begin()]);
+                },
+                "", true);
+            return into(row.Columns) + " " + row.Select;
+        }
         return head + " VALUES (" + OraJoin(JoinCommas(values)) + ")";
     }
     TOraTokens rest(L.begin() + static_cast<std::ptrdiff_t>(i), L.end());
@@ -1076,19 +1140,29 @@ std::string Translator::Insert(TOraTokens& L) {
     auto formed = [](const TOraColumnInfo* t) {
         return t && (t->Number.Kind != TOraNumberForm::Any || t->DataType == "DATE" || StartsStr("TIMESTAMP", t->DataType));
     };
-    if (!key && std::none_of(targets.begin(), targets.end(), formed)) return head + " " + OraJoin(rest);
+    if (!key && triggers.empty() && std::none_of(targets.begin(), targets.end(), formed)) return head + " " + OraJoin(rest);
     // The query's rows, named by position, with the values of the row key, of numbers of a
     // precision, of dates and of timestamps brought into their form.
     std::string cols, select;
+    std::vector<std::string> selected;
     for (size_t k = 0; k < names.size(); ++k) {
         const std::string name = OraDbQuote("c" + std::to_string(k + 1));
         if (k < given) cols += (k ? "," : "") + name;
         TOraTokens value{k < given ? MakeName("c" + std::to_string(k + 1), true) : MakeRaw("NULL")};
         if (targets[k] == key) value = KeyValue(*key, std::move(value));
         else if (formed(targets[k])) value = Wrapped(*targets[k], std::move(value));
-        select += (k ? ", " : "") + OraJoin(value);
+        selected.push_back(OraJoin(value));
+        select += (k ? ", " : "") + selected.back();
     }
-    return head + " WITH \"ora$rows\"(" + cols + ") AS (" + OraJoin(rest) + ") SELECT " + select + " FROM \"ora$rows\"";
+    const std::string with = " WITH \"ora$rows\"(" + cols + ") AS (" + OraJoin(rest) + ") ";
+    if (!triggers.empty()) {
+        const TOraTriggeredRow row = TriggeredRow(
+            triggers, columns, names,
+            [&](const std::string& c) { return selected[std::find(names.begin(), names.end(), c) - names.begin()]; },
+            "\"ora$rows\"", true);
+        return into(row.Columns) + with + row.Select;
+    }
+    return head + with + "SELECT " + select + " FROM \"ora$rows\"";
 }
 
 std::string Translator::Update(TOraTokens& L) {
@@ -1135,9 +1209,27 @@ std::string Translator::Update(TOraTokens& L) {
         a.insert(a.end(), value.begin(), value.end());
     }
     if (!returning.empty()) throw OraNotSupported("RETURNING " + returning.begin()->first + " INTO");
+    // The BEFORE ROW triggers that the server runs: the row is written as they leave it.
+    std::vector<std::string> setNames;
+    for (const TOraTokens& a : sets)
+        setNames.push_back(a[0].Parts[0].Text);
+    const std::vector<std::vector<TOraTriggerStatement>> triggers = OraRowTriggers(s_.Db(), owner, table, true, setNames);
+    std::string assignments = OraJoin(JoinCommas(sets));
+    if (!triggers.empty()) {
+        const TOraTriggeredRow row = TriggeredRow(
+            triggers, columns, setNames,
+            [&](const std::string& c) {
+                return OraJoin(sets[std::find(setNames.begin(), setNames.end(), c) - setNames.begin()], 2);
+            },
+            "", false);
+        assignments.clear();
+        for (const std::string& c : row.Columns)
+            assignments += (assignments.empty() ? "(" : ", ") + OraDbQuote(c);
+        assignments += ") = (" + row.Select + ")";
+    }
     TOraTokens where(L.begin() + static_cast<std::ptrdiff_t>(end), L.end());
     Level(where);
-    std::string out = "UPDATE " + OraDbQuote(db) + (alias.empty() ? "" : " AS " + alias) + " SET " + OraJoin(JoinCommas(sets));
+    std::string out = "UPDATE " + OraDbQuote(db) + (alias.empty() ? "" : " AS " + alias) + " SET " + assignments;
     if (!where.empty()) out += " " + OraJoin(where);
     return out;
 }

@@ -10,7 +10,9 @@
 // brought into the column's form (an empty text is NULL, CHAR is padded, RAW takes bytes or hex
 // text, DATE and TIMESTAMP take their texts in the form YYYY-MM-DD HH24:MI:SS, numbers refuse
 // what is not a number); EMPTY_BLOB() and EMPTY_CLOB() with RETURNING col INTO :param write the
-// parameter's value into the column. Anything else raises "not supported by the emulated server".
+// parameter's value into the column; an INSERT or UPDATE writes the row as the table's BEFORE ROW
+// triggers that the server runs leave it (oraTrigger.h). Anything else raises "not supported by
+// the emulated server".
 #pragma once
 
 #include "platform/oracle/oraFunctions.h"

@@ -842,12 +842,152 @@ TEST_F(OracleServer, ADisabledTriggerDoesNotFireUntilEnabled) {
 TEST_F(OracleServer, APlSqlTriggerIsStoredButNotRun) {
     auto c = Connect();
     Exec(*c, {"CREATE TABLE T (ID NUMBER, CHANGED DATE)",
-              "CREATE TRIGGER T_BU BEFORE INSERT OR UPDATE ON T FOR EACH ROW\nBEGIN\n  :NEW.CHANGED := SYSDATE;\nEND;"});
+              "CREATE TRIGGER T_BU BEFORE INSERT OR UPDATE ON T FOR EACH ROW\nBEGIN\n  :NEW.CHANGED := SYSDATE;\n"
+              "  DBMS_OUTPUT.PUT_LINE('changed');\nEND;"});
     const std::string msg = "ORA-03001: not supported by the emulated server: trigger SCOTT.T_BU (its PL/SQL body is stored, not run)";
     EXPECT_EQ(msg, ErrorOf([&] { Exec(*c, {"INSERT INTO T (ID) VALUES (1)"}); }));
     Exec(*c, {"ALTER TRIGGER T_BU DISABLE", "INSERT INTO T (ID) VALUES (1)", "DELETE FROM T"});
-    EXPECT_EQ("TRIGGER T_BU BEFORE INSERT OR UPDATE ON T FOR EACH ROW\n\nBEGIN\n\n  :NEW.CHANGED := SYSDATE;\n\nEND;\n",
+    EXPECT_EQ("TRIGGER T_BU BEFORE INSERT OR UPDATE ON T FOR EACH ROW\n\nBEGIN\n\n  :NEW.CHANGED := SYSDATE;\n\n"
+              "  DBMS_OUTPUT.PUT_LINE('changed');\n\nEND;\n",
               Rows(*c, "SELECT text FROM all_source WHERE name = 'T_BU' AND type = 'TRIGGER' ORDER BY line"));
+}
+
+// The case: a trigger gives every row a key from a sequence. The key that the INSERT
+// names is never the one checked: the second row takes 1005 although the first holds 1000, by
+// every path a statement takes (literal values, bound values, INSERT ... SELECT).
+TEST_F(OracleServer, ARowTriggersValuesAreTheOnesChecked) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE O (ID NUMBER(12) PRIMARY KEY, V NUMBER)", "CREATE SEQUENCE SQ START WITH 1000 INCREMENT BY 5",
+              "CREATE TRIGGER O_BI BEFORE INSERT ON O FOR EACH ROW\nBEGIN\n  SELECT SQ.NEXTVAL INTO :NEW.ID FROM DUAL;\nEND;",
+              "INSERT INTO O VALUES (1, 1)", "INSERT INTO O VALUES (1000, 2)"});
+    {
+        TUniQuery q(c.get());
+        q.SetSQLText("INSERT INTO O (ID, V) VALUES (:ID, :V)");
+        q.ParamByName("ID").SetValue(TVariant(int64_t(1005)));
+        q.ParamByName("V").SetValue(TVariant(int64_t(3)));
+        q.ExecSQL();
+    }
+    Exec(*c, {"INSERT INTO O (ID, V) SELECT 1010, 4 FROM DUAL UNION ALL SELECT 1015, 5 FROM DUAL"});
+    EXPECT_EQ("1000|1\n1005|2\n1010|3\n1015|4\n1020|5\n", Rows(*c, "SELECT ID, V FROM O ORDER BY V"));
+    // NOT NULL, CHECK and foreign keys see the row as the trigger left it, also in an UPDATE.
+    Exec(*c, {"CREATE TABLE C (ID NUMBER(12) NOT NULL, O_ID NUMBER(12) NOT NULL REFERENCES O, Q NUMBER CHECK (Q > 0))",
+              "CREATE TRIGGER C_BIU BEFORE INSERT OR UPDATE ON C FOR EACH ROW\nBEGIN\n"
+              "  IF :NEW.ID IS NULL THEN\n    :NEW.ID := SQ.NEXTVAL;\n  END IF;\n"
+              "  :NEW.O_ID := NVL(:NEW.O_ID, 1000);\n  :NEW.Q := ABS(:NEW.Q);\nEND;",
+              "INSERT INTO C (Q) VALUES (-3)", "INSERT INTO C (ID, O_ID, Q) VALUES (7, 1005, 2)",
+              "UPDATE C SET O_ID = NULL, Q = -4 WHERE ID = 7"});
+    EXPECT_EQ("7|1000|4\n1025|1000|3\n", Rows(*c, "SELECT ID, O_ID, Q FROM C ORDER BY ID"));
+    EXPECT_TRUE(StartsStr("ORA-02291: integrity constraint",
+                          ErrorOf([&] { Exec(*c, {"INSERT INTO C (ID, O_ID, Q) VALUES (8, 999, 1)"}); })));
+    // Another session that translated the INSERT before sees the trigger disabled.
+    auto other = Connect();
+    Exec(*other, {"INSERT INTO O VALUES (1, 6)"});
+    Exec(*c, {"ALTER TRIGGER O_BI DISABLE"});
+    Exec(*other, {"INSERT INTO O VALUES (1, 6)"});
+    EXPECT_EQ("1|6\n1030|6\n", Rows(*c, "SELECT ID, V FROM O WHERE V > 5 ORDER BY ID"));
+    // A trigger that sets a column dropped since is invalid.
+    Exec(*c, {"ALTER TABLE C DROP COLUMN Q"});
+    EXPECT_EQ("ORA-04098: trigger 'SCOTT.C_BIU' is invalid and failed re-validation",
+              ErrorOf([&] { Exec(*c, {"INSERT INTO C (ID, O_ID) VALUES (9, 1000)"}); }));
+}
+
+struct RowTriggerCase {
+    std::string trigger;   // made on T after its sequence S (from 100) and its rows (1, 'a', 5), (2, 'b', 6)
+    std::string statement; // what fires it
+    std::string answer;    // "" when Oracle takes both, else the beginning of its error
+    std::string rows;      // SELECT ID, NAME, QTY, N FROM T ORDER BY ID afterwards, when the statement ran
+};
+
+// Row triggers with the plain PL/SQL bodies of schema scripts run; what Oracle refuses is refused.
+TEST_F(OracleServer, RowTriggersWithPlainBodiesRun) {
+    const std::string before = "CREATE OR REPLACE TRIGGER T_BI BEFORE INSERT ON T FOR EACH ROW\n";
+    const std::string kept = "1|a|5|~\n2|b|6|~\n";
+    const RowTriggerCase cases[] = {
+        // A key from the sequence when none is given, and the time of the change.
+        {"CREATE TRIGGER T_BIU BEFORE INSERT OR UPDATE ON T FOR EACH ROW\nBEGIN\n  IF :NEW.ID IS NULL THEN\n"
+         "    SELECT S.NEXTVAL INTO :NEW.ID FROM DUAL;\n  END IF;\n  :NEW.CHANGED := CURRENT_DATE;\nEND;",
+         "INSERT INTO T (NAME) SELECT 'c' FROM DUAL UNION ALL SELECT 'd' FROM DUAL", "",
+         kept + "100|c|0|~\n101|d|0|~\n"},
+        {"CREATE TRIGGER T_BIU BEFORE INSERT OR UPDATE ON T FOR EACH ROW\nBEGIN\n  IF :NEW.ID IS NULL THEN\n"
+         "    :NEW.ID := S.NEXTVAL;\n  END IF;\n  :NEW.N := NVL2(:NEW.CHANGED, 1, 0);\n  :NEW.CHANGED := SYSDATE;\nEND;",
+         "UPDATE T SET QTY = 7 WHERE ID = 2", "", "1|a|5|~\n2|b|7|0\n"},
+        // IF ... ELSIF ... ELSE on the old and new values of an UPDATE.
+        {"CREATE TRIGGER T_BU BEFORE UPDATE ON T FOR EACH ROW\nBEGIN\n  IF :NEW.QTY < :OLD.QTY THEN\n    :NEW.N := -1;\n"
+         "  ELSIF :NEW.QTY > :OLD.QTY THEN\n    :NEW.N := 1;\n  ELSE\n    :NEW.N := 0;\n    :NEW.NAME := 'same';\n"
+         "  END IF;\nEND;",
+         "UPDATE T SET QTY = ID + 4", "", "1|same|5|0\n2|same|6|0\n"},
+        {"CREATE TRIGGER T_BU BEFORE UPDATE ON T FOR EACH ROW\nBEGIN\n  IF :NEW.QTY < :OLD.QTY THEN\n    :NEW.N := -1;\n"
+         "  ELSIF :NEW.QTY > :OLD.QTY THEN\n    :NEW.N := 1;\n  END IF;\nEND;",
+         "UPDATE T SET QTY = 11 - QTY", "", "1|a|6|1\n2|b|5|-1\n"},
+        // A value read after the body set it: the sequence is drawn once.
+        {before + "BEGIN\n  :NEW.ID := S.NEXTVAL;\n  :NEW.N := :NEW.ID * 2;\n  IF :NEW.N > 100 THEN\n"
+                  "    :NEW.NAME := 'n' || :NEW.N;\n  END IF;\nEND;",
+         "INSERT INTO T (ID, NAME) VALUES (9, 'x')", "", kept + "100|n200|0|200\n"},
+        // A column left out holds its default.
+        {before + "BEGIN\n  :NEW.N := :NEW.QTY + 1;\nEND;", "INSERT INTO T (ID, NAME) VALUES (3, 'c')", "",
+         kept + "3|c|0|1\n"},
+        // WHEN, REFERENCING, INSERTING and UPDATING, UPDATE OF.
+        {"CREATE TRIGGER T_BI BEFORE INSERT ON T FOR EACH ROW WHEN (NEW.QTY > 5) BEGIN :NEW.N := 1; END;",
+         "INSERT INTO T (ID, NAME, QTY) SELECT ID + 2, NAME, QTY FROM T", "", kept + "3|a|5|~\n4|b|6|1\n"},
+        {"CREATE TRIGGER T_BIU BEFORE INSERT OR UPDATE ON T REFERENCING NEW AS NW OLD AS OL FOR EACH ROW\nBEGIN\n"
+         "  IF INSERTING THEN\n    :NW.N := 1;\n  ELSIF UPDATING THEN\n    :NW.N := NVL(:OL.N, 10) + 1;\n  END IF;\nEND;",
+         "UPDATE T SET NAME = UPPER(NAME)", "", "1|A|5|11\n2|B|6|11\n"},
+        {"CREATE TRIGGER T_BU BEFORE UPDATE OF QTY ON T FOR EACH ROW BEGIN :NEW.N := 9; END;",
+         "UPDATE T SET NAME = 'x' WHERE ID = 1", "", "1|x|5|~\n2|b|6|~\n"},
+        {"CREATE TRIGGER T_BU BEFORE UPDATE OF QTY ON T FOR EACH ROW BEGIN :NEW.N := 9; END;",
+         "UPDATE T SET QTY = 1 WHERE ID = 1", "", "1|a|1|9\n2|b|6|~\n"},
+        // The row's checks see the trigger's values.
+        {before + "BEGIN\n  :NEW.NAME := NVL(:NEW.NAME, 'none');\nEND;", "INSERT INTO T (ID) VALUES (3)", "",
+         kept + "3|none|0|~\n"},
+        {before + "BEGIN\n  :NEW.QTY := -1;\nEND;", "INSERT INTO T (ID, NAME, QTY) VALUES (3, 'c', 1)",
+         "ORA-02290: check constraint", kept},
+        {before + "BEGIN\n  :NEW.NAME := NULL;\nEND;", "INSERT INTO T (ID, NAME) VALUES (3, 'c')",
+         "ORA-01400: cannot insert NULL into (\"SCOTT\".\"T\".\"NAME\")", kept},
+        {before + "BEGIN\n  :NEW.NAME := 'abcdefghijk';\nEND;", "INSERT INTO T (ID, NAME) VALUES (3, 'c')",
+         "ORA-12899: value too large for column", kept},
+        // A disabled trigger does nothing.
+        {before + "DISABLE\nBEGIN\n  :NEW.N := 5;\nEND;", "INSERT INTO T (ID, NAME) VALUES (3, 'c')", "",
+         kept + "3|c|0|~\n"},
+        // What Oracle refuses to create.
+        {"CREATE TRIGGER T_BU BEFORE UPDATE ON T FOR EACH ROW BEGIN :OLD.N := 1; END;", "",
+         "ORA-04085: cannot change the value of an OLD reference variable", kept},
+        {"CREATE TRIGGER T_AI AFTER INSERT ON T FOR EACH ROW BEGIN :NEW.N := 1; END;", "",
+         "ORA-04084: cannot change NEW values for this trigger type", kept},
+        {"CREATE TRIGGER T_AI AFTER INSERT ON T FOR EACH ROW BEGIN\n  INSERT INTO T (ID, NAME) SELECT :NEW.ID + 10, "
+         ":NEW.NAME FROM DUAL;\nEND;",
+         "", "", kept},
+        {"CREATE TRIGGER T_BD BEFORE DELETE ON T FOR EACH ROW BEGIN SELECT 1 INTO :NEW.N FROM DUAL; END;", "",
+         "ORA-04084: cannot change NEW values for this trigger type", kept},
+        {"CREATE TRIGGER T_BS BEFORE INSERT ON T BEGIN :NEW.N := 1; END;", "",
+         "ORA-04082: NEW or OLD references not allowed in table level triggers", kept},
+        {"CREATE TRIGGER T_BI BEFORE INSERT ON T FOR EACH ROW WHEN (:NEW.N IS NULL) BEGIN :NEW.N := 1; END;", "",
+         "ORA-25000: invalid use of bind variable in trigger WHEN clause", kept},
+        // Created with compilation errors (a column the table lacks): what fires it fails.
+        {before + "BEGIN\n  :NEW.NOPE := 1;\nEND;", "INSERT INTO T (ID, NAME) VALUES (3, 'c')",
+         "ORA-04098: trigger 'SCOTT.T_BI' is invalid and failed re-validation", kept},
+        // A body beyond them is kept, not run.
+        {before + "DECLARE\n  X NUMBER;\nBEGIN\n  :NEW.N := 1;\nEND;", "INSERT INTO T (ID, NAME) VALUES (3, 'c')",
+         "ORA-03001: not supported by the emulated server: trigger SCOTT.T_BI", kept},
+        {before + "BEGIN\n  IF UPDATING('QTY') THEN\n    :NEW.N := 1;\n  END IF;\nEND;",
+         "INSERT INTO T (ID, NAME) VALUES (3, 'c')", "ORA-03001: not supported by the emulated server: trigger", kept},
+    };
+    for (const RowTriggerCase& c : cases) {
+        SCOPED_TRACE(c.trigger);
+        TearDown();
+        SetUp();
+        auto conn = Connect();
+        Exec(*conn, {"CREATE TABLE T (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(10) NOT NULL, QTY NUMBER DEFAULT 0 "
+                     "CHECK (QTY >= 0), CHANGED DATE, N NUMBER)",
+                     "CREATE SEQUENCE S START WITH 100", "INSERT INTO T (ID, NAME, QTY) VALUES (1, 'a', 5)",
+                     "INSERT INTO T (ID, NAME, QTY) VALUES (2, 'b', 6)"});
+        const std::string error = ErrorOf([&] {
+            Exec(*conn, {c.trigger});
+            if (!c.statement.empty()) Exec(*conn, {c.statement});
+        });
+        if (c.answer.empty()) EXPECT_EQ("(no error)", error);
+        else EXPECT_TRUE(StartsStr(c.answer, error)) << error;
+        EXPECT_EQ(c.rows, Rows(*conn, "SELECT ID, NAME, QTY, N FROM T ORDER BY ID"));
+    }
 }
 
 // --- sessions -------------------------------------------------------------------------------------

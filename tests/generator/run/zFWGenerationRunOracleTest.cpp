@@ -690,3 +690,59 @@ TEST(GenerationRunOracle, ASqlFileRepeatsNoKeyOfTwoColumns) {
     EXPECT_EQ("10", Scalar(*check, "SELECT COUNT(*) FROM K"));
     EXPECT_EQ("2", Scalar(*check, "SELECT COUNT(*) FROM K WHERE A IS NULL AND B IS NULL"));
 }
+
+// Tables whose row triggers fill the key from a sequence (one always, one when none is given) and
+// the time of the change, as public schema scripts write them: the run into the database makes
+// every row without a failed try, and the children refer to the keys the trigger gave.
+TEST(GenerationRunOracle, RowTriggersOfTheSchemaFillTheRowsBeforeTheyAreChecked) {
+    EmulatedOracle db{{{"SCOTT", "tiger"}}};
+    auto check = EmulatedOracle::Connect("scott", "tiger");
+    RunSQLScript(check.get(),
+                 "CREATE TABLE CATEGORY (CATEGORY_ID NUMBER(10) NOT NULL PRIMARY KEY, NAME VARCHAR2(25) NOT NULL, "
+                 "LAST_UPDATE DATE NOT NULL);\r\n"
+                 "CREATE SEQUENCE CATEGORY_SEQ START WITH 3;\r\n"
+                 "CREATE OR REPLACE TRIGGER CATEGORY_BI BEFORE INSERT ON CATEGORY FOR EACH ROW\r\n"
+                 "BEGIN\r\n"
+                 "  SELECT CATEGORY_SEQ.NEXTVAL INTO :NEW.CATEGORY_ID FROM DUAL;\r\n"
+                 "  :NEW.LAST_UPDATE := current_date;\r\n"
+                 "END;\r\n"
+                 "/\r\n"
+                 "CREATE TABLE FILM (FILM_ID NUMBER(10) NOT NULL PRIMARY KEY, CATEGORY_ID NUMBER(10) NOT NULL "
+                 "REFERENCES CATEGORY (CATEGORY_ID), LAST_UPDATE DATE NOT NULL);\r\n"
+                 "CREATE SEQUENCE FILM_SEQ;\r\n"
+                 "CREATE OR REPLACE TRIGGER FILM_BIU BEFORE INSERT OR UPDATE ON FILM FOR EACH ROW\r\n"
+                 "BEGIN\r\n"
+                 "  IF :NEW.FILM_ID IS NULL THEN\r\n"
+                 "    SELECT FILM_SEQ.NEXTVAL INTO :NEW.FILM_ID FROM DUAL;\r\n"
+                 "  END IF;\r\n"
+                 "  :NEW.LAST_UPDATE := current_date;\r\n"
+                 "END;\r\n"
+                 "/\r\n");
+    RunProject p;
+    TVOREntity* category = p.Table("CATEGORY", 5);
+    TVORAttribute* id = p.Column(category, "CATEGORY_ID", "NUMBER", "10");
+    id->SetPrimaryKey(true);
+    TVORAttribute* name = p.Column(category, "NAME", "VARCHAR2", "25");
+    TVOREntity* film = p.Table("FILM", 8);
+    TVORAttribute* filmId = p.Column(film, "FILM_ID", "NUMBER", "10");
+    filmId->SetPrimaryKey(true);
+    TVORAttribute* filmCategory = p.Column(film, "CATEGORY_ID", "NUMBER", "10");
+    p.ForeignKey(id, filmCategory);
+    p.Link();
+    RunProject::Sequence(id, 1);
+    RunProject::List(name, "drama\r\ncomedy");
+    RunProject::Sequence(filmId, 1);
+    RunProject::Parent(filmCategory, "CATEGORY.CATEGORY_ID");
+    EmulatedOracle::LogOnParams(*p.project->DBParams, "scott", "tiger");
+    p.project->Settings->SetValue("RECORDSPERTRANSACTION", "3");
+    p.project->Settings->SetValue("TIMEOUTSECONDS", "30");
+    int failures = 0;
+    p.project->OnInsertFailure = [&](TFWProject*) { ++failures; };
+    TFWGenerationRun run(*p.project);
+    ASSERT_TRUE(run.Execute(RunModeDatabase));
+    EXPECT_EQ(0, failures);
+    EXPECT_EQ("5|3|7", Scalar(*check, "SELECT COUNT(*) || '|' || MIN(CATEGORY_ID) || '|' || MAX(CATEGORY_ID) FROM CATEGORY "
+                                      "WHERE LAST_UPDATE IS NOT NULL"));
+    EXPECT_EQ("8|1|8", Scalar(*check, "SELECT COUNT(*) || '|' || MIN(FILM_ID) || '|' || MAX(FILM_ID) FROM FILM F "
+                                      "WHERE EXISTS (SELECT 1 FROM CATEGORY C WHERE C.CATEGORY_ID = F.CATEGORY_ID)"));
+}
