@@ -18,7 +18,8 @@
 // trigger or a number of its own) is not checked.
 //
 // Memory, per key and row: a key of one whole number, or of two that each fit 32 bits, is kept as
-// one number in an 8-byte slot of a hash table kept between 3/8 and 3/4 full (11 to 22 bytes a
+// one number: 8 bytes in a list while the keys come in rising order (8 to 16 bytes a row, as the
+// list grows), else an 8-byte slot of a hash table kept between 3/8 and 3/4 full (11 to 22 bytes a
 // row). Any other key is kept as its text (for each column its literal, preceded by the literal's
 // length in digits and ":"; a key of one column as its literal alone) and one byte of its length in
 // a store of texts that grows by chunks, plus one 8-byte slot of such a hash table. The keys of a
