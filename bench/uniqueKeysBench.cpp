@@ -1,18 +1,17 @@
 // The cost of the keys that a SQL-file run keeps: one table K (ID a sequence, A_ID a random whole
 // number, both NUMBER(10)), emptied by the file, written with no key, with UNIQUE (ID, A_ID) and with
 // PRIMARY KEY (ID). No key ever repeats, so every row is written once; the ratio of each keyed run to
-// the run without a key is printed, with the bytes the keys took a row.
+// the run without a key is printed. The time is the processor time the run takes (user and system),
+// which a busy machine changes less than the time on the clock.
 //
 // Usage: fw_bench_unique_keys [rows] [rounds]   (1000000 rows and 3 rounds by default; the best time
 // of each run counts, and the runs take turns at going first)
-#include "bench/benchSupport.h"
 #include "bench/generationProject.h"
 #include "core/model/zConstraint.h"
 #include "generator/run/zFWGenerationRun.h"
 
 #include <sys/resource.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,9 +20,17 @@
 
 namespace {
 
-using namespace fwbench;
+using fwbench::Column;
+using fwbench::Gen;
 
 enum class KeyKind { None, TwoColumns, PrimaryKey };
+
+double ProcessorSeconds() {
+    struct rusage self {};
+    getrusage(RUSAGE_SELF, &self);
+    return static_cast<double>(self.ru_utime.tv_sec + self.ru_stime.tv_sec) +
+           static_cast<double>(self.ru_utime.tv_usec + self.ru_stime.tv_usec) / 1e6;
+}
 
 double RunTable(const std::string& folder, int rows, KeyKind kind) {
     auto project = std::make_unique<fw::TFWProject>();
@@ -52,12 +59,12 @@ double RunTable(const std::string& folder, int rows, KeyKind kind) {
     g->IntRangeTo = 999999;
     project->Settings->SetValue("RECORDSPERTRANSACTION", "10000");
     project->OutputFileName = folder + "out.sql";
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ProcessorSeconds();
     if (!project->Generate(fw::RunModeSQLFile)) {
         std::fprintf(stderr, "the run stopped\n");
         std::exit(1);
     }
-    return Seconds(start);
+    return ProcessorSeconds() - start;
 }
 
 } // namespace

@@ -20,12 +20,9 @@ const char* const OracleNumberRefused = "ORA-01438: value larger than specified 
 const char* const AccessDecimalRefused =
     "The decimal field's precision is too small to accept the numeric you attempted to add.";
 
-// The number of digits of the whole number.
-int DigitsOf(int64_t n) {
-    uint64_t u = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
-    int digits = 0;
-    for (; u != 0; u /= 10) ++digits;
-    return digits;
+// The magnitude of the whole number.
+uint64_t Magnitude(int64_t n) {
+    return n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
 }
 
 } // namespace
@@ -116,6 +113,9 @@ void TFWColumnLimits::Prepare(const TFWRowFiller& filler, const std::string& dbi
             if (type->Precision < 0 || type->Precision > length) continue;
             limit.Scale = type->Precision;
             limit.Maximum = length - type->Precision;
+            limit.Bound = 1;
+            for (int64_t k = 0; k < limit.Maximum && limit.Bound; ++k)
+                limit.Bound = limit.Bound <= UINT64_MAX / 10 ? limit.Bound * 10 : 0;
             limit.Message = oracle ? OracleNumberRefused : AccessDecimalRefused;
         } else {
             continue;
@@ -160,7 +160,8 @@ void TFWColumnLimits::Check() {
         }
         int digits = 0;
         if (type == TVarType::Integer) {
-            digits = DigitsOf(v.AsInteger());
+            if (limit.Bound == 0 || Magnitude(v.AsInteger()) < limit.Bound) continue;
+            digits = static_cast<int>(limit.Maximum) + 1;
         } else if (type == TVarType::Float) {
             char text[FloatTextSize];
             const size_t size = static_cast<size_t>(WriteFloatToStr(text, v.AsFloat()) - text);

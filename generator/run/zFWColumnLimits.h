@@ -53,6 +53,7 @@ private:
         bool Length = false; // a length (else the digits of a number)
         int64_t Maximum = 0; // the characters or bytes, or the digits before the point
         int Scale = 0;
+        uint64_t Bound = 0; // a number: 10 to the power of Maximum (0 when beyond 64 bits)
         std::string Message; // the message, or for a length its head ("... (actual: ")
         TSQLLiteralWriter Literal; // the text of a value that is no text (a length)
     };

@@ -867,6 +867,7 @@ void TFWGenerationRun::PrepareUniqueKeys(TVOREntity* table) {
         keys_.reset();
         return;
     }
+    keys_->Reserve(target_);
     if (connected_ || !keysUnreachable_.empty()) return;
     if (Emptied(table)) return;
     try {

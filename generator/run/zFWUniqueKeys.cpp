@@ -121,6 +121,12 @@ void TFWUniqueKeys::Prepare(const TFWRowFiller& filler, const std::string& dbid,
     }
 }
 
+void TFWUniqueKeys::Reserve(int64_t rows) {
+    if (rows <= 0) return;
+    for (Key& key : keys_)
+        if (key.Parts.size() <= 2) key.Numbers.ReserveRising(static_cast<size_t>(rows));
+}
+
 void TFWUniqueKeys::Bind(TDBQuery& query, const std::string& dateFormat, const std::string& timeFormat) {
     query_ = &query;
     const TVOREntity* table = filler_->Table();

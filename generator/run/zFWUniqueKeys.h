@@ -18,9 +18,9 @@
 // trigger or a number of its own) is not checked.
 //
 // Memory, per key and row: a key of one whole number, or of two that each fit 32 bits, is kept as
-// one number: 8 bytes in a list while the keys come in rising order (8 to 16 bytes a row, as the
-// list grows), else an 8-byte slot of a hash table kept between 3/8 and 3/4 full (11 to 22 bytes a
-// row). Any other key is kept as its text (for each column its literal, preceded by the literal's
+// one number: 8 bytes in a list while the keys come in rising order (room for the table's rows is
+// made at its start, and only what is written to takes memory), else an 8-byte slot of a hash table
+// kept between 3/8 and 3/4 full (11 to 22 bytes a row). Any other key is kept as its text (for each column its literal, preceded by the literal's
 // length in digits and ":"; a key of one column as its literal alone) and one byte of its length in
 // a store of texts that grows by chunks, plus one 8-byte slot of such a hash table. The keys of a
 // table are freed when the table is finished.
@@ -67,6 +67,8 @@ public:
     // literals take the run's date and time formats.
     void Bind(TDBQuery& query, const std::string& dateFormat, const std::string& timeFormat);
     bool Empty() const { return keys_.empty(); }
+    // Makes room for the keys of that many rows where they come in rising order.
+    void Reserve(int64_t rows);
     // Keeps the keys of the rows the table holds (its name as DML takes it; after Bind), read through the
     // connection, names quoted by the definition; raises when the table cannot be read.
     void ReadRows(TDBConnection& connection, const TVORDatabaseSettings* settings, const std::string& tableName);

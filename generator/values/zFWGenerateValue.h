@@ -7,6 +7,7 @@
 #include "platform/rtl/rtlStringList.h"
 #include "platform/rtl/rtlVariant.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,6 +42,9 @@ public:
     // Adds the text of the value (TVariant::AsString) without making it where it can be avoided.
     bool AddValue(const TVariant& value);
     bool Contains(std::string_view text) const;
+    // Makes room for that many whole numbers that come in rising order (at most 2^24), so that
+    // keeping them never moves those kept before.
+    void ReserveRising(size_t count) { numbers_.ReserveRising(count); }
     // Whether the whole number (as its text) is there.
     bool Contains(int64_t value) const { return numbers_.Contains(value); }
     size_t Count() const { return numbers_.Count() + dates_.Count() + textCount_; }
@@ -57,7 +61,8 @@ private:
         bool Add(int64_t value);
         bool Contains(int64_t value) const;
         size_t Count() const { return count_; }
-        size_t MemoryUsed() const { return (slots_.capacity() + rising_.capacity()) * sizeof(int64_t); }
+        size_t MemoryUsed() const { return (slots_.capacity() + rising_.size()) * sizeof(int64_t); }
+        void ReserveRising(size_t count) { rising_.reserve(std::min(count, size_t(1) << 24)); }
         void Clear();
 
     private:
