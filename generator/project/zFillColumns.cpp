@@ -138,6 +138,10 @@ TFillTypeSet GetAllowedFillTypes(const TVORAttribute* column) {
     if (g == tgDateAndTime) set |= FillTypeBit(fillRandomDate) | FillTypeBit(fillSequentialDate);
     if (g >= tgExactNumeric && g <= tgDateAndTime) set |= FillTypeBit(fillExpression);
     if (g == tgBinary) set |= FillTypeBit(fillFileFromDirectory);
+    // Oracle's RAW holds a few bytes, fewer than the files of a folder have: a unique identifier's
+    // fit (a new column's defaults take it).
+    if (g == tgBinary && StartsStr("oracle", dbid) && SameText(type->ListName, "RAW"))
+        set |= FillTypeBit(fillRandomUniqueIdentifier);
     if ((g == tgApproximateNumeric || IsExactNumericWithFraction(type)) && !autoNumber)
         set |= FillTypeBit(fillRandomNumber) | FillTypeBit(fillSequentialNumber);
     if (g == tgExactNumeric && !autoNumber) set |= FillTypeBit(fillRandomInteger);

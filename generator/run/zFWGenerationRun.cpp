@@ -18,6 +18,7 @@
 #include "db/zSQLUtils.h"
 #include "generator/project/zFWProject.h"
 #include "generator/project/zFWUtils.h"
+#include "generator/run/zFWColumnLimits.h"
 #include "generator/run/zFWUniqueKeys.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
@@ -740,7 +741,12 @@ void TFWGenerationRun::FillTable(TVOREntity* table, int number, int count) {
         throw;
     }
     // (before the INSERT is bound: it may connect the run)
-    if (mode_ == RunModeSQLFile) PrepareUniqueKeys(table);
+    if (mode_ == RunModeSQLFile) {
+        limits_ = std::make_unique<TFWColumnLimits>();
+        limits_->Prepare(*filler_, project_.DataDictionary->GetDBID(), OwnerOf(table));
+        if (limits_->Empty()) limits_.reset();
+        PrepareUniqueKeys(table);
+    }
 
     TVORNamedObjectsList columns;
     for (const TFWColumnState& c : filler_->Columns)
@@ -752,6 +758,7 @@ void TFWGenerationRun::FillTable(TVOREntity* table, int number, int count) {
     query_->PrepareParamTypes();
     filler_->BindParams(*query_);
     if (mode_ == RunModeSQLFile) PrepareFileStatement();
+    if (limits_) limits_->Bind(*query_);
     if (keys_) ReadUniqueKeys(table);
 
     j_ = 0;
@@ -776,6 +783,7 @@ void TFWGenerationRun::FillTable(TVOREntity* table, int number, int count) {
         if (!text.empty()) RunOrWriteScript(text + Terminator());
     }
     filler_->Free();
+    limits_.reset();
     keys_.reset();
     if (mode_ == RunModeSQLFile) WriteText("\r\n\r\n\r\n");
     inTable_ = false;
@@ -841,20 +849,25 @@ bool TFWGenerationRun::Emptied(const TVOREntity* table) const {
     return std::find(emptied_.begin(), emptied_.end(), table) != emptied_.end();
 }
 
-// The keys of more than one column of the table. For a table that the run does not empty, the run
-// reads the keys of the rows it holds through its connection, which it connects for them here, before
-// the table's INSERT is bound, when it has not connected yet (and not again once that failed).
-void TFWGenerationRun::PrepareUniqueKeys(TVOREntity* table) {
-    keys_ = std::make_unique<TFWUniqueKeys>();
+std::string TFWGenerationRun::OwnerOf(const TVOREntity* table) const {
     std::string owner = table->SchemaName;
     if (owner.empty() && project_.DBParams) owner = project_.DBParams->GetValue("SCHEMANAME");
     if (owner.empty() && project_.DBParams) owner = project_.DBParams->GetValue("USERNAME");
     if (table->SchemaName.empty()) owner = UpperCase(owner);
-    keys_->Prepare(*filler_, project_.DataDictionary->GetDBID(), owner);
+    return owner;
+}
+
+// The keys of the table. For a table that the run does not empty, the run
+// reads the keys of the rows it holds through its connection, which it connects for them here, before
+// the table's INSERT is bound, when it has not connected yet (and not again once that failed).
+void TFWGenerationRun::PrepareUniqueKeys(TVOREntity* table) {
+    keys_ = std::make_unique<TFWUniqueKeys>();
+    keys_->Prepare(*filler_, project_.DataDictionary->GetDBID(), OwnerOf(table));
     if (keys_->Empty()) {
         keys_.reset();
         return;
     }
+    keys_->Reserve(target_);
     if (connected_ || !keysUnreachable_.empty()) return;
     if (Emptied(table)) return;
     try {
@@ -896,9 +909,11 @@ void TFWGenerationRun::OneRow(TVOREntity* table) {
         if (mode_ == RunModeDatabase) {
             query_->ExecSQL();
         } else {
+            if (limits_) limits_->Check();
             if (keys_) keys_->Check();
             WriteFileStatement();
             if (keys_) keys_->Keep();
+            filler_->RecordValues();
         }
         ++j_;
         const uint64_t now = Now();

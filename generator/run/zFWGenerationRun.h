@@ -28,8 +28,9 @@
 // run). A run that ends before all its rows are made (cancelled, timed out, or ended by an
 // exception) logs the tables that it emptied and did not fill again (EmptiedNotRefilledMessage).
 //
-// A SQL-file run refuses a row that repeats the values of a key of more than one column, as the
-// database would, with the database's message (zFWUniqueKeys.h), and that row fails like any other.
+// A SQL-file run refuses a row that repeats the values of a key of the table (zFWUniqueKeys.h), or
+// holds a value that its column cannot hold (zFWColumnLimits.h), as the database would, with the
+// database's message, and that row fails like any other.
 //
 // A failed row is logged with the message, " SQL: " and the statement with its values, and tried
 // again with fresh values; the table's result keeps each message once with its count. A database
@@ -70,6 +71,7 @@ namespace fw {
 class TDBConnection;
 class TDBQuery;
 class TFWProject;
+class TFWColumnLimits;
 class TFWUniqueKeys;
 class TVORAttribute;
 class TVOREntity;
@@ -323,9 +325,14 @@ private:
     std::unique_ptr<TFWTriggerJournal> journal_;
     std::vector<TFWJournalTrigger> journalTriggers_;
 
-    // the keys of more than one column of the table a SQL-file run fills (nil in a run into the
+    // the keys of the table a SQL-file run fills (nil in a run into the
     // database, which refuses repeated keys itself)
     void PrepareUniqueKeys(TVOREntity* table);
+    // The schema that holds the table, as the database names it in its messages.
+    std::string OwnerOf(const TVOREntity* table) const;
+    // the values the columns of the table a SQL-file run fills cannot hold (nil in a run into the
+    // database, or when no column has such limits)
+    std::unique_ptr<TFWColumnLimits> limits_;
     void ReadUniqueKeys(TVOREntity* table);
     std::unique_ptr<TFWUniqueKeys> keys_;
     std::string keysUnreachable_; // why the connection for them failed: it is not tried again

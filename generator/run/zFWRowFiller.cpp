@@ -638,7 +638,7 @@ void TFWRowFiller::FillRow(bool retry) {
         const std::string& text = c.LastValue.StringRef();
         if (text.size() > 4 && std::memchr(text.data(), '"', text.size())) ResolveDateFunctions(static_cast<int>(i));
     }
-    if (mode_ == RunModeSQLFile || mode_ == RunModePreview) RecordValues();
+    if (mode_ == RunModePreview) RecordValues();
 }
 
 void TFWRowFiller::FillColumn(int index, bool retry, bool failedRetry) {
@@ -707,12 +707,21 @@ void TFWRowFiller::FillColumn(int index, bool retry, bool failedRetry) {
             }
         } else {
             if (!retry) ++c.RunPosition;
+            // A column that reads recorded values where an earlier column of the same source
+            // stands (the columns of one foreign key) follows it also while keeping its value, as
+            // the columns sharing a query do: their values always come from one row.
+            bool moved = false;
+            if (c.FromRecordedValues && c.QueryOwner >= 0 && c.QueryOwner != index) {
+                const int at = Columns[c.QueryOwner].Cursor;
+                moved = at != c.Cursor;
+                c.Cursor = at;
+            }
             // A query that only this column moves still stands on the row its number, date or
             // other value that is no text (no date function resolved in it) came from; a recorded
             // whole number is read at the same place again.
             const bool unchanged =
                 (c.SoleReader && c.TypeGroup != tgBinary && c.LastValue.Type() != TVarType::String) ||
-                (c.RecordedNumbers && c.LastValue.Type() == TVarType::Integer);
+                (c.RecordedNumbers && c.LastValue.Type() == TVarType::Integer && !moved);
             if (c.NeedsSource && !c.LastValue.IsNull() && !c.LastValue.IsEmpty() && !unchanged)
                 ReadSourceValue(index);
             else

@@ -214,6 +214,10 @@ public:
     // retry failed too, every column makes a new value. Raises "Field: <column> <message>" for a
     // column whose value cannot be made.
     void FillRow(bool retry);
+    // Records the row's values for the later tables that read them: a run that writes SQL calls it
+    // once the row is in the file, so that a row that failed is never read; a preview records each
+    // row it fills.
+    void RecordValues();
     // Frees every query and the column states.
     void Free();
 
@@ -236,7 +240,6 @@ private:
     void SetItemValue(TFWColumnState& c, int position, const std::string& text);
     void ResolveDateFunctions(int index);
     void PrepareRecording();
-    void RecordValues();
 
     TFWProject& project_;
     TFWRunSources& sources_;

@@ -13,6 +13,7 @@
 #include "platform/sqlite/sqliteConnection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <sqlite3.h>
@@ -39,7 +40,7 @@ struct KeyDefinition {
 void CollectKeys(TVOREntity* table, const std::string& dbid, std::vector<KeyDefinition>& keys) {
     std::set<std::vector<const TVORAttribute*>> known; // the columns of each key, sorted
     auto add = [&](const std::string& name, const std::vector<const TVORAttribute*>& columns, bool ignoreCase) {
-        if (columns.size() < 2) return;
+        if (columns.empty()) return;
         for (const TVORAttribute* column : columns)
             if (!column) return;
         std::vector<const TVORAttribute*> sorted = columns;
@@ -100,7 +101,7 @@ void TFWUniqueKeys::Prepare(const TFWRowFiller& filler, const std::string& dbid,
     CollectKeys(table, dbid, definitions);
     for (const KeyDefinition& definition : definitions) {
         Key key;
-        key.Used = TFWUsedValues(definition.IgnoreCase);
+        key.Texts = TFWUsedValues(definition.IgnoreCase);
         std::vector<std::string> names;
         for (const TVORAttribute* column : definition.Columns) {
             const auto state = std::find_if(filler.Columns.begin(), filler.Columns.end(), [&](const TFWColumnState& c) {
@@ -120,6 +121,12 @@ void TFWUniqueKeys::Prepare(const TFWRowFiller& filler, const std::string& dbid,
     }
 }
 
+void TFWUniqueKeys::Reserve(int64_t rows) {
+    if (rows <= 0) return;
+    for (Key& key : keys_)
+        if (key.Parts.size() <= 2) key.Numbers.ReserveRising(static_cast<size_t>(rows));
+}
+
 void TFWUniqueKeys::Bind(TDBQuery& query, const std::string& dateFormat, const std::string& timeFormat) {
     query_ = &query;
     const TVOREntity* table = filler_->Table();
@@ -132,24 +139,86 @@ void TFWUniqueKeys::Bind(TDBQuery& query, const std::string& dateFormat, const s
         }
 }
 
-template <typename ValueOf> void TFWUniqueKeys::MakeText(Key& key, const ValueOf& value) {
-    key.Text.clear();
+bool TFWUniqueKeys::WholeNumberOf(const Part& part, const TVariant& value, int64_t& number) {
+    if (part.Literal.WritesWholeNumbersAsDigits()) {
+        if (value.Type() == TVarType::Integer) {
+            number = value.AsInteger();
+            return true;
+        }
+        if (value.Type() == TVarType::Float) {
+            // (whole numbers up to 2^53 are exact as doubles)
+            const double d = value.AsFloat();
+            if (d >= -9007199254740992.0 && d <= 9007199254740992.0 && d == std::trunc(d)) {
+                number = static_cast<int64_t>(d);
+                return true;
+            }
+        }
+    }
+    literal_.clear();
+    part.Literal.Append(value, true, literal_);
+    return PlainWholeNumber(literal_, number);
+}
+
+template <typename ValueOf> void TFWUniqueKeys::MakeKey(Key& key, const ValueOf& value) {
+    const size_t count = key.Parts.size();
+    bool numbers = count <= 2;
+    int64_t first = 0, second = 0;
+    for (size_t k = 0; k < count && numbers; ++k) {
+        const TVariant& v = value(k);
+        numbers = !v.IsNull() && WholeNumberOf(key.Parts[k], v, k == 0 ? first : second);
+    }
+    if (numbers && count == 1) {
+        key.RowForm = Key::Number;
+        key.RowNumber = first;
+        return;
+    }
+    if (numbers && count == 2 && first == static_cast<int32_t>(first) && second == static_cast<int32_t>(second)) {
+        key.RowForm = Key::Number;
+        key.RowNumber = static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32 |
+                                             static_cast<uint32_t>(second));
+        return;
+    }
+    // each column as the length of its literal, ":" and the literal, a NULL as "-"; one column as
+    // its literal alone
+    key.RowText.clear();
     size_t nulls = 0;
-    for (size_t k = 0; k < key.Parts.size(); ++k) {
-        // each column as the length of its literal, ":" and the literal; a NULL as "-"
+    for (size_t k = 0; k < count; ++k) {
         const TVariant& v = value(k);
         if (v.IsNull()) {
             ++nulls;
-            key.Text += '-';
+            key.RowText += '-';
             continue;
         }
-        literal_.clear();
-        key.Parts[k].Literal.Append(v, true, literal_);
-        key.Text += IntToStr(static_cast<int64_t>(literal_.size()));
-        key.Text += ':';
-        key.Text += literal_;
+        int64_t n = 0;
+        if (WholeNumberOf(key.Parts[k], v, n)) AssignIntToStr(literal_, n);
+        if (count == 1) {
+            key.RowText = literal_;
+            break;
+        }
+        key.RowText += IntToStr(static_cast<int64_t>(literal_.size()));
+        key.RowText += ':';
+        key.RowText += literal_;
     }
-    key.Skip = allNullsOnly_ ? nulls == key.Parts.size() : nulls > 0;
+    const bool skip = allNullsOnly_ ? nulls == count : nulls > 0;
+    key.RowForm = skip ? Key::Skip : Key::Text;
+}
+
+bool TFWUniqueKeys::Holds(const Key& key) {
+    switch (key.RowForm) {
+    case Key::Number:
+        return key.Numbers.Contains(key.RowNumber);
+    case Key::Text:
+        return key.Texts.Contains(key.RowText);
+    default:
+        return false;
+    }
+}
+
+void TFWUniqueKeys::Add(Key& key) {
+    if (key.RowForm == Key::Number)
+        key.Numbers.Add(key.RowNumber);
+    else if (key.RowForm == Key::Text)
+        key.Texts.Add(key.RowText);
 }
 
 void TFWUniqueKeys::ReadRows(TDBConnection& connection, const TVORDatabaseSettings* settings,
@@ -172,8 +241,8 @@ void TFWUniqueKeys::ReadRows(TDBConnection& connection, const TVORDatabaseSettin
         for (; !query->Eof(); query->Next()) {
             for (size_t k = 0; k < values.size(); ++k)
                 query->GetFieldValue(&set->Fields(static_cast<int>(k)), values[k]);
-            MakeText(key, [&](size_t k) -> const TVariant& { return values[k]; });
-            if (!key.Skip) key.Used.Add(key.Text);
+            MakeKey(key, [&](size_t k) -> const TVariant& { return values[k]; });
+            Add(key);
         }
         query->Close();
     }
@@ -181,21 +250,20 @@ void TFWUniqueKeys::ReadRows(TDBConnection& connection, const TVORDatabaseSettin
 
 void TFWUniqueKeys::Check() {
     for (Key& key : keys_) {
-        MakeText(key, [&](size_t k) -> const TVariant& { return query_->ParamValueOf(key.Parts[k].Param, value_); });
-        if (!key.Skip && key.Used.Contains(key.Text))
+        MakeKey(key, [&](size_t k) -> const TVariant& { return query_->ParamValueOf(key.Parts[k].Param, value_); });
+        if (Holds(key))
             throw EDatabaseError(key.Message, SQLITE_CONSTRAINT, SQLITE_CONSTRAINT_UNIQUE, TDBErrorCategory::Constraint);
     }
 }
 
 void TFWUniqueKeys::Keep() {
-    for (Key& key : keys_)
-        if (!key.Skip) key.Used.Add(key.Text);
+    for (Key& key : keys_) Add(key);
 }
 
 size_t TFWUniqueKeys::MemoryUsed() const {
     size_t bytes = 0;
     for (const Key& key : keys_)
-        bytes += key.Used.MemoryUsed();
+        bytes += key.Texts.MemoryUsed() + key.Numbers.MemoryUsed();
     return bytes;
 }
 

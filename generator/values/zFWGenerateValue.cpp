@@ -85,7 +85,11 @@ void MakeValue(const TFWGeneratorSettings& g, const TVORDataType* type, const st
         value.SetText(GenerateRowID(random));
         break;
     case fillRandomUniqueIdentifier:
-        value.SetText(GenerateGUID(random));
+        // (a binary column takes the identifier's bytes)
+        if (type && type->GetTypeGroup() == tgBinary)
+            value = TVariant::FromBytes(GenerateIdentifierBytes(type, random));
+        else
+            value.SetText(GenerateGUID(random));
         break;
     case fillRandomGeometry:
         value = MakeGeometry(type, dbid, random);
@@ -254,17 +258,6 @@ uint64_t MixNumber(int64_t value) {
     return x ^ (x >> 31);
 }
 
-// The number a text stands for when it is a whole number in its plain decimal form.
-bool PlainWholeNumber(std::string_view text, int64_t& value) {
-    if (text.empty() || text.size() > 20) return false;
-    const size_t first = text[0] == '-' ? 1 : 0;
-    if (first >= text.size() || text[first] < '0' || text[first] > '9') return false;
-    if (text[first] == '0' && (text.size() > first + 1 || first == 1)) return false;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end;
-}
-
 // The number that stands for a date-time text: its 14 digits (and 3 of milliseconds, when
 // written) and whether the milliseconds were written.
 int64_t DateTimeKey(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute, int64_t second,
@@ -295,6 +288,16 @@ bool DateTimeTextKey(std::string_view text, int64_t& key) {
 
 } // namespace
 
+bool PlainWholeNumber(std::string_view text, int64_t& value) {
+    if (text.empty() || text.size() > 20) return false;
+    const size_t first = text[0] == '-' ? 1 : 0;
+    if (first >= text.size() || text[first] < '0' || text[first] > '9') return false;
+    if (text[first] == '0' && (text.size() > first + 1 || first == 1)) return false;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
 bool TFWUsedValues::TNumberSet::Add(int64_t value) {
     if (value == FreeNumber) {
         if (hasFreeMarkValue_) return false;
@@ -302,13 +305,20 @@ bool TFWUsedValues::TNumberSet::Add(int64_t value) {
         ++count_;
         return true;
     }
-    if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
+    if (rising_.empty() || value > rising_.back()) {
+        rising_.push_back(value);
+        ++count_;
+        return true;
+    }
+    if (std::binary_search(rising_.begin(), rising_.end(), value)) return false;
+    if ((hashed_ + 1) * 4 > slots_.size() * 3) Grow();
     const size_t mask = slots_.size() - 1;
     for (size_t i = MixNumber(value) & mask;; i = (i + 1) & mask) {
         if (slots_[i] == value) return false;
         if (slots_[i] == FreeNumber) {
             slots_[i] = value;
             ++count_;
+            ++hashed_;
             return true;
         }
     }
@@ -316,6 +326,8 @@ bool TFWUsedValues::TNumberSet::Add(int64_t value) {
 
 bool TFWUsedValues::TNumberSet::Contains(int64_t value) const {
     if (value == FreeNumber) return hasFreeMarkValue_;
+    if (rising_.empty() || value > rising_.back()) return false;
+    if (std::binary_search(rising_.begin(), rising_.end(), value)) return true;
     if (slots_.empty()) return false;
     const size_t mask = slots_.size() - 1;
     for (size_t i = MixNumber(value) & mask;; i = (i + 1) & mask) {
@@ -338,7 +350,9 @@ void TFWUsedValues::TNumberSet::Grow() {
 }
 
 void TFWUsedValues::TNumberSet::Clear() {
+    std::vector<int64_t>().swap(rising_);
     std::vector<int64_t>().swap(slots_);
+    hashed_ = 0;
     hasFreeMarkValue_ = false;
     count_ = 0;
 }

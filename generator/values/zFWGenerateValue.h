@@ -7,6 +7,7 @@
 #include "platform/rtl/rtlStringList.h"
 #include "platform/rtl/rtlVariant.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +26,10 @@ namespace fw {
 // hh:nn:ss.zzz" (digits) as a number made of its digits, so a date-time value needs no text;
 // every other text folded to upper case in an arena of chunks. All three are found through
 // open-addressing tables of 8-byte slots.
+// The number a text stands for when it is a whole number in its plain decimal form ("0", "42",
+// "-7"; no sign "+", no leading zero): the text is then exactly that number's digits.
+bool PlainWholeNumber(std::string_view text, int64_t& value);
+
 class TFWUsedValues {
 public:
     explicit TFWUsedValues(bool ignoreCase = true) : ignoreCase_(ignoreCase) {}
@@ -37,26 +42,36 @@ public:
     // Adds the text of the value (TVariant::AsString) without making it where it can be avoided.
     bool AddValue(const TVariant& value);
     bool Contains(std::string_view text) const;
+    // Makes room for that many whole numbers that come in rising order (at most 2^24), so that
+    // keeping them never moves those kept before.
+    void ReserveRising(size_t count) { numbers_.ReserveRising(count); }
+    // Whether the whole number (as its text) is there.
+    bool Contains(int64_t value) const { return numbers_.Contains(value); }
     size_t Count() const { return numbers_.Count() + dates_.Count() + textCount_; }
     void Clear();
     // The bytes held (tables and arena), for tests of the cost per value.
     size_t MemoryUsed() const;
 
 private:
-    // A set of 64-bit whole numbers.
+    // A set of 64-bit whole numbers. Numbers that come in rising order (a sequence, the keys of
+    // rows numbered in turn) are kept in that order, one after the other, and need no hashing: a
+    // number above the last of them is none of the set's. Any other number goes into a hash table.
     class TNumberSet {
     public:
         bool Add(int64_t value);
         bool Contains(int64_t value) const;
         size_t Count() const { return count_; }
-        size_t MemoryUsed() const { return slots_.capacity() * sizeof(int64_t); }
+        size_t MemoryUsed() const { return (slots_.capacity() + rising_.size()) * sizeof(int64_t); }
+        void ReserveRising(size_t count) { rising_.reserve(std::min(count, size_t(1) << 24)); }
         void Clear();
 
     private:
         void Grow();
-        std::vector<int64_t> slots_; // the lowest 64-bit number marks a free slot
+        std::vector<int64_t> rising_; // in rising order; every number of slots_ is below the last
+        std::vector<int64_t> slots_;  // the lowest 64-bit number marks a free slot
         bool hasFreeMarkValue_ = false; // that number itself was added
         size_t count_ = 0;
+        size_t hashed_ = 0; // the numbers in slots_
     };
 
     // The text as the store compares it: folded into folded_, or the text itself for a store that

@@ -266,6 +266,19 @@ std::string GenerateGUID(TRandomSource& random) {
     return text;
 }
 
+std::string GenerateIdentifierBytes(const TVORDataType* type, TRandomSource& random) {
+    int64_t count = 16;
+    if (type) {
+        const int64_t length = StrToInt64Def(Trim(type->Length), 0);
+        if (length > 0 && length < count) count = length;
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(count));
+    for (int64_t i = 0; i < count; ++i)
+        bytes += static_cast<char>(random.Below(256));
+    return bytes;
+}
+
 std::string GenerateMACAddress(TRandomSource& random) {
     std::string text;
     text.reserve(17);

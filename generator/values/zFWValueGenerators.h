@@ -65,6 +65,9 @@ TDateTime IncrementDateTime(int intervalType, int64_t n, TDateTime dt);
 
 std::string GenerateRowID(TRandomSource& random);
 std::string GenerateGUID(TRandomSource& random);
+// The bytes of a unique identifier for a binary column of the type: 16 random bytes, or as many as
+// its length when that is shorter.
+std::string GenerateIdentifierBytes(const TVORDataType* type, TRandomSource& random);
 std::string GenerateMACAddress(TRandomSource& random);
 std::string GenerateIPAddress(TRandomSource& random);
 std::string GenerateMSSQLGeometry(TRandomSource& random);

@@ -151,3 +151,107 @@ TEST_F(RealSchemaRun, ASqlFileKeepsTheKeysOfTwoColumnsUnique) {
     EXPECT_EQ("100", Value("SELECT COUNT(*) FROM (SELECT DISTINCT A_ID, B_ID FROM C)"));
     EXPECT_EQ("100", Value("SELECT COUNT(*) FROM (SELECT DISTINCT WAREHOUSE_ID, PRODUCT_ID FROM STOCK)"));
 }
+
+// A foreign key of two columns in a SQL file: C's two parent fields each keep their value for one
+// to three rows on their own (the defaults of a foreign key that is not the primary key), yet every
+// row of C takes both from one row of P, so the file loads into the empty schema without ORA-02291.
+TEST_F(RealSchemaRun, ASqlFileTakesTheColumnsOfAForeignKeyFromOneParentRow) {
+    const std::string schema = "CREATE TABLE P (A NUMBER(6) NOT NULL, B NUMBER(6) NOT NULL, PRIMARY KEY (A, B));\n"
+                               "CREATE TABLE C (ID NUMBER(6) PRIMARY KEY, A NUMBER(6) NOT NULL, B NUMBER(6) NOT NULL,\n"
+                               "  FOREIGN KEY (A, B) REFERENCES P);\n";
+    const std::string sql = dir_ + "pc.sql";
+    {
+        fwtest::ToolDatabase db;
+        db.RunScript(schema);
+        std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(100);
+        for (const char* column : {"A", "B"}) {
+            const TFWAttributeGenerator& g = fwtest::GeneratorOf(*project, "C", column);
+            EXPECT_EQ(fillParentField, g.FillType) << column;
+            EXPECT_EQ(3, g.UseSameValueTo) << column;
+        }
+        const std::string file = fwtest::SaveProject(*project, dir_ + "pc.fwp");
+        const fwtest::ProgramResult r = fwtest::RunFw({"-file", file, "-ot", "SQL", "-of", sql});
+        ASSERT_EQ(0, r.status) << r.output;
+    }
+    fwtest::ToolDatabase empty;
+    empty.RunScript(schema);
+    const fwtest::ProgramResult load = empty.Tool({"run", "SAMPLE", sql});
+    EXPECT_EQ(std::string::npos, load.output.find("ORA-02291")) << load.output;
+    EXPECT_EQ("100", Value("SELECT COUNT(*) FROM P"));
+    EXPECT_EQ("100", Value("SELECT COUNT(*) FROM C"));
+    EXPECT_EQ("0", Value("SELECT COUNT(*) FROM C WHERE NOT EXISTS (SELECT 1 FROM P WHERE P.A = C.A AND P.B = C.B)"));
+}
+
+// Kept tables with keys of one column: T's primary key and U's unique CODE hold 1 to 50, and the
+// run adds 40 rows of "Random integer" from 1 to 100 to each, into a SQL file. A row that repeats a
+// value the table holds fails as the database fails it and is counted, and the row is made again:
+// the file loads into that database without a failure.
+TEST_F(RealSchemaRun, ASqlFileRepeatsNoValueOfAKeyOfOneColumnThatAKeptTableHolds) {
+    fwtest::ToolDatabase db;
+    std::string script = "CREATE TABLE T (ID NUMBER(6) PRIMARY KEY);\n"
+                         "CREATE TABLE U (CODE NUMBER(6) CONSTRAINT U_CODE UNIQUE);\n";
+    for (int i = 1; i <= 50; ++i)
+        script += "INSERT INTO T (ID) VALUES (" + std::to_string(i) + ");\nINSERT INTO U (CODE) VALUES (" +
+                  std::to_string(i) + ");\n";
+    db.RunScript(script + "COMMIT;\n");
+    std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(40);
+    for (const auto& [table, column] : {std::pair<const char*, const char*>{"T", "ID"}, {"U", "CODE"}}) {
+        TFWAttributeGenerator& g = fwtest::GeneratorOf(*project, table, column);
+        g.FillType = fillRandomInteger;
+        g.IntRangeFrom = 1;
+        g.IntRangeTo = 100;
+        g.NullFillFactor = 0;
+    }
+    const std::string file = fwtest::SaveProject(*project, dir_ + "tu.fwp");
+    const std::string sql = dir_ + "tu.sql";
+    const fwtest::ProgramResult r = fwtest::RunFw({"-file", file, "-ot", "SQL", "-of", sql});
+    ASSERT_EQ(0, r.status) << r.output;
+    EXPECT_NE(std::string::npos, r.output.find("  Failure: ORA-00001: unique constraint (SAMPLE.U_CODE) violated SQL: "))
+        << r.output;
+    const std::string summary = "Summary: 80 rows generated, ";
+    const size_t at = r.output.find(summary);
+    ASSERT_NE(std::string::npos, at) << r.output;
+    EXPECT_GT(std::stoi(r.output.substr(at + summary.size())), 0) << r.output;
+
+    const fwtest::ProgramResult load = db.Tool({"run", "SAMPLE", sql});
+    EXPECT_EQ(std::string::npos, load.output.find("ORA-00001")) << load.output;
+    EXPECT_EQ("90", Value("SELECT COUNT(DISTINCT ID) FROM T"));
+    EXPECT_EQ("90", Value("SELECT COUNT(DISTINCT CODE) FROM U"));
+}
+
+// A RAW(16) column: a new project fills it with unique identifiers, which fit, into the database
+// and into a SQL file that loads. Files longer than the column fail every row of a SQL file as they
+// fail in the database, with the database's message, until the time-out.
+TEST_F(RealSchemaRun, ARawColumnGetsValuesThatFitAndASqlFileFailsThoseThatDoNot) {
+    const std::string schema = "CREATE TABLE R (ID NUMBER(6) PRIMARY KEY, V RAW(16) NOT NULL);\n";
+    fwtest::ToolDatabase db;
+    db.RunScript(schema);
+    std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(20);
+    EXPECT_EQ(fillRandomUniqueIdentifier, fwtest::GeneratorOf(*project, "R", "V").FillType);
+    const std::string file = fwtest::SaveProject(*project, dir_ + "r.fwp");
+    const std::string sql = dir_ + "r.sql";
+    fwtest::ProgramResult r = fwtest::RunFw({"-file", file, "-ot", "SQL", "-of", sql});
+    ASSERT_EQ(0, r.status) << r.output;
+
+    const std::string folder = fwtest::MakeTempDir("rawfiles");
+    fwtest::WriteFile(folder + "a.bin", std::string(17, 'a'));
+    fwtest::WriteFile(folder + "b.bin", std::string(58, 'b'));
+    TFWAttributeGenerator& g = fwtest::GeneratorOf(*project, "R", "V");
+    g.FillType = fillFileFromDirectory;
+    g.RandomFileFolder = folder;
+    project->Settings->SetValue("TIMEOUTSECONDS", "1");
+    const fwtest::ProgramResult files =
+        fwtest::RunFw({"-file", fwtest::SaveProject(*project, dir_ + "files.fwp"), "-ot", "SQL", "-of", dir_ + "files.sql"});
+    EXPECT_EQ(254, files.status) << files.output;
+    EXPECT_NE(std::string::npos,
+              files.output.find("ORA-12899: value too large for column \"SAMPLE\".\"R\".\"V\" (actual: "))
+        << files.output;
+
+    r = fwtest::RunFw({"-file", file});
+    ASSERT_EQ(0, r.status) << r.output;
+    EXPECT_EQ("20", Value("SELECT COUNT(DISTINCT V) FROM R"));
+    fwtest::ToolDatabase empty;
+    empty.RunScript(schema);
+    empty.Tool({"run", "SAMPLE", sql});
+    EXPECT_EQ("20", Value("SELECT COUNT(DISTINCT V) FROM R"));
+}

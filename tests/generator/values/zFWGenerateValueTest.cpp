@@ -329,3 +329,33 @@ TEST(GenerateValue, ListCursorsInEachSelectionMode) {
     AdvanceListCursor(cursor, 0, "Random", random);
     EXPECT_EQ(0, cursor);
 }
+
+// Numbers that come in rising order (kept one after the other) and in any other order (hashed),
+// mixed: each is found, once, whichever way it was kept; a rising sequence takes at most 16 bytes a
+// number.
+TEST(GenerateValue, UsedNumbersInAnyOrderAreEachFoundOnce) {
+    TFWUsedValues used;
+    for (int64_t i = 0; i < 1000; i += 2)
+        ASSERT_TRUE(used.Add(i)) << i;
+    for (int64_t i = 999; i > 0; i -= 2)
+        ASSERT_TRUE(used.Add(i)) << i;
+    ASSERT_TRUE(used.Add(int64_t(5000)));
+    for (int64_t i = -2; i <= 1001; ++i)
+        EXPECT_EQ(i >= 0 && i < 1000, used.Contains(i)) << i;
+    EXPECT_TRUE(used.Contains("5000"));
+    EXPECT_FALSE(used.Add(int64_t(5000)));
+    EXPECT_TRUE(used.Add(int64_t(1000)));
+    EXPECT_FALSE(used.Add("1000"));
+    EXPECT_TRUE(used.Add(std::numeric_limits<int64_t>::min()));
+    EXPECT_TRUE(used.Add(std::numeric_limits<int64_t>::max()));
+    EXPECT_FALSE(used.Add(std::numeric_limits<int64_t>::max()));
+    EXPECT_EQ(1004u, used.Count());
+
+    TFWUsedValues sequence;
+    const int64_t count = 100000;
+    for (int64_t i = 1; i <= count; ++i)
+        ASSERT_TRUE(sequence.Add(i * 3));
+    for (int64_t i = 1; i <= count; ++i)
+        ASSERT_FALSE(sequence.Add(i * 3));
+    EXPECT_LE(sequence.MemoryUsed(), size_t(count) * 16);
+}

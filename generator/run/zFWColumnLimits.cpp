@@ -1,0 +1,178 @@
+#include "generator/run/zFWColumnLimits.h"
+
+#include "core/definitions/zERDTypes.h"
+#include "core/model/zAttribute.h"
+#include "core/model/zDatatype.h"
+#include "core/model/zEntity.h"
+#include "core/text/zStringUtils.h"
+#include "db/zDBDrivers.h"
+#include "db/zDBQuery.h"
+#include "generator/run/zFWRowFiller.h"
+#include "platform/rtl/rtlStrings.h"
+
+#include <sqlite3.h>
+
+namespace fw {
+
+namespace {
+
+const char* const OracleNumberRefused = "ORA-01438: value larger than specified precision allowed for this column";
+const char* const AccessDecimalRefused =
+    "The decimal field's precision is too small to accept the numeric you attempted to add.";
+
+// The magnitude of the whole number.
+uint64_t Magnitude(int64_t n) {
+    return n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+}
+
+} // namespace
+
+int WholeDigitsAtScale(std::string_view text, int scale) {
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n && text[i] == ' ') ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    std::string digits;
+    long point = -1;
+    for (; i < n; ++i) {
+        if (text[i] >= '0' && text[i] <= '9')
+            digits += text[i];
+        else if (text[i] == '.' && point < 0)
+            point = static_cast<long>(digits.size());
+        else
+            break;
+    }
+    if (digits.empty()) return -1;
+    if (point < 0) point = static_cast<long>(digits.size());
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negative = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+        long exponent = 0;
+        const size_t start = i;
+        for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i)
+            if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
+        if (i == start) return -1;
+        point += negative ? -exponent : exponent;
+    }
+    while (i < n && text[i] == ' ') ++i;
+    if (i != n) return -1;
+    // digits from the first that is not 0; point: how many of them stand before the point
+    size_t lead = 0;
+    while (lead < digits.size() && digits[lead] == '0') ++lead;
+    digits.erase(0, lead);
+    point -= static_cast<long>(lead);
+    if (digits.empty()) return 0;
+    const long keep = point + scale; // the digits kept at the scale
+    if (keep < 0) return 0;
+    if (keep < static_cast<long>(digits.size())) {
+        const bool up = digits[static_cast<size_t>(keep)] >= '5';
+        digits.resize(static_cast<size_t>(keep));
+        if (up) {
+            long k = keep - 1;
+            while (k >= 0 && digits[static_cast<size_t>(k)] == '9') digits[static_cast<size_t>(k--)] = '0';
+            if (k < 0) {
+                digits.insert(0, "1");
+                ++point;
+            } else {
+                ++digits[static_cast<size_t>(k)];
+            }
+        } else if (digits.find_first_not_of('0') == std::string::npos) {
+            return 0;
+        }
+    }
+    return point > 0 ? static_cast<int>(point) : 0;
+}
+
+void TFWColumnLimits::Prepare(const TFWRowFiller& filler, const std::string& dbid, const std::string& owner) {
+    limits_.clear();
+    filler_ = &filler;
+    query_ = nullptr;
+    const bool oracle = StartsWithText(dbid, "oracle");
+    const bool access = StartsWithText(dbid, "msaccess");
+    if (!oracle && !access) return;
+    const TVOREntity* table = filler.Table();
+    for (size_t i = 0; i < filler.Columns.size(); ++i) {
+        const TFWColumnState& c = filler.Columns[i];
+        const TVORDataType* type = c.Column && c.FillType != fillNone ? c.Column->GetDataType() : nullptr;
+        if (!type) continue;
+        const int64_t length = StrToInt64Def(Trim(type->Length), 0);
+        if (length <= 0) continue;
+        const uint8_t group = type->GetTypeGroup();
+        Limit limit;
+        limit.Column = c.Column;
+        limit.State = i;
+        if (oracle && (group == tgString || group == tgBinary)) {
+            limit.Length = true;
+            limit.Maximum = length;
+            limit.Message = "ORA-12899: value too large for column \"" + owner + "\".\"" +
+                            (table ? table->GetName() : std::string()) + "\".\"" + c.Column->GetName() +
+                            "\" (actual: ";
+        } else if (group == tgExactNumeric &&
+                   (oracle || SameText(type->ListName, "DECIMAL"))) {
+            if (type->Precision < 0 || type->Precision > length) continue;
+            limit.Scale = type->Precision;
+            limit.Maximum = length - type->Precision;
+            limit.Bound = 1;
+            for (int64_t k = 0; k < limit.Maximum && limit.Bound; ++k)
+                limit.Bound = limit.Bound <= UINT64_MAX / 10 ? limit.Bound * 10 : 0;
+            limit.Message = oracle ? OracleNumberRefused : AccessDecimalRefused;
+        } else {
+            continue;
+        }
+        limits_.push_back(std::move(limit));
+    }
+}
+
+void TFWColumnLimits::Bind(TDBQuery& query) {
+    query_ = &query;
+    for (Limit& limit : limits_) {
+        limit.Param = filler_->Columns[limit.State].Param;
+        if (!limit.Param) throw ParamNotFoundError(limit.Column->GetName());
+        if (limit.Length)
+            limit.Literal = TSQLLiteralWriter(query, filler_->Table(), limit.Column, tgString, "", "");
+    }
+}
+
+void TFWColumnLimits::Refuse(const Limit& limit, int64_t actual) const {
+    const std::string message = limit.Length ? limit.Message + IntToStr(actual) + ", maximum: " +
+                                                   IntToStr(limit.Maximum) + ")"
+                                             : limit.Message;
+    throw EDatabaseError(message, SQLITE_CONSTRAINT, SQLITE_CONSTRAINT_CHECK, TDBErrorCategory::Constraint);
+}
+
+void TFWColumnLimits::Check() {
+    for (const Limit& limit : limits_) {
+        const TVariant& v = query_->ParamValueOf(limit.Param, value_);
+        const TVarType type = v.Type();
+        if (type == TVarType::Null || type == TVarType::Empty) continue;
+        if (limit.Length) {
+            int64_t size = 0;
+            if (type == TVarType::String || type == TVarType::Bytes) {
+                size = static_cast<int64_t>(v.StringRef().size());
+            } else {
+                text_.clear();
+                limit.Literal.Append(v, false, text_);
+                size = static_cast<int64_t>(text_.size());
+            }
+            if (size > limit.Maximum) Refuse(limit, size);
+            continue;
+        }
+        int digits = 0;
+        if (type == TVarType::Integer) {
+            if (limit.Bound == 0 || Magnitude(v.AsInteger()) < limit.Bound) continue;
+            digits = static_cast<int>(limit.Maximum) + 1;
+        } else if (type == TVarType::Float) {
+            char text[FloatTextSize];
+            const size_t size = static_cast<size_t>(WriteFloatToStr(text, v.AsFloat()) - text);
+            digits = WholeDigitsAtScale(std::string_view(text, size), limit.Scale);
+        } else if (type == TVarType::String || type == TVarType::Bytes) {
+            digits = WholeDigitsAtScale(v.StringRef(), limit.Scale);
+        } else {
+            continue;
+        }
+        if (digits > limit.Maximum) Refuse(limit, digits);
+    }
+}
+
+} // namespace fw

@@ -1,0 +1,69 @@
+// The values that the columns of a table cannot hold, in a run that writes a SQL file. A database
+// refuses a row with a text or binary value longer than its column, or a number with more digits
+// before its point than the column's precision and scale leave (after rounding it to the scale),
+// and the run then makes the row again; a SQL file has no database to ask, so the run checks the
+// row's values itself and fails the row with the message the database gives for it, as a row the
+// database refuses:
+//   Oracle     VARCHAR2, NVARCHAR2, CHAR, NCHAR (characters) and RAW (bytes) of a length:
+//              "ORA-12899: value too large for column "OWNER"."TABLE"."COLUMN" (actual: n, maximum: m)";
+//              NUMBER(p[,s]): "ORA-01438: value larger than specified precision allowed for this column"
+//   MS Access  DECIMAL(p[,s]): "The decimal field's precision is too small to accept the numeric you
+//              attempted to add."
+// A text's length is counted in its characters (the core text has one byte a character). Other
+// types, and the other databases, which take any length, are not checked.
+#pragma once
+
+#include "db/zSQLUtils.h"
+#include "platform/rtl/rtlVariant.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fw {
+
+class TDBQuery;
+class TFWRowFiller;
+class TSQLiteParam;
+class TVORAttribute;
+
+// The digits before the point of the number that the text spells (an optional sign, digits with at
+// most one point, an optional exponent) once rounded to that many decimals, halves away from zero;
+// -1 for a text that spells no number.
+int WholeDigitsAtScale(std::string_view text, int scale);
+
+class TFWColumnLimits {
+public:
+    // Finds the filled columns of the filler's table (after the filler's Prepare) whose values the
+    // database of the id may refuse; owner is the schema that holds the table as the database names it.
+    void Prepare(const TFWRowFiller& filler, const std::string& dbid, const std::string& owner);
+    // Finds the columns' parameters of the query's INSERT (after the filler's BindParams).
+    void Bind(TDBQuery& query);
+    bool Empty() const { return limits_.empty(); }
+    // Raises the database's message (EDatabaseError, a constraint error) for the first value of the
+    // query's row that its column cannot hold.
+    void Check();
+
+private:
+    struct Limit {
+        const TVORAttribute* Column = nullptr;
+        size_t State = 0; // the column's place in the filler's Columns
+        TSQLiteParam* Param = nullptr;
+        bool Length = false; // a length (else the digits of a number)
+        int64_t Maximum = 0; // the characters or bytes, or the digits before the point
+        int Scale = 0;
+        uint64_t Bound = 0; // a number: 10 to the power of Maximum (0 when beyond 64 bits)
+        std::string Message; // the message, or for a length its head ("... (actual: ")
+        TSQLLiteralWriter Literal; // the text of a value that is no text (a length)
+    };
+    void Refuse(const Limit& limit, int64_t actual) const;
+
+    std::vector<Limit> limits_;
+    const TFWRowFiller* filler_ = nullptr;
+    TDBQuery* query_ = nullptr;
+    TVariant value_;
+    std::string text_;
+};
+
+} // namespace fw
