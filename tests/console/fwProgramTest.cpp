@@ -939,33 +939,20 @@ TEST_F(FwProgram, ASecondRunIsRefusedAndAStoppedRunNamesTheTablesLeftEmpty) {
 // While the project loads nothing has changed yet: an interrupt or a termination request ends fw
 // at once, without waiting for the load to end and a run to begin.
 TEST_F(FwProgram, SignalDuringTheLoadEndsTheProgram) {
-    using Clock = std::chrono::steady_clock;
     CreateDbisamTable(dir_ + "db");
     // Settings enough to take the load a good while.
     const std::string project = DbisamProject("large.fwp", "3", [](TFWProject& p) {
         for (int i = 0; i < 150000; ++i)
             p.Settings->SetValue("S" + std::to_string(i), "value " + std::to_string(i));
     });
-    // How long fw takes from its first line to its end: the signals come half-way through that, in
-    // the load, long before the run.
-    Clock::time_point started{};
-    const fwtest::ProgramResult whole = RunFw({"-file", project}, [&](const std::string& output) {
-        if (started == Clock::time_point{} && Lines(output) == kHead) started = Clock::now();
-        return false;
-    });
-    const Clock::duration length = Clock::now() - started;
+    const fwtest::ProgramResult whole = RunFw({"-file", project});
     ASSERT_EQ(0, whole.status) << whole.output;
     ASSERT_EQ("3", DbisamQuery(dir_ + "db", "SELECT COUNT(*) AS V FROM T"));
+    // The signals come while fw shows its header line alone: it is loading the project then, long
+    // before the run.
     for (const int signal : {SIGINT, SIGTERM}) {
-        Clock::time_point head{};
         const fwtest::ProgramResult r = RunFw(
-            {"-file", project},
-            [&](const std::string& output) {
-                if (Lines(output) != kHead) return false;
-                if (head == Clock::time_point{}) head = Clock::now();
-                return Clock::now() - head >= length / 2;
-            },
-            signal);
+            {"-file", project}, [&](const std::string& output) { return Lines(output) == kHead; }, signal);
         EXPECT_EQ(128 + signal, r.status) << r.output;
         EXPECT_EQ(kHead, Lines(r.output));
         EXPECT_EQ("3", DbisamQuery(dir_ + "db", "SELECT COUNT(*) AS V FROM T"));
