@@ -86,7 +86,7 @@ void TVORConsole::SetCommandLine(int argc, const char* const argv[]) {
     // An argument may name a file whose name is no UTF-8 (made under another locale): its bytes are
     // kept, so that the file it names is the one opened or written.
     for (int i = 1; i < argc; ++i)
-        Arguments.push_back(SystemNameToCoreText(argv[i] ? argv[i] : ""));
+        Arguments.push_back(SystemToCoreText(argv[i] ? argv[i] : ""));
 }
 
 void TVORConsole::ParseCommandLine() {

@@ -48,7 +48,7 @@ public:
                       const std::string& allowedValues, bool isFlag, bool needsValue, bool required);
     // The arguments of the process (without the program name), converted to the core's text (a path
     // in Cyrillic, Greek or CJK keeps those characters as they came, and a name that is no UTF-8
-    // keeps its bytes, see SystemNameToCoreText).
+    // keeps its bytes, see SystemToCoreText).
     void SetCommandLine(int argc, const char* const argv[]);
     // Fills GivenParameters from Arguments: "-name" names a parameter (its value emptied when it is
     // named again), any other argument is the value of the parameter named last (without

@@ -108,7 +108,7 @@ bool TryReadDateTime(const std::string& text, TDateTime& out) {
         if (s[10] != ' ' && s[10] != 'T') return false;
         TDateTime time = 0;
         if (!TryReadTime(Trim(s.substr(11)), time)) return false;
-        out = date + time;
+        out = DateAtTime(date, time);
         return true;
     }
     return TryReadTime(s, out);

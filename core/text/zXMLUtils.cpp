@@ -60,8 +60,9 @@ int BalancingEndTag(const std::string& startTag, const std::string& endTag, cons
 }
 
 // The files the element layer writes declare a single-byte encoding, in which a character that
-// Windows-1252 lacks (kept in a core text as its UTF-8 bytes) has no byte: such a character is written
-// as a numeric character reference, "&#937;", which reads the same under any declared encoding.
+// Windows-1252 lacks (kept in a core text as its marked UTF-8 bytes) has no byte: such a character
+// is written as a numeric character reference, "&#937;", which reads the same under any declared
+// encoding.
 std::string CharacterReferencesBeyondWin1252(const std::string& text) {
     size_t i = 0;
     while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
@@ -79,7 +80,7 @@ std::string CharacterReferencesBeyondWin1252(const std::string& text) {
 }
 
 // The reverse: every reference "&#<decimal>;" or "&#x<hex>;" to a character that Windows-1252 lacks
-// becomes that character's UTF-8 bytes; any other reference stays as it is written.
+// becomes that character as a core text keeps it; any other reference stays as it is written.
 std::string DecodeCharacterReferencesBeyondWin1252(const std::string& text) {
     std::string out;
     size_t done = 0;

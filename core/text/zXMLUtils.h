@@ -23,7 +23,8 @@ std::string WriteElement(const std::string& name, const std::string& value);
 std::string WrapElement(const std::string& name, const std::string& inner);
 
 // "&" -> "&amp;", ">" -> "&gt;", "<" -> "&lt;", '"' -> "&quot;", NUL -> blank; a character that
-// Windows-1252 lacks (its UTF-8 bytes in the core text) -> a numeric character reference, "&#937;".
+// Windows-1252 lacks (its marked UTF-8 bytes in the core text) -> a numeric character reference,
+// "&#937;".
 std::string EncodeXMLText(const std::string& text);
 // The reverse (entity names ignoring case), once; texts of three characters or fewer stay as they are.
 // A numeric character reference (decimal or "&#x" hexadecimal) is decoded only when it names a

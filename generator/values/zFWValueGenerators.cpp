@@ -219,7 +219,8 @@ TDateTime GenerateRandomDate(const std::string& from, const std::string& to, TRa
     const int minute = static_cast<int>(random.Below(59));
     // Whole days from the first to the last date: the last date is drawn as often as any other.
     const int64_t days = static_cast<int64_t>(std::fabs(last - first));
-    return first + EncodeTime(hour, minute, 0, 0) + static_cast<double>(random.Below(days + 1));
+    return LineToDateTime(DateTimeToLine(first) + static_cast<double>(random.Below(days + 1)) +
+                          EncodeTime(hour, minute, 0, 0));
 }
 
 TDateTime IncrementDateTime(int intervalType, int64_t n, TDateTime dt) {

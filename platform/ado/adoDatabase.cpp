@@ -496,7 +496,7 @@ bool ReadJetDate(const std::string& text, TDateTime& out) {
         }
         if (!TryEncodeTime(hour, minute, second, 0, time)) return false;
     }
-    out = date >= 0 ? date + time : date - time;
+    out = DateAtTime(date, time);
     return true;
 }
 

@@ -335,7 +335,7 @@ int OraEmuTool(const std::vector<std::string>& args, std::istream& in, std::ostr
         if (!database.empty()) settings.DatabaseFile = database;
         const std::string& command = words[0];
         if (command == "help") {
-            out << OraEmuUsage();
+            out << CoreTextToSystem(OraEmuUsage());
             return 0;
         }
         if (command == "create") {
@@ -369,7 +369,8 @@ int OraEmuTool(const std::vector<std::string>& args, std::istream& in, std::ostr
                 ForceDirectories(settings.Folder);
                 WriteFileAtomic(tns, known + (known.empty() || known.back() == '\n' ? "" : "\n") + TnsEntry(UpperCase(service)));
             }
-            out << "Created the database " << settings.DatabaseFile << " with the service " << UpperCase(service) << ".\n";
+            out << "Created the database " << CoreTextToSystem(settings.DatabaseFile) << " with the service "
+                << UpperCase(service) << ".\n";
             return 0;
         }
         if (command == "add-user") {
@@ -477,10 +478,10 @@ int OraEmuTool(const std::vector<std::string>& args, std::istream& in, std::ostr
         }
         throw UsageError("Unknown command \"" + command + "\"");
     } catch (const UsageError& e) {
-        err << "fw-oracle-emu: " << e.what() << "\n\n" << OraEmuUsage();
+        err << "fw-oracle-emu: " << CoreTextToSystem(e.what()) << "\n\n" << CoreTextToSystem(OraEmuUsage());
         return 2;
     } catch (const std::exception& e) {
-        err << "fw-oracle-emu: " << Win1252ToUtf8(e.what()) << "\n";
+        err << "fw-oracle-emu: " << CoreTextToSystem(e.what()) << "\n";
         return 1;
     }
 }

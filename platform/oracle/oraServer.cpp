@@ -79,11 +79,13 @@ bool LookUpAlias(const std::string& file, const std::string& alias, std::string&
 
 TOraSettings OraDefaultSettings() {
     TOraSettings s;
+    // The variables name files as the system spells them.
     const char* folder = std::getenv("FW_ORACLE_FOLDER");
     s.Folder = IncludeTrailingPathDelimiter(
-        folder && *folder ? std::string(folder) : GetXdgFolder("XDG_DATA_HOME", ".local/share") + "/Vorlent/oracle");
+        folder && *folder ? FromOsPath(folder)
+                          : GetXdgFolder("XDG_DATA_HOME", ".local/share") + "/Vorlent/oracle");
     const char* db = std::getenv("FW_ORACLE_DATABASE");
-    s.DatabaseFile = db && *db ? std::string(db) : s.Folder + "emulated.db";
+    s.DatabaseFile = db && *db ? FromOsPath(db) : s.Folder + "emulated.db";
     return s;
 }
 

@@ -104,10 +104,28 @@ TDateTime EncodeTime(int hour, int minute, int second, int msec) {
 }
 
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec) {
-    TDateTime d = EncodeDate(year, month, day);
-    TDateTime t = EncodeTime(hour, minute, second, msec);
+    return DateAtTime(EncodeDate(year, month, day), EncodeTime(hour, minute, second, msec));
+}
+
+double DateTimeToLine(TDateTime dt) {
+    const double day = std::trunc(dt);
+    return day + std::fabs(dt - day);
+}
+
+TDateTime LineToDateTime(double line) {
+    double day = std::floor(line);
+    double time = line - day;
+    // Just below a whole day the difference may round up to the whole day.
+    if (time >= 1.0) {
+        day += 1.0;
+        time = 0.0;
+    }
+    return DateAtTime(day, time);
+}
+
+TDateTime DateAtTime(TDateTime date, TDateTime time) {
     // Before the epoch the time still counts forwards within the day.
-    return d >= 0 ? d + t : d - t;
+    return date >= 0 ? date + time : date - time;
 }
 
 // The calendar the runtime covers: 0001-01-01 (day -693593) to 9999-12-31 (day 2958465).
@@ -563,22 +581,16 @@ namespace fw {
 
 namespace {
 
-// The time of day of a date-time (always positive) and the date-time of a date and a time.
+// The time of day of a date-time (0 to below 1).
 double TimeOfDay(TDateTime dt) {
-    return std::fabs(dt - std::trunc(dt));
+    const double line = DateTimeToLine(dt);
+    return line - std::floor(line);
 }
 
-TDateTime WithTime(TDateTime date, double time) {
-    return date >= 0 ? date + time : date - time;
-}
-
-// Moves a date-time by a span. Before 1899-12-30 the fraction of a date-time is the time of day
-// counted forward from the date, so the span is added on the continuous time line.
+// Moves a date-time by a span on the time line.
 TDateTime AddMilliseconds(TDateTime dt, long double ms) {
-    const long double date = std::trunc(static_cast<long double>(dt));
-    const long double line = date + TimeOfDay(dt) + ms / static_cast<long double>(MSecsPerDay);
-    const long double newDate = std::floor(line);
-    const TDateTime result = WithTime(static_cast<TDateTime>(newDate), static_cast<double>(line - newDate));
+    const TDateTime result =
+        LineToDateTime(static_cast<double>(DateTimeToLine(dt) + ms / static_cast<long double>(MSecsPerDay)));
     int year = 0, month = 0, day = 0;
     DecodeDate(result, year, month, day);
     if (year == 0) throw EConvertError("Invalid argument to date encode");
@@ -605,7 +617,7 @@ TDateTime IncMonth(TDateTime dt, int64_t months) {
     if (newYear < 1 || newYear > 9999) throw EConvertError("Invalid argument to date encode");
     const int y = static_cast<int>(newYear);
     const int d = day > DaysInMonth(y, newMonth) ? DaysInMonth(y, newMonth) : day;
-    return WithTime(EncodeDate(y, newMonth, d), TimeOfDay(dt));
+    return DateAtTime(EncodeDate(y, newMonth, d), TimeOfDay(dt));
 }
 
 TDateTime IncYear(TDateTime dt, int64_t years) {

@@ -34,6 +34,15 @@ struct DateTimeParts {
 DateTimeParts DecodeDateTime(TDateTime dt);
 void DecodeDate(TDateTime dt, int& year, int& month, int& day);
 void DecodeTime(TDateTime dt, int& hour, int& minute, int& second, int& msec);
+// A date-time and its place on the time line, days since 1899-12-30 counted straight on: before
+// that day a date-time holds its day in the integer part and the time of day, counted forward from
+// midnight, as the fraction's absolute value (-1.25 is 1899-12-29 06:00, at -0.75 on the line).
+// Every sum, difference and comparison of date-times is made on the line.
+double DateTimeToLine(TDateTime dt);
+TDateTime LineToDateTime(double line);
+// The date-time of a date (whole days) at a time of day (0 to below 1).
+TDateTime DateAtTime(TDateTime date, TDateTime time);
+
 // 1 for Sunday to 7 for Saturday (0 outside the calendar).
 int DayOfWeek(TDateTime dt);
 // Whether the date-time lies within 0001-01-01 to 9999-12-31 (a number).

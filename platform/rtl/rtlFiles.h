@@ -1,6 +1,6 @@
 // File-system helpers of the runtime library. Paths are texts in the core's single-byte encoding
 // with "/" as separator; they are converted to UTF-8 only when they reach the operating system.
-// Characters of a path that the single-byte encoding lacks keep their UTF-8 bytes throughout (see
+// Characters of a path that the single-byte encoding lacks keep their system bytes throughout (see
 // SystemToCoreText) and reach the operating system unchanged.
 // A path with a NUL character names no entry: the helpers fail on it.
 #pragma once

@@ -879,22 +879,51 @@ std::string Utf8ToWin1252(const std::string& s) {
 
 namespace {
 
-// The character at s[i] when it is well-formed UTF-8 and Windows-1252 has no byte for it; i then
-// stands after it. False (i unchanged) otherwise.
-bool NextBeyondWin1252(const std::string& s, size_t& i) {
-    char32_t cp = 0;
-    return NextCharBeyondWin1252(s, i, cp);
+// A byte of the system's text that is no Windows-1252 character (a byte of a character that
+// Windows-1252 lacks, or of no character at all) is held in a core text behind the byte 0x81,
+// which Windows-1252 leaves without a character: 0x81 and the byte (0x80 to 0xFF). So every text
+// of Windows-1252 characters means itself, and what it cannot spell keeps the system's bytes.
+constexpr unsigned char kSystemByteMark = 0x81;
+
+// The core byte of a character: its Windows-1252 byte, unless that is the mark.
+bool CoreByte(char32_t cp, char& byte) {
+    return Win1252Byte(cp, byte) && static_cast<unsigned char>(byte) != kSystemByteMark;
+}
+
+// The system's byte that a core text holds at text[i] behind the mark.
+bool MarkedByteAt(const std::string& text, size_t i, unsigned char& byte) {
+    if (i + 1 >= text.size() || static_cast<unsigned char>(text[i]) != kSystemByteMark) return false;
+    byte = static_cast<unsigned char>(text[i + 1]);
+    return byte >= 0x80;
+}
+
+void AppendMarkedBytes(std::string& out, const std::string& bytes) {
+    for (char b : bytes) {
+        out += static_cast<char>(kSystemByteMark);
+        out += b;
+    }
 }
 
 } // namespace
 
 bool NextCharBeyondWin1252(const std::string& text, size_t& i, char32_t& cp) {
-    if (i >= text.size() || static_cast<unsigned char>(text[i]) < 0x80) return false;
+    // The marked bytes from i, as many as the first one's character needs.
+    std::string bytes;
     size_t next = i;
+    unsigned char b = 0;
+    while (bytes.size() < 4 && MarkedByteAt(text, next, b)) {
+        bytes += static_cast<char>(b);
+        next += 2;
+        const unsigned char lead = static_cast<unsigned char>(bytes[0]);
+        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (bytes.size() == length) break;
+    }
+    if (bytes.empty()) return false;
+    size_t k = 0;
     char32_t found = 0;
     char byte;
-    if (!NextUtf8(text, next, found) || found > 0x10FFFF || (found >= 0xD800 && found <= 0xDFFF) ||
-        Win1252Byte(found, byte))
+    if (!NextUtf8(bytes, k, found) || k != bytes.size() || found > 0x10FFFF ||
+        (found >= 0xD800 && found <= 0xDFFF) || CoreByte(found, byte))
         return false;
     i = next;
     cp = found;
@@ -903,81 +932,45 @@ bool NextCharBeyondWin1252(const std::string& text, size_t& i, char32_t& cp) {
 
 std::string CoreTextOfCharBeyondWin1252(char32_t cp) {
     char byte;
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || Win1252Byte(cp, byte)) return std::string();
-    std::string out;
-    AppendUtf8(out, cp);
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || CoreByte(cp, byte)) return std::string();
+    std::string utf8, out;
+    AppendUtf8(utf8, cp);
+    AppendMarkedBytes(out, utf8);
     return out;
 }
 
-namespace {
-
-// A byte that is no part of well-formed UTF-8 kept in a core text: U+DC80 to U+DCFF (a lone
-// surrogate, never a character of well-formed UTF-8) written as UTF-8, "\xED\xB2\x80" to
-// "\xED\xB3\xBF".
-constexpr char32_t kKeptByteBase = 0xDC00;
-
-bool KeptByteAt(const std::string& text, size_t i, unsigned char& byte) {
-    if (i + 2 >= text.size() || static_cast<unsigned char>(text[i]) != 0xED) return false;
-    const unsigned char second = static_cast<unsigned char>(text[i + 1]);
-    const unsigned char third = static_cast<unsigned char>(text[i + 2]);
-    if ((second != 0xB2 && second != 0xB3) || (third & 0xC0) != 0x80) return false;
-    byte = static_cast<unsigned char>(((second & 0x01) << 6) | (third & 0x3F) | 0x80);
-    return true;
-}
-
-// SystemToCoreText; with keepBytes, a byte that is no part of well-formed UTF-8 is kept (see
-// KeptByteAt) instead of the "?" of a broken sequence.
-std::string ToCoreText(const std::string& system, bool keepBytes) {
+std::string SystemToCoreText(const std::string& system) {
     std::string out;
     out.reserve(system.size());
     size_t i = 0;
     while (i < system.size()) {
         const size_t at = i;
-        if (NextBeyondWin1252(system, i)) {
-            out.append(system, at, i - at);
+        char32_t cp = 0;
+        char byte = 0;
+        if (NextUtf8(system, i, cp) && CoreByte(cp, byte)) {
+            out += byte;
             continue;
         }
-        char32_t cp = 0;
-        char byte = '?';
-        if (NextUtf8(system, i, cp) && Win1252Byte(cp, byte)) {
-            out += byte;
-        } else if (keepBytes) {
-            AppendUtf8(out, kKeptByteBase + static_cast<unsigned char>(system[at]));
-            i = at + 1;
-        } else {
-            out += '?';
-        }
+        // One byte at a time: the rest of a character that Windows-1252 lacks follows as the
+        // bytes that continue it, which start no character of their own.
+        out += static_cast<char>(kSystemByteMark);
+        out += system[at];
+        i = at + 1;
     }
     return out;
 }
 
-} // namespace
-
-std::string SystemToCoreText(const std::string& utf8) {
-    return ToCoreText(utf8, false);
-}
-
-std::string SystemNameToCoreText(const std::string& bytes) {
-    return ToCoreText(bytes, true);
-}
-
 std::string CoreTextToSystem(const std::string& text) {
     std::string out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        const size_t at = i;
-        unsigned char kept = 0;
-        if (KeptByteAt(text, i, kept)) {
-            out += static_cast<char>(kept);
-            i += 3;
+    out.reserve(text.size() + text.size() / 2);
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char marked = 0;
+        if (MarkedByteAt(text, i, marked)) {
+            out += static_cast<char>(marked);
+            ++i;
             continue;
         }
-        if (NextBeyondWin1252(text, i)) {
-            out.append(text, at, i - at);
-            continue;
-        }
-        const unsigned char b = static_cast<unsigned char>(text[i++]);
+        const unsigned char b = static_cast<unsigned char>(text[i]);
         char32_t cp = b;
         if (b >= 0x80 && b <= 0x9F) cp = kCp1252High[b - 0x80] ? kCp1252High[b - 0x80] : b;
         AppendUtf8(out, cp);

@@ -162,21 +162,15 @@ std::string Win1252ToUtf8(const std::string& s);
 // Characters that Windows-1252 cannot hold become "?".
 std::string Utf8ToWin1252(const std::string& s);
 
-// A text from the operating system (a path, a command-line argument: UTF-8) as a core text: each
-// character that Windows-1252 has becomes its byte, and each that it lacks (Cyrillic, Greek, CJK)
-// keeps its UTF-8 bytes, so that a name the core's encoding cannot spell still names the same file
-// when it goes back. Broken UTF-8 becomes "?" as in Utf8ToWin1252.
-std::string SystemToCoreText(const std::string& utf8);
-// SystemToCoreText for a name that the system gives as bytes (a command-line argument, which names a
-// file as the file system spells it): each byte that is no part of well-formed UTF-8 is kept as the
-// UTF-8 form of U+DC00 + the byte, which no well-formed UTF-8 holds, so that CoreTextToSystem gives
-// the same bytes back and the name opens the file it names.
-std::string SystemNameToCoreText(const std::string& bytes);
-// The inverse, for a core text on its way to the operating system or the terminal: the UTF-8 bytes
-// of a character outside Windows-1252 go as they are, a byte kept by SystemNameToCoreText goes back
-// as that byte, every other byte is read as Windows-1252.
-// Texts joined from both kinds (a folder in Cyrillic and a file name with an accented letter) come
-// out whole.
+// The one conversion between the system's texts (paths, arguments, environment variables, Qt's
+// texts: UTF-8, or any bytes a file system holds) and core texts. Each character that Windows-1252
+// has becomes its byte; every other byte of the system's text (of a character that Windows-1252
+// lacks, such as Cyrillic, Greek or CJK, or of no well-formed UTF-8 at all) is kept behind the byte
+// 0x81, which Windows-1252 leaves without a character. CoreTextToSystem gives back every system
+// text byte for byte, and every text of Windows-1252 characters goes out as the UTF-8 of its
+// characters and comes back as it was. Texts joined from both kinds (a folder in Cyrillic and a file
+// name with an accented letter) come out whole.
+std::string SystemToCoreText(const std::string& system);
 std::string CoreTextToSystem(const std::string& text);
 
 } // namespace fw

@@ -169,7 +169,7 @@ bool ParseIsoDateTime(const std::string& text, TDateTime& out) {
         ++i;
         if (!ParseIsoTime(s, i, time) || i != s.size()) return false;
     }
-    out = date >= 0 ? date + time : date - time;
+    out = DateAtTime(date, time);
     return true;
 }
 

@@ -21,9 +21,10 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <poll.h>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,15 +100,19 @@ inline std::string Lines(const std::string& text) {
     return out;
 }
 
-// An emulated Oracle database in a fresh folder, made with the emulation's tool, with the user
-// SAMPLE (password "sample"); the environment of the programs started meanwhile points at it.
+// An emulated Oracle database in a fresh folder (or in a folder of that name, as the system spells
+// it, inside a fresh one), made with the emulation's tool, with the user SAMPLE (password "sample");
+// the environment of the programs started meanwhile points at it.
 class ToolDatabase {
 public:
-    ToolDatabase() : folder_(MakeTempDir("oracle")), env_("FW_ORACLE_FOLDER", folder_) {
+    explicit ToolDatabase(const std::string& name = std::string())
+        : folder_(MakeTempDir("oracle") + (name.empty() ? std::string() : name + "/")),
+          env_("FW_ORACLE_FOLDER", folder_) {
+        std::filesystem::create_directories(folder_);
         Tool({"create"});
         Tool({"add-user", "SAMPLE", "--password", "sample", "--dba"});
-        fw::OraSettings().Folder = folder_;
-        fw::OraSettings().DatabaseFile = folder_ + "emulated.db";
+        fw::OraSettings().Folder = fw::FromOsPath(folder_);
+        fw::OraSettings().DatabaseFile = fw::FromOsPath(folder_) + "emulated.db";
         // The tests look into the database while fw writes to it: a busy database answers soon.
         fw::OraSettings().LockWaitMs = 200;
     }
@@ -133,7 +138,9 @@ public:
         params.SetValue("PASSWORD", password);
         params.SetValue("SCHEMANAME", "SAMPLE");
     }
-    const std::string& Folder() const { return folder_; }
+    // The folder as a core text, and as the system spells it.
+    std::string Folder() const { return fw::FromOsPath(folder_); }
+    const std::string& SystemFolder() const { return folder_; }
 
 private:
     std::string folder_;

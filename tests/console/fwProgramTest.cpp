@@ -380,30 +380,35 @@ TEST_F(FwProgram, PathsInAnyAlphabet) {
         "\xe9\xa1\xb9\xe7\x9b\xae",                         // CJK
     };
     for (const std::string& name : names) {
+        // (the system's names, and the core's texts of them)
         const std::string folder = dir_ + name + "/";
-        CreateDbisamTable(folder + "db");
+        const std::string coreName = SystemToCoreText(name), coreFolder = SystemToCoreText(folder);
+        CreateDbisamTable(coreFolder + "db");
         fwtest::WriteFile(folder + name + ".txt", "gamma\r\ngamma\r\n");
-        const std::string project = DbisamProject(name + "/" + name + ".fwp", "3", [&](TFWProject& p) {
-            p.DBParams->SetValue("DATABASEDIRECTORY", folder + "db");
-            TFWAttributeGenerator& values = fwtest::GeneratorOf(p, "T", "NAME");
-            values.FillType = fillValueFromFile;
-            values.ExternalFile = name + ".txt";
-            values.ExternalFileField = "Field 1";
-        });
+        const std::string project =
+            CoreTextToSystem(DbisamProject(coreName + "/" + coreName + ".fwp", "3", [&](TFWProject& p) {
+                p.DBParams->SetValue("DATABASEDIRECTORY", coreFolder + "db");
+                TFWAttributeGenerator& values = fwtest::GeneratorOf(p, "T", "NAME");
+                values.FillType = fillValueFromFile;
+                values.ExternalFile = coreName + ".txt";
+                values.ExternalFileField = "Field 1";
+            }));
 
         // The file declares a single-byte encoding: the letters stand in it as character references.
-        EXPECT_EQ(std::string::npos, fwtest::ReadFile(project).find(name));
+        const std::string file = fwtest::ReadFile(project);
+        EXPECT_EQ(std::string::npos, file.find(name));
+        EXPECT_EQ(std::string::npos, file.find('\x81'));
 
         fwtest::ProgramResult r = RunFw({"-file", project});
         EXPECT_EQ(0, r.status) << r.output;
-        EXPECT_EQ("3", DbisamQuery(folder + "db", "SELECT COUNT(*) AS V FROM T WHERE NAME = 'gamma'"))
+        EXPECT_EQ("3", DbisamQuery(coreFolder + "db", "SELECT COUNT(*) AS V FROM T WHERE NAME = 'gamma'"))
             << r.output;
 
         const std::string sql = folder + name + ".sql";
         r = RunFw({"-file", project, "-ot", "SQL", "-of", sql});
         EXPECT_EQ(0, r.status) << r.output;
         EXPECT_NE(std::string::npos, r.output.find("\n" + sql + "\n")) << r.output;
-        ASSERT_TRUE(FileExists(sql)) << r.output;
+        ASSERT_TRUE(std::filesystem::exists(sql)) << r.output;
         EXPECT_EQ(3, CountInserts(fwtest::ReadFile(sql)));
 
         r = RunFw({"-file", folder + "x.fwp"});
@@ -413,29 +418,65 @@ TEST_F(FwProgram, PathsInAnyAlphabet) {
     }
 }
 
-// A project and an output file whose names are no UTF-8 (made under a Latin-1 locale) open as the
-// command line names them.
-TEST_F(FwProgram, FileNamesThatAreNoUtf8) {
+// Names the system gives come back byte for byte: a project and an output file whose names are no
+// UTF-8 (made under a Latin-1 locale), and names of Windows-1252 letters whose bytes together would
+// spell another character in UTF-8, open as the command line names them.
+TEST_F(FwProgram, FileNamesAsTheSystemGivesThem) {
     CreateDbisamTable(dir_ + "db");
-    const std::string name = "caf\xe9";
-    const std::string project = dir_ + name + ".fwp";
-    DbisamProject(SystemNameToCoreText(name + ".fwp"), "3");
-    ASSERT_EQ(0, ::access(project.c_str(), F_OK));
+    const struct {
+        std::string name;
+        std::string shown; // as the terminal shows it (a control character as "?")
+    } names[] = {
+        {"caf\xe9", "caf\xe9"},                                   // Latin-1, no UTF-8
+        {"CAF\xc3\x89\xe2\x80\x99S", "CAF\xc3\x89\xe2\x80\x99S"}, // CAFÉ’S: É’ are the bytes of ɒ in UTF-8
+        {"\xc3\x89\xe2\x82\xac", "\xc3\x89\xe2\x82\xac"},         // É€
+        {"\xc3\x9c\xc2\x90", "\xc3\x9c?"},                        // Ü and U+0090
+        {"\xc3\xad\xc2\xb2\xe2\x82\xac",
+         "\xc3\xad\xc2\xb2\xe2\x82\xac"}, // í²€: the bytes ED B2 80 in the core
+    };
+    for (const auto& [name, shown] : names) {
+        SCOPED_TRACE(shown);
+        DbisamQuery(dir_ + "db", "DELETE FROM T", false);
+        const std::string project = dir_ + name + ".fwp";
+        DbisamProject(SystemToCoreText(name + ".fwp"), "3");
+        ASSERT_EQ(0, ::access(project.c_str(), F_OK));
 
-    fwtest::ProgramResult r = RunFw({"-file", project});
-    EXPECT_EQ(0, r.status) << r.output;
-    EXPECT_EQ("3", DbisamQuery(dir_ + "db", "SELECT COUNT(*) AS V FROM T"));
+        fwtest::ProgramResult r = RunFw({"-file", project});
+        EXPECT_EQ(0, r.status) << r.output;
+        EXPECT_EQ("3", DbisamQuery(dir_ + "db", "SELECT COUNT(*) AS V FROM T"));
 
-    const std::string sql = dir_ + name + ".sql";
-    r = RunFw({"-file", project, "-ot", "SQL", "-of", sql});
-    EXPECT_EQ(0, r.status) << r.output;
-    EXPECT_NE(std::string::npos, Lines(r.output).find("\n" + sql + "\n")) << r.output;
-    ASSERT_EQ(0, ::access(sql.c_str(), F_OK)) << r.output;
-    EXPECT_EQ(3, CountInserts(fwtest::ReadFile(sql)));
+        const std::string sql = dir_ + name + ".sql";
+        r = RunFw({"-file", project, "-ot", "SQL", "-of", sql});
+        EXPECT_EQ(0, r.status) << r.output;
+        EXPECT_NE(std::string::npos, Lines(r.output).find("\n" + dir_ + shown + ".sql\n")) << r.output;
+        ASSERT_EQ(0, ::access(sql.c_str(), F_OK)) << r.output;
+        EXPECT_EQ(3, CountInserts(fwtest::ReadFile(sql)));
 
-    r = RunFw({"-file", dir_ + name + "x.fwp"});
-    EXPECT_EQ(255, r.status);
-    EXPECT_NE(std::string::npos, r.output.find("File \"" + dir_ + name + "x.fwp\" does not exist.")) << r.output;
+        r = RunFw({"-file", dir_ + name + "x.fwp"});
+        EXPECT_EQ(255, r.status);
+        EXPECT_NE(std::string::npos, r.output.find("File \"" + dir_ + shown + "x.fwp\" does not exist."))
+            << r.output;
+    }
+}
+
+// An emulated Oracle database in a folder whose name the system gives in UTF-8 (with a letter
+// Windows-1252 has, and with one it lacks) is found through FW_ORACLE_FOLDER by the emulation's tool
+// and by fw.
+TEST_F(FwProgram, TheOracleFolderOfTheEnvironmentAsTheSystemGivesIt) {
+    for (const std::string& name : {std::string("Jos\xc3\xa9-ora"), std::string("\xce\xa9-ora")}) {
+        SCOPED_TRACE(name);
+        fwtest::ToolDatabase db(name);
+        // (the tool without --folder: the variable alone names the folder)
+        const std::string script = db.SystemFolder() + "items.sql";
+        fwtest::WriteFile(script, "CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30));\n");
+        const fwtest::ProgramResult made = fwtest::RunProgram(FW_ORACLE_TOOL, {"run", "SAMPLE", script});
+        ASSERT_EQ(0, made.status) << made.output;
+        std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(5);
+        const std::string file = fwtest::SaveProject(*project, dir_ + "items.fwp");
+        const fwtest::ProgramResult r = RunFw({"-file", file});
+        EXPECT_EQ(0, r.status) << r.output;
+        EXPECT_EQ("5", QueryValue("SELECT COUNT(*) AS V FROM ITEMS"));
+    }
 }
 
 TEST_F(FwProgram, ConnectionThatFails) {
@@ -909,33 +950,20 @@ TEST_F(FwProgram, ASecondRunIsRefusedAndAStoppedRunNamesTheTablesLeftEmpty) {
 // While the project loads nothing has changed yet: an interrupt or a termination request ends fw
 // at once, without waiting for the load to end and a run to begin.
 TEST_F(FwProgram, SignalDuringTheLoadEndsTheProgram) {
-    using Clock = std::chrono::steady_clock;
     CreateDbisamTable(dir_ + "db");
     // Settings enough to take the load a good while.
     const std::string project = DbisamProject("large.fwp", "3", [](TFWProject& p) {
         for (int i = 0; i < 150000; ++i)
             p.Settings->SetValue("S" + std::to_string(i), "value " + std::to_string(i));
     });
-    // How long fw takes from its first line to its end: the signals come half-way through that, in
-    // the load, long before the run.
-    Clock::time_point started{};
-    const fwtest::ProgramResult whole = RunFw({"-file", project}, [&](const std::string& output) {
-        if (started == Clock::time_point{} && Lines(output) == kHead) started = Clock::now();
-        return false;
-    });
-    const Clock::duration length = Clock::now() - started;
+    const fwtest::ProgramResult whole = RunFw({"-file", project});
     ASSERT_EQ(0, whole.status) << whole.output;
     ASSERT_EQ("3", DbisamQuery(dir_ + "db", "SELECT COUNT(*) AS V FROM T"));
+    // The signals come while fw shows its header line alone: it is loading the project then, long
+    // before the run.
     for (const int signal : {SIGINT, SIGTERM}) {
-        Clock::time_point head{};
         const fwtest::ProgramResult r = RunFw(
-            {"-file", project},
-            [&](const std::string& output) {
-                if (Lines(output) != kHead) return false;
-                if (head == Clock::time_point{}) head = Clock::now();
-                return Clock::now() - head >= length / 2;
-            },
-            signal);
+            {"-file", project}, [&](const std::string& output) { return Lines(output) == kHead; }, signal);
         EXPECT_EQ(128 + signal, r.status) << r.output;
         EXPECT_EQ(kHead, Lines(r.output));
         EXPECT_EQ("3", DbisamQuery(dir_ + "db", "SELECT COUNT(*) AS V FROM T"));

@@ -97,6 +97,13 @@ TEST(SQLLiteral, ValuesByColumnType) {
         {"C TIMESTAMP", "2024-02-29", "'2024-02-29 00:00:00'"},
         {"C DATE", "2024-02-29 13:05:09.250", "'2024-02-29 13:05:09'"},
         {"C TIME", "7:05:09", "'1899-12-30 07:05:09'"},
+        // Before 1899-12-30, whether a text or a date-time.
+        {"C TIMESTAMP", "1899-12-29 12:00:00", "'1899-12-29 12:00:00'"},
+        {"C TIMESTAMP", "1899-12-28 18:00:00", "'1899-12-28 18:00:00'"},
+        {"C TIMESTAMP", "1800-06-15 12:00:00", "'1800-06-15 12:00:00'"},
+        {"C TIMESTAMP", "0100-01-01 23:59:59.500", "'0100-01-01 23:59:59'"},
+        {"C TIMESTAMP", TVariant::FromDateTime(EncodeDateTime(1850, 3, 1, 6, 30, 0, 0)),
+         "'1850-03-01 06:30:00'"},
         {"C DATE", "", "NULL"},
         {"C DATE", TVariant::Null(), "NULL"},
     };

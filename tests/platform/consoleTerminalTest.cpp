@@ -82,8 +82,8 @@ TEST(TerminalConsolePlain, FollowsRowsAndScrollingAndConvertsText) {
         << "the output ends with a line break";
 }
 
-// A text the core keeps in UTF-8 (a path in an alphabet Windows-1252 lacks) is shown as it is, and
-// a line of any length goes out whole.
+// A text the core keeps in the system's bytes (a path in an alphabet Windows-1252 lacks) is shown as
+// the system gave it, and a line of any length goes out whole.
 TEST(TerminalConsolePlain, ShowsKeptUtf8TextAndLongLinesWhole) {
     const std::string cyrillic = "/tmp/\xd0\xbf\xd1\x80\xd0\xbe\xd0\xb5\xd0\xba\xd1\x82/x.fwp";
     const std::string greek = "\xce\xb1\xce\xb2\xce\xb3";
@@ -95,9 +95,11 @@ TEST(TerminalConsolePlain, ShowsKeptUtf8TextAndLongLinesWhole) {
     struct Case {
         std::string text, shown;
     } cases[] = {
-        {"File \"" + cyrillic + "\" does not exist.", "File \"" + cyrillic + "\" does not exist."},
-        {greek + "\t" + cjk + "\x1b[2J\xc2\x9b", greek + " " + cjk + "?[2J?"}, // controls replaced, C1 too
-        {"caf\xe9", "caf\xc3\xa9"},                                            // Windows-1252 as before
+        {"File \"" + SystemToCoreText(cyrillic) + "\" does not exist.",
+         "File \"" + cyrillic + "\" does not exist."},
+        {SystemToCoreText(greek + "\t" + cjk + "\x1b[2J\xc2\x9b"),
+         greek + " " + cjk + "?[2J?"}, // controls replaced, C1 too
+        {"caf\xe9", "caf\xc3\xa9"},    // Windows-1252 as before
         {longLine, longLine},
     };
     for (const Case& c : cases) {

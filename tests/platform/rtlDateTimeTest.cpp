@@ -240,3 +240,44 @@ TEST(RtlDateTime, ClockCanBeReplaced) {
     EXPECT_GE(now, EncodeDate(2024, 1, 1));
     EXPECT_LT(now, EncodeDate(2200, 1, 1));
 }
+
+// The time line runs straight through 1899-12-30: a date-time before it holds the time of day
+// counted forward from midnight, so sums and differences are made on the line.
+TEST(RtlDateTime, TheTimeLineRunsStraightThroughTheEpoch) {
+    struct Case {
+        const char* text;
+        TDateTime dt;
+        double line;
+    } const cases[] = {
+        {"1899-12-30 00:00:00.000", 0, 0},
+        {"1899-12-30 06:00:00.000", -0.25, 0.25},
+        {"1899-12-29 06:00:00.000", -1.25, -0.75},
+        {"1899-12-29 12:00:00.000", -1.5, -0.5},
+        {"1899-12-28 18:00:00.000", -2.75, -1.25},
+        {"1899-12-31 18:00:00.000", 1.75, 1.75},
+        {"1800-06-15 12:00:00.000", EncodeDate(1800, 6, 15) - 0.5, EncodeDate(1800, 6, 15) + 0.5},
+        {"0100-01-01 00:00:00.000", EncodeDate(100, 1, 1), EncodeDate(100, 1, 1)},
+        {"0100-01-01 23:59:59.000", EncodeDateTime(100, 1, 1, 23, 59, 59, 0),
+         EncodeDate(100, 1, 2) - 1 / 86400.0},
+        {"9999-12-31 12:00:00.000", EncodeDate(9999, 12, 31) + 0.5, EncodeDate(9999, 12, 31) + 0.5},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Parts(c.dt), c.text);
+        EXPECT_NEAR(DateTimeToLine(c.dt), c.line, 1e-9) << c.text;
+        EXPECT_EQ(Parts(LineToDateTime(c.line)), c.text);
+    }
+    // A date and a time of day make the date-time whose parts they are, on either side.
+    EXPECT_EQ(Parts(DateAtTime(EncodeDate(1899, 12, 29), EncodeTime(12, 0, 0, 0))),
+              "1899-12-29 12:00:00.000");
+    EXPECT_EQ(Parts(DateAtTime(EncodeDate(1850, 1, 1), EncodeTime(1, 2, 3, 4))), "1850-01-01 01:02:03.004");
+    // Just before a day on the line the time never rounds into a day too far.
+    EXPECT_EQ(Parts(LineToDateTime(-1e-20)), "1899-12-30 00:00:00.000");
+    EXPECT_EQ(Parts(LineToDateTime(EncodeDate(1850, 6, 15) - 1e-11)), "1850-06-15 00:00:00.000");
+    // Every hour from 0100-01-01 to 9999-12-31 comes back from the line as it went.
+    for (TDateTime day = EncodeDate(100, 1, 1); day <= EncodeDate(9999, 12, 31); day += 997)
+        for (int hour = 0; hour < 24; hour += 5) {
+            const TDateTime dt = DateAtTime(day, EncodeTime(hour, 30, 15, 250));
+            ASSERT_EQ(Parts(LineToDateTime(DateTimeToLine(dt))), Parts(dt));
+            ASSERT_EQ(DecodeDateTime(dt).hour, hour) << Parts(dt);
+        }
+}

@@ -1,5 +1,6 @@
 #include "platform/rtl/rtlFiles.h"
 
+#include "platform/rtl/rtlStrings.h"
 #include "support/testSupport.h"
 
 #include <csignal>
@@ -306,20 +307,22 @@ TEST(RtlFiles, NamesInAnyAlphabetReachTheSystemUnchanged) {
         "\xe9\xa1\xb9\xe7\x9b\xae",                         // CJK
     };
     for (const std::string& name : names) {
+        // (the system's name, and the core's text of it)
+        const std::string core = SystemToCoreText(name);
         const std::string dir = fwtest::MakeTempDir("alphabets");
-        const std::string folder = dir + name + "/";
+        const std::string folder = dir + core + "/";
         ASSERT_TRUE(ForceDirectories(folder + "caf\xe9")) << name;
         EXPECT_TRUE(fs::is_directory(dir + name + "/caf\xc3\xa9")) << name;
         EXPECT_TRUE(DirectoryExists(folder)) << name;
-        fwtest::WriteFile(folder + name + ".txt", "x");
-        EXPECT_TRUE(FileExists(folder + name + ".txt")) << name;
-        WriteFileAtomic(folder + "caf\xe9/" + name + "\xe9.txt", "1252");
+        fwtest::WriteFile(dir + name + "/" + name + ".txt", "x");
+        EXPECT_TRUE(FileExists(folder + core + ".txt")) << name;
+        WriteFileAtomic(folder + "caf\xe9/" + core + "\xe9.txt", "1252");
         EXPECT_TRUE(fs::exists(dir + name + "/caf\xc3\xa9/" + name + "\xc3\xa9.txt")) << name;
         std::string data;
-        ASSERT_TRUE(ReadFileBytes(folder + "caf\xe9/" + name + "\xe9.txt", data)) << name;
+        ASSERT_TRUE(ReadFileBytes(folder + "caf\xe9/" + core + "\xe9.txt", data)) << name;
         EXPECT_EQ(data, "1252");
-        EXPECT_EQ(Names(ListDirectory(folder, "*.txt")), (std::vector<std::string>{name + ".txt"})) << name;
-        EXPECT_EQ(Names(ListDirectory(dir, "*")), (std::vector<std::string>{name + "/"})) << name;
+        EXPECT_EQ(Names(ListDirectory(folder, "*.txt")), (std::vector<std::string>{core + ".txt"})) << name;
+        EXPECT_EQ(Names(ListDirectory(dir, "*")), (std::vector<std::string>{core + "/"})) << name;
     }
 }
 

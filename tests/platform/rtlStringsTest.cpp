@@ -347,8 +347,22 @@ TEST(RtlEncoding, BrokenUtf8BecomesQuestionMarksWithoutLosingText) {
         EXPECT_EQ(Utf8ToWin1252(c.utf8), c.want) << c.what;
 }
 
-// Texts of the system (paths, arguments) in the core: what Windows-1252 has becomes its bytes, the
-// rest keeps its UTF-8 bytes, and the way back gives the system's text again.
+namespace {
+
+// How the core keeps bytes of the system's text that are no Windows-1252 character: each behind 0x81.
+std::string Kept(const std::string& bytes) {
+    std::string out;
+    for (char b : bytes) {
+        out += '\x81';
+        out += b;
+    }
+    return out;
+}
+
+} // namespace
+
+// Texts of the system (paths, arguments, environment variables) in the core: what Windows-1252 has
+// becomes its byte, every other byte is kept, and the way back gives the system's bytes again.
 TEST(RtlEncoding, SystemTextsKeepWhatWindows1252Lacks) {
     const std::string cyrillic = "\xd0\xbf\xd1\x80\xd0\xbe\xd0\xb5\xd0\xba\xd1\x82"; // a project, in Russian
     const std::string greek = "\xce\xad\xcf\x81\xce\xb3\xce\xbf";
@@ -359,41 +373,98 @@ TEST(RtlEncoding, SystemTextsKeepWhatWindows1252Lacks) {
         const char* what;
     } cases[] = {
         {"/tmp/caf\xc3\xa9 \xe2\x82\xac", "/tmp/caf\xe9 \x80", "Windows-1252 only"},
-        {"/tmp/" + cyrillic + "/x.fwp", "/tmp/" + cyrillic + "/x.fwp", "Cyrillic"},
-        {greek + "/" + cjk + emoji, greek + "/" + cjk + emoji, "Greek, CJK, beyond the first plane"},
-        {cyrillic + "/caf\xc3\xa9.txt", cyrillic + "/caf\xe9.txt", "both kinds in one text"},
-        {"\xc3\xa9" + cyrillic + "\xc2\x80", "\xe9" + cyrillic + "\xc2\x80",
+        {"/tmp/" + cyrillic + "/x.fwp", "/tmp/" + Kept(cyrillic) + "/x.fwp", "Cyrillic"},
+        {greek + "/" + cjk + emoji, Kept(greek) + "/" + Kept(cjk + emoji),
+         "Greek, CJK, beyond the first plane"},
+        {cyrillic + "/caf\xc3\xa9.txt", Kept(cyrillic) + "/caf\xe9.txt", "both kinds in one text"},
+        {"\xc3\xa9" + cyrillic + "\xc2\x80", "\xe9" + Kept(cyrillic + "\xc2\x80"),
          "an accent, Cyrillic, a C1 control"},
-        {"\xc2\x81" + cyrillic, "\x81" + cyrillic, "an undefined byte"},
+        {"\xc3\x9c\xc2\x90", "\xdc\x90", "an undefined byte of Windows-1252 after a letter"},
+        {"\xc2\x81", Kept("\xc2\x81"), "the character of the mark itself"},
+        {"/tmp/caf\xe9.fwp", "/tmp/caf" + Kept("\xe9") + ".fwp", "a Latin-1 name"},
+        {"\xff\xfe\x80\xbf\xc0", Kept("\xff\xfe\x80\xbf\xc0"), "bytes that never start a character"},
+        {"\xd0" + cyrillic + "\xe9\xa1", Kept("\xd0" + cyrillic + "\xe9\xa1"), "sequences cut short"},
+        {"\xed\xa0\x80", Kept("\xed\xa0\x80"), "a surrogate"},
+        {"a\xc0\xaf"
+         "b",
+         "a" + Kept("\xc0\xaf") + "b", "an overlong slash is no separator"},
+        {"\xc9\x92\xc9\x80", Kept("\xc9\x92\xc9\x80"), "characters whose bytes are two 1252 letters each"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SystemToCoreText(c.system), c.core) << c.what;
-        if (c.core.find('?') == std::string::npos) {
-            EXPECT_EQ(CoreTextToSystem(c.core), c.system) << c.what;
-        }
+        EXPECT_EQ(CoreTextToSystem(c.core), c.system) << c.what;
     }
-    // A name given as bytes keeps those that are no UTF-8 and gives them back as they came.
+    // Texts of Windows-1252 letters go out as those letters, whatever other character their bytes
+    // would spell in UTF-8, and come back as they were.
     const struct {
-        std::string system;
-        const char* what;
-    } names[] = {
-        {"/tmp/caf\xe9.fwp", "a Latin-1 name"},
-        {"\xff\xfe\x80\xbf\xc0", "bytes that never start a character"},
-        {"\xd0" + cyrillic + "\xe9\xa1", "sequences cut short around a kept text"},
-        {"\xed\xa0\x80", "a surrogate"},
-        {"\xed\xb2\x80", "the form a kept byte takes"},
-        {"caf\xc3\xa9/" + cyrillic + "/\xe9", "UTF-8 and a kept byte in one path"},
+        std::string core, system;
+    } typed[] = {
+        {"CAF\xc9\x92S.fwp", "CAF\xc3\x89\xe2\x80\x99S.fwp"}, // É’ (as ɒ in UTF-8)
+        {"\xc9\x80", "\xc3\x89\xe2\x82\xac"},                 // É€
+        {"\xdc\x90", "\xc3\x9c\xc2\x90"},                     // Ü and U+0090
+        {"\xed\xb2\x80", "\xc3\xad\xc2\xb2\xe2\x82\xac"},     // í²€
+        {"\xce\xa9", "\xc3\x8e\xc2\xa9"},                     // Î©
     };
-    for (const auto& n : names)
-        EXPECT_EQ(CoreTextToSystem(SystemNameToCoreText(n.system)), n.system) << n.what;
-    EXPECT_EQ(SystemNameToCoreText("caf\xc3\xa9"), "caf\xe9") << "UTF-8 reads as SystemToCoreText reads it";
-    EXPECT_EQ(SystemNameToCoreText("caf\xe9"), "caf\xed\xb3\xa9");
-    // Broken UTF-8 is no kept text.
-    EXPECT_EQ(SystemToCoreText("\xd0" + cyrillic + "\xe9\xa1"), "?" + cyrillic + "?");
-    EXPECT_EQ(SystemToCoreText("\xed\xa0\x80"), "?") << "a surrogate";
-    // A core text joined from a Windows-1252 folder and a kept name: each part comes out right.
-    EXPECT_EQ(CoreTextToSystem("caf\xe9/" + cyrillic + "\xe9"), "caf\xc3\xa9/" + cyrillic + "\xc3\xa9");
-    EXPECT_EQ(CoreTextToSystem("\xc3" + cyrillic), "\xc3\x83" + cyrillic) << "a lead byte before a kept text";
+    for (const auto& t : typed) {
+        EXPECT_EQ(CoreTextToSystem(t.core), t.system) << t.core;
+        EXPECT_EQ(SystemToCoreText(t.system), t.core) << t.core;
+    }
+}
+
+// Every byte string the system gives comes back byte for byte, and every text of Windows-1252
+// characters (what a user types), joined with kept system texts in any way, too.
+TEST(RtlEncoding, EveryTextRoundTripsBetweenTheSystemAndTheCore) {
+    // Bytes drawn so that well-formed UTF-8 of every length, its pieces and stray bytes all occur.
+    const std::string pieces[] = {"a",
+                                  "/",
+                                  "\xc3\xa9",
+                                  "\xc9\x92",
+                                  "\xc2\x81",
+                                  "\xc2\x90",
+                                  "\xe2\x82\xac",
+                                  "\xed\xb2\x80",
+                                  "\xd0\xbf",
+                                  "\xf0\x9f\x98\x80",
+                                  "\xe2\x80",
+                                  "\x80",
+                                  "\xff",
+                                  "\xc0\xaf",
+                                  "\x81"};
+    uint64_t state = 0x9e3779b97f4a7c15ULL;
+    auto next = [&](uint64_t below) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state % below;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::string system;
+        const uint64_t length = next(12);
+        for (uint64_t k = 0; k < length; ++k) {
+            if (next(3) == 0)
+                system += static_cast<char>(next(256));
+            else
+                system += pieces[next(std::size(pieces))];
+        }
+        const std::string core = SystemToCoreText(system);
+        ASSERT_EQ(CoreTextToSystem(core), system) << round;
+        ASSERT_EQ(SystemToCoreText(CoreTextToSystem(core)), core) << round;
+
+        // A typed text: any bytes but the mark (which Windows-1252 leaves without a character),
+        // also between kept texts of the system. (Two kept texts side by side name the bytes of
+        // both, which may spell a character together: the system gets them right, and the core
+        // holds that character when the joined text comes back.)
+        std::string typed;
+        for (uint64_t k = next(8); k > 0; --k) {
+            const char b = static_cast<char>(next(256));
+            if (b != '\x81') typed += b;
+        }
+        ASSERT_EQ(SystemToCoreText(CoreTextToSystem(typed)), typed) << round;
+        if (typed.empty()) typed = "x";
+        const std::string joined = core + typed + core;
+        ASSERT_EQ(SystemToCoreText(CoreTextToSystem(joined)), joined) << round;
+        ASSERT_EQ(CoreTextToSystem(joined), system + CoreTextToSystem(typed) + system) << round;
+    }
 }
 
 TEST(RtlText, PosNoCaseAgreesWithAPlainSearch) {

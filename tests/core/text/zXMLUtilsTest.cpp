@@ -1,5 +1,7 @@
 #include "core/text/zXMLUtils.h"
 
+#include "platform/rtl/rtlStrings.h"
+
 #include <gtest/gtest.h>
 
 using namespace fw;
@@ -39,21 +41,33 @@ TEST(XMLEscape, EncodeAndDecode) {
         EXPECT_EQ(DecodeXMLText(EncodeXMLText(text)), text) << text;
 }
 
+namespace {
+
+// A system text's bytes that Windows-1252 cannot spell, as a core text keeps them.
+std::string Kept(const std::string& utf8) {
+    return SystemToCoreText(utf8);
+}
+
+} // namespace
+
 // The files declare a single-byte encoding: a character that Windows-1252 lacks (held in a core text
-// as its UTF-8 bytes) is written as a character reference and read back as those bytes; every other
-// byte, and every reference of a text that was written so, stays as it is.
+// as its marked UTF-8 bytes) is written as a character reference and read back as it was held; every
+// other byte, and every reference of a text that was written so, stays as it is.
 TEST(XMLEscape, CharactersBeyondWindows1252AreReferences) {
     const struct {
-        const char* text;
-        const char* written;
+        std::string text;
+        std::string written;
     } written[] = {
-        {"\xce\xa9", "&#937;"},                                   // Greek capital omega
-        {"/home/\xd0\x96\xd0\xb0/caf\xe9", "/home/&#1046;&#1072;/caf\xe9"}, // Cyrillic, then a 1252 letter
-        {"\xf0\x9f\x98\x80<", "&#128512;&lt;"},                     // beyond the basic plane
-        {"\xc3\xa9", "\xc3\xa9"},       // the UTF-8 bytes of a character 1252 has are two 1252 letters
-        {"\xce", "\xce"},                // a sequence cut short
+        {Kept("\xce\xa9"), "&#937;"}, // Greek capital omega
+        {"/home/" + Kept("\xd0\x96\xd0\xb0") + "/caf\xe9",
+         "/home/&#1046;&#1072;/caf\xe9"},                  // Cyrillic, a 1252 letter
+        {Kept("\xf0\x9f\x98\x80") + "<", "&#128512;&lt;"}, // beyond the basic plane
+        {Kept("\xc2\x81"), "&#129;"},                      // the mark's own character
+        {"\xc3\xa9", "\xc3\xa9"},   // the UTF-8 bytes of a character 1252 has are two 1252 letters
+        {"\xce\xa9", "\xce\xa9"},   // so are those of one it lacks, when typed as 1252 letters
+        {Kept("\xce"), "\x81\xce"}, // a sequence cut short stays as it is held
         {"\x80\xe2\x82\xac", "\x80\xe2\x82\xac"}, // the euro sign is a 1252 byte
-        {"&#937;", "&amp;#937;"},         // a reference typed as text
+        {"&#937;", "&amp;#937;"},                 // a reference typed as text
     };
     for (const auto& c : written) {
         EXPECT_EQ(EncodeXMLText(c.text), c.written) << c.text;
@@ -61,24 +75,27 @@ TEST(XMLEscape, CharactersBeyondWindows1252AreReferences) {
     }
 
     const struct {
-        const char* in;
-        const char* want;
+        std::string in;
+        std::string want;
     } read[] = {
-        {"&#937;", "\xce\xa9"},
-        {"&#x3A9;&#X3a9;", "\xce\xa9\xce\xa9"},
-        {"a&#1046;&lt;&#128512;", "a\xd0\x96<\xf0\x9f\x98\x80"},
-        {"&#65;&#233;&#xE9;&#0;", "&#65;&#233;&#xE9;&#0;"}, // characters that 1252 has: not references we write
+        {"&#937;", Kept("\xce\xa9")},
+        {"&#x3A9;&#X3a9;", Kept("\xce\xa9\xce\xa9")},
+        {"a&#1046;&lt;&#128512;", "a" + Kept("\xd0\x96") + "<" + Kept("\xf0\x9f\x98\x80")},
+        {"&#65;&#233;&#xE9;&#0;",
+         "&#65;&#233;&#xE9;&#0;"}, // characters that 1252 has: not references we write
         {"&#937", "&#937"},
         {"&#;&#x;&#9x37;", "&#;&#x;&#9x37;"},
-        {"&#55296;&#1114112;&#999999999999;", "&#55296;&#1114112;&#999999999999;"}, // surrogate, beyond Unicode
-        {"\xce\xa9", "\xce\xa9"}, // files written before keep their bytes
+        {"&#55296;&#1114112;&#999999999999;",
+         "&#55296;&#1114112;&#999999999999;"}, // surrogate, beyond Unicode
+        {"\xce\xa9", "\xce\xa9"},              // bytes stay as they are written
     };
     for (const auto& c : read)
         EXPECT_EQ(DecodeXMLText(c.in), c.want) << c.in;
 
     int position = 0;
-    EXPECT_EQ(ReadElement("Path", position, WriteElement("Path", "/srv/\xce\xa9"), ""), "/srv/\xce\xa9");
-    EXPECT_EQ(WriteElement("Path", "/srv/\xce\xa9"), "\r\n<PATH>/srv/&#937;</PATH>");
+    const std::string path = "/srv/" + Kept("\xce\xa9");
+    EXPECT_EQ(ReadElement("Path", position, WriteElement("Path", path), ""), path);
+    EXPECT_EQ(WriteElement("Path", path), "\r\n<PATH>/srv/&#937;</PATH>");
 }
 
 TEST(XMLRead, FirstOccurrenceThenNextFromPosition) {

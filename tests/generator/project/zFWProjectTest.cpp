@@ -215,20 +215,20 @@ TEST_F(ProjectTest, LoadSaveLoadSaveGivesTheSameText) {
          "<ENTITIES><ENT><NAME>A</NAME><ID>2</ID></ENT></ENTITIES></DATADICT>",
          "", "", ""},
         {"a stray setting that names the program folder, no connection parameters",
-         "<SETTINGS><X><DIR>%APPDIR%db</DIR></X></SETTINGS><DATADICT><DBID>fwproj</DBID></DATADICT>", "", "DIR",
-         GetAppFolder() + "db"},
+         "<SETTINGS><X><DIR>%APPDIR%db</DIR></X></SETTINGS><DATADICT><DBID>fwproj</DBID></DATADICT>", "",
+         "DIR", GetAppFolder() + "db"},
         {"the program folder among the connection parameters",
          "<DBPARAMS><DATABASEDIRECTORY>%appdir%data</DATABASEDIRECTORY></DBPARAMS>"
          "<DATADICT><DBID>fwproj</DBID></DATADICT>",
          "", "DATABASEDIRECTORY", GetAppFolder() + "data"},
-        {"a path in Greek letters, written before as UTF-8 bytes",
+        {"the UTF-8 bytes of a Greek letter, which the file's encoding reads as two letters",
          "<DBPARAMS><DATABASEDIRECTORY>/srv/\xce\xa9/</DATABASEDIRECTORY></DBPARAMS>"
          "<DATADICT><DBID>fwproj</DBID></DATADICT>",
          "", "DATABASEDIRECTORY", "/srv/\xce\xa9/"},
         {"a path in Greek letters as character references",
          "<DBPARAMS><DATABASEDIRECTORY>/srv/&#937;/</DATABASEDIRECTORY></DBPARAMS>"
          "<DATADICT><DBID>fwproj</DBID></DATADICT>",
-         "", "DATABASEDIRECTORY", "/srv/\xce\xa9/"},
+         "", "DATABASEDIRECTORY", "/srv/" + SystemToCoreText("\xce\xa9") + "/"},
     };
     for (const auto& c : cases) {
         TFWProject first;
@@ -248,8 +248,9 @@ TEST_F(ProjectTest, LoadSaveLoadSaveGivesTheSameText) {
         if (*c.param) {
             EXPECT_EQ(again.DBParams->GetValue(c.param), c.value) << c.what;
         }
-        // The file declares a single-byte encoding: nothing beyond ASCII stands for a Greek letter.
-        EXPECT_EQ(saved.find("\xce"), std::string::npos) << c.what;
+        // The file declares a single-byte encoding: a Greek letter stands in it as a reference, never
+        // as the bytes the core keeps it in.
+        EXPECT_EQ(saved.find("\x81"), std::string::npos) << c.what;
     }
 }
 

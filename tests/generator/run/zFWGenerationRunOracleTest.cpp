@@ -2,6 +2,7 @@
 #include "generator/run/zFWGenerationRun.h"
 
 #include "db/support/oracleEmulation.h"
+#include "db/support/recordingDriver.h"
 #include "db/zDBQuery.h"
 #include "db/zDBScript.h"
 #include "generator/run/runTestSupport.h"
@@ -745,4 +746,84 @@ TEST(GenerationRunOracle, RowTriggersOfTheSchemaFillTheRowsBeforeTheyAreChecked)
                                       "WHERE LAST_UPDATE IS NOT NULL"));
     EXPECT_EQ("8|1|8", Scalar(*check, "SELECT COUNT(*) || '|' || MIN(FILM_ID) || '|' || MAX(FILM_ID) FROM FILM F "
                                       "WHERE EXISTS (SELECT 1 FROM CATEGORY C WHERE C.CATEGORY_ID = F.CATEGORY_ID)"));
+}
+
+// Dates before 1899-12-30 and far before it, listed, drawn and counted on, are the same in the
+// database and in the SQL file of every DBMS: no day or hour moves.
+TEST(GenerationRunOracle, DatesBeforeTheEpochAreTheSameInTheDatabaseAndInEverySqlFile) {
+    const std::vector<std::string> listed = {"1899-12-29 12:00:00", "1899-12-28 18:00:00",
+                                             "1800-06-15 12:00:00", "0100-01-01 06:07:08",
+                                             "1899-12-30 00:00:00", "1899-12-31 23:59:59"};
+    const std::vector<std::string> stepped = {"1899-12-29 20:00:00", "1899-12-29 22:00:00",
+                                              "1899-12-30 00:00:00", "1899-12-30 02:00:00",
+                                              "1899-12-30 04:00:00", "1899-12-30 06:00:00"};
+    const int rows = static_cast<int>(listed.size());
+    auto project = [&](const std::string& dbid, const std::string& type) {
+        auto p = std::make_unique<RunProject>();
+        p->project->DataDictionary->SetDBID(dbid);
+        TVOREntity* t = p->Table("OLD", rows);
+        TVORAttribute* id = p->Column(t, "ID", "NUMBER", "10");
+        TVORAttribute* list = p->Column(t, "LISTED", type);
+        TVORAttribute* drawn = p->Column(t, "DRAWN", type);
+        TVORAttribute* step = p->Column(t, "STEPPED", type);
+        p->Link();
+        RunProject::Sequence(id, 1);
+        std::string items;
+        for (const std::string& d : listed)
+            items += d + "\r\n";
+        RunProject::List(list, items);
+        TFWAttributeGenerator* g = RunProject::Gen(drawn);
+        g->FillType = fillRandomDate;
+        g->DateRangeFrom = "1850-01-01";
+        g->DateRangeTo = "1850-12-31";
+        g = RunProject::Gen(step);
+        g->FillType = fillSequentialDate;
+        g->DateTimeSequenceSeed = stepped[0];
+        g->DateTimeSequenceInterval = 2;
+        g->DateTimeSequenceIntervalType = 4; // hours
+        p->project->OutputFileName = MakeTempDir("old" + dbid) + "old.sql";
+        return p;
+    };
+    // Every SQL file writes each listed and counted date as it is (the run logs on to a database
+    // that only records what it is told).
+    for (const auto& [dbid, type] : {std::pair<std::string, std::string>{"oracle9", "DATE"},
+                                     {"msaccess2000", "DATETIME"},
+                                     {"dbisam4", "TIMESTAMP"}}) {
+        TDBDriverRegistration driver(dbid == "oracle9" ? "oracle" : dbid,
+                                     [] { return std::make_unique<RecordingConnection>(); });
+        auto p = project(dbid, type);
+        ASSERT_TRUE(p->project->Generate(RunModeSQLFile)) << dbid;
+        const std::string file = ReadFile(p->project->OutputFileName);
+        for (int i = 0; i < rows; ++i) {
+            const std::string row = "(" + std::to_string(i + 1) + ",'" + listed[i] + "','1850-";
+            EXPECT_NE(std::string::npos, file.find(row)) << dbid << ": " << row << "\n" << file;
+            EXPECT_NE(std::string::npos, file.find("','" + stepped[i] + "')")) << dbid << ": " << stepped[i];
+        }
+    }
+    // The database holds the same, from a run into it and from the Oracle SQL file.
+    EmulatedOracle db{{{"SCOTT", "tiger"}}};
+    auto check = EmulatedOracle::Connect("scott", "tiger");
+    RunSQLScript(check.get(),
+                 "CREATE TABLE OLD (ID NUMBER(10) PRIMARY KEY, LISTED DATE, DRAWN DATE, STEPPED DATE);\r\n");
+    auto p = project("oracle9", "DATE");
+    EmulatedOracle::LogOnParams(*p->project->DBParams, "scott", "tiger");
+    for (const char* how : {"database run", "SQL file"}) {
+        SCOPED_TRACE(how);
+        RunSQLScript(check.get(), "DELETE FROM OLD;\r\n");
+        if (std::string(how) == "database run") {
+            ASSERT_TRUE(p->project->Generate(RunModeDatabase));
+        } else {
+            ASSERT_TRUE(p->project->Generate(RunModeSQLFile));
+            RunSQLScript(check.get(), ReadFile(p->project->OutputFileName));
+        }
+        for (int i = 0; i < rows; ++i)
+            EXPECT_EQ(listed[i] + "|" + stepped[i],
+                      Scalar(*check, "SELECT TO_CHAR(LISTED, 'YYYY-MM-DD HH24:MI:SS') || '|' || "
+                                     "TO_CHAR(STEPPED, 'YYYY-MM-DD HH24:MI:SS') FROM OLD WHERE ID = " +
+                                         std::to_string(i + 1)));
+        EXPECT_EQ("0",
+                  Scalar(*check, "SELECT COUNT(*) FROM OLD WHERE DRAWN < TO_DATE('1850-01-01', 'YYYY-MM-DD') "
+                                 "OR DRAWN > TO_DATE('1850-12-31 10:58:00', 'YYYY-MM-DD HH24:MI:SS') "
+                                 "OR TO_NUMBER(TO_CHAR(DRAWN, 'HH24')) > 10"));
+    }
 }

@@ -38,6 +38,29 @@ TEST(DateFunctions, MoveTheSourceValueInAnyCase) {
     EXPECT_EQ("2000-02-01 00:00:00", ApplyDateFunction("incday(1)", TVariant("2000-01-31"), low).AsString());
 }
 
+// Source values before 1899-12-30, as date-times and as texts, move on the same time line.
+TEST(DateFunctions, MoveValuesBeforeTheEpochAndFarBeforeIt) {
+    const struct {
+        TVariant source;
+        const char* function;
+        const char* expected;
+    } cases[] = {
+        {TVariant::FromDateTime(EncodeDateTime(1899, 12, 29, 18, 0, 0, 0)), "INCHOUR(7)",
+         "1899-12-30 01:00:00"},
+        {TVariant("1899-12-29 18:00:00"), "INCDAY(-1)", "1899-12-28 18:00:00"},
+        {TVariant("1899-12-30 06:00:00"), "INCMINUTE(-390)", "1899-12-29 23:30:00"},
+        {TVariant("1850-06-15 12:00:00"), "INCWEEK(RANDOM(2,2))", "1850-06-29 12:00:00"},
+        {TVariant("1800-02-28 22:00:00"), "INCSECOND(7200)", "1800-03-01 00:00:00"},
+        {TVariant("0100-01-01 00:00:00"), "INCMONTH(13)", "0101-02-01 00:00:00"},
+        {TVariant("0100-12-31 23:59:59"), "INCSECOND(1)", "0101-01-01 00:00:00"},
+    };
+    for (const auto& c : cases) {
+        auto random = fwtest::LowestRandom();
+        EXPECT_EQ(c.expected, ApplyDateFunction(c.function, c.source, random).AsString())
+            << c.source.AsString() << " " << c.function;
+    }
+}
+
 TEST(DateFunctions, MalformedFunctionsAndValuesRaise) {
     const TVariant source = TVariant::FromDateTime(EncodeDate(2000, 1, 31));
     auto random = fwtest::LowestRandom();

@@ -135,6 +135,39 @@ TEST(ValueGenerators, RandomDatesReachBothEndsOfTheRange) {
     EXPECT_NE("(no error)", fwtest::ErrorOf([&] { GenerateRandomDate("2000-02-30", "2000-03-01", low); }));
 }
 
+// Before 1899-12-30 a date-time counts its time forward from midnight as well: a range far before
+// that day keeps its draws inside it, at the same hours as any other range.
+TEST(ValueGenerators, RandomDatesOfEveryCenturyStayInTheirRangeAtHoursBelow11) {
+    const struct {
+        const char *from, *to;
+    } ranges[] = {
+        {"1850-01-01", "1850-12-31"}, {"1950-01-01", "1950-12-31"}, {"0100-01-01", "0100-12-31"},
+        {"1899-12-28", "1900-01-01"}, {"9999-12-01", "9999-12-31"},
+    };
+    for (const auto& r : ranges) {
+        SCOPED_TRACE(std::string(r.from) + ".." + r.to);
+        TDefaultRandom random(7);
+        std::set<int> hours;
+        std::set<std::string> days;
+        const std::string first = std::string(r.from) + " 00:00:00", last = std::string(r.to) + " 10:58:00";
+        for (int i = 0; i < 20000; ++i) {
+            const TDateTime dt = GenerateRandomDate(r.from, r.to, random);
+            const std::string text = DateTimeToText(dt);
+            ASSERT_GE(text, first);
+            ASSERT_LE(text, last);
+            hours.insert(DecodeDateTime(dt).hour);
+            days.insert(text.substr(0, 10));
+        }
+        EXPECT_EQ(11u, hours.size());
+        EXPECT_EQ(0, *hours.begin());
+        EXPECT_TRUE(days.count(r.from) && days.count(r.to));
+    }
+    auto low = LowestRandom();
+    auto high = HighestRandom();
+    EXPECT_EQ("1850-01-01 00:00:00", DateTimeToText(GenerateRandomDate("1850-01-01", "1850-12-31", low)));
+    EXPECT_EQ("1850-12-31 10:58:00", DateTimeToText(GenerateRandomDate("1850-01-01", "1850-12-31", high)));
+}
+
 TEST(ValueGenerators, DateIncrementsByEveryUnit) {
     const TDateTime seed = EncodeDateTime(2000, 1, 31, 0, 0, 0, 0);
     struct Case {
@@ -149,9 +182,27 @@ TEST(ValueGenerators, DateIncrementsByEveryUnit) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, DateTimeToText(IncrementDateTime(c.type, c.n, seed))) << c.type << " " << c.n;
-    // Before 1899-12-30 the time of day still moves forward.
-    const TDateTime old = EncodeDateTime(1899, 12, 29, 23, 0, 0, 0);
-    EXPECT_EQ("1899-12-30 01:00:00", DateTimeToText(IncHour(old, 2)));
+    // Before 1899-12-30 the time of day still moves forward, across that day and far before it.
+    const struct {
+        const char* seed;
+        int type;
+        int64_t n;
+        const char* expected;
+    } early[] = {
+        {"1899-12-29 23:00:00", 4, 2, "1899-12-30 01:00:00"},
+        {"1899-12-29 18:00:00", 3, 1, "1899-12-30 18:00:00"},
+        {"1899-12-29 18:00:00", 3, -1, "1899-12-28 18:00:00"},
+        {"1899-12-30 06:00:00", 4, -12, "1899-12-29 18:00:00"},
+        {"1899-12-29 06:00:00", 1, 1, "1900-01-29 06:00:00"},
+        {"1850-06-15 12:00:00", 5, 780, "1850-06-16 01:00:00"},
+        {"1800-06-15 12:00:00", 6, -43201, "1800-06-14 23:59:59"},
+        {"0100-03-01 06:00:00", 3, -1, "0100-02-28 06:00:00"},
+        {"0100-01-01 00:00:00", 0, 1799, "1899-01-01 00:00:00"},
+        {"0100-01-01 10:00:00", 2, 1, "0100-01-08 10:00:00"},
+    };
+    for (const auto& c : early)
+        EXPECT_EQ(c.expected, DateTimeToText(IncrementDateTime(c.type, c.n, TextToDateTime(c.seed))))
+            << c.seed << " " << c.type << " " << c.n;
     EXPECT_NE("(no error)", fwtest::ErrorOf([&] { IncMonth(EncodeDate(9999, 12, 1), 1); }));
 }
 

@@ -43,7 +43,7 @@
 // (the sanitizers' runtime; GCC ships no header for it)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
-#include <unistd.h>
+#include <malloc.h>
 #endif
 
 using namespace fw;
@@ -609,19 +609,16 @@ TEST_F(GenerationWindows, NoRowFailsBelowTheStopAndNoTimeIsLeftOnceTheRunIsOver)
 
 namespace {
 
-// The memory the process holds now: under a sanitizer the bytes it has allocated (its resident
-// size holds the sanitizer's own shadow and quarantine), else its resident size, which takes in
-// what every thread holds, as the system's process list shows it.
+// The memory the process's allocations hold now: under a sanitizer the bytes it has allocated, else
+// the bytes the allocator has handed out and not had back, in every thread's arena. (Not the
+// resident size: that keeps pages the allocator holds on to after a burst, more of them the more
+// threads a fast build keeps busy, and the sanitizer's shadow and quarantine.)
 size_t MemoryInUse() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     return __sanitizer_get_current_allocated_bytes();
 #else
-    long pages = 0, resident = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(statm);
-    }
-    return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
+    const struct mallinfo2 allocator = mallinfo2();
+    return allocator.uordblks + allocator.hblkhd;
 #endif
 }
 
