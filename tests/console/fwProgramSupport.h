@@ -54,6 +54,8 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
         ::close(pipeFds[1]);
         const int in = ::open("/dev/null", O_RDONLY);
         ::dup2(in, 0);
+        // as a shell starts it, whatever this process ignores
+        ::signal(SIGPIPE, SIG_DFL);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : args)
