@@ -722,8 +722,19 @@ bool TFWGenerationRun::StopRequestedBeforeEmptying(const TVORNamedObjectsList& t
         connection_->Rollback();
         Result.Restored.push_back("Rolled back the open transaction.");
     }
-    emptied_.clear();
-    if (toEmpty.Count() > 0) {
+    // An engine without transactions (DBISAM) keeps what it deleted: a table it left empty stays
+    // among the tables emptied.
+    std::vector<TVOREntity*> stillEmptied;
+    for (TVOREntity* table : emptied_) {
+        int64_t left = 0;
+        try {
+            left = connection_->GetRecordCount(table->GetDMLQuotedQualifiedName());
+        } catch (const std::exception&) {
+        }
+        if (left == 0) stillEmptied.push_back(table);
+    }
+    emptied_ = std::move(stillEmptied);
+    if (toEmpty.Count() > 0 && emptied_.empty()) {
         Result.StoppedBeforeEmptying = true;
         Log(StoppedBeforeEmptyingMessage);
     }

@@ -199,7 +199,8 @@ struct TFWRunResult {
     // rolled back does not count.)
     std::vector<std::string> EmptiedNotRefilled;
     // The run was stopped before its emptying committed, and every table it would have emptied
-    // keeps its rows (StoppedBeforeEmptyingMessage).
+    // keeps its rows (StoppedBeforeEmptyingMessage); an engine without transactions may have
+    // emptied tables all the same, which EmptiedNotRefilled then names.
     bool StoppedBeforeEmptying = false;
 };
 
