@@ -69,6 +69,10 @@ void WriteLinePieces(int& column, int& row, const std::string& line) {
 
 } // namespace
 
+bool ConsoleOutputClosed() {
+    return ConsoleDevice().OutputClosed();
+}
+
 TConsoleDevice& ConsoleDevice() {
     return *Crt().Device;
 }

@@ -65,6 +65,8 @@ void ConsoleWriteLn(const std::string& text = "");
 // Writes the buffered output at the current cursor position and empties the buffer.
 void FlushOutput();
 
+// Whether the console's output has no reader any more (TConsoleDevice::OutputClosed).
+bool ConsoleOutputClosed();
 // The console in use.
 TConsoleDevice& ConsoleDevice();
 // Makes the device the console and runs the start-up steps on it (modes, text attribute, text

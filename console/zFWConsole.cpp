@@ -14,7 +14,6 @@
 #include <atomic>
 #include <csignal>
 #include <stdexcept>
-#include <sys/stat.h>
 
 namespace fw {
 
@@ -76,15 +75,6 @@ bool IsSetUpFailure(const std::string& text) {
     return StartsWith(text, "Error disabling trigger ");
 }
 
-// Whether the two paths name one file: the same device and inode when both exist, else the same
-// absolute path once "." and ".." are resolved.
-bool IsSameFile(const std::string& a, const std::string& b) {
-    struct stat first = {}, second = {};
-    if (::stat(ToOsPath(a).c_str(), &first) == 0 && ::stat(ToOsPath(b).c_str(), &second) == 0)
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-    return ExpandFileName(a) == ExpandFileName(b);
-}
-
 } // namespace
 
 bool IsOutputFolder(const std::string& output) {
@@ -141,7 +131,7 @@ void TVORFWConsole::ValidateParameters() {
     if (sql && output.empty())
         throw std::runtime_error("Output specified is \"SQL\", but no valid output file was given.");
     // The SQL file would be written over the project.
-    if (!Trim(output).empty() && !IsOutputFolder(output) && IsSameFile(output, GivenParameters.GetValue("file")))
+    if (!Trim(output).empty() && !IsOutputFolder(output) && SameFile(output, GivenParameters.GetValue("file")))
         throw std::runtime_error(Format("Parameter \"%s\". File \"%s\" is the project file.", {"of", output}));
     // A run into the database writes no file: an output file given without "-ot SQL" would
     // otherwise be ignored while the run empties the database's tables.
@@ -175,6 +165,12 @@ void TVORFWConsole::RunGeneration() {
         WriteLines(text);
     };
     project.LoadFromFile(GivenParameters.GetValue("file"));
+    // The SQL file would be written over the database (or a file of it).
+    const std::string output = GivenParameters.GetValue("of");
+    if (!Trim(output).empty() && !IsOutputFolder(output) && IsFileOfDatabase(output, ProjectDatabaseLocation(project))) {
+        ExitCode = -1;
+        throw std::runtime_error("Parameter \"of\". " + Format(OutputIsDatabaseFileMessage, {output}));
+    }
 
     // The tables the run will fill are the ones to check, as the desktop program checks them.
     TVORNamedObjectsList tables;
@@ -206,7 +202,6 @@ void TVORFWConsole::RunGeneration() {
     WriteLines("Start data generation for database:");
     WriteLines(project.GetConnectionDescription());
     project.RowsPercentage = 100;
-    const std::string output = GivenParameters.GetValue("of");
     // A value without an extension names a folder that gets one file per table.
     const bool perTable = IsOutputFolder(output);
     if (mode == 2) {
@@ -272,8 +267,9 @@ void TVORFWConsole::RunGeneration() {
 bool TVORFWConsole::ReportEnd() {
     const std::string emptied = EmptiedNotRefilledMessage(RunResult);
     const bool failures = !SetUpFailures.empty() || !RunResult.RestoreFailures.empty();
-    if (!failures && emptied.empty() && !tableStarted_) return false;
+    if (!failures && emptied.empty() && !tableStarted_ && !RunResult.StoppedBeforeEmptying) return false;
     WriteLines(" ");
+    if (RunResult.StoppedBeforeEmptying) WriteLines(StoppedBeforeEmptyingMessage);
     if (!emptied.empty()) WriteLines(emptied);
     for (const std::string& failure : SetUpFailures)
         WriteLines(failure);
@@ -361,6 +357,12 @@ void TVORFWConsole::OnTableEnd() {
 }
 
 void TVORFWConsole::PollStopRequest() {
+    // A standard output that no one reads any more (a closed pipe) stops the run as a signal does
+    // (asked of the system now and then: the polls come with every row).
+    if (outputChecks_++ % 64 == 0 && ConsoleOutputClosed()) {
+        int none = 0;
+        stopRequest.compare_exchange_strong(none, SIGPIPE);
+    }
     const int signalNumber = stopRequest.load();
     if (signalNumber != 0 && Project) Project->Running = false;
 }

@@ -4,7 +4,10 @@
 // file per table), with one progress line per table, and ends with an exit
 // code: 0 done, -1 a parameter or settings error, -2 a time-out, -13 a project of another version,
 // 1 any other failure, 128 + the signal's number after an interrupt (Ctrl+C) or a termination request
-// (a hangup, when the terminal or the session closes, counts as a termination request: 143).
+// (a hangup, when the terminal or the session closes, counts as a termination request: 143). A
+// standard output whose reader is gone (a closed pipe) stops the run as such a request does, with
+// 128 + SIGPIPE (141), and nothing more is written to it. An "-of" that names the project file, or a
+// file of the project's database (IsFileOfDatabase), is a parameter error.
 //
 // Before the run it prints each warning of the validation on a line of its own ("Warning: ..."
 // with the table and column it concerns); a validation error ends the program with -1.
@@ -21,7 +24,9 @@
 // A run that could not disable or re-enable a trigger prints each such failure and ends with 1; so
 // does a run whose closing steps failed, also when the run itself failed (its message then comes
 // last). A table that cannot be emptied ends the run before its first row, with that message and 1. An interrupt or a termination request during the run stops it like
-// a Cancel: the run's closing steps (triggers re-enabled, post-generation script, commit) still run.
+// a Cancel: the run's closing steps (triggers re-enabled, post-generation script, commit) still run;
+// one that comes before the emptying has committed leaves every table as it was, which the run
+// says (StoppedBeforeEmptyingMessage).
 // A statement that waits for another session's lock at that moment stops waiting at once: the run
 // ends with that failure (printed before "Data generation stopped."), and a closing step that would
 // have to wait for the lock fails rather than waits. A run that first enables triggers that an
@@ -95,6 +100,7 @@ public:
 private:
     void ShowProgress();
     void PollStopRequest();
+    unsigned outputChecks_ = 0;
     bool ReportEnd();
     void ShowNewFailures();
 

@@ -180,10 +180,11 @@ public:
     // database answer the same text, whatever their parameters look like, and connections to two
     // databases answer different texts. Empty when the driver cannot tell.
     virtual std::string GetDatabaseIdentity(); // empty
-    // Where the database that the open connection reached lies: the file that holds it, or the
-    // folder of a database of many files (with a trailing path delimiter), links resolved. Files
-    // that everyone who uses the database must see (the lock of a generation run) are kept there.
-    // Empty when the database is no file or folder of this machine, or the driver cannot tell.
+    // Where the database that the open connection reached lies (before the connection is open,
+    // the one its parameters name): the file that holds it, or the folder of a database of many
+    // files (with a trailing path delimiter), links resolved. Files that everyone who uses the
+    // database must see (the lock of a generation run) are kept there. Empty when the database is
+    // no file or folder of this machine, or the driver cannot tell.
     virtual std::string GetDatabaseLocation(); // empty
 
     // --- non-virtual operations ----------------------------------------------------------------

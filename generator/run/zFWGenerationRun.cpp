@@ -55,6 +55,8 @@ std::string TableFinishedMessage(const TFWTableRunResult& table) {
 
 const char* const EmptyTableFailedMessage =
     "Error while deleting all records from table \"%s\". %s The run stopped before making any row.";
+const char* const StoppedBeforeEmptyingMessage =
+    "The run stopped before emptying the tables: every table keeps its rows.";
 
 std::string TimeOutReasonMessage(const TFWTableRunResult& table) {
     return Format("Table \"%s\" made %s of %s rows; %s tries failed, the last with: %s",
@@ -150,6 +152,13 @@ bool EndsRun(const EDatabaseError& e) {
     return e.Category() == TDBErrorCategory::IO || e.Category() == TDBErrorCategory::Interrupted;
 }
 
+// A message as a sentence of a longer text: trimmed, with a full stop at its end.
+std::string Sentence(const std::string& message) {
+    std::string text = Trim(message);
+    if (!text.empty() && text.back() != '.') text += '.';
+    return text;
+}
+
 std::string PadRight(const std::string& text, size_t width) {
     return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
@@ -187,6 +196,7 @@ void TFWGenerationRun::OpenOutputFile() {
     const std::string name = OutputName();
     if (file_ && name == fileName_) return;
     CloseOutputFile();
+    if (IsFileOfDatabase(name, databaseLocation_)) throw std::runtime_error(Format(OutputIsDatabaseFileMessage, {name}));
     if (!filesOfRun_.count(name) && project_.RefuseExistingOutputFile && EntryExists(name))
         throw std::runtime_error(Format(OutputFileExistsMessage, {name}));
     file_ = std::make_unique<TAtomicFile>(name, filesOfRun_.count(name) > 0);
@@ -300,6 +310,17 @@ void TFWGenerationRun::CommitTransaction() {
 
 namespace {
 
+// A trigger whose journal cannot be written is not disabled, and the run ends before it empties a
+// table: a run killed afterwards would leave the trigger disabled with nothing to enable it again.
+class ETriggerJournalError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+const char* const TriggerJournalFailedMessage =
+    "Error disabling trigger %s. The journal of disabled triggers cannot be written: %s The run stopped "
+    "before emptying the tables.";
+
 // The template that disables (or, without one, drops) a trigger, or enables (creates) it again.
 std::string TriggerTemplate(TVORDatabaseSettings* settings, bool enable) {
     if (!settings) return std::string();
@@ -350,12 +371,20 @@ void TFWGenerationRun::DisableTriggers(const TVORNamedObjectsList& triggers) {
             if (journal_) {
                 journalTriggers_.push_back(
                     {trigger->GetName(), FilledTrigger(settings, trigger, enableTempl)});
-                journal_->Save(journalTriggers_);
+                try {
+                    journal_->Save(journalTriggers_);
+                } catch (const std::exception& e) {
+                    journalTriggers_.resize(journalled);
+                    throw ETriggerJournalError(
+                        Format(TriggerJournalFailedMessage, {trigger->GetName(), Sentence(e.what())}));
+                }
             }
             RunOrWriteScript(sql);
             Log(Format("Trigger %s disabled.", {trigger->GetName()}));
             disabledTriggers_->Add(trigger);
         } catch (const EOutputFileError&) {
+            throw;
+        } catch (const ETriggerJournalError&) {
             throw;
         } catch (const std::exception& e) {
             Log(Format("Error disabling trigger %s. ", {trigger->GetName()}) + e.what());
@@ -451,6 +480,8 @@ void TFWGenerationRun::EmptyTables(const TVORNamedObjectsList& tables) {
         if (!table) continue;
         const std::string name = table->GetNonQuotedQualifiedName();
         Log("Delete all records in table \"" + name + "\".");
+        // (a stop asked for meanwhile takes the emptying back: see StopRequestedBeforeEmptying)
+        if (mode_ == RunModeDatabase && !project_.Running) return;
         try {
             if (mode_ == RunModeDatabase)
                 connection_->DeleteAllRecords(table->GetDMLQuotedQualifiedName());
@@ -460,9 +491,7 @@ void TFWGenerationRun::EmptyTables(const TVORNamedObjectsList& tables) {
             throw;
         } catch (const std::exception& e) {
             Log("Error while deleting all records from table \"" + name + "\"." + e.what());
-            std::string message = Trim(e.what());
-            if (!message.empty() && message.back() != '.') message += '.';
-            throw std::runtime_error(Format(EmptyTableFailedMessage, {name, message}));
+            throw std::runtime_error(Format(EmptyTableFailedMessage, {name, Sentence(e.what())}));
         }
         emptied_.push_back(table);
     }
@@ -516,6 +545,8 @@ bool TFWGenerationRun::Execute(int mode) {
     connection_->SetDBID(project_.DataDictionary->GetDBID());
     if (project_.DBParams) connection_->Params.Assign(*project_.DBParams);
     connected_ = mode_ == RunModeDatabase || NeedsDatabaseSources(*tables_);
+    // A SQL file never replaces a file of the database.
+    databaseLocation_ = mode_ == RunModeSQLFile ? connection_->GetDatabaseLocation() : std::string();
     if (mode_ == RunModeSQLFile) OpenOutputFile();
     emptied_.clear();
     emptyingCommitted_ = false;
@@ -651,6 +682,11 @@ void TFWGenerationRun::Body() {
     if (n_ > 0) BeginTransaction();
     if (project_.RunScripts) RunOrWriteScript(settings.GetValue("PREGENERATIONSCRIPT"));
     preScriptDone_ = true;
+    TVORNamedObjectsList toEmpty;
+    project_.GetTablesToEmpty(toEmpty);
+    // A stop asked for before the emptying has committed (while the pre-generation script ran, the
+    // triggers were disabled or the tables emptied) takes the emptying back whole.
+    if (StopRequestedBeforeEmptying(toEmpty)) return;
     // Disabling a trigger is a data definition, which commits (in Oracle): the triggers are disabled
     // after the opening transaction and before the emptying, whose DELETEs then go or stay together.
     // A run into the database empties its tables in a transaction also when it makes no
@@ -661,16 +697,49 @@ void TFWGenerationRun::Body() {
         if (transactionOpen_) CommitTransaction();
         DisableTriggers(triggers);
     }
-    TVORNamedObjectsList toEmpty;
-    project_.GetTablesToEmpty(toEmpty);
+    if (StopRequestedBeforeEmptying(toEmpty)) return;
     if (toEmpty.Count() > 0 && !transactionOpen_ && (n_ > 0 || mode_ == RunModeDatabase)) BeginTransaction();
     EmptyTables(toEmpty);
+    if (StopRequestedBeforeEmptying(toEmpty)) return;
     if (transactionOpen_) CommitTransaction();
     emptyingCommitted_ = true;
     project_.RandomSourceOf().Randomize();
     const int count = tables_->Count();
     for (int i = 0; i < count && project_.Running; ++i)
         if (auto* table = dynamic_cast<TVOREntity*>((*tables_)[i])) FillTable(table, i + 1, count);
+}
+
+// Whether a run into the database was stopped before its emptying has committed. The front ends
+// take a stop request over when the run reports to them, so the run reports its progress first. A
+// stopped run rolls back its open transaction (the emptying, and the pre-generation script where
+// they share it), so that every table keeps its rows, and says so when it had tables to empty; the
+// closing steps then run as after any stop.
+bool TFWGenerationRun::StopRequestedBeforeEmptying(const TVORNamedObjectsList& toEmpty) {
+    if (mode_ != RunModeDatabase) return false;
+    if (project_.OnOverallProgress) project_.OnOverallProgress(&project_, Percent(rowsDone_, total_));
+    if (project_.Running) return false;
+    if (transactionOpen_) {
+        transactionOpen_ = false;
+        connection_->Rollback();
+        Result.Restored.push_back("Rolled back the open transaction.");
+    }
+    // An engine without transactions (DBISAM) keeps what it deleted: a table it left empty stays
+    // among the tables emptied.
+    std::vector<TVOREntity*> stillEmptied;
+    for (TVOREntity* table : emptied_) {
+        int64_t left = 0;
+        try {
+            left = connection_->GetRecordCount(table->GetDMLQuotedQualifiedName());
+        } catch (const std::exception&) {
+        }
+        if (left == 0) stillEmptied.push_back(table);
+    }
+    emptied_ = std::move(stillEmptied);
+    if (toEmpty.Count() > 0 && emptied_.empty()) {
+        Result.StoppedBeforeEmptying = true;
+        Log(StoppedBeforeEmptyingMessage);
+    }
+    return true;
 }
 
 void TFWGenerationRun::ClosingSteps(bool afterException) {
@@ -702,15 +771,19 @@ void TFWGenerationRun::ClosingSteps(bool afterException) {
                                  : std::string();
     const bool work = disabledTriggers_->Count() > 0 || !Trim(post).empty();
     if (afterException && !work) return;
-    if (n_ > 0)
-        step("Started the closing transaction.", "Starting the closing transaction",
-             [&] { BeginTransaction(); });
+    // Enabling a trigger is a data definition, which commits (in Oracle): the triggers come first,
+    // and the post-generation script then goes or stays whole, in the closing transaction with its
+    // commit (in the database also when the run makes no transactions of its own).
     EnableTriggers(true);
     postScriptAttempted_ = true;
+    const bool transaction = n_ > 0 || (mode_ == RunModeDatabase && !Trim(post).empty());
+    if (transaction)
+        step("Started the closing transaction.", "Starting the closing transaction",
+             [&] { BeginTransaction(); });
     if (!Trim(post).empty())
         step("Post-generation script run.", "Running the post-generation script",
              [&] { RunOrWriteScript(post); });
-    if (n_ > 0)
+    if (transaction)
         step("Committed the closing transaction.", "Committing the closing transaction",
              [&] { CommitTransaction(); });
 }
@@ -1054,6 +1127,19 @@ int64_t TFWGenerationRun::EstimateTimeLeft(TVOREntity* table, int64_t rowsDone) 
 }
 
 // --- the project's side -------------------------------------------------------------------------------
+
+std::string ProjectDatabaseLocation(TFWProject& project) {
+    TVORDatabaseSettings* definition = project.GetDatabaseSettings();
+    if (!definition) return std::string();
+    try {
+        std::unique_ptr<TDBConnection> connection = CreateDBConnection(definition->DriverName);
+        connection->SetDBID(project.DataDictionary->GetDBID());
+        if (project.DBParams) connection->Params.Assign(*project.DBParams);
+        return connection->GetDatabaseLocation();
+    } catch (const std::exception&) {
+        return std::string();
+    }
+}
 
 bool TFWProject::Generate(int mode, TFWRunResult* result) {
     TFWGenerationRun run(*this);

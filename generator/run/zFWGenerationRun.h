@@ -10,13 +10,17 @@
 // transactions are one; a run into the database empties its tables in a transaction also when it
 // makes no transactions of its own.) Then per table the identity statement, the rows (each batch
 // of N rows in a transaction), the commit of a batch still open, the after-identity statement, and
-// in a SQL file three empty lines; then the closing steps: start-transaction, triggers re-enabled, post-generation
-// script, commit.
+// in a SQL file three empty lines; then the closing steps: triggers re-enabled (each a data
+// definition, which commits), start-transaction, post-generation script, commit, so that the
+// post-generation script goes or stays whole (in the database it runs in a transaction also when the
+// run makes no transactions of its own).
 //
 // The closing steps run however the run ends: after the last table, after a cancel or a time-out,
 // and also when an exception ends a run into the database (a batch still open is then rolled back
 // before the closing steps). The run's result says what the closing steps restored and what failed,
-// and the exception then passes on.
+// and the exception then passes on. A run into the database that is stopped (cancelled) before its
+// emptying has committed rolls back its open transaction, so that every table keeps its rows, makes
+// no row and runs its closing steps (StoppedBeforeEmptyingMessage).
 //
 // The triggers that a run into the database disables are kept in a journal (zFWTriggerJournal.h)
 // until the run has enabled them again; a run first enables those that earlier runs against the
@@ -38,7 +42,8 @@
 // run instead. The time-out is measured per table from the last successful row; a run stopped by it
 // sets TimedOut and logs, after the time-out message, why (TimeOutReasonMessage).
 //
-// A run starts its SQL file afresh (or refuses a file that exists when the front end asks for that);
+// A run starts its SQL file afresh (or refuses a file that exists when the front end asks for that,
+// and always one that is a file of the project's database);
 // a front end that changes the output file name from OnTableStart moves on to another file. With the
 // project's OutputFolder set, the run writes one file per table into that folder instead: the opening
 // statements (start-transaction, pre-generation script, trigger lines, DELETE lines, commit) into
@@ -157,6 +162,10 @@ std::string TableFinishedMessage(const TFWTableRunResult& table);
 // qualified name, then the failure's message).
 extern const char* const EmptyTableFailedMessage;
 
+// The message of a run into the database that was stopped before its emptying committed: the
+// emptying was rolled back.
+extern const char* const StoppedBeforeEmptyingMessage;
+
 // Why a table stopped on the time-out: its rows, its target, its failed rows and the message of the
 // last one:
 //   Table "<name>" made <rows> of <target> rows; <failed rows> tries failed, the last with: <message>
@@ -191,6 +200,10 @@ struct TFWRunResult {
     // each as "<name> (<rows> of <target> rows)"; set when the run ends. (Emptying that an exception
     // rolled back does not count.)
     std::vector<std::string> EmptiedNotRefilled;
+    // The run was stopped before its emptying committed, and every table it would have emptied
+    // keeps its rows (StoppedBeforeEmptyingMessage); an engine without transactions may have
+    // emptied tables all the same, which EmptiedNotRefilled then names.
+    bool StoppedBeforeEmptying = false;
 };
 
 // The line that names the tables that a run emptied and did not fill again:
@@ -202,6 +215,12 @@ std::string EmptiedNotRefilledMessage(const TFWRunResult& result);
 // short" followed by the names of the first five of those tables in parentheses (", ..." when there
 // are more) and a full stop.
 std::string RunSummaryMessage(const TFWRunResult& result);
+
+// Where the project's database lies (TDBConnection::GetDatabaseLocation of a connection made from
+// the project's settings, not connected); empty when that cannot be told. A SQL file that is a file
+// of that database (IsFileOfDatabase, zFWRunLock.h) is refused, by the run and by the front ends
+// before it (OutputIsDatabaseFileMessage).
+std::string ProjectDatabaseLocation(TFWProject& project);
 
 class TFWGenerationRun {
 public:
@@ -234,6 +253,7 @@ private:
     void DisableTriggers(const TVORNamedObjectsList& triggers);
     void EnableTriggers(bool record);
     void EmptyTables(const TVORNamedObjectsList& tables);
+    bool StopRequestedBeforeEmptying(const TVORNamedObjectsList& toEmpty);
     void ClosingSteps(bool afterException);
     void RecordFailure(const std::string& failure, const std::string& statement);
     void ReportUnfinishedTables(bool afterException);
@@ -309,6 +329,7 @@ private:
     std::string folderFile_; // then the file the run writes next
     std::set<std::string> filesOfRun_;
     std::string outputFailure_; // the message of a failed write
+    std::string databaseLocation_; // where the database lies, whose files no SQL file replaces
 
     // the tables this run emptied (in the database, or by DELETE lines of its SQL file), and whether
     // the emptying was committed (a rollback before takes it back)

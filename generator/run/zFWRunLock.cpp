@@ -9,10 +9,13 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fw {
 
@@ -20,6 +23,7 @@ const char* const DatabaseInUseMessage =
     "Another data generation run (process %s) is using this database. Try again when it has ended.";
 const char* const FolderLockFileName = "fillwright.fwlock";
 const char* const LockFileExtension = ".fwlock";
+const char* const OutputIsDatabaseFileMessage = "File \"%s\" is a file of the project's database.";
 
 namespace {
 
@@ -51,7 +55,69 @@ std::string HolderOf(int fd) {
     CannotLock(fileName, std::strerror(err));
 }
 
+// The files beside a database file that belong to it: its journal, write-ahead log and
+// shared-memory file.
+const char* const DatabaseCompanions[] = {"-journal", "-wal", "-shm"};
+
+// The descriptors of database files that run locks of this process have opened (see the header).
+struct TKeptDescriptor {
+    int Fd;
+    dev_t Device;
+    ino_t Inode;
+    bool InUse;
+};
+std::mutex keptMutex;
+std::vector<TKeptDescriptor>& KeptDescriptors() {
+    static std::vector<TKeptDescriptor> kept;
+    return kept;
+}
+
+// "<pid>, <program>" of the process that holds a flock on the file of the inode, from the system's
+// table of locks; "unknown" when it is not found there.
+std::string FlockHolder(ino_t inode) {
+    std::string table;
+    if (!ReadFileBytesLimited("/proc/locks", table, 1 << 22)) return "unknown";
+    const std::string key = ":" + std::to_string(inode) + " ";
+    for (size_t at = 0; at < table.size();) {
+        size_t end = table.find('\n', at);
+        if (end == std::string::npos) end = table.size();
+        const std::string line = table.substr(at, end - at);
+        at = end + 1;
+        // "1: FLOCK  ADVISORY  WRITE 4711 fe:00:1234 0 EOF" (a waiting lock's line has "->")
+        std::istringstream words(line);
+        std::vector<std::string> fields;
+        for (std::string word; words >> word;)
+            fields.push_back(word);
+        if (fields.size() < 6 || fields[1] != "FLOCK" || (fields[5] + " ").find(key) == std::string::npos)
+            continue;
+        std::string program;
+        if (ReadFileBytesLimited("/proc/" + fields[4] + "/comm", program, 256))
+            program = Trim(program);
+        return program.empty() ? fields[4] : fields[4] + ", " + program;
+    }
+    return "unknown";
+}
+
 } // namespace
+
+bool IsFileOfDatabase(const std::string& file, const std::string& location) {
+    if (Trim(file).empty() || location.empty()) return false;
+    if (location.back() == '/') {
+        if (!SameFile(ExtractFilePath(ExpandFileName(file)), location)) return false;
+        std::string name = LowerCase(ExtractFileName(file));
+        if (name == LowerCase(FolderLockFileName)) return true;
+        for (const char* companion : DatabaseCompanions) {
+            const std::string suffix = companion;
+            if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                name.resize(name.size() - suffix.size());
+        }
+        return name.size() > 4 && name.compare(name.size() - 4, 4, ".dat") == 0;
+    }
+    if (SameFile(file, location) || SameFile(file, TFWRunLock::FileNameAt(location))) return true;
+    for (const char* companion : DatabaseCompanions)
+        if (SameFile(file, location + companion)) return true;
+    return false;
+}
 
 std::string TFWRunLock::FileNameAt(const std::string& location) {
     return !location.empty() && location.back() == '/' ? location + FolderLockFileName
@@ -94,6 +160,11 @@ TFWRunLock::TFWRunLock(const std::string& database, const std::string& location)
             ::close(fd);
             CannotLock(fileName, "It is no regular file.");
         }
+        // another name of some other file, perhaps the database's own: never written
+        if (locked.st_nlink > 1) {
+            ::close(fd);
+            CannotLock(fileName, "It is no regular file of its own: it has other names (hard links).");
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int err = errno;
             if (err == EWOULDBLOCK) {
@@ -114,6 +185,16 @@ TFWRunLock::TFWRunLock(const std::string& database, const std::string& location)
         ::close(fd);
     }
     fileName_ = fileName;
+    if (!location.empty() && location.back() != '/') {
+        try {
+            LockDatabaseFile(location);
+        } catch (...) {
+            if (writable) ::unlink(osName.c_str());
+            ::close(fd_);
+            fd_ = -1;
+            throw;
+        }
+    }
     if (!writable) return;
     const std::string exe = GetExeFileName();
     const std::string text =
@@ -128,9 +209,57 @@ TFWRunLock::TFWRunLock(const std::string& database, const std::string& location)
 }
 
 TFWRunLock::~TFWRunLock() {
+    if (databaseFd_ >= 0) {
+        std::lock_guard<std::mutex> guard(keptMutex);
+        ::flock(databaseFd_, LOCK_UN);
+        for (TKeptDescriptor& kept : KeptDescriptors())
+            if (kept.Fd == databaseFd_) kept.InUse = false;
+    }
     if (fd_ < 0) return;
     ::unlink(ToOsPath(fileName_).c_str());
     ::close(fd_);
+}
+
+// Locks the database file itself, through a descriptor that no other run lock of this process uses.
+void TFWRunLock::LockDatabaseFile(const std::string& location) {
+    std::lock_guard<std::mutex> guard(keptMutex);
+    std::vector<TKeptDescriptor>& kept = KeptDescriptors();
+    // the descriptors of files that have no name any more go
+    for (auto it = kept.begin(); it != kept.end();) {
+        struct stat st;
+        if (!it->InUse && (::fstat(it->Fd, &st) != 0 || st.st_nlink == 0)) {
+            ::close(it->Fd);
+            it = kept.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const std::string osName = ToOsPath(location);
+    struct stat file;
+    if (::stat(osName.c_str(), &file) != 0) CannotLock(location, errno);
+    if (!S_ISREG(file.st_mode)) return;
+    TKeptDescriptor* entry = nullptr;
+    for (TKeptDescriptor& k : kept)
+        if (!k.InUse && k.Device == file.st_dev && k.Inode == file.st_ino) entry = &k;
+    if (!entry) {
+        const int fd = ::open(osName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) CannotLock(location, errno);
+        struct stat opened;
+        if (::fstat(fd, &opened) != 0) {
+            const int err = errno;
+            ::close(fd);
+            CannotLock(location, err);
+        }
+        kept.push_back({fd, opened.st_dev, opened.st_ino, false});
+        entry = &kept.back();
+    }
+    if (::flock(entry->Fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        if (err == EWOULDBLOCK) throw EDatabaseInUse(Format(DatabaseInUseMessage, {FlockHolder(entry->Inode)}));
+        CannotLock(location, err);
+    }
+    entry->InUse = true;
+    databaseFd_ = entry->Fd;
 }
 
 } // namespace fw

@@ -17,7 +17,15 @@
 // however it ends, so the lock of a killed run never blocks a later one. While locked the file holds
 // the process id and the program's name of the run that holds it, for the message that refuses
 // another run (a run that could open the file only for reading leaves what it holds). A run that
-// ends removes its file when it can.
+// ends removes its file when it can. A lock file with more than one name (a hard link, which may be
+// the database itself) is refused like one that is no regular file, and never written.
+//
+// A database file may have more names than one (hard links), each with a lock file of its own: the
+// run therefore also locks the database file itself with flock, which every name of the file shares
+// (another run found holding it is named from the system's table of locks). That descriptor is
+// only unlocked, never closed, while the file has a name: closing any descriptor of a file drops
+// the locks that the process's database connections hold on it. It is kept for the next run
+// against the file, and closed once the file is gone.
 #pragma once
 
 #include <stdexcept>
@@ -39,6 +47,15 @@ class EDatabaseInUse : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The message that refuses a SQL file that is a file of the run's database ("%s": the file).
+extern const char* const OutputIsDatabaseFileMessage;
+
+// Whether writing the file would replace a file of the database at the location
+// (TDBConnection::GetDatabaseLocation): the database file, its journal, write-ahead log and
+// shared-memory files and its run lock; in a database that is a folder, the folder's run lock and
+// its tables' files ("*.dat", any case) with theirs. The same file: SameFile.
+bool IsFileOfDatabase(const std::string& file, const std::string& location);
 
 class TFWRunLock {
 public:
@@ -62,8 +79,11 @@ public:
     static std::string Folder();
 
 private:
+    void LockDatabaseFile(const std::string& location);
+
     std::string fileName_;
     int fd_ = -1;
+    int databaseFd_ = -1; // the database file's descriptor, locked
 };
 
 } // namespace fw

@@ -14,6 +14,7 @@
 #include "generator/project/zFWNamedGeneratorAssociations.h"
 #include "generator/project/zFWProject.h"
 #include "generator/project/zFWUtils.h"
+#include "generator/run/zFWGenerationRun.h"
 #include "generator/run/zFWPreviewRun.h"
 #include "generator/run/zFWWindowPreview.h"
 #include "generator/zFWGlobals.h"
@@ -834,7 +835,7 @@ void TFormFWProject::Generate(int mode) {
         bool singleFile = true;
         QString fileName = QStr(settings.GetValue("SQLFILE"));
         QString folder = QStr(settings.GetValue("SQLDIRECTORY"));
-        if (!SelectSQLOutput(singleFile, fileName, folder)) return;
+        if (!SelectSQLOutput(singleFile, fileName, folder, ProjectDatabaseLocation(*project))) return;
         settings.SetValue("SQLFILE", AnsiStr(fileName));
         settings.SetValue("SQLDIRECTORY", AnsiStr(folder));
         settings.SetValue("SQLGENERATEMULTIPLEFILES", BoolToDigit(!singleFile));

@@ -2,10 +2,13 @@
 
 #include "ui_frmGenerateSQL.h"
 
+#include "generator/run/zFWRunLock.h"
 #include "gui/controls/vorlentctrls.h"
 #include "gui/framework/zApplication.h"
+#include "gui/framework/zQtText.h"
 #include "gui/framework/zServices.h"
 #include "gui/windows/zWindowLayout.h"
+#include "platform/rtl/rtlStrings.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -86,6 +89,10 @@ void TFormGenerateSQL::ApplyChanges() {
             content_->eFile->setFocus();
             throw std::runtime_error("Invalid file name.");
         }
+        if (IsFileOfDatabase(AnsiStr(name), DatabaseLocation)) {
+            content_->eFile->setFocus();
+            throw std::runtime_error(Format(OutputIsDatabaseFileMessage, {AnsiStr(name)}));
+        }
     } else if (content_->eDirectory->text().trimmed().isEmpty()) {
         content_->eDirectory->setFocus();
         throw std::runtime_error("Invalid directory name.");
@@ -93,8 +100,9 @@ void TFormGenerateSQL::ApplyChanges() {
     TFormSTD::ApplyChanges();
 }
 
-bool SelectSQLOutput(bool& singleFile, QString& fileName, QString& folder) {
+bool SelectSQLOutput(bool& singleFile, QString& fileName, QString& folder, const std::string& databaseLocation) {
     TFormGenerateSQL form(MainForm());
+    form.DatabaseLocation = databaseLocation;
     form.eFile()->setText(fileName);
     form.eDirectory()->setText(folder);
     if (form.exec() != mrOk) return false;

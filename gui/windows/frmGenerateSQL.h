@@ -5,6 +5,7 @@
 #include "gui/framework/frmSTD.h"
 
 #include <memory>
+#include <string>
 
 class QRadioButton;
 
@@ -31,9 +32,13 @@ public:
     // The dialog always opens with the single file chosen.
     void LoadControls() override;
     // Refuses, with the dialog still open, a single file whose name is empty, names a folder or
-    // lies in a folder that does not exist ("Invalid file name."), and an empty folder for one file
-    // per table ("Invalid directory name.").
+    // lies in a folder that does not exist ("Invalid file name."), a single file that is a file of
+    // the project's database (OutputIsDatabaseFileMessage), and an empty folder for one file per
+    // table ("Invalid directory name.").
     void ApplyChanges() override;
+
+    // Where the project's database lies (ProjectDatabaseLocation); empty for none.
+    std::string DatabaseLocation;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -45,9 +50,11 @@ private:
     std::unique_ptr<Ui::FormGenerateSQLContent> content_;
 };
 
-// Runs "Generate SQL" over the main window, its pickers starting with the file and the folder. On OK
-// true, with singleFile and either the file or the folder from the dialog (the other as it came);
-// on Cancel false, nothing changed.
-bool SelectSQLOutput(bool& singleFile, QString& fileName, QString& folder);
+// Runs "Generate SQL" over the main window, its pickers starting with the file and the folder, for
+// a project whose database lies at the location (ProjectDatabaseLocation). On OK true, with
+// singleFile and either the file or the folder from the dialog (the other as it came); on Cancel
+// false, nothing changed.
+bool SelectSQLOutput(bool& singleFile, QString& fileName, QString& folder,
+                     const std::string& databaseLocation = std::string());
 
 } // namespace fw

@@ -90,6 +90,10 @@ public:
     // keeps them whole). False for a console of fixed cells.
     virtual bool KeepsLinesWhole() const { return false; }
 
+    // True once the output's reader is gone (a pipe closed at its other end): nothing more is
+    // written.
+    virtual bool OutputClosed() const { return false; }
+
 private:
     uint32_t inputMode_ = 0;
     uint32_t outputMode_ = 0;

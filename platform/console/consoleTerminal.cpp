@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -18,13 +19,15 @@ std::string Csi(int n, char final) {
     return std::string(1, ESC) + "[" + std::to_string(std::max(1, n)) + final;
 }
 
-TTerminalConsole::TSink FdSink(int fd) {
-    return [fd](const std::string& bytes) {
+TTerminalConsole::TSink FdSink(int fd, std::shared_ptr<std::atomic<bool>> closed) {
+    return [fd, closed](const std::string& bytes) {
+        if (closed->load()) return;
         size_t done = 0;
         while (done < bytes.size()) {
             ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return; // the reader is gone: nothing more can be shown
+            if (n < 0 && errno == EPIPE) closed->store(true); // the reader is gone for good
+            if (n <= 0) return; // nothing more of this can be shown
             done += size_t(n);
         }
     };
@@ -35,7 +38,9 @@ TTerminalConsole::TSink FdSink(int fd) {
 TTerminalConsole::TTerminalConsole() : TTerminalConsole(STDOUT_FILENO, STDIN_FILENO) {}
 
 TTerminalConsole::TTerminalConsole(int outputFd, int inputFd)
-    : TTerminalConsole(FdSink(outputFd), ::isatty(outputFd) == 1, inputFd, outputFd, 0) {}
+    : TTerminalConsole(TSink(), ::isatty(outputFd) == 1, inputFd, outputFd, 0) {
+    sink_ = FdSink(outputFd, closed_);
+}
 
 TTerminalConsole::TTerminalConsole(TSink sink, bool isTerminal, int inputFd, int terminalWidth)
     : TTerminalConsole(std::move(sink), isTerminal, inputFd, -1, terminalWidth) {}
@@ -43,6 +48,15 @@ TTerminalConsole::TTerminalConsole(TSink sink, bool isTerminal, int inputFd, int
 TTerminalConsole::TTerminalConsole(TSink sink, bool isTerminal, int inputFd, int outputFd, int terminalWidth)
     : sink_(std::move(sink)), terminal_(isTerminal), inputFd_(inputFd), outputFd_(outputFd),
       fixedWidth_(std::max(0, terminalWidth)) {}
+
+bool TTerminalConsole::OutputClosed() const {
+    if (closed_->load()) return true;
+    if (outputFd_ < 0) return false;
+    pollfd output = {outputFd_, POLLOUT, 0};
+    // the write end of a pipe whose reader is gone polls as an error (a socket's as a hang-up)
+    if (::poll(&output, 1, 0) == 1 && (output.revents & (POLLERR | POLLHUP)) != 0) closed_->store(true);
+    return closed_->load();
+}
 
 TTerminalConsole::~TTerminalConsole() {
     Finish();

@@ -22,7 +22,9 @@
 //   held as text, writes land in it at their column, and the row is printed once, with its final
 //   text, when the cursor moves to a lower row (or when the program ends).
 //   Plain lines therefore pass through unchanged, one line at a time.
-// The output always ends with a line break (Finish ends a row that is still open).
+// The output always ends with a line break (Finish ends a row that is still open). Once a write to
+// the standard output finds its reader gone (a closed pipe: the process must ignore SIGPIPE to
+// learn it), nothing more is written, and OutputClosed tells so.
 //
 // Input: a key counts as waiting when the standard input has bytes to read; the input is not read
 // until the event is taken. The terminal stays in its line mode (a key is seen once its line is
@@ -32,7 +34,9 @@
 
 #include "platform/console/consoleDevice.h"
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace fw {
@@ -65,6 +69,9 @@ public:
     // terminal).
     void Finish() override;
     bool KeepsLinesWhole() const override { return true; }
+    // Also asks the system whether the output (a pipe or a socket) still has a reader, since output
+    // that is not a terminal is held until its row ends.
+    bool OutputClosed() const override;
 
     // The text as it goes to the terminal: controls replaced, converted to UTF-8.
     static std::string Render(const std::string& text);
@@ -81,6 +88,7 @@ private:
     int WaitingInputBytes() const;
 
     TSink sink_;
+    std::shared_ptr<std::atomic<bool>> closed_ = std::make_shared<std::atomic<bool>>(false);
     bool terminal_ = false;
     int inputFd_ = -1;
     int outputFd_ = -1; // asked for the terminal's width; -1: the fixed width below

@@ -187,6 +187,29 @@ std::string ExpandFileName(const std::string& path) {
     return out;
 }
 
+namespace {
+
+// The absolute path with the links of its folder resolved, where that folder exists.
+std::string ResolvedFolderPath(const std::string& path) {
+    const std::string full = ExpandFileName(path);
+    const std::string folder = ExtractFilePath(full);
+    if (char* real = ::realpath(ToOsPath(folder).c_str(), nullptr)) {
+        const std::string resolved = IncludeTrailingPathDelimiter(FromOsPath(real));
+        std::free(real);
+        return resolved + ExtractFileName(full);
+    }
+    return full;
+}
+
+} // namespace
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat first = {}, second = {};
+    if (::stat(ToOsPath(a).c_str(), &first) == 0 && ::stat(ToOsPath(b).c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return ResolvedFolderPath(a) == ResolvedFolderPath(b);
+}
+
 std::string GetExeFolder() {
     char buf[4096];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);

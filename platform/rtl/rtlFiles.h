@@ -45,6 +45,10 @@ std::string GetCurrentDir();
 // An absolute form of the path (relative paths resolved against the current folder, "." and ".."
 // parts folded); the file need not exist.
 std::string ExpandFileName(const std::string& path);
+// Whether the two paths name one file: the same device and inode when both exist (through links and
+// other names of the file), else the same absolute path once "." and "..", and links in the folders
+// that exist, are resolved.
+bool SameFile(const std::string& a, const std::string& b);
 
 // The folder of the running program (from /proc/self/exe) with a trailing "/".
 std::string GetExeFolder();

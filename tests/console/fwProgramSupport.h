@@ -35,11 +35,13 @@ namespace fwtest {
 struct ProgramResult {
     std::string output; // standard output and standard error together
     int status = -1;    // the exit status, or 128 + the signal that ended it
+    int signal = 0;     // the signal that ended it; 0 when it exited
 };
 
 // Runs the program with the arguments, the standard input empty. When stopWhen is given, it is asked
 // (with the output so far) whenever the program is quiet for a moment, and the signal is sent once it
-// answers true.
+// answers true; with the signal 0 the test closes its end of the program's output instead (as a
+// reader that quits does) and reads no more.
 inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                                 const std::function<bool(const std::string&)>& stopWhen = nullptr,
                                 int signal = SIGINT) {
@@ -53,6 +55,8 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
         ::close(pipeFds[1]);
         const int in = ::open("/dev/null", O_RDONLY);
         ::dup2(in, 0);
+        // as a shell starts it, whatever this process ignores
+        ::signal(SIGPIPE, SIG_DFL);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : args)
@@ -70,8 +74,9 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
             pollfd p = {pipeFds[0], POLLIN, 0};
             if (::poll(&p, 1, 50) == 0) {
                 if (stopWhen(result.output)) {
-                    ::kill(pid, signal);
                     signalled = true;
+                    if (signal == 0) break;
+                    ::kill(pid, signal);
                 }
                 continue;
             }
@@ -84,6 +89,7 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
     int status = 0;
     ::waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return result;
 }
 

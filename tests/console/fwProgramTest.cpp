@@ -371,6 +371,58 @@ TEST_F(FwProgram, OutputFileThatCannotBeMeantIsRefused) {
     }
 }
 
+// An output file that is the project's database, or a file of it, is refused like the project
+// file, before anything is written: the emulated Oracle database by another name (a hard link), its
+// write-ahead log and its run lock; an Access database; a DBISAM folder's table file and run lock.
+TEST_F(FwProgram, OutputFileThatIsAFileOfTheDatabaseIsRefused) {
+    fwtest::ToolDatabase db;
+    db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY);\n");
+    const std::string oracle = fwtest::SaveProject(*fwtest::ProjectFromDatabase(3), dir_ + "oracle.fwp");
+    const std::string emulated = db.Folder() + "emulated.db";
+    const std::string linked = dir_ + "linked.db";
+    ASSERT_EQ(0, ::link(emulated.c_str(), linked.c_str()));
+
+    const std::string mdb = dir_ + "shop.mdb";
+    MakeAccessDatabase(mdb, "CREATE TABLE T (ID INTEGER);\n");
+    TFWProject accessProject;
+    NewAccessProject(accessProject, mdb, "T", "3");
+    const std::string access = fwtest::SaveProject(accessProject, dir_ + "access.fwp");
+
+    const std::string dbisam = DbisamProject("dbisam.fwp", "3");
+    CreateDbisamTable(dir_ + "db");
+
+    const struct {
+        const char* what;
+        std::string project, output;
+    } cases[] = {
+        {"the emulated Oracle database", oracle, emulated},
+        {"the emulated Oracle database by another name", oracle, linked},
+        {"the emulated Oracle database's write-ahead log", oracle, emulated + "-wal"},
+        {"the emulated Oracle database's run lock", oracle, emulated + ".fwlock"},
+        {"the Access database", access, mdb},
+        {"a table of the DBISAM folder", dbisam, dir_ + "db/T.dat"},
+        {"the DBISAM folder's run lock", dbisam, dir_ + "db/fillwright.fwlock"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool existed = FileExists(c.output);
+        const std::string bytes = existed ? fwtest::ReadFile(c.output) : std::string();
+        const fwtest::ProgramResult r = RunFw({"-file", c.project, "-ot", "SQL", "-of", c.output});
+        EXPECT_EQ(kHead + "Parameter \"of\". File \"" + c.output + "\" is a file of the project's database.\n",
+                  Lines(r.output));
+        EXPECT_EQ(255, r.status);
+        ASSERT_EQ(existed, FileExists(c.output));
+        if (existed) {
+            EXPECT_EQ(bytes, fwtest::ReadFile(c.output));
+        }
+    }
+    EXPECT_EQ("0", QueryValue("SELECT COUNT(*) AS V FROM ITEMS"));
+    // beside the database, under a name of its own, a SQL file is written
+    const fwtest::ProgramResult r = RunFw({"-file", oracle, "-ot", "SQL", "-of", db.Folder() + "items.sql"});
+    EXPECT_EQ(0, r.status) << r.output;
+    EXPECT_EQ(3, CountInserts(fwtest::ReadFile(db.Folder() + "items.sql")));
+}
+
 // A project, its database, its value file and the output file in folders and under names in
 // alphabets that Windows-1252 lacks.
 TEST_F(FwProgram, PathsInAnyAlphabet) {
@@ -1012,6 +1064,138 @@ TEST_F(FwProgram, InterruptStopsTheRunAfterItsClosingSteps) {
         EXPECT_NE("0", QueryValue("SELECT COUNT(*) AS V FROM ITEMS"));
         db.RunScript("DELETE FROM ITEMS;\nCOMMIT;\n");
     }
+}
+
+// A stop asked for before the emptying has committed, by an interrupt, a termination request or a
+// hangup, while a long pre-generation script runs or while the tables are emptied: every table
+// keeps its rows, the closing steps run (the post-generation script marks it), and fw says that no
+// table was emptied and ends with the code of the stop.
+TEST_F(FwProgram, StopBeforeTheEmptyingCommitsLeavesEveryTableAsItWas) {
+    fwtest::ToolDatabase db;
+    // a million items (whose emptying takes a while: a note refers to one of them), and a table of a
+    // thousand rows for a long pre-generation script
+    db.RunScript("CREATE TABLE TEN (N NUMBER(10));\n"
+                 "INSERT INTO TEN (N) VALUES (0);\nINSERT INTO TEN (N) VALUES (1);\nINSERT INTO TEN (N) VALUES (2);\n"
+                 "INSERT INTO TEN (N) VALUES (3);\nINSERT INTO TEN (N) VALUES (4);\nINSERT INTO TEN (N) VALUES (5);\n"
+                 "INSERT INTO TEN (N) VALUES (6);\nINSERT INTO TEN (N) VALUES (7);\nINSERT INTO TEN (N) VALUES (8);\n"
+                 "INSERT INTO TEN (N) VALUES (9);\n"
+                 "CREATE TABLE BIG (N NUMBER(10));\n"
+                 "INSERT INTO BIG (N) SELECT A.N + 10 * B.N + 100 * C.N FROM TEN A, TEN B, TEN C;\n"
+                 "CREATE TABLE MARKS (N NUMBER(10));\n"
+                 "CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY);\n"
+                 "INSERT INTO ITEMS (ID) SELECT A.N + 1000 * B.N FROM BIG A, BIG B;\n"
+                 "CREATE TABLE NOTES (ID NUMBER(10) PRIMARY KEY, ITEM_ID NUMBER(10) REFERENCES ITEMS (ID));\n"
+                 "INSERT INTO NOTES (ID, ITEM_ID) VALUES (1, 7);\n"
+                 "COMMIT;\n");
+    const std::string items = "1000000";
+    std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(3);
+    for (const char* table : {"ITEMS", "NOTES"}) {
+        TFWAttributeGenerator& id = fwtest::GeneratorOf(*project, table, "ID");
+        id.FillType = fillSequentialInteger;
+        id.IntSeed = 5000000;
+        id.IntIncrementBy = 1;
+        fwtest::TableOf(*project, table)->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
+    }
+    // (the pre-generation script commits statement by statement: its first statement shows when it runs)
+    project->Settings->SetValue("RECORDSPERTRANSACTION", "0");
+    project->Settings->SetValue("POSTGENERATIONSCRIPT", "INSERT INTO MARKS (N) VALUES (99);");
+    project->Settings->SetValue("PREGENERATIONSCRIPT",
+                                "INSERT INTO MARKS (N) VALUES (1);#13#10"
+                                "INSERT INTO MARKS (N) SELECT COUNT(*) FROM BIG A, BIG B, BIG C WHERE C.N < 250;");
+    const std::string longScript = fwtest::SaveProject(*project, dir_ + "long-script.fwp");
+    project->Settings->SetValue("PREGENERATIONSCRIPT", "INSERT INTO MARKS (N) VALUES (1);");
+    const std::string longEmptying = fwtest::SaveProject(*project, dir_ + "long-emptying.fwp");
+
+    const struct {
+        const char* moment;
+        std::string project;
+    } moments[] = {{"during the pre-generation script", longScript}, {"during the emptying", longEmptying}};
+    // A hangup (the terminal or the session closed) is a termination request.
+    const struct {
+        int signal;
+        int status;
+    } signals[] = {{SIGINT, 128 + SIGINT}, {SIGTERM, 128 + SIGTERM}, {SIGHUP, 128 + SIGTERM}};
+    for (const auto& m : moments) {
+        for (const auto& [signal, status] : signals) {
+            SCOPED_TRACE(std::string(m.moment) + ", signal " + std::to_string(signal));
+            // the pre-generation script has begun (its first statement is in), its second has not
+            // ended, and the emptying has not committed
+            bool sent = false;
+            const fwtest::ProgramResult r = RunFw(
+                {"-file", m.project},
+                [&](const std::string&) {
+                    try {
+                        sent = QueryValue("SELECT COUNT(*) AS V FROM MARKS") == "1" &&
+                               QueryValue("SELECT COUNT(*) AS V FROM ITEMS") == items;
+                    } catch (const std::exception&) {
+                        sent = false; // the run holds the database for a moment
+                    }
+                    return sent;
+                },
+                signal);
+            ASSERT_TRUE(sent) << r.output;
+            EXPECT_EQ(status, r.status) << r.output;
+            const std::string out = Lines(r.output);
+            EXPECT_NE(std::string::npos,
+                      out.find("\nThe run stopped before emptying the tables: every table keeps its rows.\n"))
+                << r.output;
+            EXPECT_EQ(std::string::npos, out.find("Tables emptied")) << r.output;
+            EXPECT_EQ(std::string::npos, out.find("Filling")) << r.output;
+            EXPECT_NE(std::string::npos, out.find("Data generation stopped.")) << r.output;
+            EXPECT_EQ(items, QueryValue("SELECT COUNT(*) AS V FROM ITEMS"));
+            EXPECT_EQ("1", QueryValue("SELECT COUNT(*) AS V FROM NOTES"));
+            EXPECT_EQ("1", QueryValue("SELECT COUNT(*) AS V FROM MARKS WHERE N = 99"));
+            db.RunScript("DELETE FROM MARKS;\nCOMMIT;\n");
+        }
+    }
+}
+
+// A standard output that no one reads any more (fw | head, a pager that quits) stops the run as a
+// stop request does: fw is not ended by the signal of the closed pipe, its closing steps run (the
+// trigger is on again, the post-generation script ran) and it ends with the code of that stop.
+TEST_F(FwProgram, ClosedOutputStopsTheRunAfterItsClosingSteps) {
+    fwtest::ToolDatabase db;
+    db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, STAMP NUMBER(10));\n"
+                 "CREATE TABLE MARKS (N NUMBER(10));\n"
+                 "CREATE OR REPLACE TRIGGER ITEMS_STAMP\n"
+                 "BEFORE INSERT ON ITEMS FOR EACH ROW\n"
+                 "BEGIN\n"
+                 "  :NEW.STAMP := 1;\n"
+                 "END;\n"
+                 "/\n");
+    const std::string status =
+        "SELECT STATUS AS V FROM ALL_TRIGGERS WHERE OWNER = 'SAMPLE' AND TRIGGER_NAME = 'ITEMS_STAMP'";
+    std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(3);
+    fwtest::TableOf(*project, "ITEMS")->ExtendedProperties.SetValue("ep_RowsToGenerate", "300000");
+    TFWAttributeGenerator& id = fwtest::GeneratorOf(*project, "ITEMS", "ID");
+    id.FillType = fillSequentialInteger;
+    id.IntSeed = 1;
+    id.IntIncrementBy = 1;
+    project->Settings->SetValue("DISABLETRIGGERS", "1");
+    project->Settings->SetValue("RECORDSPERTRANSACTION", "50");
+    project->Settings->SetValue("POSTGENERATIONSCRIPT", "INSERT INTO MARKS (N) VALUES (99);");
+    const std::string file = fwtest::SaveProject(*project, dir_ + "piped.fwp");
+    // The output is closed once the run has disabled the trigger and committed rows.
+    const fwtest::ProgramResult r = RunFw(
+        {"-file", file},
+        [&](const std::string&) {
+            try {
+                return QueryValue(status) == "DISABLED" && QueryValue("SELECT COUNT(*) AS V FROM ITEMS") != "0";
+            } catch (const std::exception&) {
+                return false; // the run holds the database for a moment
+            }
+        },
+        0);
+    EXPECT_EQ(0, r.signal);
+    EXPECT_EQ(128 + SIGPIPE, r.status);
+    EXPECT_EQ("ENABLED", QueryValue(status));
+    EXPECT_EQ("1", QueryValue("SELECT COUNT(*) AS V FROM MARKS WHERE N = 99"));
+    const std::string rows = QueryValue("SELECT COUNT(*) AS V FROM ITEMS");
+    EXPECT_NE("0", rows);
+    EXPECT_NE("300000", rows);
+    // every row made is committed, and nothing holds the database: another session writes
+    db.RunScript("DELETE FROM ITEMS;\nCOMMIT;\n");
+    EXPECT_EQ("0", QueryValue("SELECT COUNT(*) AS V FROM ITEMS"));
 }
 
 TEST_F(FwProgram, InterruptWhileWaitingForALockStopsAtOnce) {

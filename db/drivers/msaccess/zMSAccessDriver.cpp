@@ -209,8 +209,8 @@ std::string TMSAccessConnection::GetDatabaseIdentity() {
 }
 
 std::string TMSAccessConnection::GetDatabaseLocation() {
-    if (!ADOConnection->Connected()) return std::string();
-    const std::string file = ADOConnection->Database().Connection().FileName();
+    std::string file = ADOConnection->Connected() ? ADOConnection->Database().Connection().FileName() : std::string();
+    if (file.empty()) file = Trim(DatabaseFile());
     return file.empty() ? std::string() : ResolvedPath(file);
 }
 

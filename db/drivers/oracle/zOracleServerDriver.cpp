@@ -234,7 +234,10 @@ std::string TOracleConnection::GetDatabaseIdentity() {
 
 std::string TOracleConnection::GetDatabaseLocation() {
     TOraSession* session = Component->Session();
-    return session && !session->Db().FileName().empty() ? ResolvedPath(session->Db().FileName()) : std::string();
+    // every log-on reaches the emulated server's one database
+    std::string file = session ? session->Db().FileName() : std::string();
+    if (file.empty()) file = OraSettings().DatabaseFile;
+    return file.empty() ? std::string() : ResolvedPath(file);
 }
 
 void TOracleConnection::StartTransaction() {

@@ -196,6 +196,159 @@ TEST(GenerationRunOracle, EmptyingThatFailsLeavesEveryTableAsItWas) {
     }
 }
 
+// A stop asked for before the emptying has committed (the front end turns it into a cleared Running
+// flag when the run next reports): while the pre-generation script ran, while the tables were
+// emptied (between the DELETEs) and after the last DELETE. The emptying is rolled back whole, every
+// table keeps its rows, the closing steps run (the trigger is on again, the post-generation script
+// ran), no row is made, and the run says that no table was emptied; also when the run disables no
+// trigger and when it makes no transactions of its own.
+TEST(GenerationRunOracle, AStopBeforeTheEmptyingCommitsLeavesEveryTableAsItWas) {
+    enum Moment { DuringThePreScript, BetweenTheDeletes, AfterTheLastDelete };
+    const struct {
+        const char* what;
+        Moment moment;
+    } moments[] = {{"during the pre-generation script", DuringThePreScript},
+                   {"between the DELETEs", BetweenTheDeletes},
+                   {"after the last DELETE", AfterTheLastDelete}};
+    const struct {
+        const char* rowsPerTransaction;
+        const char* disableTriggers;
+    } settings[] = {{"3", "1"}, {"0", "0"}};
+    for (const auto& m : moments) {
+        for (const auto& c : settings) {
+            SCOPED_TRACE(std::string(m.what) + ", rows per transaction " + c.rowsPerTransaction +
+                         ", disable triggers " + c.disableTriggers);
+            OracleRun r;
+            RunSQLScript(r.check.get(), "ALTER TRIGGER ORD_TRG DISABLE;\r\n"
+                                        "INSERT INTO CUSTOMERS (ID, NAME) VALUES (101, 'kept');\r\n"
+                                        "INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (201, 101);\r\n"
+                                        "INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (202, 101);\r\n"
+                                        "ALTER TRIGGER ORD_TRG ENABLE;\r\n"
+                                        "COMMIT;\r\n");
+            r.customers->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
+            r.orders->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
+            r.project->Settings->SetValue("RECORDSPERTRANSACTION", c.rowsPerTransaction);
+            r.project->Settings->SetValue("DISABLETRIGGERS", c.disableTriggers);
+            r.project->Settings->SetValue("PREGENERATIONSCRIPT", "INSERT INTO AUDITS (N) VALUES (1)");
+            bool lastDeleteLogged = false;
+            r.project->OnOverallProgress = [&](TFWProject* sender, int) {
+                if (m.moment == DuringThePreScript || (m.moment == AfterTheLastDelete && lastDeleteLogged))
+                    sender->Running = false;
+            };
+            const auto log = r.project->OnLog;
+            r.project->OnLog = [&](TFWProject* sender, uint8_t level, const std::string& text, TVORNamedObject* object) {
+                log(sender, level, text, object);
+                // children first: the orders are gone (in the open transaction) when the customers come
+                if (text == "Delete all records in table \"CUSTOMERS\".") {
+                    lastDeleteLogged = true;
+                    if (m.moment == BetweenTheDeletes) sender->Running = false;
+                }
+            };
+            int tables = 0;
+            r.project->OnTableStart = [&](TFWProject*, const std::string&, int, int) { ++tables; };
+            TFWGenerationRun run(*r.project);
+            EXPECT_FALSE(run.Execute(RunModeDatabase));
+            EXPECT_TRUE(run.Result.Cancelled);
+            EXPECT_TRUE(run.Result.StoppedBeforeEmptying);
+            EXPECT_TRUE(run.Result.EmptiedNotRefilled.empty());
+            EXPECT_TRUE(r.Logged(StoppedBeforeEmptyingMessage));
+            EXPECT_FALSE(r.Logged("Tables emptied"));
+            EXPECT_EQ(0, tables);
+            EXPECT_EQ("1", Scalar(*r.check, "SELECT COUNT(*) FROM CUSTOMERS"));
+            EXPECT_EQ("2", Scalar(*r.check, "SELECT COUNT(*) FROM ORDERS"));
+            EXPECT_TRUE(r.TriggerEnabled());
+            EXPECT_EQ("1", Scalar(*r.check, "SELECT COUNT(*) FROM AUDITS WHERE N = 99"));
+            EXPECT_TRUE(run.Result.RestoreFailures.empty());
+            // nothing holds the tables: another session writes to them
+            r.check->ExecuteSQL("DELETE FROM AUDITS");
+            EXPECT_EQ("0", Scalar(*r.check, "SELECT COUNT(*) FROM AUDITS"));
+        }
+    }
+}
+
+// The closing steps enable the triggers first (each a data definition, which commits) and then run
+// the post-generation script in one transaction with its commit: a script whose second statement
+// fails leaves nothing of its first, with or without triggers to enable, with or without
+// transactions of the run's own.
+TEST(GenerationRunOracle, APostGenerationScriptGoesOrStaysWhole) {
+    const struct {
+        const char* rowsPerTransaction;
+        const char* disableTriggers;
+    } cases[] = {{"3", "1"}, {"3", "0"}, {"0", "1"}, {"0", "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("rows per transaction ") + c.rowsPerTransaction + ", disable triggers " +
+                     c.disableTriggers);
+        OracleRun r;
+        r.project->Settings->SetValue("RECORDSPERTRANSACTION", c.rowsPerTransaction);
+        r.project->Settings->SetValue("DISABLETRIGGERS", c.disableTriggers);
+        r.project->Settings->SetValue("POSTGENERATIONSCRIPT",
+                                      "INSERT INTO AUDITS (N) VALUES (99);#13#10INSERT INTO NOWHERE (N) VALUES (98);");
+        if (c.disableTriggers[0] == '0') r.check->ExecuteSQL("ALTER TRIGGER ORD_TRG DISABLE");
+        TFWGenerationRun run(*r.project);
+        const std::string error = ErrorOf([&] { run.Execute(RunModeDatabase); });
+        EXPECT_NE(std::string::npos, error.find("ORA-00942: table or view does not exist")) << error;
+        EXPECT_EQ("0", Scalar(*r.check, "SELECT COUNT(*) FROM AUDITS WHERE N = 99"));
+        EXPECT_EQ("8", Scalar(*r.check, "SELECT COUNT(*) FROM ORDERS"));
+        EXPECT_EQ(c.disableTriggers[0] == '1', r.TriggerEnabled());
+        ASSERT_FALSE(run.Result.Restored.empty());
+        EXPECT_EQ("Rolled back the open transaction.", run.Result.Restored.back());
+    }
+}
+
+// A trigger whose journal cannot be written (here a file stands where the journals' folder would
+// be) is not disabled, and the run ends before it empties a table: every table keeps its rows.
+TEST(GenerationRunOracle, ATriggerThatCannotBeJournalledStopsTheRunBeforeTheEmptying) {
+    OracleRun r;
+    RunSQLScript(r.check.get(), "ALTER TRIGGER ORD_TRG DISABLE;\r\n"
+                                "INSERT INTO CUSTOMERS (ID, NAME) VALUES (101, 'kept');\r\n"
+                                "INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (201, 101);\r\n"
+                                "ALTER TRIGGER ORD_TRG ENABLE;\r\n"
+                                "COMMIT;\r\n");
+    r.customers->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
+    r.orders->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
+    const std::string folder = ExcludeTrailingPathDelimiter(TFWTriggerJournal::Folder());
+    ASSERT_FALSE(folder.empty());
+    if (DirectoryExists(folder)) {
+        ASSERT_TRUE(RemoveDir(folder));
+    }
+    WriteFile(folder, "no folder");
+    TFWGenerationRun run(*r.project);
+    const std::string error = ErrorOf([&] { run.Execute(RunModeDatabase); });
+    DeleteFile(folder);
+    EXPECT_TRUE(StartsStr("Error disabling trigger ORD_TRG. The journal of disabled triggers cannot be written: ", error))
+        << error;
+    EXPECT_TRUE(EndsStr(" The run stopped before emptying the tables.", error)) << error;
+    EXPECT_TRUE(run.Result.Tables.empty());
+    EXPECT_TRUE(run.Result.EmptiedNotRefilled.empty());
+    EXPECT_EQ("1", Scalar(*r.check, "SELECT COUNT(*) FROM CUSTOMERS"));
+    EXPECT_EQ("1", Scalar(*r.check, "SELECT COUNT(*) FROM ORDERS"));
+    EXPECT_TRUE(r.TriggerEnabled());
+}
+
+// A SQL file that is a file of the run's database (the database file by any of its names, its
+// journal, write-ahead log, shared-memory file and run lock) is refused before anything is written:
+// the database stays as it was.
+TEST(GenerationRunOracle, ASqlFileNeverReplacesAFileOfTheDatabase) {
+    OracleRun r;
+    const std::string database = OraSettings().DatabaseFile;
+    const std::string linked = ExtractFilePath(database) + "other-name.db";
+    ASSERT_EQ(0, ::link(database.c_str(), linked.c_str()));
+    const std::string symlinked = MakeTempDir("dblink") + "db";
+    ASSERT_EQ(0, ::symlink(database.c_str(), symlinked.c_str()));
+    const std::string bytes = ReadFile(database);
+    for (const std::string& file : {database, linked, symlinked, database + "-wal", database + "-shm",
+                                    database + "-journal", database + ".fwlock",
+                                    ExtractFilePath(database) + "sub/../emulated.db"}) {
+        SCOPED_TRACE(file);
+        r.project->OutputFileName = file;
+        EXPECT_EQ(Format(OutputIsDatabaseFileMessage, {file}), ErrorOf([&] { r.project->Generate(RunModeSQLFile); }));
+        EXPECT_EQ(bytes, ReadFile(database));
+    }
+    EXPECT_EQ("0", Scalar(*r.check, "SELECT COUNT(*) FROM CUSTOMERS"));
+    r.project->OutputFileName = ExtractFilePath(database) + "out.sql";
+    EXPECT_TRUE(r.project->Generate(RunModeSQLFile));
+}
+
 // The journal of a killed run belongs to the database that the run reached, not to its connection
 // parameters: a run on another database reached with the same parameters (another emulation
 // folder) leaves alone a same-named trigger that is disabled there on purpose, and the journal,

@@ -82,9 +82,10 @@ const char* const ExpectedFile =
     " \r\nINSERT INTO \"ORDERS\" (\"ID\",\"NOTE\") VALUES (110,'c')\r\n/\r\n \r\n"
     " \r\nCOMMIT\r\n/\r\n \r\n"
     "\r\n\r\n\r\n"
-    " \r\nSET TRANSACTION READ WRITE\r\n/\r\n \r\n"
+    // the triggers enabled before the closing transaction, which holds the post-generation script
     "/* Enable triggers.                                                       */\r\n"
     " \r\nALTER TRIGGER \"ORD_TRG\" ENABLE\r\n/\r\n \r\n"
+    " \r\nSET TRANSACTION READ WRITE\r\n/\r\n \r\n"
     " \r\nDROP TABLE X\r\n\r\n \r\n"
     " \r\nCOMMIT\r\n/\r\n \r\n";
 
@@ -192,6 +193,7 @@ TEST(GenerationRunFile, TheFileIsReplacedOnlyWhenTheRunEndsByItself) {
             EXPECT_TRUE(
                 EndsStr("/* Enable triggers.                                                       */\r\n"
                         " \r\nALTER TRIGGER \"ORD_TRG\" ENABLE\r\n/\r\n \r\n"
+                        " \r\nSET TRANSACTION READ WRITE\r\n/\r\n \r\n"
                         " \r\nDROP TABLE X\r\n\r\n \r\n"
                         " \r\nCOMMIT\r\n/\r\n \r\n",
                         text))
@@ -693,8 +695,8 @@ TEST(GenerationRunDatabase, ExceptionInsideTheRunRollsBackAndStillRestores) {
     EXPECT_EQ(tail, std::vector<std::string>(calls.end() - static_cast<long>(tail.size()), calls.end()));
     EXPECT_TRUE(f.Ran("ALTER TRIGGER \"TRG1\" ENABLE"));
     EXPECT_TRUE(f.Ran("UPDATE AFTERWARDS SET X = 1"));
-    const std::vector<std::string> restored = {"Rolled back the open transaction.", "Started the closing transaction.",
-                                               "Trigger TRG1 enabled.", "Post-generation script run.",
+    const std::vector<std::string> restored = {"Rolled back the open transaction.", "Trigger TRG1 enabled.",
+                                               "Started the closing transaction.", "Post-generation script run.",
                                                "Committed the closing transaction."};
     EXPECT_EQ(restored, run.Result.Restored);
     EXPECT_TRUE(run.Result.RestoreFailures.empty());
@@ -1303,6 +1305,56 @@ TEST(RunLock, TheLockBesideTheDatabaseIsSharedAndNeverSkipped) {
     if (::geteuid() != 0) {
         EXPECT_EQ("Cannot lock the database for the run: \"" + lockFile + "\". " + std::strerror(EACCES), error);
     }
+}
+
+// A lock path that is another name of some file (a hard link: of the database itself, or of any
+// file) is refused like one that is no regular file, and the file is never written.
+TEST(RunLock, AHardLinkAtTheLockPathIsRefusedAndKeepsItsFile) {
+    const std::string folder = MakeTempDir("locklink");
+    const std::string database = folder + "db.file";
+    WriteFile(database, "database");
+    const std::string other = folder + "other.txt";
+    WriteFile(other, "other");
+    const std::string lockFile = database + LockFileExtension;
+    for (const std::string& linked : {database, other}) {
+        SCOPED_TRACE(linked);
+        const std::string bytes = ReadFile(linked);
+        ASSERT_EQ(0, ::link(linked.c_str(), lockFile.c_str()));
+        EXPECT_EQ("Cannot lock the database for the run: \"" + lockFile +
+                      "\". It is no regular file of its own: it has other names (hard links).",
+                  ErrorOf([&] { TFWRunLock lock("db", database); }));
+        EXPECT_EQ(bytes, ReadFile(linked));
+        EXPECT_EQ(bytes, ReadFile(lockFile));
+        ASSERT_EQ(0, ::unlink(lockFile.c_str()));
+    }
+}
+
+// Two names of one database file (hard links, in one folder or in two) take one lock: the lock of
+// a run through one name refuses a run through the other, naming the process that holds it; once
+// the first run is over the other name takes the lock.
+TEST(RunLock, HardLinkedNamesOfADatabaseShareOneLock) {
+    const std::string folder = MakeTempDir("lockshared");
+    const std::string database = folder + "db.file";
+    WriteFile(database, "database");
+    const std::string sameFolder = folder + "again.file";
+    const std::string otherFolder = MakeTempDir("locksharedelsewhere") + "db.file";
+    ASSERT_EQ(0, ::link(database.c_str(), sameFolder.c_str()));
+    ASSERT_EQ(0, ::link(database.c_str(), otherFolder.c_str()));
+    for (const std::string& name : {sameFolder, otherFolder}) {
+        SCOPED_TRACE(name);
+        {
+            TFWRunLock first("db", database);
+            const std::string refusal = ErrorOf([&] { TFWRunLock second("again", name); });
+            EXPECT_TRUE(StartsStr("Another data generation run (process " + std::to_string(::getpid()) + ", ", refusal))
+                << refusal;
+            EXPECT_FALSE(EntryExists(name + LockFileExtension));
+        }
+        TFWRunLock second("again", name);
+        EXPECT_EQ(name + LockFileExtension, second.FileName());
+        EXPECT_TRUE(StartsStr("Another data generation run (process ",
+                              ErrorOf([&] { TFWRunLock first("db", database); })));
+    }
+    EXPECT_EQ("database", ReadFile(database));
 }
 
 TEST(GenerationRunDatabase, BinarySourceValuesTravelThroughThePrivateTemporaryFolder) {

@@ -370,6 +370,57 @@ TEST_F(GenerationWindows, CancelOrEscStopsTheRunMidway) {
     }
 }
 
+// Cancel while a long pre-generation script runs: the run stops before it empties a table, so every
+// table keeps its rows; its closing steps run (the post-generation script marks it), and the log
+// says that no table was emptied.
+TEST_F(GenerationWindows, CancelBeforeTheEmptyingLeavesEveryTableAsItWas) {
+    TSampleDatabase db;
+    std::string ten;
+    for (int n = 0; n < 10; ++n)
+        ten += "INSERT INTO TEN (N) VALUES (" + std::to_string(n) + ");\n";
+    db.RunScript("INSERT INTO PRODUCTS (PRODUCT_ID, NAME, CATEGORY, PRICE) VALUES (1, 'kept', 'Books', 1);\n"
+                 "CREATE TABLE MARKS (N NUMBER(10));\n"
+                 "CREATE TABLE TEN (N NUMBER(10));\n" +
+                 ten +
+                 "CREATE TABLE BIG (N NUMBER(10));\n"
+                 "INSERT INTO BIG (N) SELECT A.N + 10 * B.N + 100 * C.N FROM TEN A, TEN B, TEN C;\n"
+                 "COMMIT;\n");
+    TSampleProject sample;
+    TFWProject& project = *sample.Project;
+    for (const char* table : {"CUSTOMERS", "PRODUCTS", "ORDERS", "ORDER_LINES"})
+        sample.Table(table)->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
+    // (the pre-generation script commits statement by statement: its first statement shows when it runs)
+    project.Settings->SetValue("RECORDSPERTRANSACTION", "0");
+    project.Settings->SetValue("PREGENERATIONSCRIPT",
+                               "INSERT INTO MARKS (N) VALUES (1);#13#10"
+                               "INSERT INTO MARKS (N) SELECT COUNT(*) FROM BIG A, BIG B, BIG C WHERE C.N < 250;");
+    project.Settings->SetValue("POSTGENERATIONSCRIPT", "INSERT INTO MARKS (N) VALUES (99);");
+    auto form = std::make_unique<TFormGenerateDataProgress>(&main_, 1, &project);
+    bool finished = false;
+    QObject::connect(&form->Run(), &TGenerationProgress::Finished, [&] { finished = true; });
+    form->show();
+    const auto marked = [] {
+        try {
+            return TSampleDatabase::Scalar("SELECT COUNT(*) AS V FROM MARKS") == "1";
+        } catch (const std::exception&) {
+            return false; // the run holds the database for a moment
+        }
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished || marked(); }, 60000));
+    ASSERT_FALSE(finished);
+    QTest::mouseClick(form->bCancel(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 120000));
+    QCoreApplication::processEvents();
+    const QStringList log = form->LogLines();
+    EXPECT_TRUE(log.contains(QStringLiteral("User stopped the process of generating data.")));
+    EXPECT_TRUE(log.contains(QString::fromLatin1(StoppedBeforeEmptyingMessage))) << log.join('\n').toStdString();
+    EXPECT_TRUE(Matching(log, QStringLiteral("Tables emptied")).isEmpty());
+    EXPECT_FALSE(form->Run().Completed());
+    EXPECT_EQ(TSampleDatabase::Scalar("SELECT COUNT(*) AS V FROM PRODUCTS"), "1");
+    EXPECT_EQ(TSampleDatabase::Scalar("SELECT COUNT(*) AS V FROM MARKS WHERE N = 99"), "1");
+    QTest::mouseClick(form->bCancel(), Qt::LeftButton);
+}
+
 TEST_F(GenerationWindows, TestRunLogsItsShareOfTheRows) {
     TSampleDatabase db;
     TSampleProject sample;

@@ -409,20 +409,24 @@ TEST_F(ProjectCommands, GenerateIntoTheDatabaseRunsThroughTheProgressWindow) {
     EXPECT_EQ(fwtest::TSampleDatabase::Counts(), SampleCounts());
 }
 
-// A name that cannot be written is refused while "Generate SQL" still shows it, so that the user
-// corrects it there; a file that exists is replaced only when the user agrees; a missing folder is
-// made when the user agrees.
+// A name that cannot be written, or that is a file of the project's database, is refused while
+// "Generate SQL" still shows it, so that the user corrects it there; a file that exists is replaced
+// only when the user agrees; a missing folder is made when the user agrees.
 TEST_F(ProjectCommands, GenerateSQLStoresItsChoicesAndChecksTheTarget) {
     const std::string noFolder = folder + "missing/out.sql";
+    const std::string database = OraSettings().DatabaseFile;
     const struct {
         const char* name;
         bool singleFile;
         std::string target;
-        const char* error;
+        std::string error;
     } refused[] = {
         {"blank file", true, "  ", "Invalid file name."},
         {"a folder for a file", true, folder, "Invalid file name."},
         {"a file in no folder", true, noFolder, "Invalid file name."},
+        {"the project's database", true, database, "File \"" + database + "\" is a file of the project's database."},
+        {"the database's write-ahead log", true, database + "-wal",
+         "File \"" + database + "-wal\" is a file of the project's database."},
         {"blank folder", false, " ", "Invalid directory name."},
     };
     const std::string out = folder + "refused.sql";
@@ -449,6 +453,8 @@ TEST_F(ProjectCommands, GenerateSQLStoresItsChoicesAndChecksTheTarget) {
         EXPECT_EQ(Setting("SQLGENERATEMULTIPLEFILES"), "0");
         DeleteFile(out);
     }
+    // the database is as it was: it answers, without rows
+    EXPECT_EQ(fwtest::TSampleDatabase::Counts(), NoRows());
 
     const std::string file = folder + "out.sql";
     fwtest::WriteFile(file, "kept");
