@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QWindow>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTemporaryDir>
@@ -56,6 +57,9 @@ std::string OffScreen(QWidget* window, const char* what) {
     const QRect area(0, 0, qEnvironmentVariableIntValue("FW_SCREEN_FIT_WIDTH"),
                      qEnvironmentVariableIntValue("FW_SCREEN_FIT_HEIGHT"));
     QRect frame = window->frameGeometry();
+    // (the frame a window manager draws, as the window system tells it now)
+    if (QWindow* handle = window->windowHandle(); handle && !handle->frameMargins().isNull())
+        frame = handle->frameGeometry();
     if (frame == window->geometry()) {
         QStyleOptionTitleBar option;
         option.initFrom(window);
@@ -130,7 +134,8 @@ TEST_F(ScreenFitChild, EveryWindowFitsTheAvailableArea) {
     Settle();
     if (qEnvironmentVariableIsSet("FW_SCREEN_FIT_WINDOW_MANAGER")) {
         // the manager frames the window a moment after it shows
-        ASSERT_TRUE(QTest::qWaitFor([this] { return form->frameGeometry() != form->geometry(); }, 10000))
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return form->windowHandle() && !form->windowHandle()->frameMargins().isNull(); }, 10000))
             << "no window manager framed the main window";
         QTest::qWait(300);
     }
