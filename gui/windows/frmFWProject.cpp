@@ -249,11 +249,9 @@ TFormFWProject::TFormFWProject(QWidget* owner, TVORNamedObjectsList* namedGenera
     ui_->layoutPreviewBody->insertWidget(0, previewGrid_, 1);
     previewGrid_->hide();
     ui_->pPreviewError->hide();
-    // In a small window the preview gives way to the tree, down to its titles and a row (or a
-    // line of its message).
-    const int line = previewGrid_->fontMetrics().height();
-    previewGrid_->setMinimumHeight(previewGrid_->horizontalHeader()->sizeHint().height() + line);
-    ui_->pPreviewError->setMinimumHeight(line + 2 * ui_->pPreviewError->margin());
+    // In a small window the preview gives way to the tree, down to its caption band.
+    previewGrid_->setMinimumHeight(1);
+    ui_->pPreviewError->setMinimumHeight(1);
 
     ui_->splitterSettings->setStretchFactor(0, 1);
     ui_->splitterSettings->setStretchFactor(1, 0);
