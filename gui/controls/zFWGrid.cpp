@@ -11,9 +11,12 @@
 #include <algorithm>
 
 #include <QHeaderView>
+#include <QSet>
 #include <QPainter>
 #include <QEvent>
 #include <QPainterPath>
+#include <QScrollBar>
+#include <QStyle>
 
 namespace fw {
 
@@ -192,6 +195,24 @@ std::vector<TFWGridKey> TFWGridModel::Keys() const {
     return keys;
 }
 
+std::vector<QModelIndex> TFWGridModel::FillTypeSamples() const {
+    std::vector<QModelIndex> samples;
+    QSet<QString> tableTexts, columnTexts;
+    for (size_t t = 0; t < tables_.size(); ++t) {
+        const TableRow& table = tables_[t];
+        if (!tableTexts.contains(table.Table.FillType)) {
+            tableTexts.insert(table.Table.FillType);
+            samples.push_back(index(int(t), colFillType));
+        }
+        for (size_t c = 0; c < table.Columns.size(); ++c)
+            if (!columnTexts.contains(table.Columns[c].FillType)) {
+                columnTexts.insert(table.Columns[c].FillType);
+                samples.push_back(createIndex(int(c), colFillType, quintptr(t + 1)));
+            }
+    }
+    return samples;
+}
+
 QModelIndex TFWGridModel::index(int row, int column, const QModelIndex& parent) const {
     if (row < 0 || column < 0 || column >= colCount) return {};
     if (!parent.isValid()) {
@@ -343,17 +364,48 @@ TFWGrid::TFWGrid(QWidget* parent) : QTreeView(parent), model_(new TFWGridModel(t
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
     FitColumns();
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { FitFillTypeColumn(); });
-    connect(model_, &QAbstractItemModel::layoutChanged, this, [this] { FitFillTypeColumn(); });
-    connect(model_, &QAbstractItemModel::dataChanged, this, [this] { FitFillTypeColumn(); });
-    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { FitFillTypeColumn(); });
-    connect(this, &QTreeView::expanded, this, [this] { FitFillTypeColumn(); });
+    // The texts changed: measured again once (expanding a table shows texts already measured).
+    auto textsChanged = [this] {
+        fillTypeContent_ = -1;
+        FitFillTypeColumn();
+        updateGeometry(); // the rows' height may have changed
+    };
+    connect(model_, &QAbstractItemModel::modelReset, this, textsChanged);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, textsChanged);
+    connect(model_, &QAbstractItemModel::dataChanged, this, textsChanged);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, textsChanged);
     // The selection looks the same with and without the focus.
     QPalette p = palette();
     p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
     p.setColor(QPalette::Inactive, QPalette::HighlightedText,
                p.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(p);
+}
+
+int TFWGrid::RowHeight() const {
+    // Rows are as high as the first one (uniform heights): a table row, or one like it.
+    if (model_->TableCount() > 0) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        int height = 0;
+        for (int c = 0; c < TFWGridModel::colCount; ++c) {
+            const QModelIndex index = model_->index(0, c);
+            height = std::max(height, itemDelegateForIndex(index)->sizeHint(option, index).height());
+        }
+        return height;
+    }
+    QFont bold = font();
+    bold.setBold(true);
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, this) + 1;
+    return std::max(QFontMetrics(bold).height(), style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this)) +
+           2 * margin;
+}
+
+QSize TFWGrid::minimumSizeHint() const {
+    QSize size = QTreeView::minimumSizeHint();
+    const int titles = header()->isHidden() ? 0 : header()->sizeHint().height();
+    size.setHeight(2 * frameWidth() + titles + LeastRows * RowHeight() + horizontalScrollBar()->sizeHint().height());
+    return size;
 }
 
 void TFWGrid::FitColumns() {
@@ -375,7 +427,19 @@ void TFWGrid::FitFillTypeColumn() {
     for (int c = 0; c < last; ++c)
         others += columnWidth(c);
     const int least = std::max(int(kWidths[last] * scale), header()->sectionSizeHint(last));
-    setColumnWidth(last, FillTypeColumnWidth(least, sizeHintForColumn(last), viewport()->width(), others));
+    setColumnWidth(last, FillTypeColumnWidth(least, FillTypeContentWidth(), viewport()->width(), others));
+}
+
+int TFWGrid::FillTypeContentWidth() {
+    if (fillTypeContent_ >= 0) return fillTypeContent_;
+    // As the view measures a column's rows, but each different text once.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int widest = 0;
+    for (const QModelIndex& index : model_->FillTypeSamples())
+        widest = std::max(widest, itemDelegateForIndex(index)->sizeHint(option, index).width());
+    fillTypeContent_ = widest;
+    return widest;
 }
 
 void TFWGrid::resizeEvent(QResizeEvent* event) {
@@ -385,7 +449,11 @@ void TFWGrid::resizeEvent(QResizeEvent* event) {
 
 void TFWGrid::changeEvent(QEvent* event) {
     QTreeView::changeEvent(event);
-    if (event->type() == QEvent::FontChange) FitColumns();
+    if (event->type() == QEvent::FontChange) {
+        fillTypeContent_ = -1;
+        FitColumns();
+        updateGeometry();
+    }
 }
 
 bool TFWGrid::SelectKey(const TFWGridKey& key) {

@@ -68,6 +68,9 @@ public:
     // Every row in tree order: each table followed by its columns.
     std::vector<TFWGridKey> Keys() const;
     int TableCount() const { return int(tables_.size()); }
+    // An index of the "Fill type" column for each different text of it on a table row and on a
+    // column row (drawn in different fonts): what the column's width depends on.
+    std::vector<QModelIndex> FillTypeSamples() const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -121,6 +124,14 @@ public:
 
     TFWGridModel* GridModel() const { return model_; }
 
+    // The rows the tree shows whole however small its window: the panes beside and below it give
+    // way first.
+    static constexpr int LeastRows = 8;
+    // Room for the column titles, LeastRows rows and the scroll bar.
+    QSize minimumSizeHint() const override;
+    // The height of a row as the tree draws it (a table row: bold, with its check box).
+    int RowHeight() const;
+
     // Focuses and selects the row (expanding its table); false when the tree has no such row.
     bool SelectKey(const TFWGridKey& key);
     bool SelectObject(const TVORNamedObject* object);
@@ -142,7 +153,12 @@ private:
     void FitColumns();
     // The last column takes the free width and its texts' width.
     void FitFillTypeColumn();
+    // The width the texts of the last column need, all rows expanded or not; measured when the
+    // texts or the font have changed since, not for each row shown.
+    int FillTypeContentWidth();
     TFWGridModel* model_;
+    int fillTypeContent_ = -1; // -1: to be measured
+
 };
 
 } // namespace fw

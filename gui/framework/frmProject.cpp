@@ -105,12 +105,14 @@ TFormProject::TFormProject(QWidget* owner) : QWidget(owner), ui_(std::make_uniqu
     connect(ui_->lbMessages, &QListWidget::itemDoubleClicked, this, Guard([this] { MessageDblClick(); }));
     ui_->lViewMessages->installEventFilter(this);
     ui_->Splitter1->installEventFilter(this);
+    ui_->pForm->installEventFilter(this);
     HideMessagesPanel();
 }
 
 TFormProject::~TFormProject() {
     ui_->lViewMessages->removeEventFilter(this);
     ui_->Splitter1->removeEventFilter(this);
+    ui_->pForm->removeEventFilter(this);
     if (Project) {
         Project->OnFileNameChange = nullptr;
         Project->OnObjectProgress = nullptr;
@@ -267,9 +269,37 @@ int TFormProject::CollapsedMessagesPanelHeight() const {
 void TFormProject::SetMessagesPanelHeight(int height) {
     const bool expanded = height > CollapsedMessagesPanelHeight();
     messagesHeight_ = height;
-    ui_->pMessages->setFixedHeight(height);
-    ui_->lbMessages->setHidden(!expanded);
     ui_->lViewMessages->setText(expanded ? QStringLiteral("Hide messages") : QStringLiteral("View messages"));
+    FitMessagesPanel();
+}
+
+int TFormProject::MessagesPanelRoom() const {
+    return ui_->pForm->height() - ui_->Splitter1->height() -
+           std::max(MinContentHeight, ui_->pMain->minimumSizeHint().height());
+}
+
+void TFormProject::FitMessagesPanel() {
+    const int collapsed = CollapsedMessagesPanelHeight();
+    // (a window not shown yet has no height to share: the panel takes its label row, so that it
+    // does not make the window taller than the room it is given)
+    const int height = messagesHeight_ <= collapsed || !isVisible()
+                           ? collapsed
+                           : std::max(collapsed, std::min(messagesHeight_, MessagesPanelRoom()));
+    ui_->pMessages->setFixedHeight(height);
+    ui_->lbMessages->setHidden(height <= collapsed);
+}
+
+void TFormProject::FitMaximizedFrame() {
+    // The client area gives a maximized window its size, but never less than the window needs at
+    // least, and does not size it again when that least size falls: a window that needed more for
+    // a moment (its panes filling) takes the area again.
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = frame && frame->isMaximized() ? frame->mdiArea() : nullptr;
+    if (!area) return;
+    const QSize room = area->viewport()->size();
+    if (frame->size() != room && frame->minimumSizeHint().height() <= room.height() &&
+        frame->minimumSizeHint().width() <= room.width())
+        frame->setGeometry(QRect(QPoint(0, 0), room));
 }
 
 void TFormProject::ShowMessagesPanel() {
@@ -314,6 +344,7 @@ void TFormProject::Activate() {
 
 void TFormProject::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    FitMessagesPanel();
     QMetaObject::invokeMethod(
         this, [this] { RunGuarded([this] { AfterShow(); }); }, Qt::QueuedConnection);
 }
@@ -335,6 +366,12 @@ void TFormProject::changeEvent(QEvent* event) {
 
 bool TFormProject::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    // A smaller window, or content that needs more (a larger font), shrinks the panel; a larger
+    // window gives it back the height it was given.
+    if (watched == ui_->pForm && (type == QEvent::Resize || type == QEvent::LayoutRequest)) {
+        FitMessagesPanel();
+        FitMaximizedFrame();
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return QWidget::eventFilter(watched, event);
     const auto* e = static_cast<QMouseEvent*>(event);
@@ -351,8 +388,7 @@ bool TFormProject::eventFilter(QObject* watched, QEvent* event) {
             dragStartHeight_ = messagesHeight_;
         } else if (type == QEvent::MouseMove && dragging_) {
             const int collapsed = CollapsedMessagesPanelHeight();
-            const int highest =
-                std::max(collapsed, ui_->pForm->height() - ui_->Splitter1->height() - MinContentHeight);
+            const int highest = std::max(collapsed, MessagesPanelRoom());
             SetMessagesPanelHeight(std::clamp(dragStartHeight_ + dragStartY_ - y, collapsed, highest));
         } else if (type == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton) {
             dragging_ = false;

@@ -150,6 +150,12 @@ protected:
 
 private:
     void SetMessagesPanelHeight(int height);
+    // The panel takes the height it was given where the content above keeps what it needs at
+    // least; in a smaller window it gives way (to its label row at the least).
+    void FitMessagesPanel();
+    void FitMaximizedFrame();
+    // The most the panel may take of the window's present height.
+    int MessagesPanelRoom() const;
 
     std::unique_ptr<Ui::FormProject> ui_;
     int messagesHeight_ = MessagesPanelCollapsedHeight;

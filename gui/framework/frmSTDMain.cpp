@@ -22,6 +22,7 @@
 #include "platform/rtl/rtlFiles.h"
 
 #include <QCloseEvent>
+#include <QWindow>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -278,6 +279,21 @@ void TFormSTDMain::showEvent(QShowEvent* event) {
     }
     QMainWindow::showEvent(event);
     QMetaObject::invokeMethod(this, [this] { RunGuarded([this] { AfterShow(); }); }, Qt::QueuedConnection);
+}
+
+bool TFormSTDMain::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    // A window manager frames the window after it shows, and tells the frame's size only then: the
+    // first time it is known, the window fits into the screen with it.
+    const QEvent::Type type = event->type();
+    if (!fittedToFrame_ && placementLoaded_ && isVisible() &&
+        (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Paint ||
+         type == QEvent::WindowActivate) &&
+        windowHandle() && !windowHandle()->frameMargins().isNull()) {
+        fittedToFrame_ = true;
+        FitWindowToScreen(this);
+    }
+    return handled;
 }
 
 void TFormSTDMain::DoClose() {

@@ -109,6 +109,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     void LoadWindowPlacement();
     void SaveWindowPlacement();
     void LoadFontSettings();
@@ -120,6 +121,9 @@ private:
     std::unique_ptr<Ui::FormSTDMain> ui_;
     bool placementLoaded_ = false, fontLoaded_ = false, firstRunLoaded_ = false, settingsLoaded_ = false;
     bool closed_ = false;
+    // The window was fitted to the screen with the frame the window system draws around it (a fit
+    // before the window showed could only guess that frame).
+    bool fittedToFrame_ = false;
 };
 
 } // namespace fw

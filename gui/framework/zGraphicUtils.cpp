@@ -264,18 +264,14 @@ void FitWindowToScreen(QWidget* window) {
         return;
     const QRect area = AvailableScreenArea(window);
     if (area.isEmpty()) return;
+    // The frame lies around the window's own area (its geometry), whether the window system
+    // reports it or it is room kept for one; the window's frame position may not follow the
+    // frame yet when the window system has only just drawn it.
     const QMargins frame = WindowFrameMargins(window);
-    // A frame the window system reports is where the window's position points; one it does not
-    // report is room kept around the window's own area.
-    const QPoint inside = ReportedFrameMargins(window).isNull() ? QPoint(frame.left(), frame.top()) : QPoint();
-    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-    const QRect fitted = FitIntoArea(QRect(window->pos() - inside, window->size() + frameSize), area);
-    const QSize client = fitted.size() - frameSize;
-    if (client != window->size()) {
-        window->setMinimumSize(window->minimumSize().boundedTo(client));
-        window->resize(client);
-    }
-    if (fitted.topLeft() + inside != window->pos()) window->move(fitted.topLeft() + inside);
+    const QRect own = window->geometry();
+    const QRect fitted = FitIntoArea(own.marginsAdded(frame), area).marginsRemoved(frame);
+    if (fitted.size() != own.size()) window->setMinimumSize(window->minimumSize().boundedTo(fitted.size()));
+    if (fitted != own) window->setGeometry(fitted);
 }
 
 QFont MainFormFont() {

@@ -92,6 +92,8 @@ constexpr int kNewProjectMostRows = 500;
 // The busy box of a preview shows only when it takes longer than this.
 constexpr int kPreviewBusyDelayMs = 400;
 
+// The least height of a pane's caption band.
+constexpr int kHeaderHeight = 30;
 const QColor kHeaderBack(214, 229, 244);
 const QColor kHeaderText(49, 106, 197);
 const QColor kLinkColour(7, 74, 229);
@@ -115,7 +117,7 @@ void StyleHeader(QWidget* panel, QLabel* caption) {
     p.setColor(QPalette::WindowText, kHeaderText);
     caption->setPalette(p);
     // 30 pixels, or what its buttons need in a larger font.
-    panel->setMinimumHeight(std::max(30, panel->minimumSizeHint().height()));
+    panel->setMinimumHeight(std::max(kHeaderHeight, panel->minimumSizeHint().height()));
 }
 
 // The preview's cells: those of the highlighted column in yellow, the others white.
@@ -187,6 +189,9 @@ TFormFWProject::TFormFWProject(QWidget* owner, TVORNamedObjectsList* namedGenera
     ui_->lSettingsHeader->setWordWrap(true);
     ui_->layoutTreeHeader->setStretchFactor(ui_->lTreeHeader, 1);
     ui_->layoutSettingsHeader->setStretchFactor(ui_->lSettingsHeader, 1);
+    // (a band as tall as its caption's lines: see eventFilter)
+    ui_->pTreeHeader->installEventFilter(this);
+    ui_->pSettingsHeader->installEventFilter(this);
     QPalette link = ui_->lDatabase->palette();
     link.setColor(QPalette::WindowText, kLinkColour);
     ui_->lDatabase->setPalette(link);
@@ -245,6 +250,9 @@ TFormFWProject::TFormFWProject(QWidget* owner, TVORNamedObjectsList* namedGenera
     ui_->layoutPreviewBody->insertWidget(0, previewGrid_, 1);
     previewGrid_->hide();
     ui_->pPreviewError->hide();
+    // In a small window the preview gives way to the tree, down to its caption band.
+    previewGrid_->setMinimumHeight(1);
+    ui_->pPreviewError->setMinimumHeight(1);
 
     ui_->splitterSettings->setStretchFactor(0, 1);
     ui_->splitterSettings->setStretchFactor(1, 0);
@@ -1288,6 +1296,16 @@ bool TFormFWProject::eventFilter(QObject* watched, QEvent* event) {
         const int width = ui_->pRelatedTables->width(), label = RelatedTablesLabelWidth(width);
         ui_->layoutRelatedTables->setStretch(0, std::max(1, label));
         ui_->layoutRelatedTables->setStretch(1, std::max(1, width - label));
+    }
+    // A caption that takes a second line in a narrow pane makes its band taller, not the tree or
+    // the settings below it shorter than they need.
+    // (Before the window shows, its bands have no width of their own yet.)
+    if ((watched == ui_->pTreeHeader || watched == ui_->pSettingsHeader) && event->type() == QEvent::Resize &&
+        isVisible()) {
+        auto* band = static_cast<QWidget*>(watched);
+        QLayout* layout = band->layout();
+        const int height = layout->hasHeightForWidth() ? layout->heightForWidth(band->width()) : 0;
+        band->setMinimumHeight(std::max({kHeaderHeight, layout->minimumSize().height(), height}));
     }
     return TFormProject::eventFilter(watched, event);
 }

@@ -1198,6 +1198,92 @@ TEST_F(ProjectWindowTest, AThousandTablesLoadWhileTheWindowRepaintsAndTakesNoInp
     EXPECT_EQ(1, keys.Count);
 }
 
+// The tables T0..T(n-1) of a large schema: each a key, eight texts and, for a table whose number is
+// not a multiple of 3, a reference to the table before it.
+std::string ChainSchema(int tables) {
+    std::string schema;
+    for (int i = 0; i < tables; ++i) {
+        const std::string n = std::to_string(i);
+        schema += "CREATE TABLE T" + n + " (ID NUMBER(10) PRIMARY KEY";
+        for (int c = 1; c <= 8; ++c)
+            schema += ", C" + std::to_string(c) + " VARCHAR2(40)";
+        if (i % 3 != 0) schema += ", P_ID NUMBER(10) REFERENCES T" + std::to_string(i - 1) + "(ID)";
+        schema += ");\n";
+    }
+    return schema;
+}
+
+// A project of a few hundred tables answers as one of a few does: its tree shows within seconds of
+// the file being read, moving from table to table answers at once, and checking and saving it take
+// seconds. (Limits as a user sees them, with room for a slow build on a busy machine; a step that
+// does the work of the whole tree once per row takes many times as long.)
+TEST_F(ProjectWindowTest, AProjectOfTwoHundredTablesShowsAndAnswersWithinSeconds) {
+    constexpr int kTables = 200;
+    TSampleDatabase big(ChainSchema(kTables));
+    const std::string file = fwtest::MakeTempDir("big") + "big.fwp";
+    {
+        TFormFWProject maker(nullptr, &library_);
+        maker.GetProject()->WindowNumber = 2;
+        SampleParams(*maker.GetProject()->DBParams);
+        maker.AutoPreview()->setChecked(false);
+        maker.RefreshTables();
+        ASSERT_TRUE(WaitIdle(maker, 300000));
+        TVORNamedObjectsList tables;
+        maker.GetProject()->DataDictionary->GetEntities(tables);
+        ASSERT_EQ(kTables, tables.Count());
+        maker.GetProject()->IncludeTables(tables);
+        maker.GetProject()->SetRowsToGenerate(nullptr, 10, 10);
+        maker.GetProject()->SetFileName(file);
+        ASSERT_TRUE(maker.GetProject()->SaveToFile()) << maker.GetProject()->SaveError;
+    }
+
+    TFormFWProject form(nullptr, &library_);
+    form.GetProject()->WindowNumber = 1;
+    form.resize(1000, 700);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.OpenProject(QStr(file));
+    ASSERT_EQ(kTables, form.Grid()->GridModel()->TableCount());
+    ASSERT_TRUE(WaitIdle(form));
+    // The tree as opening the project builds it once the file is read: every table with its
+    // columns showing, painted.
+    QElapsedTimer clock;
+    clock.start();
+    form.ReloadTree();
+    form.ExpandAll();
+    form.Grid()->repaint();
+    const int64_t shown = clock.elapsed();
+    EXPECT_TRUE(form.Grid()->isExpanded(form.Grid()->GridModel()->index(kTables - 1, 0)));
+    ASSERT_TRUE(WaitIdle(form));
+
+    int64_t slowestMove = 0;
+    for (const int t : {1, 100, 199, 2, 101, 198}) {
+        TVOREntity* table = TableOf(*form.GetProject(), "T" + std::to_string(t));
+        ASSERT_NE(nullptr, table);
+        clock.restart();
+        ASSERT_TRUE(form.SelectObject(table));
+        QCoreApplication::processEvents();
+        slowestMove = std::max<int64_t>(slowestMove, clock.elapsed());
+        EXPECT_EQ("Settings for SAMPLE.T" + std::to_string(t), AnsiStr(form.SettingsHeader()->text()));
+    }
+    ASSERT_TRUE(WaitIdle(form));
+
+    clock.restart();
+    form.CheckSettings();
+    const int64_t checked = clock.elapsed();
+    clock.restart();
+    ASSERT_TRUE(form.SaveProject(false));
+    const int64_t saved = clock.elapsed();
+    std::printf("[ timing   ] %d tables: tree shown in %lld ms, slowest move %lld ms, check %lld ms, save %lld ms\n",
+                kTables, static_cast<long long>(shown), static_cast<long long>(slowestMove),
+                static_cast<long long>(checked), static_cast<long long>(saved));
+    EXPECT_LT(shown, 5000) << "ms until the tree showed";
+    EXPECT_LT(slowestMove, 2000) << "ms for the move to another table";
+    EXPECT_LT(checked, 10000) << "ms to check the settings";
+    EXPECT_LT(saved, 10000) << "ms to save";
+    form.hide();
+}
+
 TEST_F(ProjectWindowTest, PreviewOfAThirtyColumnTable) {
     std::string columns;
     for (int i = 1; i <= 30; ++i) {

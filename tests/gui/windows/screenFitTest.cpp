@@ -1,8 +1,10 @@
 // Every window and dialog of the program stays inside the screen's available area, its frame
 // included: a small screen (1366 x 768) and a larger one (1600 x 1000), each at the normal font and
 // at 16 points; the larger one also at a font DPI of 170 (16 points by a scale of 1.77, where a
-// window's size in the screen's pixels is rounded). The offscreen platform takes its screen's size from a configuration
-// file when the program starts, so each screen is tried in a child run of this test program.
+// window's size in the screen's pixels is rounded). On each, the project window's tree keeps room
+// for its rows. The offscreen platform takes its screen's size from a configuration file when the
+// program starts, so each screen is tried in a child run of this test program.
+#include "support/clipCheck.h"
 #include "support/mainWindowOnSample.h"
 
 #include "gui/dialogs/frmProgress.h"
@@ -11,12 +13,18 @@
 #include "gui/dialogs/zProgress.h"
 #include "gui/framework/frmDialog.h"
 #include "gui/framework/zApplication.h"
+#include "gui/controls/zFWGrid.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QFile>
 #include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QWindow>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTemporaryDir>
@@ -49,6 +57,9 @@ std::string OffScreen(QWidget* window, const char* what) {
     const QRect area(0, 0, qEnvironmentVariableIntValue("FW_SCREEN_FIT_WIDTH"),
                      qEnvironmentVariableIntValue("FW_SCREEN_FIT_HEIGHT"));
     QRect frame = window->frameGeometry();
+    // (the frame a window manager draws, as the window system tells it now)
+    if (QWindow* handle = window->windowHandle(); handle && !handle->frameMargins().isNull())
+        frame = handle->frameGeometry();
     if (frame == window->geometry()) {
         QStyleOptionTitleBar option;
         option.initFrom(window);
@@ -121,6 +132,13 @@ protected:
 
 TEST_F(ScreenFitChild, EveryWindowFitsTheAvailableArea) {
     Settle();
+    if (qEnvironmentVariableIsSet("FW_SCREEN_FIT_WINDOW_MANAGER")) {
+        // the manager frames the window a moment after it shows
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return form->windowHandle() && !form->windowHandle()->frameMargins().isNull(); }, 10000))
+            << "no window manager framed the main window";
+        QTest::qWait(300);
+    }
     found += OffScreen(form.get(), "main window");
     Command("Projectsettings1");
     Command("mnuAddremovetables");
@@ -158,6 +176,37 @@ TEST_F(ScreenFitChild, EveryWindowFitsTheAvailableArea) {
     EXPECT_EQ(found, "");
 }
 
+// The project window's tree shows at least eight rows whole, its caption unclipped and inside the
+// main window's client area: as the project opens, and with the message panel open (the settings
+// pane, the preview and the message panel give way first).
+TEST_F(ScreenFitChild, TheProjectTreeShowsEightRows) {
+    TFWGrid* grid = window->Grid();
+    auto look = [&](const std::string& when) {
+        Settle();
+        const int row = grid->visualRect(grid->GridModel()->index(0, TFWGridModel::colName)).height();
+        ASSERT_GT(row, 0) << when;
+        const int rows = grid->viewport()->height() / row;
+        EXPECT_GE(rows, 8) << when << ": the tree shows " << grid->viewport()->height() << " pixels, rows of " << row;
+        // all of it within the main window's client area
+        QWidget* area = form->ClientArea()->viewport();
+        const QRect shown(grid->viewport()->mapTo(area, QPoint(0, 0)), grid->viewport()->size());
+        EXPECT_TRUE(area->rect().contains(shown))
+            << when << ": the tree at " << shown.y() << ".." << shown.bottom() << " of " << area->height();
+        // and the whole project window with it
+        const QRect whole(window->mapTo(area, QPoint(0, 0)), window->size());
+        EXPECT_TRUE(area->rect().contains(whole))
+            << when << ": the project window at " << whole.y() << ".." << whole.bottom() << " of " << area->height();
+        auto* caption = window->findChild<QLabel*>(QStringLiteral("lTreeHeader"));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ("", clip::TextProblem(caption).toStdString()) << when << ": the tree's caption";
+    };
+    look("as the project opens");
+    Run("mnuChecksettings");
+    window->ShowMessagesPanel();
+    ASSERT_TRUE(window->lbMessages()->isVisible());
+    look("with the message panel open");
+}
+
 class ScreenFit : public ::testing::TestWithParam<TScreenCase> {};
 
 TEST_P(ScreenFit, EveryWindowFitsTheAvailableArea) {
@@ -188,8 +237,44 @@ TEST_P(ScreenFit, EveryWindowFitsTheAvailableArea) {
     env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=ScreenFitChild.EveryWindowFitsTheAvailableArea")});
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ScreenFitChild.*")});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForFinished(240000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << output.toStdString();
+}
+
+// Under a window manager (openbox, on a virtual X server of 1366 x 768) the frame around the main
+// window is the manager's, and its size is known only once the window shows: every window still
+// fits, frame included, at the normal font. Needs Xvfb and openbox (skipped without them).
+TEST(ScreenFitUnderAWindowManager, EveryWindowFitsTheAvailableArea) {
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (xvfbRun.isEmpty() || openbox.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        GTEST_SKIP() << "needs xvfb-run, Xvfb and openbox";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("FW_SCREEN_FIT_POINTS"), QStringLiteral("0"));
+    env.insert(QStringLiteral("FW_SCREEN_FIT_WIDTH"), QStringLiteral("1366"));
+    env.insert(QStringLiteral("FW_SCREEN_FIT_HEIGHT"), QStringLiteral("768"));
+    env.insert(QStringLiteral("FW_SCREEN_FIT_WINDOW_MANAGER"), QStringLiteral("1"));
+    // (the X libraries keep a buffer to the end, which a leak check in a sanitizer build reports)
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    env.remove(QStringLiteral("QT_FONT_DPI"));
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    // The window manager runs on the server before the program starts, and ends with it.
+    child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1366x768x24"),
+                          QStringLiteral("sh"), QStringLiteral("-c"),
+                          QStringLiteral("\"$0\" >/dev/null 2>&1 & sleep 1; \"$1\" \"$2\"; status=$?; kill $! "
+                                         "2>/dev/null; exit $status"),
+                          openbox, QCoreApplication::applicationFilePath(),
+                          QStringLiteral("--gtest_filter=ScreenFitChild.EveryWindowFitsTheAvailableArea")});
     ASSERT_TRUE(child.waitForStarted());
     ASSERT_TRUE(child.waitForFinished(240000));
     const QString output = QString::fromLocal8Bit(child.readAll());
