@@ -470,7 +470,6 @@ TEST_F(OracleServer, WhatTheServerDoesNotDoIsNamed) {
         {"DECLARE X NUMBER; BEGIN NULL; END;", "PL/SQL block with DECLARE"},
         {"BEGIN P_X(1); END;", "PL/SQL block (only INSERT, UPDATE, DELETE, COMMIT and ROLLBACK run)"},
         {"BEGIN INSERT INTO A VALUES (:ID); END;", "bind variables in a PL/SQL block"},
-        {"CREATE TABLE C AS SELECT * FROM A", "CREATE TABLE ... AS SELECT"},
         {"CREATE TABLE C (X XMLTYPE)", "data type XMLTYPE"},
         {"ALTER TABLE A RENAME TO C", "ALTER TABLE ... RENAME TO"},
         {"INSERT INTO A (ID) VALUES (1) RETURNING ID INTO :X", "RETURNING ID INTO a parameter for a value other than EMPTY_BLOB() or EMPTY_CLOB()"},

@@ -324,7 +324,7 @@ TEST_F(OracleStatements, StatementsAnswerAsOracleDoes) {
 }
 
 // The forms of public schema scripts: rows of several VALUES, WITH, CAST, ROWNUM, the analytic
-// functions and LISTAGG. The statements run in order; queries also through the session itself.
+// functions, LISTAGG and CREATE TABLE ... AS SELECT. The statements run in order; queries also through the session itself.
 TEST_F(OracleStatements, QueryFormsOfSchemaScriptsAnswerAsOracleDoes) {
     auto c = Connect();
     Exec(*c, {"CREATE TABLE DEPT (DEPTNO NUMBER(2) PRIMARY KEY, DNAME VARCHAR2(14), LOC VARCHAR2(13))",
@@ -399,6 +399,25 @@ TEST_F(OracleStatements, QueryFormsOfSchemaScriptsAnswerAsOracleDoes) {
         {"SELECT LISTAGG(ENAME) WITHIN GROUP (ORDER BY HIREDATE DESC NULLS LAST, EMPNO) FROM EMP",
          "SCOTTJAMESKINGALLENJONES\n"},
         {"SELECT LISTAGG(ENAME, ',') WITHIN GROUP (ORDER BY ENAME) FROM EMP WHERE DEPTNO = 99", "~\n"},
+        // CREATE TABLE ... AS SELECT: a column of a table keeps its type, any other takes its values'.
+        {"CREATE TABLE DEPT_COPY AS SELECT * FROM DEPT WHERE DEPTNO <= 20", "done"},
+        {"SELECT DEPTNO, DNAME, LOC FROM DEPT_COPY ORDER BY 1", "10|ACCOUNTING|NEW YORK\n20|RESEARCH|DALLAS\n"},
+        {"CREATE TABLE EMP_SUMMARY AS SELECT DEPTNO, COUNT(EMPNO) AS N, MAX(HIREDATE) AS LAST_HIRED, "
+         "UPPER(MIN(ENAME)) AS FIRST_NAME FROM EMP GROUP BY DEPTNO",
+         "done"},
+        {"SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE FROM USER_TAB_COLUMNS "
+         "WHERE TABLE_NAME IN ('DEPT_COPY', 'EMP_SUMMARY') ORDER BY TABLE_NAME, COLUMN_ID",
+         "DEPT_COPY|DEPTNO|NUMBER|22|2|0\nDEPT_COPY|DNAME|VARCHAR2|14|~|~\nDEPT_COPY|LOC|VARCHAR2|13|~|~\n"
+         "EMP_SUMMARY|DEPTNO|NUMBER|22|2|0\nEMP_SUMMARY|N|NUMBER|22|~|~\nEMP_SUMMARY|LAST_HIRED|DATE|7|~|~\n"
+         "EMP_SUMMARY|FIRST_NAME|VARCHAR2|5|~|~\n"},
+        {"SELECT DEPTNO, N, TO_CHAR(LAST_HIRED, 'YYYY-MM-DD'), FIRST_NAME FROM EMP_SUMMARY ORDER BY 1",
+         "10|1|1981-11-17|KING\n20|2|1987-04-19|JONES\n30|2|1981-12-03|ALLEN\n"},
+        {"CREATE TABLE T2 (A, B) AS SELECT DEPTNO, DNAME FROM DEPT", "done"},
+        {"SELECT A, B FROM T2 WHERE A = 10", "10|ACCOUNTING\n"},
+        {"CREATE TABLE T3 AS SELECT DEPTNO + 1 FROM DEPT", "ORA-00998: must name this expression with a column alias"},
+        {"CREATE TABLE T3 (A) AS SELECT DEPTNO, DNAME FROM DEPT", "ORA-01730: invalid number of column names specified"},
+        {"CREATE TABLE T3 AS SELECT DEPTNO, DEPTNO FROM DEPT", "ORA-00957: duplicate column name"},
+        {"CREATE TABLE DEPT_COPY AS SELECT * FROM DEPT", "ORA-00955: name is already used by an existing object"},
     };
     for (const StatementCase& k : cases) {
         const std::string shown = k.sql.substr(0, 120);
