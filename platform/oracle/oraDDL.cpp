@@ -1196,6 +1196,8 @@ void CreateTableAsSelect(TOraSession& s, Cursor& c, const ObjName& table, const 
     };
     std::vector<Column> columns;
     {
+        // The query is the user's: it reads what the user's statements read.
+        TOraSession::TUserStatement user(s);
         sqlite3_stmt* st = nullptr;
         const std::string text = Win1252ToUtf8(sql);
         int rc = sqlite3_prepare_v2(db.CheckedHandle(), text.c_str(), -1, &st, nullptr);

@@ -6,6 +6,7 @@
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <regex.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <regex>
 #include <vector>
 
 namespace fw {
@@ -1472,32 +1472,44 @@ void FnSysGuid(sqlite3_context* ctx, int, sqlite3_value**) {
 
 // A pattern compiled with its match parameter: 'i' ignores case, 'c' tells it (the last of the two
 // holds), 'n' lets "." match a line break, 'm' makes "^" and "$" match at every line, 'x' drops the
-// pattern's blanks. Texts are matched as the database's one-byte characters.
+// pattern's blanks. Patterns are POSIX extended ones (with \d, \w, \s and back references), matched
+// over the database's one-byte characters by the C library, whose matching does not recurse over
+// the text: a text of any length is matched in the same stack.
 struct TOraRegex {
     std::string pattern, match;
-    std::regex re;
+    regex_t re{};
+    bool compiled = false;
+    ~TOraRegex() {
+        if (compiled) regfree(&re);
+    }
 };
 
-EDatabaseError RegexError(const std::regex_error& e) {
-    switch (e.code()) {
-    case std::regex_constants::error_paren:
+// The groups of one match: [0] the whole, [1..9] the parentheses (rm_so -1 when not taken).
+struct TRegexMatch {
+    regmatch_t g[10];
+    bool Has(size_t k) const { return k < 10 && g[k].rm_so >= 0; }
+    size_t Begin(size_t k = 0) const { return static_cast<size_t>(g[k].rm_so); }
+    size_t End(size_t k = 0) const { return static_cast<size_t>(g[k].rm_eo); }
+};
+
+EDatabaseError RegexError(int code) {
+    switch (code) {
+    case REG_EPAREN:
         return OraError(12725, "unmatched parentheses in regular expression");
-    case std::regex_constants::error_brack:
+    case REG_EBRACK:
         return OraError(12726, "unmatched bracket in regular expression");
-    case std::regex_constants::error_backref:
+    case REG_ESUBREG:
         return OraError(12727, "invalid back reference in regular expression");
-    case std::regex_constants::error_range:
+    case REG_ERANGE:
         return OraError(12728, "invalid range in regular expression");
-    case std::regex_constants::error_ctype:
+    case REG_ECTYPE:
         return OraError(12729, "invalid character class in regular expression");
-    case std::regex_constants::error_collate:
+    case REG_ECOLLATE:
         return OraError(12731, "invalid collation class in regular expression");
-    case std::regex_constants::error_brace:
-    case std::regex_constants::error_badbrace:
+    case REG_EBRACE:
+    case REG_BADBR:
         return OraError(12732, "invalid interval value in regular expression");
-    case std::regex_constants::error_complexity:
-    case std::regex_constants::error_stack:
-    case std::regex_constants::error_space:
+    case REG_ESPACE:
         return OraError(12733, "regular expression too long");
     default:
         return OraError(12722, "regular expression internal error");
@@ -1506,7 +1518,7 @@ EDatabaseError RegexError(const std::regex_error& e) {
 
 // The compiled pattern of argument patternArg (with the match parameter of argument matchArg, -1
 // for none), kept with the statement while the arguments stay the same.
-const std::regex& CompiledRegex(sqlite3_context* ctx, sqlite3_value** argv, int patternArg, int matchArg, int argc) {
+const regex_t& CompiledRegex(sqlite3_context* ctx, sqlite3_value** argv, int patternArg, int matchArg, int argc) {
     const std::string pattern = Text(argv[patternArg]);
     const std::string match = matchArg >= 0 && matchArg < argc ? Text(argv[matchArg]) : std::string();
     if (auto* kept = static_cast<TOraRegex*>(sqlite3_get_auxdata(ctx, patternArg)))
@@ -1520,13 +1532,15 @@ const std::regex& CompiledRegex(sqlite3_context* ctx, sqlite3_value** argv, int 
         else if (c == 'x') blanks = false;
         else throw OraError(1760, "illegal argument for function");
     }
+    // Perl's \d and \D become POSIX classes; "." stops at a line break unless 'n' is given.
     const std::string source = Utf8ToWin1252(pattern);
     std::string written;
     bool inBrackets = false;
     for (size_t k = 0; k < source.size(); ++k) {
         const char c = source[k];
-        if (c == '\\' && k + 1 < source.size()) {
-            written += source.substr(k++, 2);
+        if (c == '\\' && k + 1 < source.size() && !inBrackets) {
+            const char e = source[++k];
+            written += e == 'd' ? std::string("[[:digit:]]") : e == 'D' ? std::string("[^[:digit:]]") : std::string{'\\', e};
             continue;
         }
         if (!blanks && !inBrackets && (c == ' ' || c == '\t' || c == '\n' || c == '\r')) continue;
@@ -1535,21 +1549,11 @@ const std::regex& CompiledRegex(sqlite3_context* ctx, sqlite3_value** argv, int 
             written += c;
             // A "]" (after a "^") right after the opening bracket is one of its characters.
             if (k + 1 < source.size() && source[k + 1] == '^') written += source[++k];
-            if (k + 1 < source.size() && source[k + 1] == ']') {
-                written += "\\]";
-                ++k;
-            }
+            if (k + 1 < source.size() && source[k + 1] == ']') written += source[++k];
             continue;
         }
         if (inBrackets && c == '[' && k + 1 < source.size() && (source[k + 1] == ':' || source[k + 1] == '=' || source[k + 1] == '.')) {
             const size_t close = source.find(std::string(1, source[k + 1]) + "]", k + 2);
-            if (close != std::string::npos && source[k + 1] == ':') {
-                static const char* const kClasses[] = {"alnum", "alpha", "blank", "cntrl", "digit", "graph",
-                                                       "lower", "print", "punct", "space", "upper", "xdigit"};
-                const std::string name = source.substr(k + 2, close - k - 2);
-                if (std::none_of(std::begin(kClasses), std::end(kClasses), [&](const char* c) { return name == c; }))
-                    throw OraError(12729, "invalid character class in regular expression");
-            }
             if (close != std::string::npos) {
                 written += source.substr(k, close + 2 - k);
                 k = close + 1;
@@ -1557,19 +1561,14 @@ const std::regex& CompiledRegex(sqlite3_context* ctx, sqlite3_value** argv, int 
             }
         }
         if (c == ']' && inBrackets) inBrackets = false;
-        written += dotAll && c == '.' && !inBrackets ? std::string("[\\s\\S]") : std::string(1, c);
+        written += !dotAll && !multiline && c == '.' && !inBrackets ? std::string("[^\n]") : std::string(1, c);
     }
-    auto flags = std::regex::ECMAScript;
-    if (icase) flags |= std::regex::icase;
-    if (multiline) flags |= std::regex::multiline;
     auto compiled = std::make_unique<TOraRegex>();
     compiled->pattern = pattern;
     compiled->match = match;
-    try {
-        compiled->re.assign(written, flags);
-    } catch (const std::regex_error& e) {
-        throw RegexError(e);
-    }
+    const int rc = regcomp(&compiled->re, written.c_str(), REG_EXTENDED | (icase ? REG_ICASE : 0) | (multiline ? REG_NEWLINE : 0));
+    if (rc != 0) throw RegexError(rc);
+    compiled->compiled = true;
     TOraRegex* kept = compiled.release();
     sqlite3_set_auxdata(ctx, patternArg, kept, [](void* p) { delete static_cast<TOraRegex*>(p); });
     // The engine may drop it at once (it then frees it): read it back.
@@ -1586,31 +1585,28 @@ int64_t CountArgument(sqlite3_value* v, int64_t min) {
 }
 
 // The matches of re in s from byte from on, in order: f(match) for each until it answers false.
-// After an empty match the search goes on one character later.
+// After an empty match the search goes on one character later. What comes before from is the
+// matches' context ("^" does not match there).
 template <class F>
-void EachMatch(const std::regex& re, const std::string& s, size_t from, F f) {
-    if (from > s.size()) return;
-    auto begin = s.cbegin() + static_cast<std::ptrdiff_t>(from);
-    auto flags = from > 0 ? std::regex_constants::match_prev_avail : std::regex_constants::match_default;
-    std::smatch m;
-    while (std::regex_search(begin, s.cend(), m, re, flags)) {
+void EachMatch(const regex_t& re, const std::string& s, size_t from, F f) {
+    while (from <= s.size()) {
+        TRegexMatch m;
+        m.g[0].rm_so = static_cast<regoff_t>(from);
+        m.g[0].rm_eo = static_cast<regoff_t>(s.size());
+        if (regexec(&re, s.c_str(), 10, m.g, REG_STARTEND | (from > 0 ? REG_NOTBOL : 0)) != 0) return;
         if (!f(m)) return;
-        auto next = m[0].second;
-        if (m[0].length() == 0) {
-            if (next == s.cend()) return;
-            ++next;
-        }
-        begin = next;
-        flags = std::regex_constants::match_prev_avail;
+        from = m.End() > m.Begin() ? m.End() : m.End() + 1;
     }
 }
 
 // REGEXP_LIKE(text, pattern[, match]): 1 when the pattern matches somewhere in the text.
 void FnRegexpLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (IsNullOrEmpty(argv[0]) || IsNullOrEmpty(argv[1])) return sqlite3_result_null(ctx);
-    const std::regex& re = CompiledRegex(ctx, argv, 1, 2, argc);
+    const regex_t& re = CompiledRegex(ctx, argv, 1, 2, argc);
     const std::string s = Utf8ToWin1252(Text(argv[0]));
-    sqlite3_result_int(ctx, std::regex_search(s, re) ? 1 : 0);
+    bool found = false;
+    EachMatch(re, s, 0, [&](const TRegexMatch&) { return found = true, false; });
+    sqlite3_result_int(ctx, found ? 1 : 0);
 }
 
 // REGEXP_COUNT(text, pattern[, position[, match]]).
@@ -1618,20 +1614,20 @@ void FnRegexpCount(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (IsNullOrEmpty(argv[0]) || IsNullOrEmpty(argv[1]) || AnyNull(std::min(argc, 3), argv))
         return sqlite3_result_null(ctx);
     const int64_t position = argc > 2 ? CountArgument(argv[2], 1) : 1;
-    const std::regex& re = CompiledRegex(ctx, argv, 1, 3, argc);
+    const regex_t& re = CompiledRegex(ctx, argv, 1, 3, argc);
     const std::string s = Utf8ToWin1252(Text(argv[0]));
     int64_t count = 0;
-    EachMatch(re, s, static_cast<size_t>(position - 1), [&](const std::smatch&) { return ++count, true; });
+    EachMatch(re, s, static_cast<size_t>(position - 1), [&](const TRegexMatch&) { return ++count, true; });
     sqlite3_result_int64(ctx, count);
 }
 
 // The occurrence-th match of re in s from position on (1-based), with what f reads of it; false
 // when there is none.
 template <class F>
-bool NthMatch(const std::regex& re, const std::string& s, int64_t position, int64_t occurrence, F f) {
+bool NthMatch(const regex_t& re, const std::string& s, int64_t position, int64_t occurrence, F f) {
     int64_t seen = 0;
     bool found = false;
-    EachMatch(re, s, static_cast<size_t>(position - 1), [&](const std::smatch& m) {
+    EachMatch(re, s, static_cast<size_t>(position - 1), [&](const TRegexMatch& m) {
         if (++seen < occurrence) return true;
         f(m);
         found = true;
@@ -1649,11 +1645,12 @@ void FnRegexpSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const int64_t occurrence = argc > 3 ? CountArgument(argv[3], 1) : 1;
     const int64_t group = argc > 5 ? CountArgument(argv[5], 0) : 0;
     if (group > 9) throw OraError(1428, "argument '" + std::to_string(group) + "' is out of range");
-    const std::regex& re = CompiledRegex(ctx, argv, 1, 4, argc);
+    const regex_t& re = CompiledRegex(ctx, argv, 1, 4, argc);
     const std::string s = Utf8ToWin1252(Text(argv[0]));
     std::string found;
-    NthMatch(re, s, position, occurrence, [&](const std::smatch& m) {
-        if (static_cast<size_t>(group) < m.size()) found = m[static_cast<size_t>(group)].str();
+    NthMatch(re, s, position, occurrence, [&](const TRegexMatch& m) {
+        const size_t g = static_cast<size_t>(group);
+        if (g <= re.re_nsub && m.Has(g)) found = s.substr(m.Begin(g), m.End(g) - m.Begin(g));
     });
     if (found.empty()) return sqlite3_result_null(ctx);
     ResultText(ctx, Win1252ToUtf8(found));
@@ -1670,13 +1667,13 @@ void FnRegexpInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const bool after = argc > 4 && CountArgument(argv[4], 0) > 0;
     const int64_t group = argc > 6 ? CountArgument(argv[6], 0) : 0;
     if (group > 9) throw OraError(1428, "argument '" + std::to_string(group) + "' is out of range");
-    const std::regex& re = CompiledRegex(ctx, argv, 1, 5, argc);
+    const regex_t& re = CompiledRegex(ctx, argv, 1, 5, argc);
     const std::string s = Utf8ToWin1252(Text(argv[0]));
     int64_t at = 0;
-    NthMatch(re, s, position, occurrence, [&](const std::smatch& m) {
+    NthMatch(re, s, position, occurrence, [&](const TRegexMatch& m) {
         const size_t g = static_cast<size_t>(group);
-        if (g >= m.size() || !m[g].matched) return;
-        at = (after ? m[g].second : m[g].first) - s.cbegin() + 1;
+        if (g > re.re_nsub || !m.Has(g)) return;
+        at = static_cast<int64_t>(after ? m.End(g) : m.Begin(g)) + 1;
     });
     sqlite3_result_int64(ctx, at);
 }
@@ -1691,28 +1688,27 @@ void FnRegexpReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (IsNullOrEmpty(argv[1])) return sqlite3_result_value(ctx, argv[0]);
     const int64_t position = argc > 3 ? CountArgument(argv[3], 1) : 1;
     const int64_t occurrence = argc > 4 ? CountArgument(argv[4], 0) : 0;
-    const std::regex& re = CompiledRegex(ctx, argv, 1, 5, argc);
+    const regex_t& re = CompiledRegex(ctx, argv, 1, 5, argc);
     const std::string s = Utf8ToWin1252(Text(argv[0]));
     const std::string by = argc > 2 ? Utf8ToWin1252(Text(argv[2])) : std::string();
     std::string out;
     size_t copied = 0;
     int64_t seen = 0;
-    EachMatch(re, s, static_cast<size_t>(position - 1), [&](const std::smatch& m) {
+    EachMatch(re, s, static_cast<size_t>(position - 1), [&](const TRegexMatch& m) {
         ++seen;
         if (occurrence && seen < occurrence) return true;
-        const size_t begin = static_cast<size_t>(m[0].first - s.cbegin());
-        out.append(s, copied, begin - copied);
+        out.append(s, copied, m.Begin() - copied);
         for (size_t k = 0; k < by.size(); ++k) {
             if (by[k] == '\\' && k + 1 < by.size() && by[k + 1] >= '1' && by[k + 1] <= '9') {
                 const size_t g = static_cast<size_t>(by[++k] - '0');
-                if (g < m.size()) out += m[g].str();
+                if (g <= re.re_nsub && m.Has(g)) out.append(s, m.Begin(g), m.End(g) - m.Begin(g));
             } else if (by[k] == '\\' && k + 1 < by.size() && by[k + 1] == '\\') {
                 out += by[++k];
             } else {
                 out += by[k];
             }
         }
-        copied = static_cast<size_t>(m[0].second - s.cbegin());
+        copied = m.End();
         return occurrence == 0;
     });
     out.append(s, copied, std::string::npos);

@@ -418,6 +418,7 @@ TEST_F(OracleStatements, QueryFormsOfSchemaScriptsAnswerAsOracleDoes) {
         {"CREATE TABLE T3 (A) AS SELECT DEPTNO, DNAME FROM DEPT", "ORA-01730: invalid number of column names specified"},
         {"CREATE TABLE T3 AS SELECT DEPTNO, DEPTNO FROM DEPT", "ORA-00957: duplicate column name"},
         {"CREATE TABLE DEPT_COPY AS SELECT * FROM DEPT", "ORA-00955: name is already used by an existing object"},
+        {"CREATE TABLE T4 AS SELECT * FROM \"ora$users\"", "ORA-00942: table or view does not exist"},
     };
     for (const StatementCase& k : cases) {
         const std::string shown = k.sql.substr(0, 120);
@@ -500,6 +501,10 @@ TEST_F(OracleStatements, RegularExpressionsAnswerAsOracleDoes) {
         {"SELECT REGEXP_COUNT('a' || CHR(10) || 'b', '^b'), REGEXP_COUNT('a' || CHR(10) || 'b', '^b', 1, 'm'), "
          "REGEXP_COUNT('a' || CHR(10) || 'b', 'a.b'), REGEXP_COUNT('a' || CHR(10) || 'b', 'a.b', 1, 'n') FROM DUAL",
          "0|1|0|1\n"},
+        // The longest texts are matched without the stack growing with them.
+        {"SELECT REGEXP_COUNT(RPAD('a', 4000, 'a'), '(((a|b)|(c|d))|((e|f)|(g|h)))*x'), "
+         "LENGTH(REGEXP_SUBSTR(RPAD('a', 4000, 'b'), 'a(b|c)*$')) FROM DUAL",
+         "0|4000\n"},
         {"CREATE TABLE R (S VARCHAR2(20) CONSTRAINT R_CODE CHECK (REGEXP_LIKE(S, '^[A-Z]{2}[0-9]+$')))", "done"},
         {"INSERT INTO R VALUES ('AB12')", "done"},
         {"INSERT INTO R VALUES ('ab12')", "ORA-02290: check constraint (SCOTT.R_CODE) violated"},
