@@ -456,6 +456,21 @@ void OraCreateDatabase(const std::string& fileName, const std::string& service, 
 
 namespace {
 
+// (Re)makes the catalogue view SYS.name of the engine's text sql, known to the dictionary by the
+// text shown.
+void MakeCatalogView(TSQLiteConnection& db, const std::string& name, const std::string& sql, const std::string& shown) {
+    OraExec(db, "DROP VIEW IF EXISTS " + OraTableRef("SYS", name));
+    OraExec(db, "CREATE VIEW " + OraTableRef("SYS", name) + " AS " + sql);
+    TOraStmt known(db, "SELECT 1 FROM \"ora$objects\" WHERE owner = 'SYS' AND object_name = ? AND object_type = 'VIEW'");
+    known.Bind(1, name);
+    if (!known.Step()) {
+        TOraStmt o(db, "INSERT INTO \"ora$objects\" VALUES ('SYS', ?, 'VIEW', ?, 'VALID', ?)");
+        o.Bind(1, name).Bind(2, OraNextNumber(db, "object_id")).Bind(3, NowText()).Run();
+    }
+    TOraStmt t(db, "INSERT OR REPLACE INTO \"ora$views\" VALUES ('SYS', ?, ?)");
+    t.Bind(1, name).Bind(2, shown).Run();
+}
+
 // Makes the USER_ views (kUserViews) over the ALL_ views as they are now.
 void CreateUserViews(TSQLiteConnection& db) {
     for (const UserView& v : kUserViews) {
@@ -469,16 +484,7 @@ void CreateUserViews(TSQLiteConnection& db) {
         }
         const std::string sql = "SELECT " + columns + " FROM " + OraTableRef("SYS", v.all) + " WHERE " + OraQuote(v.owner) +
                                 " = ora_user()";
-        OraExec(db, "DROP VIEW IF EXISTS " + OraTableRef("SYS", v.name));
-        OraExec(db, "CREATE VIEW " + OraTableRef("SYS", v.name) + " AS " + sql);
-        TOraStmt known(db, "SELECT 1 FROM \"ora$objects\" WHERE owner = 'SYS' AND object_name = ? AND object_type = 'VIEW'");
-        known.Bind(1, v.name);
-        if (!known.Step()) {
-            TOraStmt o(db, "INSERT INTO \"ora$objects\" VALUES ('SYS', ?, 'VIEW', ?, 'VALID', ?)");
-            o.Bind(1, v.name).Bind(2, OraNextNumber(db, "object_id")).Bind(3, NowText()).Run();
-        }
-        TOraStmt t(db, "INSERT OR REPLACE INTO \"ora$views\" VALUES ('SYS', ?, ?)");
-        t.Bind(1, v.name).Bind(2, sql).Run();
+        MakeCatalogView(db, v.name, sql, sql);
     }
 }
 
@@ -494,18 +500,8 @@ void OraUpgradeDatabase(TSQLiteConnection& db) {
     try {
         if (format() < kFormat) {
             OraExecDictionary(db, kDictionary2);
-            for (const CatalogView& v : kViews) {
-                OraExec(db, "DROP VIEW IF EXISTS " + OraTableRef("SYS", v.name));
-                OraExec(db, "CREATE VIEW " + OraTableRef("SYS", v.name) + " AS " + QuotedAliases(v.sql));
-                TOraStmt known(db, "SELECT 1 FROM \"ora$objects\" WHERE owner = 'SYS' AND object_name = ? AND object_type = 'VIEW'");
-                known.Bind(1, v.name);
-                if (!known.Step()) {
-                    TOraStmt o(db, "INSERT INTO \"ora$objects\" VALUES ('SYS', ?, 'VIEW', ?, 'VALID', ?)");
-                    o.Bind(1, v.name).Bind(2, OraNextNumber(db, "object_id")).Bind(3, NowText()).Run();
-                }
-                TOraStmt t(db, "INSERT OR REPLACE INTO \"ora$views\" VALUES ('SYS', ?, ?)");
-                t.Bind(1, v.name).Bind(2, std::string(v.sql)).Run();
-            }
+            for (const CatalogView& v : kViews)
+                MakeCatalogView(db, v.name, QuotedAliases(v.sql), v.sql);
             CreateUserViews(db);
             TOraStmt f(db, "UPDATE \"ora$info\" SET value = ? WHERE name = 'format'");
             f.Bind(1, kFormat).Run();

@@ -1336,6 +1336,8 @@ void Translator::Cast(TOraTokens& L, size_t& i) {
 void Translator::Listagg(TOraTokens& L, size_t& i) {
     std::vector<TOraTokens> args = SplitCommas(L[i + 1].Kids);
     if (args.empty() || args.size() > 2) throw OraError(909, "invalid number of arguments");
+    for (const TOraTokens& a : args)
+        if (a.empty()) throw OraError(936, "missing expression");
     if (args[0][0].Is("DISTINCT") || args[0][0].Is("ALL")) throw OraNotSupported("LISTAGG(DISTINCT ...)");
     if (args.back().size() > 1 && args.back()[1].Is("ON")) throw OraNotSupported("LISTAGG ... ON OVERFLOW");
     for (TOraTokens& a : args)
