@@ -74,7 +74,7 @@ CREATE TABLE IF NOT EXISTS "ora$on_null"(owner TEXT, table_name TEXT, column_nam
 )SQL";
 
 // The format of the file that this server writes; an older one is brought up to it at log-on.
-constexpr int kFormat = 3;
+constexpr int kFormat = 4;
 
 struct CatalogView {
     const char* name;
@@ -163,6 +163,31 @@ const CatalogView kViews[] = {
     {"ALL_USERS", "SELECT username AS USERNAME, user_id AS USER_ID, created AS CREATED FROM \"ora$users\""},
     {"DBA_CLU_COLUMNS", "SELECT NULL AS OWNER, NULL AS CLUSTER_NAME, NULL AS CLU_COLUMN_NAME, NULL AS TABLE_NAME, "
                         "NULL AS TAB_COLUMN_NAME WHERE 0"},
+};
+
+// The views of the session user's own objects beside the ALL_ views: the ALL_ view's rows whose
+// owner column is the user's, without the columns that Oracle leaves out of them.
+struct UserView {
+    const char* name;
+    const char* all;
+    const char* owner;
+    const char* dropped[2];
+};
+
+const UserView kUserViews[] = {
+    {"USER_TABLES", "ALL_TABLES", "OWNER", {"OWNER"}},
+    {"USER_TAB_COLUMNS", "ALL_TAB_COLUMNS", "OWNER", {"OWNER"}},
+    {"USER_CONSTRAINTS", "ALL_CONSTRAINTS", "OWNER", {}},
+    {"USER_CONS_COLUMNS", "ALL_CONS_COLUMNS", "OWNER", {}},
+    {"USER_INDEXES", "ALL_INDEXES", "OWNER", {"OWNER"}},
+    {"USER_IND_COLUMNS", "ALL_IND_COLUMNS", "INDEX_OWNER", {"INDEX_OWNER", "TABLE_OWNER"}},
+    {"USER_SEQUENCES", "ALL_SEQUENCES", "SEQUENCE_OWNER", {"SEQUENCE_OWNER"}},
+    {"USER_TRIGGERS", "ALL_TRIGGERS", "OWNER", {"OWNER"}},
+    {"USER_VIEWS", "ALL_VIEWS", "OWNER", {"OWNER"}},
+    {"USER_OBJECTS", "ALL_OBJECTS", "OWNER", {"OWNER"}},
+    {"USER_SOURCE", "ALL_SOURCE", "OWNER", {"OWNER"}},
+    {"USER_TAB_COMMENTS", "ALL_TAB_COMMENTS", "OWNER", {"OWNER"}},
+    {"USER_COL_COMMENTS", "ALL_COL_COMMENTS", "OWNER", {"OWNER"}},
 };
 
 // The owners that tools leave out as system owners; SYS, SYSTEM and OUTLN own a few objects.
@@ -430,6 +455,42 @@ void OraCreateDatabase(const std::string& fileName, const std::string& service, 
         sys->Execute(st.SQL);
 }
 
+namespace {
+
+// (Re)makes the catalogue view SYS.name of the engine's text sql, known to the dictionary by the
+// text shown.
+void MakeCatalogView(TSQLiteConnection& db, const std::string& name, const std::string& sql, const std::string& shown) {
+    OraExec(db, "DROP VIEW IF EXISTS " + OraTableRef("SYS", name));
+    OraExec(db, "CREATE VIEW " + OraTableRef("SYS", name) + " AS " + sql);
+    TOraStmt known(db, "SELECT 1 FROM \"ora$objects\" WHERE owner = 'SYS' AND object_name = ? AND object_type = 'VIEW'");
+    known.Bind(1, name);
+    if (!known.Step()) {
+        TOraStmt o(db, "INSERT INTO \"ora$objects\" VALUES ('SYS', ?, 'VIEW', ?, 'VALID', ?)");
+        o.Bind(1, name).Bind(2, OraNextNumber(db, "object_id")).Bind(3, NowText()).Run();
+    }
+    TOraStmt t(db, "INSERT OR REPLACE INTO \"ora$views\" VALUES ('SYS', ?, ?)");
+    t.Bind(1, name).Bind(2, shown).Run();
+}
+
+// Makes the USER_ views (kUserViews) over the ALL_ views as they are now.
+void CreateUserViews(TSQLiteConnection& db) {
+    for (const UserView& v : kUserViews) {
+        std::string columns;
+        TOraStmt cols(db, "SELECT name FROM pragma_table_info(?)");
+        cols.Bind(1, std::string("SYS.") + v.all);
+        while (cols.Step()) {
+            const std::string name = cols.Text(0);
+            if ((v.dropped[0] && name == v.dropped[0]) || (v.dropped[1] && name == v.dropped[1])) continue;
+            columns += (columns.empty() ? "" : ", ") + OraQuote(name);
+        }
+        const std::string sql = "SELECT " + columns + " FROM " + OraTableRef("SYS", v.all) + " WHERE " + OraQuote(v.owner) +
+                                " = ora_user()";
+        MakeCatalogView(db, v.name, sql, sql);
+    }
+}
+
+} // namespace
+
 void OraUpgradeDatabase(TSQLiteConnection& db) {
     auto format = [&] {
         TOraStmt st(db, "SELECT value FROM \"ora$info\" WHERE name = 'format'");
@@ -440,18 +501,9 @@ void OraUpgradeDatabase(TSQLiteConnection& db) {
     try {
         if (format() < kFormat) {
             OraExecDictionary(db, kDictionary2);
-            for (const CatalogView& v : kViews) {
-                OraExec(db, "DROP VIEW IF EXISTS " + OraTableRef("SYS", v.name));
-                OraExec(db, "CREATE VIEW " + OraTableRef("SYS", v.name) + " AS " + QuotedAliases(v.sql));
-                TOraStmt known(db, "SELECT 1 FROM \"ora$objects\" WHERE owner = 'SYS' AND object_name = ? AND object_type = 'VIEW'");
-                known.Bind(1, v.name);
-                if (!known.Step()) {
-                    TOraStmt o(db, "INSERT INTO \"ora$objects\" VALUES ('SYS', ?, 'VIEW', ?, 'VALID', ?)");
-                    o.Bind(1, v.name).Bind(2, OraNextNumber(db, "object_id")).Bind(3, NowText()).Run();
-                }
-                TOraStmt t(db, "INSERT OR REPLACE INTO \"ora$views\" VALUES ('SYS', ?, ?)");
-                t.Bind(1, v.name).Bind(2, std::string(v.sql)).Run();
-            }
+            for (const CatalogView& v : kViews)
+                MakeCatalogView(db, v.name, QuotedAliases(v.sql), v.sql);
+            CreateUserViews(db);
             TOraStmt f(db, "UPDATE \"ora$info\" SET value = ? WHERE name = 'format'");
             f.Bind(1, kFormat).Run();
         }
@@ -540,6 +592,8 @@ std::string OraResolveOwner(TOraSession& session, const std::string& name) {
         OraCheckCatalogView(session, "SYS", name);
         return "SYS";
     }
+    for (const UserView& v : kUserViews)
+        if (name == v.name) return "SYS";
     if (name == "DUAL") return "SYS";
     return session.CurrentSchema();
 }

@@ -11,8 +11,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <set>
 #include <tuple>
 
@@ -959,11 +961,14 @@ void ParseTableOptions(Cursor& c, TableOptions& o, bool& indexOrganized) {
     }
 }
 
+void CreateTableAsSelect(TOraSession& s, Cursor& c, const ObjName& table, const std::string& source);
+
 void CreateTable(TOraSession& s, Cursor& c, const std::string& source) {
     const ObjName table = Qualified(s, c.TakeName(), true);
     TSQLiteConnection& db = s.Db();
     CheckNameFree(db, table);
-    if (c.Peek().Is("AS")) throw OraNotSupported("CREATE TABLE ... AS SELECT");
+    if (c.Peek().Is("AS") || (c.Peek().Kind == TOraToken::Group && c.Peek(1).Is("AS")))
+        return CreateTableAsSelect(s, c, table, source);
     const TOraToken& group = c.TakeGroup();
     TableOptions options;
     bool indexOrganized = false;
@@ -1162,6 +1167,138 @@ void CreateIndex(TOraSession& s, Cursor& c, bool unique, bool bitmap) {
 }
 
 // --- CREATE VIEW ----------------------------------------------------------------------------------
+
+// --- CREATE TABLE ... AS SELECT ----------------------------------------------------------------------
+
+// A type as a column definition writes it.
+std::string TypeText(const TypeInfo& t) {
+    const std::string& w = t.dataType;
+    if (w == "VARCHAR2" || w == "NVARCHAR2" || w == "CHAR" || w == "NCHAR")
+        return w + "(" + std::to_string(t.charLength.value_or(1)) + (w[0] != 'N' && t.charUsed == "C" ? " CHAR)" : ")");
+    if (w == "RAW" || w == "UROWID") return w + "(" + std::to_string(t.dataLength.value_or(1)) + ")";
+    if (w == "NUMBER") {
+        if (t.precision) return "NUMBER(" + std::to_string(*t.precision) + "," + std::to_string(t.scale.value_or(0)) + ")";
+        return t.scale ? "NUMBER(*," + std::to_string(*t.scale) + ")" : "NUMBER";
+    }
+    if (w == "FLOAT") return "FLOAT(" + std::to_string(t.precision.value_or(126)) + ")";
+    return w;
+}
+
+// Whether a name is one Oracle takes for a column without quotes around an expression's alias.
+bool IsColumnName(const std::string& name) {
+    if (name.empty() || name.size() > 128 || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+    return std::all_of(name.begin(), name.end(), [](char ch) {
+        return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '$' || ch == '#';
+    });
+}
+
+// CREATE TABLE t [(names)] AS query: a table of the query's columns filled with its rows. A column
+// of a table keeps that column's type; any other takes the type of the values it holds: NUMBER,
+// DATE, VARCHAR2 of its longest text (a CLOB beyond 4,000 characters), RAW of its longest bytes
+// (a BLOB beyond 2,000), VARCHAR2(4000) without a value.
+void CreateTableAsSelect(TOraSession& s, Cursor& c, const ObjName& table, const std::string& source) {
+    TSQLiteConnection& db = s.Db();
+    std::vector<std::string> names;
+    if (c.Peek().Kind == TOraToken::Group) names = NameList(c.Take());
+    c.Expect("AS", 905, "missing keyword");
+    if (c.AtEnd()) throw OraError(936, "missing expression");
+    if (!c.Peek().Is("SELECT") && !c.Peek().Is("WITH") && c.Peek().Kind != TOraToken::Group)
+        throw OraError(928, "missing SELECT keyword");
+    Tokens query(c.L.begin() + static_cast<std::ptrdiff_t>(c.i), c.L.end());
+    while (!query.empty() && query.back().IsOp(";"))
+        query.pop_back();
+    const std::string sql = OraTranslateQuery(s, query);
+    struct Column {
+        std::string name;
+        TypeInfo type;
+        bool known = false, dates = true;
+        int kinds = 0; // 1 numbers, 2 texts, 4 bytes
+        uint64_t longest = 0;
+    };
+    std::vector<Column> columns;
+    {
+        // The query is the user's: it reads what the user's statements read.
+        TOraSession::TUserStatement user(s);
+        sqlite3_stmt* st = nullptr;
+        const std::string text = Win1252ToUtf8(sql);
+        int rc = sqlite3_prepare_v2(db.CheckedHandle(), text.c_str(), -1, &st, nullptr);
+        if (rc != SQLITE_OK) RaiseSQLiteError(db.Handle(), rc);
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(st, sqlite3_finalize);
+        bool unknown = false;
+        for (int k = 0; k < sqlite3_column_count(st); ++k) {
+            Column col;
+            col.name = OraOracleName(Utf8ToWin1252(sqlite3_column_name(st, k)));
+            const char* from = sqlite3_column_table_name(st, k);
+            const char* origin = sqlite3_column_origin_name(st, k);
+            const std::string owner = from ? OraOracleName(Utf8ToWin1252(from)) : std::string();
+            const size_t dot = owner.find('.');
+            if (origin && dot != std::string::npos) {
+                TOraStmt d(db, "SELECT data_type, data_length, char_length, data_precision, data_scale, character_set_name, "
+                               "char_used FROM \"ora$columns\" WHERE owner = ? AND table_name = ? AND column_name = ?");
+                d.Bind(1, owner.substr(0, dot)).Bind(2, owner.substr(dot + 1)).Bind(3, OraOracleName(Utf8ToWin1252(origin)));
+                if (d.Step()) {
+                    col.type = {d.Text(0), d.OptInt(1), d.OptInt(2), d.OptInt(3), d.OptInt(4), d.OptText(5), d.OptText(6)};
+                    col.known = true;
+                }
+            }
+            unknown = unknown || !col.known;
+            columns.push_back(std::move(col));
+        }
+        while (unknown && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+            for (size_t k = 0; k < columns.size(); ++k) {
+                Column& col = columns[k];
+                const int i = static_cast<int>(k);
+                switch (sqlite3_column_type(st, i)) {
+                case SQLITE_INTEGER:
+                case SQLITE_FLOAT:
+                    col.kinds |= 1;
+                    break;
+                case SQLITE_TEXT: {
+                    col.kinds |= 2;
+                    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                    const size_t n = static_cast<size_t>(sqlite3_column_bytes(st, i));
+                    col.dates = col.dates && OraDateStoredAsIs(p, n, false);
+                    col.longest = std::max<uint64_t>(col.longest, Utf8ToWin1252(std::string(p, n)).size());
+                    break;
+                }
+                case SQLITE_BLOB:
+                    col.kinds |= 4;
+                    col.longest = std::max<uint64_t>(col.longest, static_cast<uint64_t>(sqlite3_column_bytes(st, i)));
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+        if (unknown && rc != SQLITE_DONE) RaiseSQLiteError(db.Handle(), rc);
+    }
+    if (!names.empty() && names.size() != columns.size()) throw OraError(1730, "invalid number of column names specified");
+    std::set<std::string> seen;
+    std::string ddl = OraQuote(table.owner) + "." + OraQuote(table.name) + " (";
+    for (size_t k = 0; k < columns.size(); ++k) {
+        Column& col = columns[k];
+        if (!names.empty()) col.name = names[k];
+        else if (!IsColumnName(col.name)) throw OraError(998, "must name this expression with a column alias");
+        if (!seen.insert(col.name).second) throw OraError(957, "duplicate column name");
+        std::string type;
+        if (col.known) type = TypeText(col.type);
+        else if (col.kinds & 4) type = col.longest <= 2000 ? "RAW(" + std::to_string(std::max<uint64_t>(col.longest, 1)) + ")" : "BLOB";
+        else if (col.kinds & 2) type = col.dates && !(col.kinds & 1) ? "DATE"
+                                       : col.longest <= static_cast<uint64_t>(kOraMaxTextLength)
+                                           ? "VARCHAR2(" + std::to_string(std::max<uint64_t>(col.longest, 1)) + ")"
+                                           : "CLOB";
+        else if (col.kinds & 1) type = "NUMBER";
+        else type = "VARCHAR2(4000)";
+        ddl += (k ? ", " : "") + OraQuote(col.name) + " " + type;
+    }
+    ddl += ")";
+    const Tokens definition = OraLex(ddl);
+    Cursor made{definition};
+    CreateTable(s, made, ddl);
+    const size_t begin = query.front().Begin;
+    s.Execute("INSERT INTO " + OraQuote(table.owner) + "." + OraQuote(table.name) + " " +
+              source.substr(begin, query.back().End - begin));
+}
 
 void CreateView(TOraSession& s, Cursor& c, const std::string& source, bool replace) {
     TSQLiteConnection& db = s.Db();

@@ -6,6 +6,7 @@
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <regex.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace fw {
@@ -1239,16 +1241,16 @@ void FnPad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left) {
     });
 }
 
-// REPLACE(text, search, replacement): every search text replaced; a NULL replacement removes it,
+// REPLACE(text, search[, replacement]): every search text replaced; a NULL or missing replacement removes it,
 // a NULL search leaves the text as it is. The result's length is known before it is built: a
 // VARCHAR2 of more than kOraMaxTextLength characters is refused, as is a CLOB (a text longer than
 // a VARCHAR2) beyond the engine's longest value.
-void FnReplace(sqlite3_context* ctx, int, sqlite3_value** argv) {
+void FnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
-    const std::string s = Text(argv[0]), search = Text(argv[1]), by = Text(argv[2]);
+    const std::string s = Text(argv[0]), search = Text(argv[1]), by = argc > 2 ? Text(argv[2]) : std::string();
     if (search.empty()) {
         sqlite3_result_value(ctx, argv[0]);
         return;
@@ -1357,6 +1359,471 @@ void FnSign(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
     const double d = sqlite3_value_double(argv[0]);
     sqlite3_result_int(ctx, d > 0 ? 1 : d < 0 ? -1 : 0);
+}
+
+// --- dates that functions compute ------------------------------------------------------------------
+
+// A date argument as its parts: a DATE or TIMESTAMP value (the stored form), or a text read by the
+// session's date format; numbers and bytes are refused as Oracle refuses them.
+DateParts DateArgument(sqlite3_context* ctx, sqlite3_value* v) {
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        throw OraError(932, std::string("inconsistent datatypes: expected DATE got ") +
+                                (sqlite3_value_type(v) == SQLITE_BLOB ? "BINARY" : "NUMBER"));
+    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const size_t n = static_cast<size_t>(sqlite3_value_bytes(v));
+    size_t end = 0;
+    const std::string iso = CanonicalDate(text, n, true, end) ? std::string(text, end)
+                                                              : OraReadDateText(Text(v), SessionOf(ctx)->DateFormat(), false);
+    DateParts p;
+    std::sscanf(iso.c_str(), "%d-%d-%d %d:%d:%d", &p.year, &p.month, &p.day, &p.hour, &p.minute, &p.second);
+    return p;
+}
+
+// A number argument (a text is read as Oracle reads a number, ORA-01722 when it is none).
+double NumberArgument(sqlite3_value* v) {
+    if (sqlite3_value_type(v) == SQLITE_INTEGER || sqlite3_value_type(v) == SQLITE_FLOAT) return sqlite3_value_double(v);
+    if (sqlite3_value_type(v) == SQLITE_BLOB) throw OraError(932, "inconsistent datatypes: expected NUMBER got BINARY");
+    sqlite3_int64 i = 0;
+    double d = 0;
+    bool isInt = false;
+    if (!ParseNumber(Text(v), i, d, isInt)) throw OraError(1722, "invalid number", TDBErrorCategory::Constraint);
+    return isInt ? static_cast<double>(i) : d;
+}
+
+bool AnyNull(int argc, sqlite3_value** argv) {
+    for (int k = 0; k < argc; ++k)
+        if (IsNullOrEmpty(argv[k])) return true;
+    return false;
+}
+
+void ResultDate(sqlite3_context* ctx, const DateParts& p) {
+    if (p.year < 1 || p.year > 9999) throw OraError(1841, "(full) year must be between -4713 and +9999, and not be 0");
+    ResultText(ctx, IsoOf(p, false));
+}
+
+// ADD_MONTHS(date, n): the date n months on (n taken whole); the last day of a month, or a day the
+// new month lacks, becomes the new month's last day.
+void FnAddMonths(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
+    DateParts p = DateArgument(ctx, argv[0]);
+    const double n = std::trunc(NumberArgument(argv[1]));
+    if (std::fabs(n) > 120000) throw OraError(1841, "(full) year must be between -4713 and +9999, and not be 0");
+    const bool last = p.day == MonthDays(p.year, p.month);
+    const int64_t months = static_cast<int64_t>(p.year) * 12 + (p.month - 1) + static_cast<int64_t>(n);
+    p.year = static_cast<int>(months >= 0 ? months / 12 : (months - 11) / 12);
+    p.month = static_cast<int>(months - static_cast<int64_t>(p.year) * 12) + 1;
+    if (p.year >= 1 && p.year <= 9999 && (last || p.day > MonthDays(p.year, p.month))) p.day = MonthDays(p.year, p.month);
+    ResultDate(ctx, p);
+}
+
+// MONTHS_BETWEEN(date1, date2): whole months when both days of the month are the same or both are
+// their months' last days, else the difference counted in months of 31 days, times of day included.
+void FnMonthsBetween(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
+    const DateParts a = DateArgument(ctx, argv[0]), b = DateArgument(ctx, argv[1]);
+    const int64_t months = (static_cast<int64_t>(a.year) - b.year) * 12 + (a.month - b.month);
+    if (a.day == b.day || (a.day == MonthDays(a.year, a.month) && b.day == MonthDays(b.year, b.month)))
+        return sqlite3_result_int64(ctx, months);
+    const double seconds = (a.day - b.day) * 86400.0 + (a.hour - b.hour) * 3600.0 + (a.minute - b.minute) * 60.0 +
+                           (a.second - b.second);
+    sqlite3_result_double(ctx, static_cast<double>(months) + seconds / (31 * 86400.0));
+}
+
+// LAST_DAY(date): the last day of its month, at the same time of day.
+void FnLastDay(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
+    DateParts p = DateArgument(ctx, argv[0]);
+    p.day = MonthDays(p.year, p.month);
+    ResultDate(ctx, p);
+}
+
+// NEXT_DAY(date, day): the first later date that is that day of the week (an English day name,
+// whole or its first three letters), at the same time of day.
+void FnNextDay(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
+    DateParts p = DateArgument(ctx, argv[0]);
+    const std::string name = Trim(Text(argv[1]));
+    size_t pos = 0;
+    const int day = ReadName(name, pos, kDayNames, 7);
+    if (day < 0 || pos != name.size()) throw OraError(1846, "not a valid day of the week");
+    const int64_t j = JulianDay(p.year, p.month, p.day);
+    const int64_t ahead = (day - WeekDay(p.year, p.month, p.day) + 7) % 7;
+    FromJulianDay(j + (ahead ? ahead : 7), p.year, p.month, p.day);
+    ResultDate(ctx, p);
+}
+
+// --- texts: TRANSLATE, SYS_GUID ----------------------------------------------------------------------
+
+// TRANSLATE(text, from, to): each character of from in the text becomes the one at the same place
+// of to, or is dropped when to is shorter; any NULL (or empty) argument gives NULL.
+void FnTranslate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
+    const std::string s = Utf8ToWin1252(Text(argv[0])), from = Utf8ToWin1252(Text(argv[1])),
+                      to = Utf8ToWin1252(Text(argv[2]));
+    std::string out;
+    out.reserve(s.size());
+    for (const char c : s) {
+        const size_t at = from.find(c);
+        if (at == std::string::npos) out += c;
+        else if (at < to.size()) out += to[at];
+    }
+    if (out.empty()) return sqlite3_result_null(ctx);
+    ResultText(ctx, Win1252ToUtf8(out));
+}
+
+// SYS_GUID(): 16 random bytes, a RAW(16).
+void FnSysGuid(sqlite3_context* ctx, int, sqlite3_value**) {
+    unsigned char bytes[16];
+    sqlite3_randomness(sizeof bytes, bytes);
+    sqlite3_result_blob(ctx, bytes, sizeof bytes, SQLITE_TRANSIENT);
+}
+
+// --- regular expressions ------------------------------------------------------------------------
+
+// A pattern compiled with its match parameter: 'i' ignores case, 'c' tells it (the last of the two
+// holds), 'n' lets "." match a line break, 'm' makes "^" and "$" match at every line, 'x' drops the
+// pattern's blanks. Patterns are POSIX extended ones (with \d, \w, \s and back references), matched
+// over the database's one-byte characters by the C library, whose matching does not recurse over
+// the text: a text of any length is matched in the same stack.
+struct TOraRegex {
+    std::string pattern, match;
+    regex_t re{};
+    bool compiled = false;
+    ~TOraRegex() {
+        if (compiled) regfree(&re);
+    }
+};
+
+// The groups of one match: [0] the whole, [1..9] the parentheses (rm_so -1 when not taken).
+struct TRegexMatch {
+    regmatch_t g[10];
+    bool Has(size_t k) const { return k < 10 && g[k].rm_so >= 0; }
+    size_t Begin(size_t k = 0) const { return static_cast<size_t>(g[k].rm_so); }
+    size_t End(size_t k = 0) const { return static_cast<size_t>(g[k].rm_eo); }
+};
+
+EDatabaseError RegexError(int code) {
+    switch (code) {
+    case REG_EPAREN:
+        return OraError(12725, "unmatched parentheses in regular expression");
+    case REG_EBRACK:
+        return OraError(12726, "unmatched bracket in regular expression");
+    case REG_ESUBREG:
+        return OraError(12727, "invalid back reference in regular expression");
+    case REG_ERANGE:
+        return OraError(12728, "invalid range in regular expression");
+    case REG_ECTYPE:
+        return OraError(12729, "invalid character class in regular expression");
+    case REG_ECOLLATE:
+        return OraError(12731, "invalid collation class in regular expression");
+    case REG_EBRACE:
+    case REG_BADBR:
+        return OraError(12732, "invalid interval value in regular expression");
+    case REG_ESPACE:
+        return OraError(12733, "regular expression too long");
+    default:
+        return OraError(12722, "regular expression internal error");
+    }
+}
+
+// The compiled pattern of argument patternArg (with the match parameter of argument matchArg, -1
+// for none), kept with the statement while the arguments stay the same.
+const regex_t& CompiledRegex(sqlite3_context* ctx, sqlite3_value** argv, int patternArg, int matchArg, int argc) {
+    const std::string pattern = Text(argv[patternArg]);
+    const std::string match = matchArg >= 0 && matchArg < argc ? Text(argv[matchArg]) : std::string();
+    if (auto* kept = static_cast<TOraRegex*>(sqlite3_get_auxdata(ctx, patternArg)))
+        if (kept->pattern == pattern && kept->match == match) return kept->re;
+    bool icase = false, dotAll = false, multiline = false, blanks = true;
+    for (const char c : match) {
+        if (c == 'i') icase = true;
+        else if (c == 'c') icase = false;
+        else if (c == 'n') dotAll = true;
+        else if (c == 'm') multiline = true;
+        else if (c == 'x') blanks = false;
+        else throw OraError(1760, "illegal argument for function");
+    }
+    // Perl's \d and \D become POSIX classes; "." stops at a line break unless 'n' is given.
+    const std::string source = Utf8ToWin1252(pattern);
+    std::string written;
+    bool inBrackets = false;
+    for (size_t k = 0; k < source.size(); ++k) {
+        const char c = source[k];
+        if (c == '\\' && k + 1 < source.size() && !inBrackets) {
+            const char e = source[++k];
+            written += e == 'd' ? std::string("[[:digit:]]") : e == 'D' ? std::string("[^[:digit:]]") : std::string{'\\', e};
+            continue;
+        }
+        if (!blanks && !inBrackets && (c == ' ' || c == '\t' || c == '\n' || c == '\r')) continue;
+        if (c == '[' && !inBrackets) {
+            inBrackets = true;
+            written += c;
+            // A "]" (after a "^") right after the opening bracket is one of its characters.
+            if (k + 1 < source.size() && source[k + 1] == '^') written += source[++k];
+            if (k + 1 < source.size() && source[k + 1] == ']') written += source[++k];
+            continue;
+        }
+        if (inBrackets && c == '[' && k + 1 < source.size() && (source[k + 1] == ':' || source[k + 1] == '=' || source[k + 1] == '.')) {
+            const size_t close = source.find(std::string(1, source[k + 1]) + "]", k + 2);
+            if (close != std::string::npos) {
+                written += source.substr(k, close + 2 - k);
+                k = close + 1;
+                continue;
+            }
+        }
+        if (c == ']' && inBrackets) inBrackets = false;
+        written += !dotAll && !multiline && c == '.' && !inBrackets ? std::string("[^\n]") : std::string(1, c);
+    }
+    auto compiled = std::make_unique<TOraRegex>();
+    compiled->pattern = pattern;
+    compiled->match = match;
+    const int rc = regcomp(&compiled->re, written.c_str(), REG_EXTENDED | (icase ? REG_ICASE : 0) | (multiline ? REG_NEWLINE : 0));
+    if (rc != 0) throw RegexError(rc);
+    compiled->compiled = true;
+    TOraRegex* kept = compiled.release();
+    sqlite3_set_auxdata(ctx, patternArg, kept, [](void* p) { delete static_cast<TOraRegex*>(p); });
+    // The engine may drop it at once (it then frees it): read it back.
+    if (auto* again = static_cast<TOraRegex*>(sqlite3_get_auxdata(ctx, patternArg))) return again->re;
+    throw std::bad_alloc();
+}
+
+// A whole-number argument of at least min (ORA-01428 below it).
+int64_t CountArgument(sqlite3_value* v, int64_t min) {
+    const double d = std::trunc(NumberArgument(v));
+    if (d < static_cast<double>(min) || d > 1e15)
+        throw OraError(1428, "argument '" + NumberText(d) + "' is out of range");
+    return static_cast<int64_t>(d);
+}
+
+// The matches of re in s from byte from on, in order: f(match) for each until it answers false.
+// After an empty match the search goes on one character later. What comes before from is the
+// matches' context ("^" does not match there).
+template <class F>
+void EachMatch(const regex_t& re, const std::string& s, size_t from, F f) {
+    while (from <= s.size()) {
+        TRegexMatch m;
+        m.g[0].rm_so = static_cast<regoff_t>(from);
+        m.g[0].rm_eo = static_cast<regoff_t>(s.size());
+        if (regexec(&re, s.c_str(), 10, m.g, REG_STARTEND | (from > 0 ? REG_NOTBOL : 0)) != 0) return;
+        if (!f(m)) return;
+        from = m.End() > m.Begin() ? m.End() : m.End() + 1;
+    }
+}
+
+// REGEXP_LIKE(text, pattern[, match]): 1 when the pattern matches somewhere in the text.
+void FnRegexpLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (IsNullOrEmpty(argv[0]) || IsNullOrEmpty(argv[1])) return sqlite3_result_null(ctx);
+    const regex_t& re = CompiledRegex(ctx, argv, 1, 2, argc);
+    const std::string s = Utf8ToWin1252(Text(argv[0]));
+    bool found = false;
+    EachMatch(re, s, 0, [&](const TRegexMatch&) { return found = true, false; });
+    sqlite3_result_int(ctx, found ? 1 : 0);
+}
+
+// REGEXP_COUNT(text, pattern[, position[, match]]).
+void FnRegexpCount(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (IsNullOrEmpty(argv[0]) || IsNullOrEmpty(argv[1]) || AnyNull(std::min(argc, 3), argv))
+        return sqlite3_result_null(ctx);
+    const int64_t position = argc > 2 ? CountArgument(argv[2], 1) : 1;
+    const regex_t& re = CompiledRegex(ctx, argv, 1, 3, argc);
+    const std::string s = Utf8ToWin1252(Text(argv[0]));
+    int64_t count = 0;
+    EachMatch(re, s, static_cast<size_t>(position - 1), [&](const TRegexMatch&) { return ++count, true; });
+    sqlite3_result_int64(ctx, count);
+}
+
+// The occurrence-th match of re in s from position on (1-based), with what f reads of it; false
+// when there is none.
+template <class F>
+bool NthMatch(const regex_t& re, const std::string& s, int64_t position, int64_t occurrence, F f) {
+    int64_t seen = 0;
+    bool found = false;
+    EachMatch(re, s, static_cast<size_t>(position - 1), [&](const TRegexMatch& m) {
+        if (++seen < occurrence) return true;
+        f(m);
+        found = true;
+        return false;
+    });
+    return found;
+}
+
+// REGEXP_SUBSTR(text, pattern[, position[, occurrence[, match[, subexpression]]]]).
+void FnRegexpSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (IsNullOrEmpty(argv[0]) || IsNullOrEmpty(argv[1]) || AnyNull(std::min(argc, 4), argv) ||
+        (argc > 5 && IsNullOrEmpty(argv[5])))
+        return sqlite3_result_null(ctx);
+    const int64_t position = argc > 2 ? CountArgument(argv[2], 1) : 1;
+    const int64_t occurrence = argc > 3 ? CountArgument(argv[3], 1) : 1;
+    const int64_t group = argc > 5 ? CountArgument(argv[5], 0) : 0;
+    if (group > 9) throw OraError(1428, "argument '" + std::to_string(group) + "' is out of range");
+    const regex_t& re = CompiledRegex(ctx, argv, 1, 4, argc);
+    const std::string s = Utf8ToWin1252(Text(argv[0]));
+    std::string found;
+    NthMatch(re, s, position, occurrence, [&](const TRegexMatch& m) {
+        const size_t g = static_cast<size_t>(group);
+        if (g <= re.re_nsub && m.Has(g)) found = s.substr(m.Begin(g), m.End(g) - m.Begin(g));
+    });
+    if (found.empty()) return sqlite3_result_null(ctx);
+    ResultText(ctx, Win1252ToUtf8(found));
+}
+
+// REGEXP_INSTR(text, pattern[, position[, occurrence[, return option[, match[, subexpression]]]]]):
+// where the match begins (return option 0) or the character after it (1), 0 when there is none.
+void FnRegexpInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (IsNullOrEmpty(argv[0]) || IsNullOrEmpty(argv[1]) || AnyNull(std::min(argc, 5), argv) ||
+        (argc > 6 && IsNullOrEmpty(argv[6])))
+        return sqlite3_result_null(ctx);
+    const int64_t position = argc > 2 ? CountArgument(argv[2], 1) : 1;
+    const int64_t occurrence = argc > 3 ? CountArgument(argv[3], 1) : 1;
+    const bool after = argc > 4 && CountArgument(argv[4], 0) > 0;
+    const int64_t group = argc > 6 ? CountArgument(argv[6], 0) : 0;
+    if (group > 9) throw OraError(1428, "argument '" + std::to_string(group) + "' is out of range");
+    const regex_t& re = CompiledRegex(ctx, argv, 1, 5, argc);
+    const std::string s = Utf8ToWin1252(Text(argv[0]));
+    int64_t at = 0;
+    NthMatch(re, s, position, occurrence, [&](const TRegexMatch& m) {
+        const size_t g = static_cast<size_t>(group);
+        if (g > re.re_nsub || !m.Has(g)) return;
+        at = static_cast<int64_t>(after ? m.End(g) : m.Begin(g)) + 1;
+    });
+    sqlite3_result_int64(ctx, at);
+}
+
+// REGEXP_REPLACE(text, pattern[, replacement[, position[, occurrence[, match]]]]): the matches from
+// position on (all of them for occurrence 0, else the occurrence-th) replaced; "\n" in the
+// replacement is the n-th parenthesis of the match, "\\" a backslash. A NULL pattern leaves the
+// text as it is.
+void FnRegexpReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (IsNullOrEmpty(argv[0]) || (argc > 3 && IsNullOrEmpty(argv[3])) || (argc > 4 && IsNullOrEmpty(argv[4])))
+        return sqlite3_result_null(ctx);
+    if (IsNullOrEmpty(argv[1])) return sqlite3_result_value(ctx, argv[0]);
+    const int64_t position = argc > 3 ? CountArgument(argv[3], 1) : 1;
+    const int64_t occurrence = argc > 4 ? CountArgument(argv[4], 0) : 0;
+    const regex_t& re = CompiledRegex(ctx, argv, 1, 5, argc);
+    const std::string s = Utf8ToWin1252(Text(argv[0]));
+    const std::string by = argc > 2 ? Utf8ToWin1252(Text(argv[2])) : std::string();
+    std::string out;
+    size_t copied = 0;
+    int64_t seen = 0;
+    EachMatch(re, s, static_cast<size_t>(position - 1), [&](const TRegexMatch& m) {
+        ++seen;
+        if (occurrence && seen < occurrence) return true;
+        out.append(s, copied, m.Begin() - copied);
+        for (size_t k = 0; k < by.size(); ++k) {
+            if (by[k] == '\\' && k + 1 < by.size() && by[k + 1] >= '1' && by[k + 1] <= '9') {
+                const size_t g = static_cast<size_t>(by[++k] - '0');
+                if (g <= re.re_nsub && m.Has(g)) out.append(s, m.Begin(g), m.End(g) - m.Begin(g));
+            } else if (by[k] == '\\' && k + 1 < by.size() && by[k + 1] == '\\') {
+                out += by[++k];
+            } else {
+                out += by[k];
+            }
+        }
+        copied = m.End();
+        return occurrence == 0;
+    });
+    out.append(s, copied, std::string::npos);
+    if (out.empty()) return sqlite3_result_null(ctx);
+    if (out.size() > static_cast<size_t>(kOraMaxTextLength) && !IsLobText(s)) throw TooLong();
+    ResultText(ctx, Win1252ToUtf8(out));
+}
+
+// --- CAST into a text, LISTAGG ---------------------------------------------------------------------
+
+// ora_cast_text(value, length, pad): CAST(value AS VARCHAR2(length)) (CHAR(length): pad 1; a CLOB:
+// length 0). A number becomes Oracle's text of it, bytes their hexadecimal digits; more characters
+// than the length fail with ORA-25137, a CHAR is padded to it.
+void FnCastText(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    std::string s;
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return sqlite3_result_null(ctx);
+    case SQLITE_INTEGER:
+        s = std::to_string(sqlite3_value_int64(v));
+        break;
+    case SQLITE_FLOAT:
+        s = NumberText(sqlite3_value_double(v));
+        break;
+    case SQLITE_BLOB:
+        s = BytesToHex(sqlite3_value_blob(v), sqlite3_value_bytes(v));
+        break;
+    default:
+        s = Text(v);
+    }
+    if (s.empty()) return sqlite3_result_null(ctx);
+    const uint64_t length = static_cast<uint64_t>(std::max<sqlite3_int64>(0, sqlite3_value_int64(argv[1])));
+    const uint64_t chars = Utf8Length(s);
+    if (length && chars > length) throw OraError(25137, "Data value out of range");
+    if (length && sqlite3_value_int(argv[2]) && chars < length) s.append(length - chars, ' ');
+    ResultText(ctx, s);
+}
+
+// LISTAGG: ora_listagg(value, delimiter, directions, key...) collects the values that are not NULL
+// with their sort keys; the answer is the values in the keys' order (directions: one letter per
+// key, see the translator), joined by the delimiter.
+struct TListaggRow {
+    std::string value;
+    std::vector<std::pair<int, std::string>> keys; // the engine's type and the value's text
+    std::vector<double> numbers;
+};
+struct TListagg {
+    std::string delimiter, directions;
+    std::vector<TListaggRow> rows;
+};
+
+TListagg*& ListaggOf(sqlite3_context* ctx) {
+    return *static_cast<TListagg**>(sqlite3_aggregate_context(ctx, sizeof(TListagg*)));
+}
+
+void FnListaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (!sqlite3_aggregate_context(ctx, sizeof(TListagg*))) return sqlite3_result_error_nomem(ctx);
+    TListagg*& state = ListaggOf(ctx);
+    if (!state) {
+        state = new TListagg;
+        state->delimiter = Text(argv[1]);
+        state->directions = Text(argv[2]);
+    }
+    if (IsNullOrEmpty(argv[0])) return;
+    TListaggRow row;
+    row.value = Text(argv[0]);
+    for (int k = 3; k < argc; ++k) {
+        row.keys.emplace_back(sqlite3_value_type(argv[k]), Text(argv[k]));
+        row.numbers.push_back(sqlite3_value_double(argv[k]));
+    }
+    state->rows.push_back(std::move(row));
+}
+
+void FnListaggFinal(sqlite3_context* ctx) noexcept {
+    TListagg** slot = static_cast<TListagg**>(sqlite3_aggregate_context(ctx, 0));
+    std::unique_ptr<TListagg> state(slot ? *slot : nullptr);
+    if (slot) *slot = nullptr;
+    if (!state || state->rows.empty()) return sqlite3_result_null(ctx);
+    try {
+        // The engine's order of values: NULL, numbers, texts, bytes.
+        auto rank = [](int type) { return type == SQLITE_NULL ? 0 : type == SQLITE_TEXT ? 2 : type == SQLITE_BLOB ? 3 : 1; };
+        const std::string& dir = state->directions;
+        std::stable_sort(state->rows.begin(), state->rows.end(), [&](const TListaggRow& a, const TListaggRow& b) {
+            for (size_t k = 0; k < a.keys.size() && k < dir.size(); ++k) {
+                const bool desc = dir[k] == 'd' || dir[k] == 'D', nullsFirst = dir[k] == 'A' || dir[k] == 'd';
+                const int ra = rank(a.keys[k].first), rb = rank(b.keys[k].first);
+                if ((ra == 0) != (rb == 0)) return (ra == 0) == nullsFirst;
+                int c = ra < rb ? -1 : ra > rb ? 1 : 0;
+                if (c == 0 && ra == 1) c = a.numbers[k] < b.numbers[k] ? -1 : a.numbers[k] > b.numbers[k] ? 1 : 0;
+                if (c == 0 && ra > 1) c = a.keys[k].second.compare(b.keys[k].second);
+                if (c != 0) return desc ? c > 0 : c < 0;
+            }
+            return false;
+        });
+        std::string out;
+        for (size_t k = 0; k < state->rows.size(); ++k) {
+            if (k) out += state->delimiter;
+            out += state->rows[k].value;
+        }
+        if (!IsLobText(out) || out.size() <= static_cast<size_t>(kOraMaxTextLength)) return ResultText(ctx, out);
+        Fail(ctx, TooLong());
+    } catch (const std::exception&) {
+        sqlite3_result_error_nomem(ctx);
+    }
 }
 
 // --- Oracle's answers to values it refuses --------------------------------------------------------
@@ -1473,6 +1940,7 @@ void OraRegisterFunctions(sqlite3* db, TOraSession* session) {
         {"ora_concat", -1, pure, Guarded<FnConcat>},
         {"ora_lpad", -1, pure, Guarded<FnLpad>},
         {"ora_rpad", -1, pure, Guarded<FnRpad>},
+        {"ora_replace", 2, pure, Guarded<FnReplace>},
         {"ora_replace", 3, pure, Guarded<FnReplace>},
         {"ora_initcap", 1, pure, Guarded<FnInitcap>},
         {"ora_trunc", 1, pure, Guarded<FnTrunc>},
@@ -1483,9 +1951,22 @@ void OraRegisterFunctions(sqlite3* db, TOraSession* session) {
         {"ora_sign", 1, pure, Guarded<FnSign>},
         {"ora_divisor", 1, pure, Guarded<FnDivisor>},
         {"ora_too_large", 3, pure, Guarded<FnTooLarge>},
+        {"ora_add_months", 2, pure, Guarded<FnAddMonths>},
+        {"ora_months_between", 2, pure, Guarded<FnMonthsBetween>},
+        {"ora_last_day", 1, pure, Guarded<FnLastDay>},
+        {"ora_next_day", 2, pure, Guarded<FnNextDay>},
+        {"ora_translate", 3, pure, Guarded<FnTranslate>},
+        {"ora_sys_guid", 0, impure, Guarded<FnSysGuid>},
+        {"ora_regexp_like", -1, pure, Guarded<FnRegexpLike>},
+        {"ora_regexp_count", -1, pure, Guarded<FnRegexpCount>},
+        {"ora_regexp_substr", -1, pure, Guarded<FnRegexpSubstr>},
+        {"ora_regexp_instr", -1, pure, Guarded<FnRegexpInstr>},
+        {"ora_regexp_replace", -1, pure, Guarded<FnRegexpReplace>},
+        {"ora_cast_text", 3, pure, Guarded<FnCastText>},
     };
     for (const Def& d : defs)
         sqlite3_create_function_v2(db, d.name, d.argc, d.flags, session, d.fn, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ora_listagg", -1, pure, session, nullptr, Guarded<FnListaggStep>, FnListaggFinal, nullptr);
 }
 
 } // namespace fw

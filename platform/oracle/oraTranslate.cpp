@@ -9,6 +9,7 @@
 #include "platform/sqlite/sqliteParams.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -49,7 +50,7 @@ constexpr FunctionMap kFunctions[] = {
     {"TRIM", "trim", 1, 1},
     {"LTRIM", "ltrim", 1, 2},
     {"RTRIM", "rtrim", 1, 2},
-    {"REPLACE", "ora_replace", 3, 3},
+    {"REPLACE", "ora_replace", 2, 3},
     {"LPAD", "ora_lpad", 2, 3},
     {"RPAD", "ora_rpad", 2, 3},
     {"CONCAT", "ora_concat", 2, 2},
@@ -69,6 +70,21 @@ constexpr FunctionMap kFunctions[] = {
     {"AVG", "avg", 1, 1},
     {"MIN", "min", 1, 1},
     {"MAX", "max", 1, 1},
+    {"TRANSLATE", "ora_translate", 3, 3},
+    {"TO_CLOB", "ora_to_char", 1, 1},
+    {"SYS_GUID", "ora_sys_guid", 0, 0},
+    {"ADD_MONTHS", "ora_add_months", 2, 2},
+    {"MONTHS_BETWEEN", "ora_months_between", 2, 2},
+    {"LAST_DAY", "ora_last_day", 1, 1},
+    {"NEXT_DAY", "ora_next_day", 2, 2},
+    {"REGEXP_LIKE", "ora_regexp_like", 2, 3},
+    {"REGEXP_COUNT", "ora_regexp_count", 2, 4},
+    {"REGEXP_SUBSTR", "ora_regexp_substr", 2, 6},
+    {"REGEXP_INSTR", "ora_regexp_instr", 2, 7},
+    {"REGEXP_REPLACE", "ora_regexp_replace", 2, 6},
+    {"ROW_NUMBER", "row_number", 0, 0},
+    {"RANK", "rank", 0, 0},
+    {"DENSE_RANK", "dense_rank", 0, 0},
 };
 
 // Words that are followed by a parenthesis without being a function.
@@ -295,6 +311,16 @@ private:
                                   const std::vector<TOraColumnInfo>& columns, const std::vector<std::string>& written,
                                   const std::function<std::string(const std::string&)>& value, const std::string& from,
                                   bool inserting);
+    // WITH name [(columns)] AS (query), ... at the start of L: the queries translated, their names
+    // noted as tables of the statement; the index of the SELECT that follows.
+    size_t SubqueryFactoring(TOraTokens& L);
+    // CAST(value AS type) at L[i]: the call that brings the value into the type.
+    void Cast(TOraTokens& L, size_t& i);
+    // LISTAGG(value[, delimiter]) [WITHIN GROUP (ORDER BY ...)] at L[i].
+    void Listagg(TOraTokens& L, size_t& i);
+    // A query's "ROWNUM <= n" (< n, = 1) among the conditions of its WHERE: taken out, the value
+    // of the LIMIT that stands for it returned (empty without one).
+    TOraTokens RowNumLimit(TOraTokens& L);
 
     // A table of a query level: the name or alias by which the statement names it, and its
     // columns with whether each holds dates (DATE or TIMESTAMP).
@@ -328,6 +354,8 @@ private:
     bool update_ = false;
     // The tables of the query levels being translated, the innermost last.
     std::vector<std::vector<ScopeTable>> scopes_;
+    // The names of the statement's WITH clauses.
+    std::set<std::string> factored_;
 };
 
 std::string Translator::DbName(const TOraToken& name, std::string* owner, std::string* object) {
@@ -410,7 +438,7 @@ int Translator::DateKind(const TOraTokens& L, size_t at) const {
     const bool call = next && next->Kind == TOraToken::Group && !IsOuterMark(*next);
     if (t.IsWord()) {
         if (next && next->Kind == TOraToken::String) return t.Is("DATE") ? 1 : t.Is("TIMESTAMP") ? 2 : 0;
-        if (call) return t.Is("TO_DATE") ? 1 : t.Is("TO_TIMESTAMP") ? 2 : 0;
+        if (call) return IsOneOf(t, {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"}) ? 1 : t.Is("TO_TIMESTAMP") ? 2 : 0;
         if (IsOneOf(t, {"SYSDATE", "CURRENT_DATE"})) return 1;
         if (IsOneOf(t, {"SYSTIMESTAMP", "CURRENT_TIMESTAMP"})) return 2;
     }
@@ -454,7 +482,12 @@ void Translator::Level(TOraTokens& L) {
     const size_t outer = scopes_.size();
     NoteTables(L);
     NoDateArithmetic(L);
+    TOraTokens limit = RowNumLimit(L);
     Tokens(L);
+    if (!limit.empty()) {
+        L.push_back(MakeName("LIMIT", false));
+        L.insert(L.end(), limit.begin(), limit.end());
+    }
     scopes_.resize(outer);
 }
 
@@ -464,6 +497,10 @@ void Translator::Tokens(TOraTokens& L) {
     for (size_t i = 0; i < L.size(); ++i) {
         TOraToken& t = L[i];
         if (t.Kind == TOraToken::Op) CheckOperator(t);
+        if (i == 0 && t.Is("WITH")) {
+            i = SubqueryFactoring(L) - 1;
+            continue;
+        }
         if (t.IsWord()) {
             if (t.Is("SELECT")) {
                 inSelectList = true;
@@ -513,7 +550,8 @@ void Translator::Tokens(TOraTokens& L) {
             if (t.Kind == TOraToken::Name) {
                 const std::string alias = t.Parts.back().Text;
                 const bool aliasQuoted = t.Parts.back().Quoted;
-                t = MakeName(DbName(t), true);
+                const bool factored = t.Parts.size() == 1 && factored_.count(t.Parts[0].Ident());
+                t = MakeName(factored ? t.Parts[0].Ident() : DbName(t), true);
                 st = FromAfter;
                 // Without an alias of its own the table keeps its name as its alias.
                 const bool hasAlias = i + 1 < L.size() && L[i + 1].Kind == TOraToken::Name && !IsKeyword(L[i + 1]) &&
@@ -584,7 +622,10 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
             return;
         }
         if (t.Is("INTERVAL") && next.Kind == TOraToken::String) throw OraNotSupported("INTERVAL literal");
-        if (t.Is("CAST") && next.Kind == TOraToken::Group) throw OraNotSupported("CAST");
+        if (t.Is("CAST") && next.Kind == TOraToken::Group) {
+            Cast(L, i);
+            return;
+        }
         if (IsOneOf(t, {"ANY", "SOME", "ALL"}) && next.Kind == TOraToken::Group && i > 0 && IsComparison(L[i - 1]))
             throw OraNotSupported(UpperCase(t.Parts[0].Text) + " comparison");
     }
@@ -598,6 +639,10 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
             if (!args.Kids.empty()) throw OraNotSupported(fn + " with arguments");
             t = fn == "EMPTY_BLOB" ? MakeRaw("X''") : MakeString("");
             L.erase(L.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return;
+        }
+        if (fn == "LISTAGG") {
+            Listagg(L, i);
             return;
         }
         if (fn == "COUNT" && args.Kids.size() == 1 && args.Kids[0].IsOp("*")) {
@@ -629,6 +674,9 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
             t = MakeName(f.sqlite, false);
             Level(args.Kids);
             ++i;
+            // The analytic functions need their window.
+            if (IsOneOf(L[i - 1], {"row_number", "rank", "dense_rank"}) && (i + 1 >= L.size() || !L[i + 1].Is("OVER")))
+                throw OraError(30484, "missing window specification for this function");
             return;
         }
         throw OraNotSupported("function " + fn);
@@ -671,6 +719,13 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
             t = MakeName(fn, false);
             L.insert(L.begin() + static_cast<std::ptrdiff_t>(i) + 1, MakeGroup({}));
             ++i;
+            return;
+        }
+        if (w == "ROWNUM" && inSelectList) {
+            // The row's number as the query hands it on, before any ORDER BY sorts it.
+            t = MakeName("row_number", false);
+            L.insert(L.begin() + static_cast<std::ptrdiff_t>(i) + 1, {MakeGroup({}), MakeName("OVER", false), MakeGroup({})});
+            i += 3;
             return;
         }
         if (w == "ROWNUM" || w == "ROWID" || w == "LEVEL" || w == "PRIOR") throw OraNotSupported(w);
@@ -1099,39 +1154,65 @@ std::string Translator::Insert(TOraTokens& L) {
     const std::vector<std::vector<TOraTriggerStatement>> triggers = OraRowTriggers(s_.Db(), owner, table, false, {});
     if (i < L.size() && L[i].Is("VALUES")) {
         if (i + 1 >= L.size() || L[i + 1].Kind != TOraToken::Group) throw OraError(926, "missing VALUES keyword");
-        const size_t ret = i + 2 < L.size() ? i + 2 : L.size();
+        // Several rows, as Oracle 23 takes them: VALUES (...), (...) ...
+        std::vector<size_t> rows{i + 1};
+        size_t ret = i + 2;
+        while (ret + 1 < L.size() && L[ret].IsOp(",") && L[ret + 1].Kind == TOraToken::Group) {
+            rows.push_back(ret + 1);
+            ret += 2;
+        }
         if (ret < L.size() && !(L[ret].Is("RETURNING") || L[ret].Is("RETURN")))
             throw OraError(933, "SQL command not properly ended");
+        if (ret < L.size() && rows.size() > 1) throw OraNotSupported("RETURNING of several rows");
         std::map<std::string, TOraToken> returning = ReturningClause(L, ret);
-        std::vector<TOraTokens> values = SplitCommas(L[i + 1].Kids);
-        if (values.size() != given)
-            throw values.size() > given ? OraError(913, "too many values") : OraError(947, "not enough values");
-        if (keyLeftOut) values.push_back(TOraTokens{MakeRaw("NULL")});
-        for (size_t k = 0; k < values.size(); ++k) {
-            auto r = returning.find(names[k]);
-            if (r != returning.end()) {
-                values[k] = ReturnedLob(values[k], r->second, names[k]);
-                returning.erase(r);
-                continue;
+        std::string rowsText;
+        std::vector<TOraTokens> single;
+        for (size_t row = 0; row < rows.size(); ++row) {
+            std::vector<TOraTokens> values = SplitCommas(L[rows[row]].Kids);
+            if (values.size() != given)
+                throw values.size() > given ? OraError(913, "too many values") : OraError(947, "not enough values");
+            if (keyLeftOut) values.push_back(TOraTokens{MakeRaw("NULL")});
+            for (size_t k = 0; k < values.size(); ++k) {
+                auto r = returning.find(names[k]);
+                if (r != returning.end()) {
+                    values[k] = ReturnedLob(values[k], r->second, names[k]);
+                    returning.erase(r);
+                    continue;
+                }
+                Level(values[k]);
+                if (targets[k]) values[k] = Wrapped(*targets[k], std::move(values[k]));
             }
-            Level(values[k]);
-            if (targets[k]) values[k] = Wrapped(*targets[k], std::move(values[k]));
-        }
-        if (!returning.empty()) {
-            for (const TOraColumnInfo& col : columns)
-                if (col.Name == returning.begin()->first) throw OraNotSupported("RETURNING " + col.Name + " INTO");
-            throw OraError(904, "\"" + returning.begin()->first + "\": invalid identifier");
+            if (!returning.empty()) {
+                for (const TOraColumnInfo& col : columns)
+                    if (col.Name == returning.begin()->first) throw OraNotSupported("RETURNING " + col.Name + " INTO");
+                throw OraError(904, "\"" + returning.begin()->first + "\": invalid identifier");
+            }
+            rowsText += (row ? ", (" : "(") + OraJoin(JoinCommas(values)) + ")";
+            if (rows.size() == 1) single = std::move(values);
         }
         if (!triggers.empty()) {
+            if (rows.size() == 1) {
+                const TOraTriggeredRow row = TriggeredRow(
+                    triggers, columns, names,
+                    [&](const std::string& c) {
+                        return OraJoin(single[std::find(names.begin(), names.end(), c) - names.begin()]);
+                    },
+                    "", true);
+                return into(row.Columns) + " " + row.Select;
+            }
+            // several rows: each goes through the triggers as a row of a query would
+            std::string cols;
+            for (size_t k = 0; k < names.size(); ++k)
+                cols += (k ? "," : "") + OraDbQuote("c" + std::to_string(k + 1));
             const TOraTriggeredRow row = TriggeredRow(
                 triggers, columns, names,
                 [&](const std::string& c) {
-                    return OraJoin(values[std::find(names.begin(), names.end(), c) - names.begin()]);
+                    return OraDbQuote("c" + std::to_string(std::find(names.begin(), names.end(), c) - names.begin() + 1));
                 },
-                "", true);
-            return into(row.Columns) + " " + row.Select;
+                "\"ora$rows\"", true);
+            return into(row.Columns) + " WITH \"ora$rows\"(" + cols + ") AS (VALUES " + rowsText + ") " + row.Select;
         }
-        return head + " VALUES (" + OraJoin(JoinCommas(values)) + ")";
+        return head + " VALUES " + rowsText;
     }
     TOraTokens rest(L.begin() + static_cast<std::ptrdiff_t>(i), L.end());
     if (rest.empty() || !IsOneOf(rest[0], {"SELECT", "WITH"})) throw OraError(926, "missing VALUES keyword");
@@ -1253,6 +1334,210 @@ std::string Translator::Delete(TOraTokens& L) {
     return out;
 }
 
+size_t Translator::SubqueryFactoring(TOraTokens& L) {
+    size_t i = 1;
+    for (;;) {
+        if (i < L.size() && (L[i].Is("FUNCTION") || L[i].Is("PROCEDURE"))) throw OraNotSupported("PL/SQL in WITH");
+        if (i >= L.size() || L[i].Kind != TOraToken::Name || L[i].Parts.size() != 1 || IsKeyword(L[i]))
+            throw OraError(928, "missing SELECT keyword");
+        const std::string name = L[i].Parts[0].Ident();
+        L[i] = MakeName(name, true);
+        ++i;
+        if (i < L.size() && L[i].Kind == TOraToken::Group) ++i; // the columns' names
+        if (i >= L.size() || !L[i].Is("AS")) throw OraError(905, "missing keyword");
+        ++i;
+        if (i >= L.size() || L[i].Kind != TOraToken::Group || L[i].Kids.empty() ||
+            !(L[i].Kids[0].Is("SELECT") || L[i].Kids[0].Is("WITH") || L[i].Kids[0].Kind == TOraToken::Group))
+            throw OraError(928, "missing SELECT keyword");
+        // A query names the clauses before its own.
+        Level(L[i].Kids);
+        factored_.insert(name);
+        ++i;
+        if (i < L.size() && L[i].IsOp(",")) {
+            ++i;
+            continue;
+        }
+        break;
+    }
+    if (i >= L.size() || !L[i].Is("SELECT")) throw OraError(928, "missing SELECT keyword");
+    return i;
+}
+
+void Translator::Cast(TOraTokens& L, size_t& i) {
+    TOraTokens& kids = L[i + 1].Kids;
+    size_t as = kids.size();
+    for (size_t k = kids.size(); k-- > 1;)
+        if (kids[k].Is("AS")) {
+            as = k;
+            break;
+        }
+    if (as >= kids.size() || as + 1 >= kids.size()) throw OraError(905, "missing keyword");
+    TOraTokens value(kids.begin(), kids.begin() + static_cast<std::ptrdiff_t>(as));
+    if (value[0].Is("MULTISET")) throw OraNotSupported("CAST(MULTISET ...)");
+    const int dateKind = DateKind(value, 0);
+    const TOraToken& typeName = kids[as + 1];
+    if (!typeName.IsWord()) throw OraNotSupported("CAST to " + OraTokenText(typeName));
+    const std::string type = UpperCase(typeName.Parts[0].Text);
+    // The numbers of the type's parenthesis (a length or a precision and scale).
+    std::vector<std::string> sizes;
+    size_t end = as + 2;
+    if (end < kids.size() && kids[end].Kind == TOraToken::Group) {
+        for (const TOraTokens& item : SplitCommas(kids[end].Kids)) {
+            if (item.empty() || item[0].Kind != TOraToken::Number) throw OraError(1727, "numeric precision specifier is out of range (1 to 38)");
+            sizes.push_back(item[0].Text);
+        }
+        ++end;
+    }
+    if (end < kids.size()) throw OraNotSupported("CAST to " + type + " " + OraTokenText(kids[end]));
+    Level(value);
+    auto expected = [&](const char* what) {
+        return OraError(932, std::string("inconsistent datatypes: expected ") + what + " got " +
+                                 (dateKind == 2 ? "TIMESTAMP" : "DATE"));
+    };
+    std::string fn;
+    std::vector<std::string> extra;
+    if (IsOneOf(typeName, {"NUMBER", "NUMERIC", "DECIMAL", "DEC", "INTEGER", "INT", "SMALLINT", "FLOAT", "REAL",
+                           "BINARY_FLOAT", "BINARY_DOUBLE"})) {
+        if (dateKind) throw expected("NUMBER");
+        if (IsOneOf(typeName, {"INTEGER", "INT", "SMALLINT"})) {
+            fn = "ora_number";
+            extra = {"38", "0"};
+        } else if (!sizes.empty() && IsOneOf(typeName, {"NUMBER", "NUMERIC", "DECIMAL", "DEC"})) {
+            fn = "ora_number";
+            extra = {sizes[0], sizes.size() > 1 ? sizes[1] : "0"};
+        } else {
+            fn = "ora_to_number";
+        }
+    } else if (IsOneOf(typeName, {"VARCHAR2", "VARCHAR", "NVARCHAR2", "CHAR", "NCHAR", "CLOB", "NCLOB"})) {
+        const bool lob = IsOneOf(typeName, {"CLOB", "NCLOB"});
+        if (!lob && sizes.empty() && !IsOneOf(typeName, {"CHAR", "NCHAR"})) throw OraError(906, "missing left parenthesis");
+        fn = "ora_cast_text";
+        extra = {lob ? "0" : sizes.empty() ? "1" : sizes[0], IsOneOf(typeName, {"CHAR", "NCHAR"}) ? "1" : "0"};
+        // A date becomes text by the session's format.
+        if (dateKind) {
+            TOraTokens args = std::move(value);
+            args.insert(args.end(), {MakeOp(","), MakeName(dateKind == 2 ? "ora_timestamp_format" : "ora_date_format", false),
+                                     MakeGroup({})});
+            value = {MakeName("ora_to_char", false), MakeGroup(std::move(args))};
+        }
+    } else if (type == "DATE") {
+        fn = "ora_date";
+    } else if (type == "TIMESTAMP") {
+        fn = "ora_timestamp";
+    } else if (type == "RAW") {
+        if (dateKind) throw expected("BINARY");
+        fn = "ora_raw";
+    } else {
+        throw OraNotSupported("CAST to " + type);
+    }
+    TOraTokens args = std::move(value);
+    for (const std::string& e : extra) {
+        args.push_back(MakeOp(","));
+        args.push_back(MakeRaw(e));
+    }
+    L[i] = MakeName(fn, false);
+    L[i + 1] = MakeGroup(std::move(args));
+    ++i;
+}
+
+void Translator::Listagg(TOraTokens& L, size_t& i) {
+    std::vector<TOraTokens> args = SplitCommas(L[i + 1].Kids);
+    if (args.empty() || args.size() > 2) throw OraError(909, "invalid number of arguments");
+    for (const TOraTokens& a : args)
+        if (a.empty()) throw OraError(936, "missing expression");
+    if (args[0][0].Is("DISTINCT") || args[0][0].Is("ALL")) throw OraNotSupported("LISTAGG(DISTINCT ...)");
+    if (args.back().size() > 1 && args.back()[1].Is("ON")) throw OraNotSupported("LISTAGG ... ON OVERFLOW");
+    for (TOraTokens& a : args)
+        Level(a);
+    if (args.size() < 2) args.push_back({MakeString("")});
+    size_t end = i + 2;
+    std::string order;
+    if (end + 2 < L.size() && L[end].Is("WITHIN") && L[end + 1].Is("GROUP") && L[end + 2].Kind == TOraToken::Group) {
+        TOraTokens& by = L[end + 2].Kids;
+        if (by.size() < 3 || !by[0].Is("ORDER") || !by[1].Is("BY")) throw OraError(924, "missing BY keyword");
+        // Each key: its direction and where its NULLs go, one letter ('a' ascending, NULLs last; 'A'
+        // NULLs first; 'd' descending, NULLs first; 'D' NULLs last), then the key itself.
+        for (TOraTokens& key : SplitCommas(TOraTokens(by.begin() + 2, by.end()))) {
+            bool desc = false, nullsFirst = false, nullsGiven = false;
+            if (key.size() > 2 && key[key.size() - 2].Is("NULLS")) {
+                nullsGiven = true;
+                nullsFirst = key.back().Is("FIRST");
+                key.resize(key.size() - 2);
+            }
+            if (key.size() > 1 && (key.back().Is("ASC") || key.back().Is("DESC"))) {
+                desc = key.back().Is("DESC");
+                key.pop_back();
+            }
+            if (!nullsGiven) nullsFirst = desc;
+            order += desc ? (nullsFirst ? 'd' : 'D') : (nullsFirst ? 'A' : 'a');
+            Level(key);
+            args.push_back(std::move(key));
+        }
+        end += 3;
+    }
+    if (end < L.size() && L[end].Is("OVER")) throw OraNotSupported("LISTAGG ... OVER");
+    args.insert(args.begin() + 2, TOraTokens{MakeString(order)});
+    L[i] = MakeName("ora_listagg", false);
+    L[i + 1] = MakeGroup(JoinCommas(args));
+    L.erase(L.begin() + static_cast<std::ptrdiff_t>(i) + 2, L.begin() + static_cast<std::ptrdiff_t>(end));
+    ++i;
+}
+
+TOraTokens Translator::RowNumLimit(TOraTokens& L) {
+    if (L.empty() || !(L[0].Is("SELECT") || L[0].Is("WITH"))) return {};
+    const size_t where = FindWord(L, 0, "WHERE");
+    if (where >= L.size()) return {};
+    const size_t whereEnd = FindAny(L, where + 1, {"GROUP", "ORDER", "HAVING", "UNION", "MINUS", "INTERSECT", "CONNECT",
+                                                   "START", "FOR", "FETCH", "OFFSET", "MODEL"});
+    // The conditions at the WHERE's top-level ANDs.
+    std::vector<std::pair<size_t, size_t>> terms;
+    size_t from = where + 1;
+    bool between = false;
+    for (size_t k = where + 1; k <= whereEnd; ++k) {
+        if (k < whereEnd && L[k].Is("BETWEEN")) between = true;
+        if (k < whereEnd && !L[k].Is("AND")) continue;
+        if (k < whereEnd && between) {
+            between = false;
+            continue;
+        }
+        terms.emplace_back(from, k);
+        from = k + 1;
+    }
+    for (size_t n = 0; n < terms.size(); ++n) {
+        const auto [b, e] = terms[n];
+        if (e - b != 3 || !(L[b].Is("ROWNUM") || L[b + 2].Is("ROWNUM")) || !IsComparison(L[b + 1])) continue;
+        const bool left = L[b].Is("ROWNUM");
+        const TOraToken& value = left ? L[b + 2] : L[b];
+        std::string op = L[b + 1].Text;
+        if (!left) op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
+        if (value.Kind != TOraToken::Number && value.Kind != TOraToken::Param) continue;
+        if (op != "<=" && op != "<" && op != "=") throw OraNotSupported("ROWNUM " + op);
+        // The rows are counted before they are grouped, made distinct or sorted.
+        if (whereEnd < L.size() || FindAny(L, 0, {"DISTINCT", "UNIQUE"}) < where)
+            throw OraNotSupported("ROWNUM in a query with GROUP BY, ORDER BY, DISTINCT or a set operator");
+        for (size_t k = 1; k + 1 < where; ++k)
+            if (IsOneOf(L[k], {"COUNT", "SUM", "AVG", "MIN", "MAX", "LISTAGG"}) && L[k + 1].Kind == TOraToken::Group)
+                throw OraNotSupported("ROWNUM in a query with an aggregate");
+        TOraTokens limit;
+        if (value.Kind == TOraToken::Param) {
+            if (op == "=") throw OraNotSupported("ROWNUM = a parameter");
+            TOraTokens count{value};
+            if (op == "<") count.insert(count.end(), {MakeOp("-"), MakeRaw("1")});
+            limit = {MakeName("max", false), MakeGroup({MakeRaw("0"), MakeOp(","), MakeGroup(std::move(count))})};
+        } else {
+            const double v = std::strtod(value.Text.c_str(), nullptr);
+            const double rows = op == "<=" ? std::floor(v) : op == "<" ? std::ceil(v) - 1 : (v == 1 ? 1 : 0);
+            limit = {MakeRaw(std::to_string(static_cast<int64_t>(std::max(0.0, std::min(rows, 9e18)))))};
+        }
+        // The condition goes, with its AND (or the WHERE, when it was the only one).
+        if (terms.size() == 1) L.erase(L.begin() + static_cast<std::ptrdiff_t>(where), L.begin() + static_cast<std::ptrdiff_t>(e));
+        else if (n + 1 < terms.size()) L.erase(L.begin() + static_cast<std::ptrdiff_t>(b), L.begin() + static_cast<std::ptrdiff_t>(e) + 1);
+        else L.erase(L.begin() + static_cast<std::ptrdiff_t>(b) - 1, L.begin() + static_cast<std::ptrdiff_t>(e));
+        return limit;
+    }
+    return {};
+}
+
 std::string Translator::Statement(TOraTokens L, bool& returnsRows) {
     returnsRows = false;
     if (L.empty()) throw OraError(900, "invalid SQL statement");
@@ -1264,7 +1549,6 @@ std::string Translator::Statement(TOraTokens L, bool& returnsRows) {
     if (L[0].Is("UPDATE")) return Update(L);
     if (L[0].Is("DELETE")) return Delete(L);
     if (L[0].Is("SELECT") || L[0].Is("WITH") || (L[0].Kind == TOraToken::Group)) {
-        if (L[0].Is("WITH")) throw OraNotSupported("WITH");
         returnsRows = true;
         Level(L);
         return OraJoin(L);
@@ -1313,7 +1597,7 @@ std::string OraTranslateExpression(TOraSession& session, const TOraTokens& token
 std::string OraTranslateQuery(TOraSession& session, const TOraTokens& tokens) {
     Translator tr(session);
     bool rows = false;
-    if (tokens.empty() || !(tokens[0].Is("SELECT") || tokens[0].Kind == TOraToken::Group))
+    if (tokens.empty() || !(tokens[0].Is("SELECT") || tokens[0].Is("WITH") || tokens[0].Kind == TOraToken::Group))
         throw OraNotSupported("a view that is not a SELECT");
     return tr.Statement(tokens, rows);
 }

@@ -444,7 +444,8 @@ TEST_F(OracleServer, WhatTheServerDoesNotDoIsNamed) {
     Exec(*c, {"CREATE TABLE A (ID NUMBER)", "CREATE TABLE B (ID NUMBER, HIRED NUMBER)",
               "CREATE TABLE E (ID NUMBER, HIRED DATE, TS TIMESTAMP)"});
     const UnsupportedCase cases[] = {
-        {"SELECT ROWNUM FROM A", "ROWNUM"},
+        {"SELECT ID FROM A WHERE ROWNUM > 1", "ROWNUM >"},
+        {"SELECT ID FROM A WHERE ID = 1 OR ROWNUM < 2", "ROWNUM"},
         {"SELECT ID FROM A CONNECT BY PRIOR ID = ID", "hierarchical query (CONNECT BY)"},
         {"SELECT SOUNDEX('x') FROM DUAL", "function SOUNDEX"},
         {"SELECT SYSDATE + 1 FROM DUAL", "date arithmetic"},
@@ -469,16 +470,15 @@ TEST_F(OracleServer, WhatTheServerDoesNotDoIsNamed) {
         {"DECLARE X NUMBER; BEGIN NULL; END;", "PL/SQL block with DECLARE"},
         {"BEGIN P_X(1); END;", "PL/SQL block (only INSERT, UPDATE, DELETE, COMMIT and ROLLBACK run)"},
         {"BEGIN INSERT INTO A VALUES (:ID); END;", "bind variables in a PL/SQL block"},
-        {"CREATE TABLE C AS SELECT * FROM A", "CREATE TABLE ... AS SELECT"},
         {"CREATE TABLE C (X XMLTYPE)", "data type XMLTYPE"},
         {"ALTER TABLE A RENAME TO C", "ALTER TABLE ... RENAME TO"},
         {"INSERT INTO A (ID) VALUES (1) RETURNING ID INTO :X", "RETURNING ID INTO a parameter for a value other than EMPTY_BLOB() or EMPTY_CLOB()"},
     };
     // The parameters of such a text are there all the same: only running it fails.
     TUniQuery q(c.get());
-    q.SetSQLText("SELECT ROWNUM FROM A WHERE ID = :ID");
+    q.SetSQLText("SELECT ROWID FROM A WHERE ID = :ID");
     EXPECT_EQ(1, q.ParamCount());
-    EXPECT_EQ("ORA-03001: not supported by the emulated server: ROWNUM", ErrorOf([&] { q.Open(); }));
+    EXPECT_EQ("ORA-03001: not supported by the emulated server: ROWID", ErrorOf([&] { q.Open(); }));
     for (const UnsupportedCase& u : cases) {
         EXPECT_EQ(std::string("ORA-03001: not supported by the emulated server: ") + u.construct,
                   ErrorOf([&] { Exec(*c, {u.sql}); })) << u.sql;

@@ -48,7 +48,8 @@ protected:
     // rows; or the message of its failure, which must be an ORA error.
     static std::string Answer(TUniConnection& c, const std::string& sql) {
         try {
-            if (StartsStr("SELECT", UpperCase(TrimLeft(sql)))) return Rows(c, sql);
+            const std::string head = UpperCase(TrimLeft(sql));
+            if (StartsStr("SELECT", head) || StartsStr("WITH", head)) return Rows(c, sql);
             Exec(c, {sql});
             return "done";
         } catch (const EDatabaseError& e) {
@@ -282,7 +283,6 @@ TEST_F(OracleStatements, StatementsAnswerAsOracleDoes) {
         {"SELECT ENAME FROM EMP AS OF TIMESTAMP SYSDATE", "ORA-03001: not supported by the emulated server: flashback query (AS OF)"},
         {"SELECT INTERVAL '1' DAY FROM DUAL", "ORA-03001: not supported by the emulated server: INTERVAL literal"},
         {"SELECT 1 FROM DUAL WHERE 'a' = ANY ('a', 'b')", "ORA-03001: not supported by the emulated server: ANY comparison"},
-        {"SELECT CAST(EMPNO AS VARCHAR2(10)) FROM EMP", "ORA-03001: not supported by the emulated server: CAST"},
         // Statements deeper than the engine goes.
         {"SELECT " + Repeated("(", 20000) + "1" + Repeated(")", 20000) + " FROM DUAL",
          "ORA-03001: not supported by the emulated server: parentheses nested more than 100 deep"},
@@ -320,6 +320,211 @@ TEST_F(OracleStatements, StatementsAnswerAsOracleDoes) {
         const std::string shown = k.sql.substr(0, 120);
         EXPECT_EQ(k.answer, Answer(*c, k.sql)) << shown;
         EXPECT_EQ(StartsStr("ORA-", k.answer) ? k.answer : "done", SessionAnswer(*c->Session(), k.sql)) << shown;
+    }
+}
+
+// The forms of public schema scripts: rows of several VALUES, WITH, CAST, ROWNUM, the analytic
+// functions, LISTAGG and CREATE TABLE ... AS SELECT. The statements run in order; queries also through the session itself.
+TEST_F(OracleStatements, QueryFormsOfSchemaScriptsAnswerAsOracleDoes) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE DEPT (DEPTNO NUMBER(2) PRIMARY KEY, DNAME VARCHAR2(14), LOC VARCHAR2(13))",
+              "CREATE TABLE EMP (EMPNO NUMBER(4) PRIMARY KEY, ENAME VARCHAR2(10), SAL NUMBER(7,2), HIREDATE DATE, "
+              "DEPTNO NUMBER(2) REFERENCES DEPT)"});
+    const StatementCase cases[] = {
+        // Several rows in one INSERT, all or none.
+        {"INSERT INTO DEPT (DEPTNO, DNAME, LOC) VALUES (10, 'ACCOUNTING', 'NEW YORK'), (20, 'RESEARCH', 'DALLAS'), "
+         "(30, 'SALES', 'CHICAGO')",
+         "done"},
+        {"INSERT INTO EMP VALUES (7839, 'KING', 5000, DATE '1981-11-17', 10), (7566, 'JONES', 2975, NULL, 20), "
+         "(7788, 'SCOTT', 3000, DATE '1987-04-19', 20), (7499, 'ALLEN', 1600, TO_DATE('20-02-1981', 'DD-MM-YYYY'), 30), "
+         "(7900, 'JAMES', 950, DATE '1981-12-03', 30)",
+         "done"},
+        {"INSERT INTO DEPT VALUES (40, 'OPERATIONS', 'BOSTON'), (50, 'X')", "ORA-00947: not enough values"},
+        {"INSERT INTO DEPT (DEPTNO) VALUES (40), (50, 'X')", "ORA-00913: too many values"},
+        {"INSERT INTO EMP (EMPNO, SAL) VALUES (1, 1), (2, 123456)",
+         "ORA-01438: value larger than specified precision allowed for this column"},
+        {"INSERT INTO DEPT VALUES (40, 'OPERATIONS', 'BOSTON'), (40, 'OPERATIONS', 'BOSTON') RETURNING DEPTNO INTO :d",
+         "ORA-03001: not supported by the emulated server: RETURNING of several rows"},
+        {"SELECT COUNT(DEPTNO), SUM(DEPTNO) FROM DEPT", "3|60\n"},
+        {"SELECT COUNT(EMPNO) FROM EMP", "5\n"},
+        // WITH: its queries are tables of the statement, before any table of the same name.
+        {"WITH D AS (SELECT DEPTNO, DNAME FROM DEPT WHERE DEPTNO > 10), E AS (SELECT ENAME, DEPTNO FROM EMP) "
+         "SELECT E.ENAME, D.DNAME FROM E, D WHERE E.DEPTNO = D.DEPTNO ORDER BY 1",
+         "ALLEN|SALES\nJAMES|SALES\nJONES|RESEARCH\nSCOTT|RESEARCH\n"},
+        {"WITH T (N, NAME) AS (SELECT DEPTNO, DNAME FROM DEPT), U AS (SELECT NAME FROM T WHERE N = 20) SELECT NAME FROM U",
+         "RESEARCH\n"},
+        {"SELECT COUNT(ENAME) FROM (WITH X AS (SELECT ENAME FROM EMP WHERE SAL > 2000) SELECT ENAME FROM X)", "3\n"},
+        {"WITH EMP AS (SELECT 'X' AS ENAME FROM DUAL) SELECT ENAME FROM EMP", "X\n"},
+        {"WITH X AS (SELECT 1 AS A FROM DUAL)", "ORA-00928: missing SELECT keyword"},
+        {"INSERT INTO DEPT (DEPTNO, DNAME) WITH N AS (SELECT 40 AS D FROM DUAL) SELECT D, 'OPERATIONS' FROM N", "done"},
+        {"SELECT DNAME FROM DEPT WHERE DEPTNO = 40", "OPERATIONS\n"},
+        // CAST, with Oracle's errors.
+        {"SELECT CAST('42' AS NUMBER) + 1, CAST(7.5 AS INTEGER), CAST(3.14159 AS NUMBER(5,2)), "
+         "CAST(1234 AS VARCHAR2(10)) || 'x', CAST('ab' AS CHAR(4)) || '|' FROM DUAL",
+         "43|8|3.14|1234x|ab  |\n"},
+        {"SELECT CAST(HIREDATE AS VARCHAR2(20)), TO_CHAR(CAST('17-JUN-03' AS DATE), 'YYYY-MM-DD') FROM EMP WHERE EMPNO = 7839",
+         "17-NOV-81|2003-06-17\n"},
+        {"SELECT CAST('abc' AS NUMBER) FROM DUAL", "ORA-01722: invalid number"},
+        {"SELECT CAST(HIREDATE AS NUMBER) FROM EMP", "ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
+        {"SELECT CAST(1 AS DATE) FROM DUAL", "ORA-00932: inconsistent datatypes: expected DATE got NUMBER"},
+        {"SELECT CAST('abcdef' AS VARCHAR2(3)) FROM DUAL", "ORA-25137: Data value out of range"},
+        {"SELECT CAST(12345 AS NUMBER(3)) FROM DUAL", "ORA-01438: value larger than specified precision allowed for this column"},
+        {"SELECT CAST('31-FEB-2020' AS DATE) FROM DUAL", "ORA-01839: date not valid for month specified"},
+        {"SELECT CAST('17-JUX-03' AS DATE) FROM DUAL", "ORA-01843: not a valid month"},
+        {"SELECT CAST(ENAME AS XMLTYPE) FROM EMP", "ORA-03001: not supported by the emulated server: CAST to XMLTYPE"},
+        // ROWNUM: the first rows that pass the other conditions, and the row's number.
+        {"SELECT ENAME FROM (SELECT ENAME FROM EMP ORDER BY SAL DESC) WHERE ROWNUM <= 2", "KING\nSCOTT\n"},
+        {"SELECT ENAME FROM (SELECT ENAME FROM EMP ORDER BY SAL DESC) WHERE ROWNUM < 3 AND ENAME <> 'KING'", "SCOTT\nJONES\n"},
+        {"SELECT ENAME FROM (SELECT ENAME FROM EMP ORDER BY ENAME) WHERE 1 = ROWNUM", "ALLEN\n"},
+        {"SELECT ENAME FROM EMP WHERE ROWNUM = 2", ""},
+        {"SELECT ROWNUM, ENAME FROM (SELECT ENAME FROM EMP ORDER BY ENAME) WHERE ROWNUM <= 3", "1|ALLEN\n2|JAMES\n3|JONES\n"},
+        {"SELECT ENAME FROM EMP WHERE ROWNUM > 1", "ORA-03001: not supported by the emulated server: ROWNUM >"},
+        {"SELECT DEPTNO FROM EMP WHERE ROWNUM <= 2 ORDER BY DEPTNO",
+         "ORA-03001: not supported by the emulated server: ROWNUM in a query with GROUP BY, ORDER BY, DISTINCT or a set operator"},
+        {"SELECT COUNT(ENAME) FROM EMP WHERE ROWNUM <= 2",
+         "ORA-03001: not supported by the emulated server: ROWNUM in a query with an aggregate"},
+        {"DELETE FROM EMP WHERE ROWNUM <= 1", "ORA-03001: not supported by the emulated server: ROWNUM"},
+        // The analytic functions.
+        {"SELECT ENAME, ROW_NUMBER() OVER (PARTITION BY DEPTNO ORDER BY SAL DESC) AS RN FROM EMP ORDER BY DEPTNO, RN",
+         "KING|1\nSCOTT|1\nJONES|2\nALLEN|1\nJAMES|2\n"},
+        {"SELECT ENAME FROM (SELECT ENAME, ROW_NUMBER() OVER (ORDER BY SAL DESC) RN FROM EMP) WHERE RN = 2", "SCOTT\n"},
+        {"SELECT N, RANK() OVER (ORDER BY N), DENSE_RANK() OVER (ORDER BY N) FROM (SELECT 1 AS N FROM DUAL UNION ALL "
+         "SELECT 1 FROM DUAL UNION ALL SELECT 2 FROM DUAL) ORDER BY 1",
+         "1|1|1\n1|1|1\n2|3|2\n"},
+        {"SELECT RANK() FROM DUAL", "ORA-30484: missing window specification for this function"},
+        // LISTAGG: the values in their order, NULL for none.
+        {"SELECT DEPTNO, LISTAGG(ENAME, ', ') WITHIN GROUP (ORDER BY ENAME) FROM EMP GROUP BY DEPTNO ORDER BY DEPTNO",
+         "10|KING\n20|JONES, SCOTT\n30|ALLEN, JAMES\n"},
+        {"SELECT LISTAGG(ENAME, ';') WITHIN GROUP (ORDER BY SAL DESC) FROM EMP", "KING;SCOTT;JONES;ALLEN;JAMES\n"},
+        {"SELECT LISTAGG(ENAME) WITHIN GROUP (ORDER BY HIREDATE DESC NULLS LAST, EMPNO) FROM EMP",
+         "SCOTTJAMESKINGALLENJONES\n"},
+        {"SELECT LISTAGG(ENAME, ',') WITHIN GROUP (ORDER BY ENAME) FROM EMP WHERE DEPTNO = 99", "~\n"},
+        // CREATE TABLE ... AS SELECT: a column of a table keeps its type, any other takes its values'.
+        {"CREATE TABLE DEPT_COPY AS SELECT * FROM DEPT WHERE DEPTNO <= 20", "done"},
+        {"SELECT DEPTNO, DNAME, LOC FROM DEPT_COPY ORDER BY 1", "10|ACCOUNTING|NEW YORK\n20|RESEARCH|DALLAS\n"},
+        {"CREATE TABLE EMP_SUMMARY AS SELECT DEPTNO, COUNT(EMPNO) AS N, MAX(HIREDATE) AS LAST_HIRED, "
+         "UPPER(MIN(ENAME)) AS FIRST_NAME FROM EMP GROUP BY DEPTNO",
+         "done"},
+        {"SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE FROM USER_TAB_COLUMNS "
+         "WHERE TABLE_NAME IN ('DEPT_COPY', 'EMP_SUMMARY') ORDER BY TABLE_NAME, COLUMN_ID",
+         "DEPT_COPY|DEPTNO|NUMBER|22|2|0\nDEPT_COPY|DNAME|VARCHAR2|14|~|~\nDEPT_COPY|LOC|VARCHAR2|13|~|~\n"
+         "EMP_SUMMARY|DEPTNO|NUMBER|22|2|0\nEMP_SUMMARY|N|NUMBER|22|~|~\nEMP_SUMMARY|LAST_HIRED|DATE|7|~|~\n"
+         "EMP_SUMMARY|FIRST_NAME|VARCHAR2|5|~|~\n"},
+        {"SELECT DEPTNO, N, TO_CHAR(LAST_HIRED, 'YYYY-MM-DD'), FIRST_NAME FROM EMP_SUMMARY ORDER BY 1",
+         "10|1|1981-11-17|KING\n20|2|1987-04-19|JONES\n30|2|1981-12-03|ALLEN\n"},
+        {"CREATE TABLE T2 (A, B) AS SELECT DEPTNO, DNAME FROM DEPT", "done"},
+        {"SELECT A, B FROM T2 WHERE A = 10", "10|ACCOUNTING\n"},
+        {"CREATE TABLE T3 AS SELECT DEPTNO + 1 FROM DEPT", "ORA-00998: must name this expression with a column alias"},
+        {"CREATE TABLE T3 (A) AS SELECT DEPTNO, DNAME FROM DEPT", "ORA-01730: invalid number of column names specified"},
+        {"CREATE TABLE T3 AS SELECT DEPTNO, DEPTNO FROM DEPT", "ORA-00957: duplicate column name"},
+        {"CREATE TABLE DEPT_COPY AS SELECT * FROM DEPT", "ORA-00955: name is already used by an existing object"},
+        {"CREATE TABLE T4 AS SELECT * FROM \"ora$users\"", "ORA-00942: table or view does not exist"},
+    };
+    for (const StatementCase& k : cases) {
+        const std::string shown = k.sql.substr(0, 120);
+        EXPECT_EQ(k.answer, Answer(*c, k.sql)) << shown;
+        if (StartsStr("SELECT", k.sql) || StartsStr("WITH", k.sql)) {
+            EXPECT_EQ(StartsStr("ORA-", k.answer) ? k.answer : "done", SessionAnswer(*c->Session(), k.sql)) << shown;
+        }
+    }
+}
+
+// Oracle's date and text functions of schema scripts, with its errors.
+TEST_F(OracleStatements, DateAndTextFunctionsOfSchemaScriptsAnswerAsOracleDoes) {
+    auto c = Connect();
+    const StatementCase cases[] = {
+        {"SELECT REPLACE('banana', 'an'), REPLACE('abc', 'b', NULL), REPLACE('abc', NULL, 'x') FROM DUAL", "ba|ac|abc\n"},
+        {"SELECT TRANSLATE('2KRW229', '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ', '9999999999XXXXXXXXXXXXXXXXXXXXXXXXXX'), "
+         "TRANSLATE('a-b-c', 'a-', 'A'), TRANSLATE('abc', 'x', NULL) FROM DUAL",
+         "9XXX999|Abc|~\n"},
+        {"SELECT TO_CLOB('text') || '!', TO_CLOB(12.5) FROM DUAL", "text!|12.5\n"},
+        {"SELECT LENGTH(RAWTOHEX(SYS_GUID())) FROM DUAL", "32\n"},
+        {"SELECT ADD_MONTHS(DATE '2024-01-31', 1), ADD_MONTHS(DATE '2024-02-29', 12), ADD_MONTHS(DATE '2024-02-29', -1), "
+         "ADD_MONTHS(DATE '2024-01-15', 1.9) FROM DUAL",
+         "2024-02-29 00:00:00|2025-02-28 00:00:00|2024-01-31 00:00:00|2024-02-15 00:00:00\n"},
+        {"SELECT TO_CHAR(ADD_MONTHS(DATE '2024-03-10', -14), 'YYYY-MM-DD'), TO_CHAR(ADD_MONTHS(DATE '2024-03-10', 2)) FROM DUAL",
+         "2023-01-10|10-MAY-24\n"},
+        {"SELECT MONTHS_BETWEEN(DATE '2024-03-31', DATE '2024-02-29'), MONTHS_BETWEEN(DATE '2024-01-15', DATE '2024-03-15'), "
+         "ROUND(MONTHS_BETWEEN(DATE '2024-03-16', DATE '2024-01-01'), 6) FROM DUAL",
+         "1|-2|2.483871\n"},
+        {"SELECT LAST_DAY(DATE '2024-02-10'), LAST_DAY(TO_DATE('2023-02-10 13:45:00', 'YYYY-MM-DD HH24:MI:SS')) FROM DUAL",
+         "2024-02-29 00:00:00|2023-02-28 13:45:00\n"},
+        {"SELECT NEXT_DAY(DATE '2024-06-17', 'MONDAY'), NEXT_DAY(DATE '2024-06-17', 'fri') FROM DUAL",
+         "2024-06-24 00:00:00|2024-06-21 00:00:00\n"},
+        {"SELECT ADD_MONTHS(NULL, 1), LAST_DAY(NULL), MONTHS_BETWEEN(SYSDATE, NULL), NEXT_DAY(NULL, 'MON') FROM DUAL",
+         "~|~|~|~\n"},
+        {"SELECT NEXT_DAY(DATE '2024-06-17', 'FUNDAY') FROM DUAL", "ORA-01846: not a valid day of the week"},
+        {"SELECT ADD_MONTHS('31-FEB-2020', 1) FROM DUAL", "ORA-01839: date not valid for month specified"},
+        {"SELECT LAST_DAY('17-JUX-03') FROM DUAL", "ORA-01843: not a valid month"},
+        {"SELECT ADD_MONTHS(DATE '2024-01-31', 'x') FROM DUAL", "ORA-01722: invalid number"},
+        {"SELECT LAST_DAY(5) FROM DUAL", "ORA-00932: inconsistent datatypes: expected DATE got NUMBER"},
+        {"SELECT ADD_MONTHS(DATE '9999-12-01', 1) FROM DUAL",
+         "ORA-01841: (full) year must be between -4713 and +9999, and not be 0"},
+        {"SELECT ADD_MONTHS(SYSDATE, 1) + 1 FROM DUAL", "ORA-03001: not supported by the emulated server: date arithmetic"},
+        // SYS_GUID as the default of a RAW(16) key.
+        {"CREATE TABLE G (ID RAW(16) DEFAULT SYS_GUID() PRIMARY KEY, N NUMBER)", "done"},
+        {"INSERT INTO G (N) VALUES (1), (2)", "done"},
+        {"SELECT COUNT(DISTINCT ID), MIN(LENGTH(RAWTOHEX(ID))) FROM G", "2|32\n"},
+    };
+    for (const StatementCase& k : cases) {
+        const std::string shown = k.sql.substr(0, 120);
+        EXPECT_EQ(k.answer, Answer(*c, k.sql)) << shown;
+        if (StartsStr("SELECT", k.sql) || StartsStr("WITH", k.sql)) {
+            EXPECT_EQ(StartsStr("ORA-", k.answer) ? k.answer : "done", SessionAnswer(*c->Session(), k.sql)) << shown;
+        }
+    }
+}
+
+// The regular expressions: Oracle's arguments (position, occurrence, match parameter 'i', 'c',
+// 'n', 'm', subexpression), REGEXP_LIKE in a CHECK, and the errors of a bad pattern.
+TEST_F(OracleStatements, RegularExpressionsAnswerAsOracleDoes) {
+    auto c = Connect();
+    const StatementCase cases[] = {
+        {"SELECT REGEXP_SUBSTR('500 Oracle Parkway, Redwood Shores, CA', ',[^,]+,'), "
+         "REGEXP_SUBSTR('http://www.example.com/products', 'http://([[:alnum:]]+\\.?){3,4}/?') FROM DUAL",
+         ", Redwood Shores,|http://www.example.com/\n"},
+        {"SELECT REGEXP_SUBSTR('1234567890', '(123)(4(56)(78))', 1, 1, 'i', 4), REGEXP_SUBSTR('a1b22c333', '[0-9]+', 1, 3), "
+         "REGEXP_SUBSTR('a1b22', '[0-9]+', 1, 3), REGEXP_SUBSTR('ABC', 'b', 1, 1, 'i'), REGEXP_SUBSTR('ABC', 'b') FROM DUAL",
+         "78|333|~|B|~\n"},
+        {"SELECT REGEXP_INSTR('500 Oracle Parkway, Redwood Shores, CA', '[^ ]+', 1, 6), "
+         "REGEXP_INSTR('500 Oracle Parkway', 'o', 1, 1, 1, 'i'), REGEXP_INSTR('abc', 'x') FROM DUAL",
+         "37|6|0\n"},
+        {"SELECT REGEXP_COUNT('123123123123123', '123', 3), REGEXP_COUNT('ABC abc', 'a', 1, 'i'), "
+         "REGEXP_COUNT('ABC abc', 'a', 1, 'ic'), REGEXP_COUNT(NULL, 'a') FROM DUAL",
+         "4|2|1|~\n"},
+        {"SELECT REGEXP_REPLACE('500   Oracle     Parkway', '( ){2,}', ' '), "
+         "REGEXP_REPLACE('555.123.4567', '([[:digit:]]{3})\\.([[:digit:]]{3})\\.([[:digit:]]{4})', '(\\1) \\2-\\3') FROM DUAL",
+         "500 Oracle Parkway|(555) 123-4567\n"},
+        {"SELECT REGEXP_REPLACE('aaa', 'a', 'b', 1, 2), REGEXP_REPLACE('aaa', 'a', 'b', 2), REGEXP_REPLACE('abc', 'b'), "
+         "REGEXP_REPLACE('abc', NULL, 'x'), REGEXP_REPLACE('abc', '.') FROM DUAL",
+         "aba|abb|ac|abc|~\n"},
+        {"SELECT REGEXP_COUNT('a' || CHR(10) || 'b', '^b'), REGEXP_COUNT('a' || CHR(10) || 'b', '^b', 1, 'm'), "
+         "REGEXP_COUNT('a' || CHR(10) || 'b', 'a.b'), REGEXP_COUNT('a' || CHR(10) || 'b', 'a.b', 1, 'n') FROM DUAL",
+         "0|1|0|1\n"},
+        // The longest texts are matched without the stack growing with them.
+        {"SELECT REGEXP_COUNT(RPAD('a', 4000, 'a'), '(((a|b)|(c|d))|((e|f)|(g|h)))*x'), "
+         "LENGTH(REGEXP_SUBSTR(RPAD('a', 4000, 'b'), 'a(b|c)*$')) FROM DUAL",
+         "0|4000\n"},
+        {"CREATE TABLE R (S VARCHAR2(20) CONSTRAINT R_CODE CHECK (REGEXP_LIKE(S, '^[A-Z]{2}[0-9]+$')))", "done"},
+        {"INSERT INTO R VALUES ('AB12')", "done"},
+        {"INSERT INTO R VALUES ('ab12')", "ORA-02290: check constraint (SCOTT.R_CODE) violated"},
+        {"SELECT S FROM R WHERE REGEXP_LIKE(S, '^ab', 'i') AND NOT REGEXP_LIKE(S, 'x')", "AB12\n"},
+        // A bad pattern or argument.
+        {"SELECT REGEXP_SUBSTR('abc', '(a') FROM DUAL", "ORA-12725: unmatched parentheses in regular expression"},
+        {"SELECT REGEXP_LIKE('abc', '[a') FROM DUAL", "ORA-12726: unmatched bracket in regular expression"},
+        {"SELECT REGEXP_REPLACE('abc', '(a)\\2', 'x') FROM DUAL", "ORA-12727: invalid back reference in regular expression"},
+        {"SELECT REGEXP_COUNT('abc', '[z-a]') FROM DUAL", "ORA-12728: invalid range in regular expression"},
+        {"SELECT REGEXP_INSTR('abc', '[[:foo:]]') FROM DUAL", "ORA-12729: invalid character class in regular expression"},
+        {"SELECT REGEXP_SUBSTR('abc', 'a', 1, 1, 'q') FROM DUAL", "ORA-01760: illegal argument for function"},
+        {"SELECT REGEXP_SUBSTR('abc', 'a', 0) FROM DUAL", "ORA-01428: argument '0' is out of range"},
+        {"SELECT REGEXP_COUNT('abc', 'a', 'x') FROM DUAL", "ORA-01722: invalid number"},
+    };
+    for (const StatementCase& k : cases) {
+        const std::string shown = k.sql.substr(0, 120);
+        EXPECT_EQ(k.answer, Answer(*c, k.sql)) << shown;
+        if (StartsStr("SELECT", k.sql) || StartsStr("WITH", k.sql)) {
+            EXPECT_EQ(StartsStr("ORA-", k.answer) ? k.answer : "done", SessionAnswer(*c->Session(), k.sql)) << shown;
+        }
     }
 }
 

@@ -155,7 +155,7 @@ TEST_F(OracleTool, ARunGoesOnAfterAFailingStatementAndCountsTheFailures) {
                       "CREATE TABLE DEPT (DEPTNO NUMBER PRIMARY KEY, DNAME VARCHAR2(14));\n"
                       "INSERT INTO DEPT VALUES (10, 'SALES');\n"
                       "CREATE VIEW DEPT_NAMES AS\n"
-                      "  SELECT LISTAGG(DNAME, ',') WITHIN GROUP (ORDER BY DNAME) AS NAMES FROM DEPT;\n"
+                      "  SELECT SOUNDEX(DNAME) AS NAMES FROM DEPT;\n"
                       "CREATE TABLE EMP (EMPNO NUMBER PRIMARY KEY, DEPTNO NUMBER REFERENCES DEPT);\n"
                       "INSERT INTO EMP VALUES (1, 99);\n"
                       "INSERT INTO EMP VALUES (2, 10);\n"
@@ -163,7 +163,7 @@ TEST_F(OracleTool, ARunGoesOnAfterAFailingStatementAndCountsTheFailures) {
     ToolRun r = Tool({"run", "scott", folder + "schema.sql"});
     EXPECT_EQ(1, r.code);
     EXPECT_EQ("fw-oracle-emu: statement 3 (line 3) failed: ORA-03001: not supported by the emulated server: function "
-              "LISTAGG\n  CREATE VIEW DEPT_NAMES AS\n"
+              "SOUNDEX\n  CREATE VIEW DEPT_NAMES AS\n"
               "fw-oracle-emu: statement 5 (line 6) failed: ORA-02291: integrity constraint violated - parent key not "
               "found\n  INSERT INTO EMP VALUES (1, 99)\n",
               r.err);
