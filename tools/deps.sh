@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only those that are missing.
+# Installs the Debian packages the build needs, only those that are missing (xvfb, xauth and openbox
+# for the desktop test that fits windows under a real window manager).
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libsqlite3-dev libmuparser-dev
-          libssl-dev qt6-base-dev libqscintilla2-qt6-dev sqlite3)
+          libssl-dev qt6-base-dev libqscintilla2-qt6-dev sqlite3 xvfb xauth openbox)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
