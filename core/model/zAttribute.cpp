@@ -15,6 +15,9 @@
 #include "core/text/zXMLUtils.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <unordered_map>
+#include <vector>
+
 namespace fw {
 
 namespace {
@@ -286,15 +289,42 @@ std::string TVORAttribute::GetPhysicalTypeName() const {
 
 namespace {
 
+// The relationships of a dictionary by their child tables, each list in dictionary order, as they
+// were when the dictionary's stamp of changes was the one kept (stamps are unique over the
+// process's life, so another dictionary at the same address never finds the index of one freed).
+struct TRelationshipsByChild {
+    const TVORNamedObjectsList* root = nullptr;
+    uint64_t stamp = 0;
+    std::unordered_map<const TVOREntity*, std::vector<TVORRelationship*>> byChild;
+};
+
+// The relationships whose child table is the table, found through the index (made again after any
+// change the dictionary learns of) rather than by a walk over the whole dictionary for each column.
+const std::vector<TVORRelationship*>& RelationshipsOfChild(const TVORNamedObjectsList& root, const TVOREntity* table) {
+    thread_local TRelationshipsByChild index;
+    if (index.root != &root || index.stamp != root.Changes()) {
+        index.byChild.clear();
+        for (TVORNamedObject* obj : root)
+            if (auto* rel = dynamic_cast<TVORRelationship*>(obj))
+                if (TVOREntity* child = rel->GetChildEntity()) index.byChild[child].push_back(rel);
+        index.root = &root;
+        index.stamp = root.Changes();
+    }
+    static const std::vector<TVORRelationship*> none;
+    const auto found = index.byChild.find(table);
+    return found == index.byChild.end() ? none : found->second;
+}
+
 // Calls fn(relationship, pair) for every pair whose child column is the column.
 template <class Fn>
 void ForEachForeignKeyPair(const TVORAttribute* column, Fn fn) {
     TVOREntity* table = column->GetTable();
     TVORNamedObjectsList* root = RootListOf(column);
     if (!table || !root) return;
-    for (TVORNamedObject* obj : *root) {
-        auto* rel = dynamic_cast<TVORRelationship*>(obj);
-        if (!rel || rel->GetChildEntity() != table) continue;
+    // (a copy: fn may change the dictionary)
+    const std::vector<TVORRelationship*> relationships = RelationshipsOfChild(*root, table);
+    for (TVORRelationship* rel : relationships) {
+        if (rel->GetChildEntity() != table) continue;
         for (TVORNamedObject* p : rel->Pairs) {
             auto* pair = static_cast<TVORPair*>(p);
             if (pair->ForeignKeyID == column->ID) fn(rel, pair);

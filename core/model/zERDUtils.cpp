@@ -7,6 +7,7 @@
 #include "core/model/zIndex.h"
 #include "core/model/zNamedObject.h"
 #include "core/model/zRelationship.h"
+#include "core/model/zSelectionOrder.h"
 #include "core/text/zStringUtils.h"
 #include "platform/rtl/rtlStrings.h"
 
@@ -266,12 +267,12 @@ void CollectObjectsOfClass(const TVORNamedObjectsList& dictionary, const TVORCla
 }
 
 void SortEntitiesByID(TVORNamedObjectsList& list) {
-    for (int i = 0; i < list.Count(); ++i) {
-        int best = i;
-        for (int j = i + 1; j < list.Count(); ++j)
-            if (list[j]->ID <= list[best]->ID) best = j;
-        if (best != i) list.Exchange(i, best);
-    }
+    const std::vector<TVORNamedObject*> items = list.Objects();
+    const std::vector<size_t> order =
+        SelectionOrder(items.size(), [&](size_t a, size_t b) { return items[a]->ID < items[b]->ID; }, true);
+    list.Clear();
+    for (size_t index : order)
+        list.Add(items[index]);
 }
 
 // --- owners and names ---------------------------------------------------------------------------

@@ -466,6 +466,51 @@ TEST_F(FullDictionary, FindsObjectsByName) {
     EXPECT_EQ(dict.FindDomain("Customer"), nullptr);
 }
 
+// The lookup by qualified name answers through an index: it follows objects added, removed,
+// renamed and given another schema, also when a name is written straight into an object.
+TEST_F(FullDictionary, FindsObjectsByNameAfterEveryChange) {
+    TVOREntity* customer = dict.FindEntity("Customer");
+    TVOREntity* orderHead = dict.FindEntity("OrderHead");
+    ASSERT_NE(customer, nullptr);
+    ASSERT_NE(orderHead, nullptr);
+    TVORRelationship* relationship = dict.FindRelationship("R_Customer_OrderHead");
+    ASSERT_NE(relationship, nullptr);
+
+    auto* extra = static_cast<TVOREntity*>(dict.AddObject(ClassOf<TVOREntity>(), true));
+    extra->SetName("Extra");
+    EXPECT_EQ(dict.FindEntity("EXTRA"), extra);
+
+    customer->SetName("Client");
+    EXPECT_EQ(dict.FindEntity("Customer"), nullptr);
+    EXPECT_EQ(dict.FindEntity("client"), customer);
+
+    // another schema, written straight into the field
+    customer->SchemaName = "SHOP";
+    EXPECT_EQ(dict.FindEntity("SHOP.Client"), customer);
+    EXPECT_EQ(dict.FindEntity("Client"), nullptr);
+    customer->SchemaName.clear();
+    EXPECT_EQ(dict.FindEntity("Client"), customer);
+    EXPECT_EQ(dict.FindEntity("SHOP.Client"), nullptr);
+
+    // a name written straight into the field
+    orderHead->Name = "Head";
+    EXPECT_EQ(dict.FindEntity("Head"), orderHead);
+    EXPECT_EQ(dict.FindEntity("OrderHead"), nullptr);
+
+    // of two tables of one name, the first in the dictionary's order
+    extra->SetName("Client");
+    EXPECT_EQ(dict.FindEntity("Client"), customer);
+    dict.Move(dict.IndexOf(extra), 0);
+    EXPECT_EQ(dict.FindEntity("Client"), extra);
+
+    dict.DeleteObject(extra);
+    EXPECT_EQ(dict.FindEntity("Client"), customer);
+    dict.ClearSchemaNames();
+    EXPECT_EQ(dict.FindEntity("Extra"), nullptr);
+    // (a relationship named from its tables' names follows their renames)
+    EXPECT_EQ(dict.FindRelationship(relationship->GetName()), relationship);
+}
+
 TEST_F(FullDictionary, FindsTheCounterpartOfAnObjectOfAnotherDictionary) {
     TVORDataDictionary other;
     other.LoadFromXML(FixtureText("full.xml"));
