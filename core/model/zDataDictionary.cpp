@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -438,6 +439,9 @@ void TVORDataDictionary::IndexNames() const {
 TVORNamedObject* TVORDataDictionary::FindByQualifiedName(const std::string& text) const {
     const std::string wanted = RemoveQuoteChars(text);
     const std::string key = AnsiUpperCase(wanted);
+    // The desktop program reads a project from its window's thread and a worker's at once: the
+    // index is made and read under the lock.
+    const std::lock_guard<std::mutex> guard(namesLock_);
     bool fresh = false;
     for (int attempt = 0; attempt < 2; ++attempt) {
         fresh = attempt > 0 || indexedAt_ != Changes();

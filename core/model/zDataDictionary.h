@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -176,6 +177,8 @@ private:
     // each in the dictionary's order, as they were at the count of changes indexedAt_.
     mutable std::unordered_map<std::string, std::vector<TVORNamedObject*>> names_;
     mutable uint64_t indexedAt_ = ~uint64_t{0};
+    // Held while FindByQualifiedName makes or reads the index (readers on several threads).
+    mutable std::mutex namesLock_;
 };
 
 } // namespace fw
