@@ -96,24 +96,28 @@ void SortByDependencies(TVORNamedObjectsList& tables) {
     std::vector<TVORNamedObject*> remaining = input;
     std::unordered_set<const TVORNamedObject*> placed;
     tables.Clear();
+    // Each pass keeps the tables it could not place, in their order, for the next.
+    std::vector<TVORNamedObject*> waiting;
     bool moved = true;
     while (moved) {
         moved = false;
-        size_t pos = 0;
-        while (pos < remaining.size()) {
-            TVORNamedObject* table = remaining[pos];
-            int waiting = 0;
+        waiting.clear();
+        for (TVORNamedObject* table : remaining) {
+            bool ready = true;
             for (const TVORNamedObject* parent : parents[table])
-                if (!placed.count(parent)) ++waiting;
-            if (waiting == 0) {
-                remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(pos));
+                if (!placed.count(parent)) {
+                    ready = false;
+                    break;
+                }
+            if (ready) {
                 tables.Add(table);
                 placed.insert(table);
                 moved = true;
             } else {
-                ++pos;
+                waiting.push_back(table);
             }
         }
+        remaining.swap(waiting);
     }
     for (TVORNamedObject* table : remaining)
         tables.Add(table);
