@@ -208,6 +208,7 @@ void TVORDataDictionary::DoObjectDeleted(TVORNamedObject* obj) {
     TVORDatabaseObjectsList::DoObjectDeleted(obj);
     auto* rel = dynamic_cast<TVORRelationship*>(obj);
     if (!rel) return;
+    ForgetIndexedRelationship(rel);
     rel->OnBeforeDeleteAttribute = [this](TVORNamedObject*, TVORNamedObject* table) {
         if (OnObjectModified) OnObjectModified(table);
     };
@@ -236,6 +237,9 @@ std::string TVORDataDictionary::GetDBID() const {
 // --- contents -----------------------------------------------------------------------------------
 
 void TVORDataDictionary::DeleteAllObjects() {
+    // Each relationship deleted asks which parents its columns have: the index that answers is made
+    // once for the whole deletion, not once for each relationship.
+    const TVORRelationshipIndexHold hold(*this);
     while (Count() > 0)
         DeleteObject(Items(Count() - 1));
 }

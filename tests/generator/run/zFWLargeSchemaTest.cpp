@@ -112,6 +112,8 @@ TEST(LargeSchema, NameReadsGrowWithTheTablesNotTheirSquare) {
              c.project->GetGenerationOrder(tables);
              EXPECT_TRUE(c.project->ValidateTables(tables, RunModeSQLFile));
          }},
+        // Each relationship deleted asks for the parents of its columns.
+        {"deleting every object", 2.5, [](Chain& c) { c.project->DataDictionary->DeleteAllObjects(); }},
         {"generation order", 2.5,
          [](Chain& c) {
              TVORNamedObjectsList tables;
