@@ -26,7 +26,9 @@
 #include "platform/rtl/rtlStrings.h"
 
 #include <exception>
+#include <map>
 #include <stdexcept>
+#include <utility>
 
 namespace fw {
 
@@ -378,6 +380,12 @@ void TDBConnection::ForEachSchemaRow(int kind, const std::string& passMessage,
 }
 
 void TDBConnection::ReverseEngineerRelationships(TVORDataDictionary* dictionary) {
+    // The relationships by child table and name (ignoring case), the first of each in dictionary
+    // order, kept up to date with the ones this pass adds.
+    std::map<std::pair<int32_t, std::string>, TVORRelationship*> byChildAndName;
+    for (TVORNamedObject* object : *dictionary)
+        if (auto* candidate = dynamic_cast<TVORRelationship*>(object))
+            byChildAndName.emplace(std::make_pair(candidate->ChildID, AnsiUpperCase(candidate->NameTemplate)), candidate);
     ForEachSchemaRow(CatalogRelationships, "Error while retrieving relationships.", [&](TDBQuery& q) {
         const std::string name = Text(q, "RE_CONNAME");
         try {
@@ -391,15 +399,10 @@ void TDBConnection::ReverseEngineerRelationships(TVORDataDictionary* dictionary)
             // The rows of one foreign key share child table and constraint name; a row without a
             // name is a key of its own.
             TVORRelationship* relationship = nullptr;
-            if (!name.empty())
-                for (TVORNamedObject* object : *dictionary) {
-                    auto* candidate = dynamic_cast<TVORRelationship*>(object);
-                    if (candidate && candidate->ChildID == child->ID &&
-                        AnsiSameText(candidate->NameTemplate, name)) {
-                        relationship = candidate;
-                        break;
-                    }
-                }
+            if (!name.empty()) {
+                const auto found = byChildAndName.find(std::make_pair(child->ID, AnsiUpperCase(name)));
+                if (found != byChildAndName.end()) relationship = found->second;
+            }
             if (!relationship) {
                 relationship =
                     static_cast<TVORRelationship*>(dictionary->AddObject(ClassOf<TVORRelationship>(), true));
@@ -407,6 +410,8 @@ void TDBConnection::ReverseEngineerRelationships(TVORDataDictionary* dictionary)
                 relationship->SetChildID(child->ID);
                 relationship->FKConstraint->SetNameTemplate(name);
                 relationship->SetNameTemplate(name);
+                byChildAndName.emplace(std::make_pair(child->ID, AnsiUpperCase(relationship->NameTemplate)),
+                                       relationship);
                 relationship->DeleteRule = GetReferentialActionCode(Text(q, "RE_DELETERULE"));
                 relationship->UpdateRule = GetReferentialActionCode(Text(q, "RE_UPDATERULE"));
                 Log(LogLevelInfo, relationship,

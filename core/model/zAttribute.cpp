@@ -15,6 +15,10 @@
 #include "core/text/zXMLUtils.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
 namespace fw {
 
 namespace {
@@ -286,15 +290,54 @@ std::string TVORAttribute::GetPhysicalTypeName() const {
 
 namespace {
 
+// The relationships of a dictionary by their child tables, each list in dictionary order, as they
+// were when the dictionary's stamp of changes was the one kept (stamps are unique over the
+// process's life, so another dictionary at the same address never finds the index of one freed).
+// While held (TVORRelationshipIndexHold), the index is not made again and drops the relationships
+// named to ForgetIndexedRelationship.
+struct TRelationshipsByChild {
+    const TVORNamedObjectsList* root = nullptr;
+    uint64_t stamp = 0;
+    const TVORNamedObjectsList* held = nullptr;
+    std::unordered_map<const TVOREntity*, std::vector<TVORRelationship*>> byChild;
+    std::unordered_map<const TVORRelationship*, const TVOREntity*> childOf;
+};
+
+// Each thread has its own: a window's thread and a worker may read one dictionary at once.
+thread_local TRelationshipsByChild relationshipsByChild;
+
+// The relationships whose child table is the table, found through the index (made again after any
+// change the dictionary learns of) rather than by a walk over the whole dictionary for each column.
+const std::vector<TVORRelationship*>& RelationshipsOfChild(const TVORNamedObjectsList& root, const TVOREntity* table) {
+    TRelationshipsByChild& index = relationshipsByChild;
+    const bool current = index.root == &root && (index.held == &root || index.stamp == root.Changes());
+    if (!current) {
+        index.byChild.clear();
+        index.childOf.clear();
+        for (TVORNamedObject* obj : root)
+            if (auto* rel = dynamic_cast<TVORRelationship*>(obj))
+                if (TVOREntity* child = rel->GetChildEntity()) {
+                    index.byChild[child].push_back(rel);
+                    index.childOf[rel] = child;
+                }
+        index.root = &root;
+        index.stamp = root.Changes();
+    }
+    static const std::vector<TVORRelationship*> none;
+    const auto found = index.byChild.find(table);
+    return found == index.byChild.end() ? none : found->second;
+}
+
 // Calls fn(relationship, pair) for every pair whose child column is the column.
 template <class Fn>
 void ForEachForeignKeyPair(const TVORAttribute* column, Fn fn) {
     TVOREntity* table = column->GetTable();
     TVORNamedObjectsList* root = RootListOf(column);
     if (!table || !root) return;
-    for (TVORNamedObject* obj : *root) {
-        auto* rel = dynamic_cast<TVORRelationship*>(obj);
-        if (!rel || rel->GetChildEntity() != table) continue;
+    // (a copy: fn may change the dictionary)
+    const std::vector<TVORRelationship*> relationships = RelationshipsOfChild(*root, table);
+    for (TVORRelationship* rel : relationships) {
+        if (rel->GetChildEntity() != table) continue;
         for (TVORNamedObject* p : rel->Pairs) {
             auto* pair = static_cast<TVORPair*>(p);
             if (pair->ForeignKeyID == column->ID) fn(rel, pair);
@@ -303,6 +346,30 @@ void ForEachForeignKeyPair(const TVORAttribute* column, Fn fn) {
 }
 
 } // namespace
+
+TVORRelationshipIndexHold::TVORRelationshipIndexHold(const TVORNamedObjectsList& dictionary) {
+    // (made afresh at the first question: an index made before may be out of date)
+    relationshipsByChild.root = nullptr;
+    relationshipsByChild.held = &dictionary;
+}
+
+TVORRelationshipIndexHold::~TVORRelationshipIndexHold() {
+    TRelationshipsByChild& index = relationshipsByChild;
+    index.held = nullptr;
+    index.root = nullptr;
+    index.byChild.clear();
+    index.childOf.clear();
+}
+
+void ForgetIndexedRelationship(const TVORRelationship* relationship) {
+    TRelationshipsByChild& index = relationshipsByChild;
+    if (!index.held || index.root != index.held) return;
+    const auto child = index.childOf.find(relationship);
+    if (child == index.childOf.end()) return;
+    std::vector<TVORRelationship*>& list = index.byChild[child->second];
+    list.erase(std::remove(list.begin(), list.end(), relationship), list.end());
+    index.childOf.erase(child);
+}
 
 bool TVORAttribute::IsForeignKey() const {
     bool found = false;

@@ -100,4 +100,20 @@ public:
     bool LoadContent(const std::string& text) override;
 };
 
+class TVORRelationship;
+
+// While it lives, this thread's index of the dictionary's relationships by child table (through
+// which a column finds its parent columns) is made at most once and follows only the relationships
+// that ForgetIndexedRelationship names: for deleting every object of the dictionary, whose
+// relationships would otherwise make the index again once each.
+class TVORRelationshipIndexHold {
+public:
+    explicit TVORRelationshipIndexHold(const TVORNamedObjectsList& dictionary);
+    ~TVORRelationshipIndexHold();
+    TVORRelationshipIndexHold(const TVORRelationshipIndexHold&) = delete;
+    TVORRelationshipIndexHold& operator=(const TVORRelationshipIndexHold&) = delete;
+};
+// A relationship leaves the dictionary: this thread's index held for it forgets the relationship.
+void ForgetIndexedRelationship(const TVORRelationship* relationship);
+
 } // namespace fw

@@ -11,6 +11,7 @@
 #include "core/model/zProcedure.h"
 #include "core/model/zRelationship.h"
 #include "core/model/zSequence.h"
+#include "core/text/zNamingUtils.h"
 #include "core/text/zStringUtils.h"
 #include "core/model/zSubCategory.h"
 #include "core/model/zTextArea.h"
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -176,6 +178,7 @@ TVORNamedObject* TVORDataDictionary::AddObject(TVORNamedObjectClass cls, bool wi
 
 void TVORDataDictionary::HookObject(TVORNamedObject* obj) {
     obj->OnChange = [this](TVORNamedObject* sender) {
+        NoteChange();
         if (OnObjectChanged) OnObjectChanged(sender);
     };
     obj->OnNameChange = [this](TVORNamedObject* sender) { DoObjectNameChanged(sender); };
@@ -190,6 +193,7 @@ void TVORDataDictionary::HookObject(TVORNamedObject* obj) {
 }
 
 void TVORDataDictionary::DoObjectNameChanged(TVORNamedObject* obj) {
+    NoteChange();
     if (OnObjectNameChanged) OnObjectNameChanged(obj);
     if (!dynamic_cast<TVOREntity*>(obj)) return;
     TVORNamedObjectsList connections;
@@ -204,6 +208,7 @@ void TVORDataDictionary::DoObjectDeleted(TVORNamedObject* obj) {
     TVORDatabaseObjectsList::DoObjectDeleted(obj);
     auto* rel = dynamic_cast<TVORRelationship*>(obj);
     if (!rel) return;
+    ForgetIndexedRelationship(rel);
     rel->OnBeforeDeleteAttribute = [this](TVORNamedObject*, TVORNamedObject* table) {
         if (OnObjectModified) OnObjectModified(table);
     };
@@ -219,6 +224,8 @@ void TVORDataDictionary::Warn(const std::string& text, TVORNamedObject* obj) {
 void TVORDataDictionary::SetDBID(const std::string& id) {
     // The packages of the id before go first, so that a failing load leaves none of them behind.
     Packages.LoadPackages(std::string());
+    // The definition's quotes are part of the qualified names.
+    NoteChange();
     LoadDBMSDefinition(id, DatabaseSettings, DataTypes);
     if (!id.empty()) Packages.LoadPackages(id);
 }
@@ -230,6 +237,9 @@ std::string TVORDataDictionary::GetDBID() const {
 // --- contents -----------------------------------------------------------------------------------
 
 void TVORDataDictionary::DeleteAllObjects() {
+    // Each relationship deleted asks which parents its columns have: the index that answers is made
+    // once for the whole deletion, not once for each relationship.
+    const TVORRelationshipIndexHold hold(*this);
     while (Count() > 0)
         DeleteObject(Items(Count() - 1));
 }
@@ -255,6 +265,7 @@ void TVORDataDictionary::CopyFrom(TVORDataDictionary& other) {
         Add(copy);
     }
     LastID = other.LastID;
+    NoteChange();
 }
 
 // --- DATADICT -----------------------------------------------------------------------------------
@@ -288,9 +299,11 @@ void TVORDataDictionary::LoadFromXML(const std::string& text) {
         RefuseDuplicateIDs(*this);
     } catch (...) {
         Loading = false;
+        NoteChange();
         throw;
     }
     Loading = false;
+    NoteChange();
 }
 
 void TVORDataDictionary::LoadObjects(const std::string& text) {
@@ -419,6 +432,38 @@ void TVORDataDictionary::RelinkRelationships() {
 
 // --- lookups ------------------------------------------------------------------------------------
 
+void TVORDataDictionary::IndexNames() const {
+    names_.clear();
+    names_.reserve(static_cast<size_t>(Count()));
+    for (TVORNamedObject* obj : *this)
+        names_[AnsiUpperCase(NonQuotedQualifiedNameOf(obj))].push_back(obj);
+    indexedAt_ = Changes();
+}
+
+TVORNamedObject* TVORDataDictionary::FindByQualifiedName(const std::string& text) const {
+    const std::string wanted = RemoveQuoteChars(text);
+    const std::string key = AnsiUpperCase(wanted);
+    // The desktop program reads a project from its window's thread and a worker's at once: the
+    // index is made and read under the lock.
+    const std::lock_guard<std::mutex> guard(namesLock_);
+    bool fresh = false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        fresh = attempt > 0 || indexedAt_ != Changes();
+        if (fresh) IndexNames();
+        const auto found = names_.find(key);
+        if (found == names_.end()) break;
+        for (TVORNamedObject* obj : found->second)
+            if (AnsiSameText(NonQuotedQualifiedNameOf(obj), wanted)) return obj;
+        // Renamed since the index was made: made again.
+    }
+    // An index made just now knows every name; an older one may have missed a name written
+    // straight into an object, which the walk finds (and the index is made again next time).
+    if (fresh) return nullptr;
+    TVORNamedObject* obj = TVORDatabaseObjectsList::FindByQualifiedName(text);
+    if (obj) indexedAt_ = ~uint64_t{0};
+    return obj;
+}
+
 TVOREntity* TVORDataDictionary::FindEntity(const std::string& text) const {
     return dynamic_cast<TVOREntity*>(FindByQualifiedName(text));
 }
@@ -546,10 +591,12 @@ void TVORDataDictionary::ResetRestructureState() {
 void TVORDataDictionary::ClearSchemaNames() {
     for (TVORNamedObject* obj : *this)
         if (auto* dbo = dynamic_cast<TVORDatabaseObject*>(obj)) dbo->SchemaName.clear();
+    NoteChange();
 }
 
 void TVORDataDictionary::ChangeNameCase(uint8_t mode) {
     if (mode == 0) return;
+    NoteChange();
     TVORDatabaseObjectsList::ChangeNameCase(mode);
     TVORNamedObjectsList columns, triggers, indexes, constraints;
     GetAttributes(columns);

@@ -26,7 +26,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace fw {
 
@@ -98,6 +101,15 @@ public:
     void LoadFromXML(const std::string& text);
 
     // --- lookups ---
+    // The first object (in the dictionary's order) whose non-quoted qualified name is the text with
+    // its quotes removed, ignoring case; nil when none. It answers through an index of the names,
+    // built when first needed after the dictionary changed: an object added, removed or moved, a
+    // name set through SetName or SetNameTemplate (a table's connections with it), a change an
+    // object reports (DoChange), another DBMS, the names' case or schema names changed by the
+    // dictionary, a load or a copy. A name written straight into an object's fields is found too:
+    // an answer of the index is checked against the object's name now, and a text the index does
+    // not know is looked for in every object.
+    TVORNamedObject* FindByQualifiedName(const std::string& text) const;
     TVOREntity* FindEntity(const std::string& text) const;
     TVORRelationship* FindRelationship(const std::string& text) const;
     TVORDomain* FindDomain(const std::string& name) const;
@@ -159,6 +171,14 @@ private:
     void RepairGroupboxes();
     void RelinkRelationships();
     void Warn(const std::string& text, TVORNamedObject* obj);
+    void IndexNames() const;
+
+    // The index of FindByQualifiedName: the objects by their qualified names folded to upper case,
+    // each in the dictionary's order, as they were at the count of changes indexedAt_.
+    mutable std::unordered_map<std::string, std::vector<TVORNamedObject*>> names_;
+    mutable uint64_t indexedAt_ = ~uint64_t{0};
+    // Held while FindByQualifiedName makes or reads the index (readers on several threads).
+    mutable std::mutex namesLock_;
 };
 
 } // namespace fw

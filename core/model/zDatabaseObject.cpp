@@ -3,11 +3,13 @@
 #include "core/definitions/zDatabaseSettings.h"
 #include "core/definitions/zERDTypes.h"
 #include "core/model/zERDUtils.h"
+#include "core/model/zSelectionOrder.h"
 #include "core/text/zNamingUtils.h"
 #include "core/text/zXMLUtils.h"
 #include "platform/rtl/rtlStrings.h"
 
 #include <map>
+#include <vector>
 
 namespace fw {
 
@@ -295,18 +297,17 @@ TVORNamedObject* TVORDatabaseObjectsList::FindByQualifiedName(const std::string&
 }
 
 void TVORDatabaseObjectsList::SortByQualifiedName() {
-    for (int i = 0; i < Count(); ++i) {
-        int best = i;
-        std::string bestKey = NonQuotedQualifiedNameOf(Items(i));
-        for (int j = i + 1; j < Count(); ++j) {
-            const std::string key = NonQuotedQualifiedNameOf(Items(j));
-            if (AnsiCompareText(key, bestKey) <= 0) {
-                best = j;
-                bestKey = key;
-            }
-        }
-        if (best != i) Exchange(i, best);
-    }
+    // Of equal names the last one found is taken.
+    const std::vector<TVORNamedObject*> items = Objects();
+    std::vector<std::string> keys;
+    keys.reserve(items.size());
+    for (const TVORNamedObject* obj : items)
+        keys.push_back(NonQuotedQualifiedNameOf(obj));
+    const std::vector<size_t> order = SelectionOrder(
+        items.size(), [&](size_t a, size_t b) { return AnsiCompareText(keys[a], keys[b]) < 0; }, true);
+    Clear();
+    for (size_t index : order)
+        Add(items[index]);
 }
 
 void TVORDatabaseObjectsList::GetQualifiedNames(TStringList& names) const {

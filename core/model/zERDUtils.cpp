@@ -7,6 +7,7 @@
 #include "core/model/zIndex.h"
 #include "core/model/zNamedObject.h"
 #include "core/model/zRelationship.h"
+#include "core/model/zSelectionOrder.h"
 #include "core/text/zStringUtils.h"
 #include "platform/rtl/rtlStrings.h"
 
@@ -95,24 +96,28 @@ void SortByDependencies(TVORNamedObjectsList& tables) {
     std::vector<TVORNamedObject*> remaining = input;
     std::unordered_set<const TVORNamedObject*> placed;
     tables.Clear();
+    // Each pass keeps the tables it could not place, in their order, for the next.
+    std::vector<TVORNamedObject*> waiting;
     bool moved = true;
     while (moved) {
         moved = false;
-        size_t pos = 0;
-        while (pos < remaining.size()) {
-            TVORNamedObject* table = remaining[pos];
-            int waiting = 0;
+        waiting.clear();
+        for (TVORNamedObject* table : remaining) {
+            bool ready = true;
             for (const TVORNamedObject* parent : parents[table])
-                if (!placed.count(parent)) ++waiting;
-            if (waiting == 0) {
-                remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(pos));
+                if (!placed.count(parent)) {
+                    ready = false;
+                    break;
+                }
+            if (ready) {
                 tables.Add(table);
                 placed.insert(table);
                 moved = true;
             } else {
-                ++pos;
+                waiting.push_back(table);
             }
         }
+        remaining.swap(waiting);
     }
     for (TVORNamedObject* table : remaining)
         tables.Add(table);
@@ -266,12 +271,12 @@ void CollectObjectsOfClass(const TVORNamedObjectsList& dictionary, const TVORCla
 }
 
 void SortEntitiesByID(TVORNamedObjectsList& list) {
-    for (int i = 0; i < list.Count(); ++i) {
-        int best = i;
-        for (int j = i + 1; j < list.Count(); ++j)
-            if (list[j]->ID <= list[best]->ID) best = j;
-        if (best != i) list.Exchange(i, best);
-    }
+    const std::vector<TVORNamedObject*> items = list.Objects();
+    const std::vector<size_t> order =
+        SelectionOrder(items.size(), [&](size_t a, size_t b) { return items[a]->ID < items[b]->ID; }, true);
+    list.Clear();
+    for (size_t index : order)
+        list.Add(items[index]);
 }
 
 // --- owners and names ---------------------------------------------------------------------------

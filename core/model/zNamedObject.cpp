@@ -1,10 +1,12 @@
 #include "core/model/zNamedObject.h"
 
 #include "core/model/zERDUtils.h"
+#include "core/model/zSelectionOrder.h"
 #include "core/text/zStringUtils.h"
 #include "core/text/zXMLUtils.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <atomic>
 #include <stdexcept>
 
 namespace fw {
@@ -52,6 +54,7 @@ std::string TVORNamedObject::GetName() const {
 
 void TVORNamedObject::SetID(int32_t value) {
     ID = value;
+    NoteChangeToOwner(this);
 }
 
 void TVORNamedObject::AddMessage(uint8_t level, const std::string& text, const TVORMessageEvent& callback) {
@@ -214,7 +217,22 @@ void TVORNamedObject::SetNameTemplate(const std::string& value) {
 
 // --- list ---------------------------------------------------------------------------------------
 
-TVORNamedObjectsList::TVORNamedObjectsList() = default;
+namespace {
+
+// The last stamp handed out to a list (see Changes).
+std::atomic<uint64_t> lastChangeStamp{0};
+
+} // namespace
+
+TVORNamedObjectsList::TVORNamedObjectsList() : changes_(++lastChangeStamp) {}
+
+void TVORNamedObjectsList::NoteChange() {
+    changes_ = ++lastChangeStamp;
+}
+
+void NoteChangeToOwner(const TVORNamedObject* obj) {
+    if (auto* list = obj ? dynamic_cast<TVORNamedObjectsList*>(obj->Owner) : nullptr) list->NoteChange();
+}
 
 void TVORNamedObjectsList::CheckIndex(int index) const {
     if (index < 0 || index >= Count())
@@ -228,17 +246,20 @@ TVORNamedObject* TVORNamedObjectsList::Items(int index) const {
 
 int TVORNamedObjectsList::Add(TVORNamedObject* obj) {
     items_.push_back(obj);
+    NoteChange();
     return Count() - 1;
 }
 
 void TVORNamedObjectsList::Insert(int index, TVORNamedObject* obj) {
     if (index != Count()) CheckIndex(index);
     items_.insert(items_.begin() + index, obj);
+    NoteChange();
 }
 
 void TVORNamedObjectsList::Delete(int index) {
     CheckIndex(index);
     items_.erase(items_.begin() + index);
+    NoteChange();
 }
 
 int TVORNamedObjectsList::Remove(TVORNamedObject* obj) {
@@ -257,6 +278,7 @@ void TVORNamedObjectsList::Exchange(int a, int b) {
     CheckIndex(a);
     CheckIndex(b);
     std::swap(items_[static_cast<size_t>(a)], items_[static_cast<size_t>(b)]);
+    NoteChange();
 }
 
 void TVORNamedObjectsList::Move(int curIndex, int newIndex) {
@@ -266,6 +288,7 @@ void TVORNamedObjectsList::Move(int curIndex, int newIndex) {
     TVORNamedObject* obj = items_[static_cast<size_t>(curIndex)];
     items_.erase(items_.begin() + curIndex);
     items_.insert(items_.begin() + newIndex, obj);
+    NoteChange();
 }
 
 void TVORNamedObjectsList::DoObjectDeleted(TVORNamedObject* obj) {
@@ -443,43 +466,42 @@ std::string TVORNamedObjectsList::SaveObjectsToXML(TVORNamedObjectClass cls, con
 }
 
 void TVORNamedObjectsList::SortByPosition() {
-    for (int i = 0; i < Count(); ++i) {
-        int best = i;
-        for (int j = i + 1; j < Count(); ++j)
-            if (items_[static_cast<size_t>(j)]->PosNR < items_[static_cast<size_t>(best)]->PosNR) best = j;
-        if (best != i) Exchange(i, best);
-    }
+    const std::vector<TVORNamedObject*> items = items_;
+    const std::vector<size_t> order = SelectionOrder(
+        items.size(), [&](size_t a, size_t b) { return items[a]->PosNR < items[b]->PosNR; }, false);
+    for (size_t i = 0; i < order.size(); ++i)
+        items_[i] = items[order[i]];
+    NoteChange();
 }
 
 void TVORNamedObjectsList::SortByID() {
-    for (int i = 0; i < Count(); ++i) {
-        int best = i;
-        for (int j = i + 1; j < Count(); ++j)
-            if (items_[static_cast<size_t>(j)]->ID < items_[static_cast<size_t>(best)]->ID) best = j;
-        if (best != i) Exchange(i, best);
-    }
+    const std::vector<TVORNamedObject*> items = items_;
+    const std::vector<size_t> order = SelectionOrder(
+        items.size(), [&](size_t a, size_t b) { return items[a]->ID < items[b]->ID; }, false);
+    for (size_t i = 0; i < order.size(); ++i)
+        items_[i] = items[order[i]];
+    NoteChange();
 }
 
 void TVORNamedObjectsList::SortByName() {
-    for (int i = 0; i < Count(); ++i) {
-        int best = i;
-        std::string bestName = items_[static_cast<size_t>(i)]->GetName();
-        for (int j = i + 1; j < Count(); ++j) {
-            const std::string name = items_[static_cast<size_t>(j)]->GetName();
-            // Of equal names the last one found is taken.
-            if (AnsiCompareText(name, bestName) <= 0) {
-                best = j;
-                bestName = name;
-            }
-        }
-        if (best != i) Exchange(i, best);
-    }
+    // Of equal names the last one found is taken.
+    const std::vector<TVORNamedObject*> items = items_;
+    std::vector<std::string> names;
+    names.reserve(items.size());
+    for (const TVORNamedObject* obj : items)
+        names.push_back(obj->GetName());
+    const std::vector<size_t> order = SelectionOrder(
+        items.size(), [&](size_t a, size_t b) { return AnsiCompareText(names[a], names[b]) < 0; }, true);
+    for (size_t i = 0; i < order.size(); ++i)
+        items_[i] = items[order[i]];
+    NoteChange();
 }
 
 void TVORNamedObjectsList::FreeAllObjects() {
     while (!items_.empty()) {
         TVORNamedObject* obj = items_.back();
         items_.pop_back();
+        NoteChange();
         delete obj;
     }
 }

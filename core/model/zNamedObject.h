@@ -240,7 +240,15 @@ public:
     // Moves the item at curIndex to newIndex.
     void Move(int curIndex, int newIndex);
     // Empties the list without freeing the objects.
-    void Clear() { items_.clear(); }
+    void Clear() {
+        items_.clear();
+        NoteChange();
+    }
+    // A stamp that every change of the list's items or of their order replaces, unique among all
+    // lists over the process's life (for the indexes kept over a list's items).
+    uint64_t Changes() const { return changes_; }
+    // For a change of an item that the list cannot see (a rename, another ID or link).
+    void NoteChange();
     const std::vector<TVORNamedObject*>& Objects() const { return items_; }
     std::vector<TVORNamedObject*>::const_iterator begin() const { return items_.begin(); }
     std::vector<TVORNamedObject*>::const_iterator end() const { return items_.end(); }
@@ -291,10 +299,13 @@ private:
     void CheckIndex(int index) const;
 
     std::vector<TVORNamedObject*> items_;
+    uint64_t changes_;
 };
 
 // --- free routines ------------------------------------------------------------------------------
 
+// NoteChange of the list that owns the object, when a list does.
+void NoteChangeToOwner(const TVORNamedObject* obj);
 // A new object of the class with the owner (through the class's virtual constructor).
 TVORNamedObject* CreateNamedObject(TVORNamedObjectClass cls, TObject* owner);
 // The first item of the class (or a subclass) at or after the index; nil when none.

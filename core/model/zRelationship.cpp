@@ -41,6 +41,17 @@ void TVORConnection::AssignFrom(TObject* source, bool copyLinks) {
     if (!src || src == this) return;
     ParentID = src->ParentID;
     ChildID = src->ChildID;
+    NoteChangeToOwner(this);
+}
+
+void TVORConnection::SetParentID(int32_t id) {
+    ParentID = id;
+    NoteChangeToOwner(this);
+}
+
+void TVORConnection::SetChildID(int32_t id) {
+    ChildID = id;
+    NoteChangeToOwner(this);
 }
 
 std::string TVORConnection::SaveContent() const {

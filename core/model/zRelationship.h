@@ -27,8 +27,9 @@ public:
     virtual TVORNamedObject* GetParentObject() const;
     virtual TVORNamedObject* GetChildObject() const;
 
-    void SetParentID(int32_t id) { ParentID = id; }
-    void SetChildID(int32_t id) { ChildID = id; }
+    // (the dictionary's indexes learn of the change)
+    void SetParentID(int32_t id);
+    void SetChildID(int32_t id);
 
     bool GetConnectedIDs(int32_t& parentID, int32_t& childID) const override;
     void AssignFrom(TObject* source, bool copyLinks = false) override;

@@ -114,13 +114,27 @@ std::string ExtractFolder(const std::string& path) {
 
 std::string ReadTextFile(const std::string& fileName) {
     if (!FileExists(fileName)) return std::string();
-    TStringList lines;
-    try {
-        lines.LoadFromFile(fileName);
-    } catch (const std::exception&) {
-        return std::string();
+    std::string bytes;
+    if (!ReadFileBytes(fileName, bytes)) return std::string();
+    // The lines of the file, each ended by CR LF (a line break of any form becomes CR LF, and a last
+    // line without one gets it), made in one pass rather than through a list of the lines, which
+    // for a project of thousands of tables held several times the file.
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 32 + 2);
+    size_t start = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n') continue;
+        text.append(bytes, start, i - start);
+        text += "\r\n";
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        start = i + 1;
     }
-    return lines.Text();
+    if (start < bytes.size()) {
+        text.append(bytes, start, std::string::npos);
+        text += "\r\n";
+    }
+    return text;
 }
 
 bool ReadFileBytesOrError(const std::string& fileName, std::string& bytes, int& error) {

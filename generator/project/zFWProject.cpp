@@ -25,6 +25,8 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -95,12 +97,17 @@ void ApplyCustomOrder(const TStringList& order, TVORNamedObjectsList& list) {
 }
 
 // The tables of the dictionary with their non-quoted qualified names, in dictionary order.
-using TNamedTables = std::vector<std::pair<std::string, TVOREntity*>>;
+// The tables of a dictionary with their non-quoted qualified names, in dictionary order, grouped by
+// their names folded to upper case (names that differ in case only share a group).
+using TNamedTables = std::unordered_map<std::string, std::vector<std::pair<std::string, TVOREntity*>>>;
 
 TNamedTables NamedTables(const TVORDataDictionary& dictionary) {
     TNamedTables tables;
     for (TVORNamedObject* obj : dictionary)
-        if (auto* table = dynamic_cast<TVOREntity*>(obj)) tables.emplace_back(NonQuotedQualifiedNameOf(table), table);
+        if (auto* table = dynamic_cast<TVOREntity*>(obj)) {
+            std::string name = NonQuotedQualifiedNameOf(table);
+            tables[AnsiUpperCase(name)].emplace_back(std::move(name), table);
+        }
     return tables;
 }
 
@@ -115,9 +122,11 @@ std::vector<TVORAttribute*> ColumnsNamedBy(const TNamedTables& tables, const TFW
     if (!generator) return columns;
     const std::string tableName = RemoveQuoteChars(generator->QualifiedEntityName);
     const std::string& columnName = generator->AttributeName;
+    const auto group = tables.find(AnsiUpperCase(tableName));
+    if (group == tables.end()) return columns;
     for (const bool exactTable : {true, false}) {
-        for (const auto& [name, table] : tables) {
-            if (exactTable ? name != tableName : name == tableName || !AnsiSameText(name, tableName)) continue;
+        for (const auto& [name, table] : group->second) {
+            if (exactTable ? name != tableName : name == tableName) continue;
             for (const bool exactColumn : {true, false}) {
                 if (exact != (exactTable && exactColumn)) continue;
                 for (TVORNamedObject* column : table->Attributes) {
@@ -319,9 +328,10 @@ void TFWProject::ReadContent(const std::string& text, bool converted) {
             ~TRestore() { dictionary.OnObjectLoaded = std::move(saved); }
         } restore{*DataDictionary, saved};
         DataDictionary->LoadFromXML(ReadOwnElementRaw("DATADICT", content, std::string()));
+        // (a dropped object is known by its address alone: it is freed)
+        const std::unordered_set<const TVORNamedObject*> kept(DataDictionary->begin(), DataDictionary->end());
         for (const TRead& r : read)
-            if (DataDictionary->IndexOf(r.Object) < 0 || r.Object->SaveContent() != r.Content)
-                LoadAdjustments.push_back(r.Name);
+            if (!kept.count(r.Object) || r.Object->SaveContent() != r.Content) LoadAdjustments.push_back(r.Name);
     }
     DBParams->SetValue("DBID", DataDictionary->GetDBID());
 

@@ -534,6 +534,7 @@ bool TFWGenerationRun::Execute(int mode) {
     projectFolder_ = project_.FileName.empty() ? std::string() : ExtractFilePath(project_.FileName);
 
     tables_ = std::make_unique<TVORNamedObjectsList>();
+    estimate_ = TEstimateBasis();
     disabledTriggers_ = std::make_unique<TVORNamedObjectsList>();
     connection_ = CreateDBConnection(definition->DriverName);
     project_.GetGenerationOrder(*tables_);
@@ -1095,35 +1096,60 @@ int64_t TFWGenerationRun::EstimateTimeLeft(TVOREntity* table, int64_t rowsDone) 
     const int columns = table->Attributes.Count();
     table->ExtendedProperties.SetValue("ep_EstimatedTimePerField", FloatToStr(columns > 0 ? perRow / columns : perRow));
     int64_t left = static_cast<int64_t>(std::llround(perRow * static_cast<double>(RowsToGenerate(table) - n)));
-    int index = -1;
-    for (int i = 0; i < tables_->Count(); ++i)
-        if ((*tables_)[i] == table) index = i;
+
+    TEstimateBasis& b = estimate_;
+    if (!b.found) {
+        b.found = true;
+        const int count = tables_->Count();
+        b.fixedFrom.assign(static_cast<size_t>(count) + 1, 0);
+        for (int i = count - 1; i >= 0; --i) {
+            int64_t fixed = 0;
+            if (auto* t = dynamic_cast<TVOREntity*>((*tables_)[i])) {
+                b.positionsOfRows[RowsToGenerate(t)].push_back(i);
+                fixed += 100;
+                for (TVORNamedObject* obj : t->Attributes) {
+                    auto* column = dynamic_cast<TVORAttribute*>(obj);
+                    const uint8_t group = column && column->DataType ? column->DataType->GetTypeGroup() : 0;
+                    if (group == tgExactNumeric) fixed -= 4;
+                    if (group == tgBinary) fixed += 100;
+                }
+            }
+            b.fixedFrom[static_cast<size_t>(i)] = b.fixedFrom[static_cast<size_t>(i) + 1] + fixed;
+            // (the last position of each table counts, as the walk from the end finds it first)
+            if (!b.position.emplace((*tables_)[i], i).second) b.listedTwice = true;
+        }
+        for (auto& entry : b.positionsOfRows)
+            std::reverse(entry.second.begin(), entry.second.end());
+    }
+    const auto at = b.position.find(table);
+    const int index = at == b.position.end() ? -1 : at->second;
+
+    // The average time a row of the tables before this one (each without a figure gets "0"), summed
+    // in their order.
     double e = perRow;
     if (index > 0) {
-        double sum = 0;
-        for (int i = 0; i < index; ++i) {
-            auto* t = dynamic_cast<TVOREntity*>((*tables_)[i]);
+        if (b.listedTwice || index < b.summedUpTo) {
+            b.summedUpTo = 0;
+            b.sum = 0;
+        }
+        for (; b.summedUpTo < index; ++b.summedUpTo) {
+            auto* t = dynamic_cast<TVOREntity*>((*tables_)[b.summedUpTo]);
             std::string v = t->ExtendedProperties.GetValue("ep_EstimatedTimePerRecord");
             if (v.empty()) {
                 v = "0";
                 t->ExtendedProperties.SetValue("ep_EstimatedTimePerRecord", v);
             }
-            sum += StrToFloatDef(v, 0);
+            b.sum += StrToFloatDef(v, 0);
         }
-        e = sum / index + 1;
+        e = b.sum / index + 1;
     }
-    for (int i = index + 1; i < tables_->Count(); ++i) {
-        auto* t = dynamic_cast<TVOREntity*>((*tables_)[i]);
-        if (!t) continue;
-        left += std::llround(e * static_cast<double>(RowsToGenerate(t))) + 100;
-        for (TVORNamedObject* obj : t->Attributes) {
-            auto* column = dynamic_cast<TVORAttribute*>(obj);
-            const uint8_t group = column && column->DataType ? column->DataType->GetTypeGroup() : 0;
-            if (group == tgExactNumeric) left -= 4;
-            if (group == tgBinary) left += 100;
-        }
+    // The tables after this one: their rows at that average, their fixed parts.
+    for (const auto& [rows, positions] : b.positionsOfRows) {
+        const auto after = std::upper_bound(positions.begin(), positions.end(), index);
+        const int64_t tables = positions.end() - after;
+        if (tables > 0) left += tables * std::llround(e * static_cast<double>(rows));
     }
-    return left;
+    return left + b.fixedFrom[static_cast<size_t>(index + 1)];
 }
 
 // --- the project's side -------------------------------------------------------------------------------

@@ -69,6 +69,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace fw {
@@ -319,6 +320,22 @@ private:
     };
     std::vector<Piece> pieces_;
     TVariant value_; // the value of a parameter being written
+    // What the estimate of the time left reads of the tables of the run, which do not change while
+    // it goes, found at the first estimate: each table's position (the last where it is listed),
+    // its row count and what its rows and columns add to the estimate of a table before it, those
+    // sums from each position to the end, and each row count with the positions of its tables; then
+    // the sum of the time a row of the tables before the current one, made up as the run moves on.
+    // A run that lists a table twice reads the figures of its tables every time.
+    struct TEstimateBasis {
+        bool found = false;
+        bool listedTwice = false;
+        std::unordered_map<const TVORNamedObject*, int> position;
+        std::vector<int64_t> fixedFrom;                      // [i]: the sum over positions i .. end
+        std::map<int64_t, std::vector<int>> positionsOfRows; // row count -> its tables' positions
+        int summedUpTo = 0;                                  // tables before this position are summed
+        double sum = 0;
+    };
+    TEstimateBasis estimate_;
 
     // the SQL file, and the bytes not yet handed to it
     std::unique_ptr<TAtomicFile> file_;

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace fw {
 
@@ -232,8 +233,30 @@ void TFWRowFiller::Free() {
 
 namespace {
 
-// The column that a parent field (8) or a "Value from table" (10) reads, in the project's own model.
-TVORAttribute* FindSourceColumn(TFWProject& project, const TFWAttributeGenerator* g) {
+// The tables of the project's model by their names, for the source columns of parent fields (8)
+// and "Value from table" (10): each table under its non-quoted qualified name and under its name,
+// folded to upper case, in dictionary order.
+using TTablesByName = std::unordered_map<std::string, std::vector<TVOREntity*>>;
+
+TTablesByName TablesByName(TFWProject& project) {
+    TTablesByName byName;
+    if (!project.DataDictionary) return byName;
+    TVORNamedObjectsList tables;
+    project.DataDictionary->GetEntities(tables);
+    for (TVORNamedObject* obj : tables) {
+        auto* t = dynamic_cast<TVOREntity*>(obj);
+        if (!t) continue;
+        const std::string qualified = AnsiUpperCase(t->GetNonQuotedQualifiedName());
+        const std::string name = AnsiUpperCase(t->GetName());
+        byName[qualified].push_back(t);
+        if (name != qualified) byName[name].push_back(t);
+    }
+    return byName;
+}
+
+// The column that a parent field or a "Value from table" reads: of the tables of that qualified name
+// or name, the first in dictionary order with a column of that name.
+TVORAttribute* FindSourceColumn(const TTablesByName& tables, const TFWAttributeGenerator* g) {
     std::string tableName, columnName;
     if (g->FillType == fillParentField) {
         tableName = ParentTableOf(g);
@@ -245,17 +268,11 @@ TVORAttribute* FindSourceColumn(TFWProject& project, const TFWAttributeGenerator
     } else {
         return nullptr;
     }
-    if (!project.DataDictionary) return nullptr;
-    TVORNamedObjectsList tables;
-    project.DataDictionary->GetEntities(tables);
-    for (int i = 0; i < tables.Count(); ++i) {
-        auto* t = dynamic_cast<TVOREntity*>(tables[i]);
-        if (!t) continue;
-        if (!AnsiSameText(t->GetNonQuotedQualifiedName(), tableName) && !AnsiSameText(t->GetName(), tableName))
-            continue;
+    const auto found = tables.find(AnsiUpperCase(tableName));
+    if (found == tables.end()) return nullptr;
+    for (TVOREntity* t : found->second)
         for (TVORNamedObject* obj : t->Attributes)
             if (AnsiSameText(obj->GetName(), columnName)) return dynamic_cast<TVORAttribute*>(obj);
-    }
     return nullptr;
 }
 
@@ -311,9 +328,11 @@ void TFWRowFiller::Prepare(TVOREntity* table, TDBConnection* connection, int mod
     mode_ = mode;
     dbid_ = project_.DataDictionary ? project_.DataDictionary->GetDBID() : std::string();
 
-    // Source columns of the project whose values other tables read (modes 2 and 3).
-    std::vector<TVORAttribute*> listA, listB;
-    if (mode == RunModeSQLFile || mode == RunModePreview) {
+    // Source columns of the project whose values other tables read (modes 2 and 3), found once for
+    // the run.
+    if ((mode == RunModeSQLFile || mode == RunModePreview) && !sourcesFound_) {
+        sourcesFound_ = true;
+        const TTablesByName byName = TablesByName(project_);
         TVORNamedObjectsList visible;
         project_.GetVisibleTables(visible);
         for (int i = 0; i < visible.Count(); ++i) {
@@ -323,13 +342,14 @@ void TFWRowFiller::Prepare(TVOREntity* table, TDBConnection* connection, int mod
                 auto* col = dynamic_cast<TVORAttribute*>(obj);
                 auto* g = col ? dynamic_cast<TFWAttributeGenerator*>(col->Data) : nullptr;
                 if (!g || (g->FillType != fillParentField && g->FillType != fillValueFromTable)) continue;
-                if (TVORAttribute* src = FindSourceColumn(project_, g)) {
-                    listA.push_back(col);
-                    listB.push_back(src);
+                if (TVORAttribute* src = FindSourceColumn(byName, g)) {
+                    sourceOf_[col] = src;
+                    recordedSources_.insert(src);
                 }
             }
         }
     }
+    const bool readsSources = mode == RunModeSQLFile || mode == RunModePreview;
 
     for (TVORNamedObject* obj : table->Attributes) {
         TFWColumnState c;
@@ -349,11 +369,12 @@ void TFWRowFiller::Prepare(TVOREntity* table, TDBConnection* connection, int mod
         }
         if (c.Column && c.Column->DataType && IsDatabaseSource(c.FillType))
             c.TypeGroup = c.Column->DataType->GetTypeGroup();
-        for (TVORAttribute* src : listB)
-            if (src == c.Column) c.RecordsValues = true;
+        if (readsSources && c.Column) {
+            c.RecordsValues = recordedSources_.count(c.Column) > 0;
+            const auto source = sourceOf_.find(c.Column);
+            if (source != sourceOf_.end()) c.SourceColumn = source->second;
+        }
         if (c.RecordsValues) sources_.ClearRecorded(c.Column);
-        for (size_t k = 0; k < listA.size(); ++k)
-            if (listA[k] == c.Column) c.SourceColumn = listB[k];
         Columns.push_back(std::move(c));
     }
     for (size_t i = 0; i < Columns.size(); ++i)

@@ -33,6 +33,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace fw {
@@ -243,6 +245,11 @@ private:
 
     TFWProject& project_;
     TFWRunSources& sources_;
+    // Found at the first table of a run into a SQL file or a preview and kept for the run: the
+    // column that each column of a parent field or "Value from table" reads, and the columns read so.
+    bool sourcesFound_ = false;
+    std::unordered_map<const TVORAttribute*, TVORAttribute*> sourceOf_;
+    std::unordered_set<const TVORAttribute*> recordedSources_;
     TVOREntity* table_ = nullptr;
     TDBConnection* connection_ = nullptr;
     TDBQuery* insert_ = nullptr;

@@ -24,7 +24,9 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <unordered_set>
 #include <vector>
 
 namespace fw {
@@ -98,10 +100,34 @@ std::vector<std::string> PickListLines(const std::string& text) {
     return std::vector<std::string>(lines.begin(), lines.end());
 }
 
+// The lists of the project that the checks of every table of one validation read: found when first
+// needed and kept for the validation.
+class TValidationLists {
+public:
+    explicit TValidationLists(TFWProject& project) : project_(project) {}
+    bool Emptied(const TVORNamedObject* table) { return Of(emptied_, &TFWProject::GetTablesToEmpty).count(table) > 0; }
+    bool InRun(const TVORNamedObject* table) { return Of(run_, &TFWProject::GetGenerationOrder).count(table) > 0; }
+
+private:
+    using TSet = std::unordered_set<const TVORNamedObject*>;
+    const TSet& Of(std::optional<TSet>& set, void (TFWProject::*get)(TVORNamedObjectsList&)) {
+        if (!set) {
+            TVORNamedObjectsList list;
+            (project_.*get)(list);
+            set.emplace(list.begin(), list.end());
+        }
+        return *set;
+    }
+
+    TFWProject& project_;
+    std::optional<TSet> emptied_, run_;
+};
+
 class TTableValidator {
 public:
-    TTableValidator(TFWProject& project, TVOREntity* table, TDBConnection* connection, int mode)
-        : project_(project), table_(table), connection_(connection), mode_(mode) {}
+    TTableValidator(TFWProject& project, TVOREntity* table, TDBConnection* connection, int mode,
+                    TValidationLists& lists)
+        : project_(project), table_(table), connection_(connection), mode_(mode), lists_(lists) {}
 
     void Run() {
         CheckRowsToGenerate();
@@ -320,9 +346,7 @@ private:
         if (!NumberedByDatabase(key) || (keyGenerator && keyGenerator->FillType != fillNone)) return;
         TVOREntity* parent = key->GetTable();
         const std::string keyName = parent->GetName() + "." + key->GetName();
-        TVORNamedObjectsList emptied;
-        project_.GetTablesToEmpty(emptied);
-        if (emptied.IndexOf(parent) >= 0 || !HoldsRows(parent)) {
+        if (lists_.Emptied(parent) || !HoldsRows(parent)) {
             if (column->IsNotNull())
                 Error(Format("Parent field \"%s\" is numbered by the database, so a SQL file has no values of it, "
                              "and no rows of table \"%s\" are left to take them from: this field may not be NULL.",
@@ -336,9 +360,7 @@ private:
                         column);
             return;
         }
-        TVORNamedObjectsList run;
-        project_.GetGenerationOrder(run);
-        if (run.IndexOf(parent) >= 0)
+        if (lists_.InRun(parent))
             Warning(Format("Parent field \"%s\" is numbered by the database, so a SQL file has no values of it: this "
                            "field will refer only to rows already in table \"%s\", never to the rows the file "
                            "inserts.",
@@ -430,6 +452,7 @@ private:
     TVOREntity* table_;
     TDBConnection* connection_;
     int mode_;
+    TValidationLists& lists_;
     int64_t rows_ = 0;
 };
 
@@ -488,10 +511,20 @@ bool CheckProjectFormulas(TFWProject& project, TVOREntity* table) {
     return project.ErrorCount == before;
 }
 
-bool ValidateProjectTable(TFWProject& project, TVOREntity* table, TDBConnection* connection, int mode) {
+namespace {
+
+bool ValidateTableWith(TFWProject& project, TVOREntity* table, TDBConnection* connection, int mode,
+                       TValidationLists& lists) {
     const int before = project.ErrorCount;
-    if (table) TTableValidator(project, table, connection, mode).Run();
+    if (table) TTableValidator(project, table, connection, mode, lists).Run();
     return project.ErrorCount == before;
+}
+
+} // namespace
+
+bool ValidateProjectTable(TFWProject& project, TVOREntity* table, TDBConnection* connection, int mode) {
+    TValidationLists lists(project);
+    return ValidateTableWith(project, table, connection, mode, lists);
 }
 
 bool ValidateProjectTables(TFWProject& project, const TVORNamedObjectsList& tables, int mode) {
@@ -527,12 +560,13 @@ bool ValidateProjectTables(TFWProject& project, const TVORNamedObjectsList& tabl
         if (connected) connection->Disconnect();
         connected = false;
     };
+    TValidationLists lists(project);
     try {
         for (int i = tables.Count() - 1; i >= 0; --i) {
             auto* table = dynamic_cast<TVOREntity*>(tables[i]);
             if (!table) continue;
             if (project.OnValidateTable) project.OnValidateTable(table);
-            ValidateProjectTable(project, table, connection.get(), mode);
+            ValidateTableWith(project, table, connection.get(), mode, lists);
         }
     } catch (...) {
         try {

@@ -13,6 +13,7 @@
 #include "core/model/zSequence.h"
 #include "core/model/zTrigger.h"
 #include "core/model/zView.h"
+#include "core/text/zNamingUtils.h"
 #include "core/text/zStringUtils.h"
 #include "platform/oracle/oraServer.h"
 #include "platform/rtl/rtlStrings.h"
@@ -20,6 +21,7 @@
 #include <cctype>
 #include <exception>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace fw {
 
@@ -350,20 +352,41 @@ void TOracleConnection::GetCatalogSQL(int kind, std::string& sql) {
 
 // --- the whole-schema passes -----------------------------------------------------------------------
 
+namespace {
+
+// The tables of a dictionary by their non-quoted qualified names (ignoring case), the first of each
+// name in ID order: found once for a pass over the catalogue's rows.
+class TTablesByName {
+public:
+    explicit TTablesByName(const TVORDataDictionary& dictionary) {
+        TVORNamedObjectsList tables;
+        dictionary.GetEntities(tables);
+        for (TVORNamedObject* obj : tables)
+            byName_.emplace(AnsiUpperCase(NonQuotedQualifiedNameOf(obj)), static_cast<TVOREntity*>(obj));
+    }
+    TVOREntity* Find(const std::string& text) const {
+        const auto found = byName_.find(AnsiUpperCase(RemoveQuoteChars(text)));
+        return found == byName_.end() ? nullptr : found->second;
+    }
+
+private:
+    std::unordered_map<std::string, TVOREntity*> byName_;
+};
+
+} // namespace
+
 void TOracleConnection::ForEachTableRow(TVORDataDictionary* dictionary, const std::string& sql,
                                         const std::string& perTable, const std::string& overall,
                                         const std::function<void(TDBQuery& query, TVOREntity* table)>& handle) {
     try {
         std::unique_ptr<TDBQuery> query = CreateQuery();
-        TVORDatabaseObjectsList tables;
-        dictionary->GetEntities(tables);
+        const TTablesByName tables(*dictionary);
         query->SetSQLText(sql);
         query->Open();
         for (query->First(); !query->Eof(); query->Next()) {
             const std::string name = Text(*query, "RE_TABLENAME");
             const std::string schema = Trim(Text(*query, "RE_SCHEMANAME"));
-            auto* table =
-                dynamic_cast<TVOREntity*>(tables.FindByQualifiedName(schema.empty() ? name : schema + "." + name));
+            TVOREntity* table = tables.Find(schema.empty() ? name : schema + "." + name);
             if (!table) continue;
             if (perTable.empty()) {
                 handle(*query, table);
@@ -566,16 +589,14 @@ void TOracleConnection::ReadTableOptions(TVORDataDictionary* dictionary) {
     sql += " ORDER BY TABLE_NAME, OWNER ASC";
     try {
         std::unique_ptr<TDBQuery> query = CreateQuery();
-        TVORDatabaseObjectsList tables;
-        dictionary->GetEntities(tables);
+        const TTablesByName tables(*dictionary);
         query->SetSQLText(WithSchemaName(sql));
         query->Open();
         for (query->First(); !query->Eof(); query->Next()) {
             TDBQuery& q = *query;
             const std::string name = Text(q, "TABLE_NAME");
             const std::string owner = Trim(Text(q, "OWNER"));
-            auto* table =
-                dynamic_cast<TVOREntity*>(tables.FindByQualifiedName(owner.empty() ? name : owner + "." + name));
+            TVOREntity* table = tables.Find(owner.empty() ? name : owner + "." + name);
             if (!table) continue;
             std::vector<std::string> lines;
             const std::string cluster = Text(q, "CLUSTER_NAME");

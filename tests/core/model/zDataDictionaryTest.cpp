@@ -20,9 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <latch>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace fw;
@@ -464,6 +467,79 @@ TEST_F(FullDictionary, FindsObjectsByName) {
     EXPECT_EQ(dict.FindRelationship("Customer"), nullptr);
     EXPECT_EQ(dict.FindDomain("d_amount")->ID, 2);
     EXPECT_EQ(dict.FindDomain("Customer"), nullptr);
+}
+
+// The lookup by qualified name answers through an index: it follows objects added, removed,
+// renamed and given another schema, also when a name is written straight into an object.
+TEST_F(FullDictionary, FindsObjectsByNameAfterEveryChange) {
+    TVOREntity* customer = dict.FindEntity("Customer");
+    TVOREntity* orderHead = dict.FindEntity("OrderHead");
+    ASSERT_NE(customer, nullptr);
+    ASSERT_NE(orderHead, nullptr);
+    TVORRelationship* relationship = dict.FindRelationship("R_Customer_OrderHead");
+    ASSERT_NE(relationship, nullptr);
+
+    auto* extra = static_cast<TVOREntity*>(dict.AddObject(ClassOf<TVOREntity>(), true));
+    extra->SetName("Extra");
+    EXPECT_EQ(dict.FindEntity("EXTRA"), extra);
+
+    customer->SetName("Client");
+    EXPECT_EQ(dict.FindEntity("Customer"), nullptr);
+    EXPECT_EQ(dict.FindEntity("client"), customer);
+
+    // another schema, written straight into the field
+    customer->SchemaName = "SHOP";
+    EXPECT_EQ(dict.FindEntity("SHOP.Client"), customer);
+    EXPECT_EQ(dict.FindEntity("Client"), nullptr);
+    customer->SchemaName.clear();
+    EXPECT_EQ(dict.FindEntity("Client"), customer);
+    EXPECT_EQ(dict.FindEntity("SHOP.Client"), nullptr);
+
+    // a name written straight into the field
+    orderHead->Name = "Head";
+    EXPECT_EQ(dict.FindEntity("Head"), orderHead);
+    EXPECT_EQ(dict.FindEntity("OrderHead"), nullptr);
+
+    // of two tables of one name, the first in the dictionary's order
+    extra->SetName("Client");
+    EXPECT_EQ(dict.FindEntity("Client"), customer);
+    dict.Move(dict.IndexOf(extra), 0);
+    EXPECT_EQ(dict.FindEntity("Client"), extra);
+
+    dict.DeleteObject(extra);
+    EXPECT_EQ(dict.FindEntity("Client"), customer);
+    dict.ClearSchemaNames();
+    EXPECT_EQ(dict.FindEntity("Extra"), nullptr);
+    // (a relationship named from its tables' names follows their renames)
+    EXPECT_EQ(dict.FindRelationship(relationship->GetName()), relationship);
+}
+
+// The desktop program reads a project from its window's thread and a worker's at once: lookups on
+// several threads, each right after a change, all find their objects (the index is made once, under
+// a lock, not by every thread at the same time into the same map).
+TEST_F(FullDictionary, FindsObjectsByNameFromSeveralThreadsAtOnce) {
+    std::vector<TVOREntity*> tables;
+    for (int i = 0; i < 400; ++i) {
+        auto* table = static_cast<TVOREntity*>(dict.AddObject(ClassOf<TVOREntity>(), true));
+        table->SetName("T" + std::to_string(i));
+        tables.push_back(table);
+    }
+    constexpr int threads = 4;
+    for (int round = 0; round < 20; ++round) {
+        dict.NoteChange();
+        std::latch start(threads);
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> readers;
+        for (int t = 0; t < threads; ++t)
+            readers.emplace_back([&, t] {
+                start.arrive_and_wait();
+                for (size_t i = static_cast<size_t>(t); i < tables.size(); i += 7)
+                    if (dict.FindEntity("t" + std::to_string(i)) != tables[i]) ++wrong;
+            });
+        for (std::thread& reader : readers)
+            reader.join();
+        ASSERT_EQ(wrong.load(), 0) << "round " << round;
+    }
 }
 
 TEST_F(FullDictionary, FindsTheCounterpartOfAnObjectOfAnotherDictionary) {

@@ -1,5 +1,6 @@
 #include "core/model/zNamedObject.h"
 
+#include "core/model/zERDUtils.h"
 #include "core/model/zRelationship.h"
 #include "core/text/zXMLUtils.h"
 #include "platform/rtl/rtlStrings.h"
@@ -411,6 +412,58 @@ TEST(NamedObjectsList, Sorting) {
     EXPECT_EQ(list[1], b);
     EXPECT_EQ(list[2], a);
     EXPECT_EQ(list[3], d);
+}
+
+// The sorts give the order of the selection sort by exchanges that they replace, also among equal
+// keys: the former sort is the reference, on lists of many equal keys.
+TEST(NamedObjectsList, SortsKeepTheOrderOfTheSelectionSort) {
+    // The former sort: for each position, the best remaining item (of equal keys the first found,
+    // or with lastOfEqual the last found) exchanged into it.
+    const auto reference = [](std::vector<TVORNamedObject*> items, auto less, bool lastOfEqual) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            size_t best = i;
+            for (size_t j = i + 1; j < items.size(); ++j)
+                if (less(items[j], items[best]) || (lastOfEqual && !less(items[best], items[j]))) best = j;
+            std::swap(items[i], items[best]);
+        }
+        return items;
+    };
+    const auto byID = [](const TVORNamedObject* a, const TVORNamedObject* b) { return a->ID < b->ID; };
+    const auto byPosition = [](const TVORNamedObject* a, const TVORNamedObject* b) { return a->PosNR < b->PosNR; };
+    const auto byName = [](const TVORNamedObject* a, const TVORNamedObject* b) {
+        return AnsiCompareText(a->Name, b->Name) < 0;
+    };
+    const char* const names[] = {"a", "B", "b", "A", "c", "\xe9", "\xc9", "ab"};
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    for (int round = 0; round < 60; ++round) {
+        OwningList list;
+        const int count = static_cast<int>(next(40));
+        const uint32_t spread = 1 + next(8);
+        for (int i = 0; i < count; ++i) {
+            TVORNamedObject* obj = list.AddNamed(names[next(8)], static_cast<int32_t>(next(spread)));
+            obj->PosNR = static_cast<int32_t>(next(spread));
+        }
+        const std::vector<TVORNamedObject*> before(list.begin(), list.end());
+        const auto order = [&list] { return std::vector<TVORNamedObject*>(list.begin(), list.end()); };
+
+        list.SortByID();
+        EXPECT_EQ(order(), reference(before, byID, false)) << "SortByID, round " << round;
+        list.SortByPosition();
+        EXPECT_EQ(order(), reference(reference(before, byID, false), byPosition, false)) << "SortByPosition";
+        const std::vector<TVORNamedObject*> sorted = order();
+        list.SortByName();
+        EXPECT_EQ(order(), reference(sorted, byName, true)) << "SortByName, round " << round;
+        TVORNamedObjectsList byEntityID;
+        for (TVORNamedObject* obj : before)
+            byEntityID.Add(obj);
+        SortEntitiesByID(byEntityID);
+        EXPECT_EQ(std::vector<TVORNamedObject*>(byEntityID.begin(), byEntityID.end()), reference(before, byID, true))
+            << "SortEntitiesByID, round " << round;
+    }
 }
 
 TEST(NamedObjectsList, ClassesAndFactories) {
