@@ -19,6 +19,7 @@
 //
 // Usage: fw_bench_desktop [N ...]   (250 500 1000 2000 4000 by default)
 #include "bench/benchSupport.h"
+#include "bench/desktopBenchSupport.h"
 #include "bench/generationProject.h"
 #include "core/model/zDataDictionary.h"
 #include "core/model/zEntity.h"
@@ -31,9 +32,6 @@
 #include "gui/framework/zServices.h"
 #include "gui/windows/frmFWProject.h"
 #include "platform/oracle/oraClient.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -50,24 +48,6 @@ namespace {
 
 using namespace fwbench;
 using Clock = std::chrono::steady_clock;
-
-// Answers No to every question and cancels every dialog.
-class TAnswerNo : public fw::TDesktopServices {
-public:
-    int ShowDialog(const QString&, const QString&, const QString&, int) override { return fw::mrNo; }
-    bool OpenFileDialog(fw::TFileDialogRequest&) override { return false; }
-    bool SaveFileDialog(fw::TFileDialogRequest&) override { return false; }
-    bool BrowseForFolder(const QString&, const QString&, QString&) override { return false; }
-    bool ChooseColor(fw::TColor&) override { return false; }
-    bool ChooseFont(fw::TFontInfo&) override { return false; }
-    bool OpenURL(const QString&) override { return false; }
-    bool ShowHelp(const QString&) override { return false; }
-};
-
-[[noreturn]] void Fail(const std::string& message) {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    std::exit(1);
-}
 
 const char* const kSteps[] = {"setup", "load file", "open", "select table", "select column", "preview", "check", "save"};
 constexpr int kStepCount = int(sizeof(kSteps) / sizeof(kSteps[0]));
@@ -198,18 +178,8 @@ int main(int argc, char** argv) {
         if (const int n = std::atoi(argv[i]); n > 0) sizes.push_back(n);
     if (sizes.empty()) sizes = {250, 500, 1000, 2000, 4000};
     namespace fs = std::filesystem;
-    std::string tmpl = (fs::temp_directory_path() / "fwbench-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) return 1;
-    const std::string dir = tmpl + "/";
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-        const std::string folder = dir + name;
-        fs::create_directories(folder);
-        ::setenv(name, folder.c_str(), 1);
-    }
-    const std::string runtime = dir + "runtime";
-    ::mkdir(runtime.c_str(), 0700);
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const std::string dir = MakePrivateHome();
+    if (dir.empty()) return 1;
     fw::TFWApplication app(argc, argv);
     fw::InitProductGlobals();
     fw::SetDefinitionsFolder(FW_DEFINITIONS_DIR);

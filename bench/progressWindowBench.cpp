@@ -15,6 +15,7 @@
 // Usage: fw_bench_progress_window [rows] [rounds]   (2,800,000 rows and 5 rounds by default, about
 // half a minute in all)
 #include "bench/benchSupport.h"
+#include "bench/desktopBenchSupport.h"
 #include "bench/generationProject.h"
 #include "console/CRT.h"
 #include "console/zFWConsole.h"
@@ -25,7 +26,6 @@
 #include "platform/console/consoleTerminal.h"
 
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,20 +41,6 @@
 namespace {
 
 using namespace fwbench;
-
-// Answers No to every question (the window's "open the generated SQL file now?") and cancels
-// every other dialog.
-class TAnswerNo : public fw::TDesktopServices {
-public:
-    int ShowDialog(const QString&, const QString&, const QString&, int) override { return fw::mrNo; }
-    bool OpenFileDialog(fw::TFileDialogRequest&) override { return false; }
-    bool SaveFileDialog(fw::TFileDialogRequest&) override { return false; }
-    bool BrowseForFolder(const QString&, const QString&, QString&) override { return false; }
-    bool ChooseColor(fw::TColor&) override { return false; }
-    bool ChooseFont(fw::TFontInfo&) override { return false; }
-    bool OpenURL(const QString&) override { return false; }
-    bool ShowHelp(const QString&) override { return false; }
-};
 
 // The wall-clock seconds of a run and the processor seconds of the whole process meanwhile (the
 // window's thread included); for the window also the processor seconds of its own thread and the
@@ -86,11 +72,6 @@ private:
     std::chrono::steady_clock::time_point wall_ = std::chrono::steady_clock::now();
     double cpu_ = CpuSeconds();
 };
-
-[[noreturn]] void Fail(const std::string& message) {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    std::exit(1);
-}
 
 // A fresh server with the tables in the folder, and the project saved there as "bench.fwp".
 std::string PrepareRun(const std::string& folder, const Counts& counts) {
@@ -165,18 +146,8 @@ int main(int argc, char** argv) {
     const int rows = argc > 1 ? std::atoi(argv[1]) : 2800000;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     namespace fs = std::filesystem;
-    std::string tmpl = (fs::temp_directory_path() / "fwbench-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) return 1;
-    const std::string dir = tmpl + "/";
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-        const std::string folder = dir + name;
-        fs::create_directories(folder);
-        ::setenv(name, folder.c_str(), 1);
-    }
-    const std::string runtime = dir + "runtime";
-    ::mkdir(runtime.c_str(), 0700);
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const std::string dir = MakePrivateHome();
+    if (dir.empty()) return 1;
     // fw's progress lines as a pipe would take them, dropped
     fw::InstallConsoleDevice(std::make_shared<fw::TTerminalConsole>([](const std::string&) {}, false));
     fw::TFWApplication app(argc, argv);

@@ -164,6 +164,49 @@ std::string QueryValue(const std::string& sql) {
     return value;
 }
 
+// The state of the trigger ITEMS_STAMP that StampedItemsScript makes.
+const std::string kStampTriggerStatus =
+    "SELECT STATUS AS V FROM ALL_TRIGGERS WHERE OWNER = 'SAMPLE' AND TRIGGER_NAME = 'ITEMS_STAMP'";
+
+// A table ITEMS of the columns, with a trigger ITEMS_STAMP that stamps every row it gets.
+std::string StampedItemsScript(const std::string& columns) {
+    const std::string trigger = "CREATE OR REPLACE TRIGGER ITEMS_STAMP\n"
+                                "BEFORE INSERT ON ITEMS FOR EACH ROW\n"
+                                "BEGIN\n"
+                                "  :NEW.STAMP := 1;\n"
+                                "END;\n"
+                                "/\n";
+    return "CREATE TABLE ITEMS (" + columns + ");\n" + trigger;
+}
+
+// The table's ID numbered from the seed up.
+void NumberIds(TFWProject& project, const char* table, int32_t seed) {
+    TFWAttributeGenerator& id = fwtest::GeneratorOf(project, table, "ID");
+    id.FillType = fillSequentialInteger;
+    id.IntSeed = seed;
+    id.IntIncrementBy = 1;
+}
+
+// A project of that many rows a table whose run numbers ITEMS from 1, disables the triggers while it
+// fills and commits every 50 rows: a run long enough to stop part way.
+std::unique_ptr<TFWProject> StampedItemsProject(int rows) {
+    std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(rows);
+    NumberIds(*project, "ITEMS", 1);
+    project->Settings->SetValue("DISABLETRIGGERS", "1");
+    project->Settings->SetValue("RECORDSPERTRANSACTION", "50");
+    return project;
+}
+
+// Whether the run has disabled ITEMS_STAMP and committed rows into ITEMS (a stop condition for RunFw).
+bool StampTriggerOffWithRows(const std::string&) {
+    try {
+        return QueryValue(kStampTriggerStatus) == "DISABLED" &&
+               QueryValue("SELECT COUNT(*) AS V FROM ITEMS") != "0";
+    } catch (const std::exception&) {
+        return false; // the run holds the database for a moment
+    }
+}
+
 } // namespace
 
 TEST_F(FwProgram, CommandLinesWithTheirOutputAndExitStatus) {
@@ -900,12 +943,8 @@ TEST_F(FwProgram, FailedRowsArePrintedOncePerMessageWithTheirCountAndASummary) {
     db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, CODE VARCHAR2(3) NOT NULL UNIQUE);\n"
                  "CREATE TABLE NOTES (ID NUMBER(10) PRIMARY KEY, QTY NUMBER(5) NOT NULL CHECK (QTY < 100));\n");
     std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(3);
-    for (const char* table : {"ITEMS", "NOTES"}) {
-        TFWAttributeGenerator& id = fwtest::GeneratorOf(*project, table, "ID");
-        id.FillType = fillSequentialInteger;
-        id.IntSeed = 1;
-        id.IntIncrementBy = 1;
-    }
+    for (const char* table : {"ITEMS", "NOTES"})
+        NumberIds(*project, table, 1);
     // the database refuses every second value: rows 1, 3 and 5 go in, 2 and 4 fail, and a failed
     // row's retry takes the next value
     const struct {
@@ -953,10 +992,7 @@ TEST_F(FwProgram, ASecondRunIsRefusedAndAStoppedRunNamesTheTablesLeftEmpty) {
                  "COMMIT;\n");
     std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(300000);
     for (const char* table : {"ITEMS", "NOTES"}) {
-        TFWAttributeGenerator& id = fwtest::GeneratorOf(*project, table, "ID");
-        id.FillType = fillSequentialInteger;
-        id.IntSeed = 10;
-        id.IntIncrementBy = 1;
+        NumberIds(*project, table, 10);
         fwtest::TableOf(*project, table)->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
     }
     fwtest::TableOf(*project, "NOTES")->ExtendedProperties.SetValue("ep_RowsToGenerate", "3");
@@ -1024,21 +1060,8 @@ TEST_F(FwProgram, SignalDuringTheLoadEndsTheProgram) {
 
 TEST_F(FwProgram, InterruptStopsTheRunAfterItsClosingSteps) {
     fwtest::ToolDatabase db;
-    db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30), STAMP NUMBER(10));\n"
-                 "CREATE OR REPLACE TRIGGER ITEMS_STAMP\n"
-                 "BEFORE INSERT ON ITEMS FOR EACH ROW\n"
-                 "BEGIN\n"
-                 "  :NEW.STAMP := 1;\n"
-                 "END;\n"
-                 "/\n");
-    std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(300000);
-    TFWAttributeGenerator& id = fwtest::GeneratorOf(*project, "ITEMS", "ID");
-    id.FillType = fillSequentialInteger;
-    id.IntSeed = 1;
-    id.IntIncrementBy = 1;
-    project->Settings->SetValue("DISABLETRIGGERS", "1");
-    project->Settings->SetValue("RECORDSPERTRANSACTION", "50");
-    const std::string file = fwtest::SaveProject(*project, dir_ + "long.fwp");
+    db.RunScript(StampedItemsScript("ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30), STAMP NUMBER(10)"));
+    const std::string file = fwtest::SaveProject(*StampedItemsProject(300000), dir_ + "long.fwp");
     // A hangup (the terminal or the session closed) is a termination request.
     const struct {
         int signal;
@@ -1047,19 +1070,10 @@ TEST_F(FwProgram, InterruptStopsTheRunAfterItsClosingSteps) {
     for (const auto& [signal, status] : cases) {
         SCOPED_TRACE(signal);
         // The signal comes once the run has disabled the trigger and committed rows.
-        auto running = [](const std::string&) {
-            try {
-                return QueryValue("SELECT STATUS AS V FROM ALL_TRIGGERS WHERE OWNER = 'SAMPLE' AND TRIGGER_NAME = 'ITEMS_STAMP'") ==
-                           "DISABLED" &&
-                       QueryValue("SELECT COUNT(*) AS V FROM ITEMS") != "0";
-            } catch (const std::exception&) {
-                return false; // the run holds the database for a moment
-            }
-        };
-        const fwtest::ProgramResult r = RunFw({"-file", file}, running, signal);
+        const fwtest::ProgramResult r = RunFw({"-file", file}, StampTriggerOffWithRows, signal);
         EXPECT_EQ(status, r.status) << r.output;
         EXPECT_NE(std::string::npos, r.output.find("Data generation stopped.")) << r.output;
-        EXPECT_EQ("ENABLED", QueryValue("SELECT STATUS AS V FROM ALL_TRIGGERS WHERE OWNER = 'SAMPLE' AND TRIGGER_NAME = 'ITEMS_STAMP'"));
+        EXPECT_EQ("ENABLED", QueryValue(kStampTriggerStatus));
         // Every row made is committed, and nothing holds the database: another session writes.
         EXPECT_NE("0", QueryValue("SELECT COUNT(*) AS V FROM ITEMS"));
         db.RunScript("DELETE FROM ITEMS;\nCOMMIT;\n");
@@ -1090,10 +1104,7 @@ TEST_F(FwProgram, StopBeforeTheEmptyingCommitsLeavesEveryTableAsItWas) {
     const std::string items = "1000000";
     std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(3);
     for (const char* table : {"ITEMS", "NOTES"}) {
-        TFWAttributeGenerator& id = fwtest::GeneratorOf(*project, table, "ID");
-        id.FillType = fillSequentialInteger;
-        id.IntSeed = 5000000;
-        id.IntIncrementBy = 1;
+        NumberIds(*project, table, 5000000);
         fwtest::TableOf(*project, table)->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
     }
     // (the pre-generation script commits statement by statement: its first statement shows when it runs)
@@ -1155,40 +1166,17 @@ TEST_F(FwProgram, StopBeforeTheEmptyingCommitsLeavesEveryTableAsItWas) {
 // trigger is on again, the post-generation script ran) and it ends with the code of that stop.
 TEST_F(FwProgram, ClosedOutputStopsTheRunAfterItsClosingSteps) {
     fwtest::ToolDatabase db;
-    db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, STAMP NUMBER(10));\n"
-                 "CREATE TABLE MARKS (N NUMBER(10));\n"
-                 "CREATE OR REPLACE TRIGGER ITEMS_STAMP\n"
-                 "BEFORE INSERT ON ITEMS FOR EACH ROW\n"
-                 "BEGIN\n"
-                 "  :NEW.STAMP := 1;\n"
-                 "END;\n"
-                 "/\n");
-    const std::string status =
-        "SELECT STATUS AS V FROM ALL_TRIGGERS WHERE OWNER = 'SAMPLE' AND TRIGGER_NAME = 'ITEMS_STAMP'";
-    std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(3);
+    db.RunScript("CREATE TABLE MARKS (N NUMBER(10));\n");
+    db.RunScript(StampedItemsScript("ID NUMBER(10) PRIMARY KEY, STAMP NUMBER(10)"));
+    std::unique_ptr<TFWProject> project = StampedItemsProject(3);
     fwtest::TableOf(*project, "ITEMS")->ExtendedProperties.SetValue("ep_RowsToGenerate", "300000");
-    TFWAttributeGenerator& id = fwtest::GeneratorOf(*project, "ITEMS", "ID");
-    id.FillType = fillSequentialInteger;
-    id.IntSeed = 1;
-    id.IntIncrementBy = 1;
-    project->Settings->SetValue("DISABLETRIGGERS", "1");
-    project->Settings->SetValue("RECORDSPERTRANSACTION", "50");
     project->Settings->SetValue("POSTGENERATIONSCRIPT", "INSERT INTO MARKS (N) VALUES (99);");
     const std::string file = fwtest::SaveProject(*project, dir_ + "piped.fwp");
     // The output is closed once the run has disabled the trigger and committed rows.
-    const fwtest::ProgramResult r = RunFw(
-        {"-file", file},
-        [&](const std::string&) {
-            try {
-                return QueryValue(status) == "DISABLED" && QueryValue("SELECT COUNT(*) AS V FROM ITEMS") != "0";
-            } catch (const std::exception&) {
-                return false; // the run holds the database for a moment
-            }
-        },
-        0);
+    const fwtest::ProgramResult r = RunFw({"-file", file}, StampTriggerOffWithRows, 0);
     EXPECT_EQ(0, r.signal);
     EXPECT_EQ(128 + SIGPIPE, r.status);
-    EXPECT_EQ("ENABLED", QueryValue(status));
+    EXPECT_EQ("ENABLED", QueryValue(kStampTriggerStatus));
     EXPECT_EQ("1", QueryValue("SELECT COUNT(*) AS V FROM MARKS WHERE N = 99"));
     const std::string rows = QueryValue("SELECT COUNT(*) AS V FROM ITEMS");
     EXPECT_NE("0", rows);
@@ -1226,36 +1214,15 @@ TEST_F(FwProgram, InterruptWhileWaitingForALockStopsAtOnce) {
 // disabled it would leave alone.)
 TEST_F(FwProgram, TriggersOfAKilledRunAreEnabledByTheNextRun) {
     fwtest::ToolDatabase db;
-    db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30), STAMP NUMBER(10));\n"
-                 "CREATE OR REPLACE TRIGGER ITEMS_STAMP\n"
-                 "BEFORE INSERT ON ITEMS FOR EACH ROW\n"
-                 "BEGIN\n"
-                 "  :NEW.STAMP := 1;\n"
-                 "END;\n"
-                 "/\n");
-    const std::string status =
-        "SELECT STATUS AS V FROM ALL_TRIGGERS WHERE OWNER = 'SAMPLE' AND TRIGGER_NAME = 'ITEMS_STAMP'";
-    std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(300000);
-    TFWAttributeGenerator& id = fwtest::GeneratorOf(*project, "ITEMS", "ID");
-    id.FillType = fillSequentialInteger;
-    id.IntSeed = 1;
-    id.IntIncrementBy = 1;
-    project->Settings->SetValue("DISABLETRIGGERS", "1");
-    project->Settings->SetValue("RECORDSPERTRANSACTION", "50");
+    db.RunScript(StampedItemsScript("ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30), STAMP NUMBER(10)"));
+    std::unique_ptr<TFWProject> project = StampedItemsProject(300000);
     const std::string killed = fwtest::SaveProject(*project, dir_ + "killed.fwp");
-    auto running = [&](const std::string&) {
-        try {
-            return QueryValue(status) == "DISABLED" && QueryValue("SELECT COUNT(*) AS V FROM ITEMS") != "0";
-        } catch (const std::exception&) {
-            return false; // the run holds the database for a moment
-        }
-    };
-    fwtest::ProgramResult r = RunFw({"-file", killed}, running, SIGKILL);
+    fwtest::ProgramResult r = RunFw({"-file", killed}, StampTriggerOffWithRows, SIGKILL);
     EXPECT_EQ(128 + SIGKILL, r.status) << r.output;
-    EXPECT_EQ("DISABLED", QueryValue(status));
+    EXPECT_EQ("DISABLED", QueryValue(kStampTriggerStatus));
 
     fwtest::TableOf(*project, "ITEMS")->ExtendedProperties.SetValue("ep_RowsToGenerate", "3");
-    id.IntSeed = 1000000;
+    fwtest::GeneratorOf(*project, "ITEMS", "ID").IntSeed = 1000000;
     const std::string next = fwtest::SaveProject(*project, dir_ + "next.fwp");
     r = RunFw({"-file", next});
     EXPECT_EQ(0, r.status) << r.output;
@@ -1263,6 +1230,6 @@ TEST_F(FwProgram, TriggersOfAKilledRunAreEnabledByTheNextRun) {
               Lines(r.output).find("Data will be inserted in the database directly.\n"
                                    "Enabling the triggers that an earlier run left disabled: ITEMS_STAMP.\n"))
         << r.output;
-    EXPECT_EQ("ENABLED", QueryValue(status));
+    EXPECT_EQ("ENABLED", QueryValue(kStampTriggerStatus));
     EXPECT_EQ("3", QueryValue("SELECT COUNT(*) AS V FROM ITEMS WHERE ID >= 1000000"));
 }

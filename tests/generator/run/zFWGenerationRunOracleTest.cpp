@@ -77,10 +77,35 @@ struct OracleRun : RunProject {
         EmulatedOracle::LogOnParams(*project->DBParams, "scott", "tiger");
     }
     bool TriggerEnabled() { return !check->IsTriggerDisabled(trigger); }
+    // Rows already in the tables (the statements run with ORD_TRG off), which the run is to empty first.
+    void KeptRowsToEmpty(const std::string& inserts) {
+        RunSQLScript(check.get(), "ALTER TRIGGER ORD_TRG DISABLE;\r\n" + inserts +
+                                      "ALTER TRIGGER ORD_TRG ENABLE;\r\nCOMMIT;\r\n");
+        customers->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
+        orders->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
+    }
     bool Logged(const std::string& part) const {
         return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
     }
 };
+
+// How a run commits (3 rows a transaction, or no transactions of its own) and whether it disables
+// the triggers: what the closing steps and the emptying must hold under.
+struct RunSettings {
+    const char* rowsPerTransaction;
+    const char* disableTriggers;
+
+    std::string Described() const {
+        return std::string("rows per transaction ") + rowsPerTransaction + ", disable triggers " +
+               disableTriggers;
+    }
+    void ApplyTo(TFWProject& project) const {
+        project.Settings->SetValue("RECORDSPERTRANSACTION", rowsPerTransaction);
+        project.Settings->SetValue("DISABLETRIGGERS", disableTriggers);
+    }
+};
+
+const RunSettings kEveryRunSettings[] = {{"3", "1"}, {"3", "0"}, {"0", "1"}, {"0", "0"}};
 
 } // namespace
 
@@ -158,28 +183,18 @@ TEST(GenerationRunOracle, FailureInsideTheRunRestoresTriggersAndClosesTheTransac
 // and every table keeps its rows, also when the run disables triggers (a data definition, which
 // commits) and when it makes no transactions of its own; the triggers it disabled are on again.
 TEST(GenerationRunOracle, EmptyingThatFailsLeavesEveryTableAsItWas) {
-    const struct {
-        const char* rowsPerTransaction;
-        const char* disableTriggers;
-    } cases[] = {{"3", "1"}, {"3", "0"}, {"0", "1"}, {"0", "0"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("rows per transaction ") + c.rowsPerTransaction + ", disable triggers " +
-                     c.disableTriggers);
+    for (const RunSettings& c : kEveryRunSettings) {
+        SCOPED_TRACE(c.Described());
         OracleRun r;
-        RunSQLScript(r.check.get(), "CREATE TABLE KEEPER (CUSTOMER_ID NUMBER(10) REFERENCES CUSTOMERS (ID));\r\n"
-                                    "ALTER TRIGGER ORD_TRG DISABLE;\r\n"
-                                    "INSERT INTO CUSTOMERS (ID, NAME) VALUES (101, 'kept');\r\n"
-                                    "INSERT INTO CUSTOMERS (ID, NAME) VALUES (102, 'kept');\r\n"
-                                    "INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (201, 101);\r\n"
-                                    "INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (202, 102);\r\n"
-                                    "INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (203, 102);\r\n"
-                                    "INSERT INTO KEEPER (CUSTOMER_ID) VALUES (102);\r\n"
-                                    "ALTER TRIGGER ORD_TRG ENABLE;\r\n"
-                                    "COMMIT;\r\n");
-        r.customers->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
-        r.orders->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
-        r.project->Settings->SetValue("RECORDSPERTRANSACTION", c.rowsPerTransaction);
-        r.project->Settings->SetValue("DISABLETRIGGERS", c.disableTriggers);
+        RunSQLScript(r.check.get(),
+                     "CREATE TABLE KEEPER (CUSTOMER_ID NUMBER(10) REFERENCES CUSTOMERS (ID));\r\n");
+        r.KeptRowsToEmpty("INSERT INTO CUSTOMERS (ID, NAME) VALUES (101, 'kept');\r\n"
+                          "INSERT INTO CUSTOMERS (ID, NAME) VALUES (102, 'kept');\r\n"
+                          "INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (201, 101);\r\n"
+                          "INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (202, 102);\r\n"
+                          "INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (203, 102);\r\n"
+                          "INSERT INTO KEEPER (CUSTOMER_ID) VALUES (102);\r\n");
+        c.ApplyTo(*r.project);
         TFWGenerationRun run(*r.project);
         const std::string error = ErrorOf([&] { run.Execute(RunModeDatabase); });
         EXPECT_TRUE(StartsStr("Error while deleting all records from table \"CUSTOMERS\". ORA-02292", error)) << error;
@@ -210,25 +225,15 @@ TEST(GenerationRunOracle, AStopBeforeTheEmptyingCommitsLeavesEveryTableAsItWas) 
     } moments[] = {{"during the pre-generation script", DuringThePreScript},
                    {"between the DELETEs", BetweenTheDeletes},
                    {"after the last DELETE", AfterTheLastDelete}};
-    const struct {
-        const char* rowsPerTransaction;
-        const char* disableTriggers;
-    } settings[] = {{"3", "1"}, {"0", "0"}};
+    const RunSettings settings[] = {{"3", "1"}, {"0", "0"}};
     for (const auto& m : moments) {
-        for (const auto& c : settings) {
-            SCOPED_TRACE(std::string(m.what) + ", rows per transaction " + c.rowsPerTransaction +
-                         ", disable triggers " + c.disableTriggers);
+        for (const RunSettings& c : settings) {
+            SCOPED_TRACE(std::string(m.what) + ", " + c.Described());
             OracleRun r;
-            RunSQLScript(r.check.get(), "ALTER TRIGGER ORD_TRG DISABLE;\r\n"
-                                        "INSERT INTO CUSTOMERS (ID, NAME) VALUES (101, 'kept');\r\n"
-                                        "INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (201, 101);\r\n"
-                                        "INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (202, 101);\r\n"
-                                        "ALTER TRIGGER ORD_TRG ENABLE;\r\n"
-                                        "COMMIT;\r\n");
-            r.customers->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
-            r.orders->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
-            r.project->Settings->SetValue("RECORDSPERTRANSACTION", c.rowsPerTransaction);
-            r.project->Settings->SetValue("DISABLETRIGGERS", c.disableTriggers);
+            r.KeptRowsToEmpty("INSERT INTO CUSTOMERS (ID, NAME) VALUES (101, 'kept');\r\n"
+                              "INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (201, 101);\r\n"
+                              "INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (202, 101);\r\n");
+            c.ApplyTo(*r.project);
             r.project->Settings->SetValue("PREGENERATIONSCRIPT", "INSERT INTO AUDITS (N) VALUES (1)");
             bool lastDeleteLogged = false;
             r.project->OnOverallProgress = [&](TFWProject* sender, int) {
@@ -271,16 +276,10 @@ TEST(GenerationRunOracle, AStopBeforeTheEmptyingCommitsLeavesEveryTableAsItWas) 
 // fails leaves nothing of its first, with or without triggers to enable, with or without
 // transactions of the run's own.
 TEST(GenerationRunOracle, APostGenerationScriptGoesOrStaysWhole) {
-    const struct {
-        const char* rowsPerTransaction;
-        const char* disableTriggers;
-    } cases[] = {{"3", "1"}, {"3", "0"}, {"0", "1"}, {"0", "0"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("rows per transaction ") + c.rowsPerTransaction + ", disable triggers " +
-                     c.disableTriggers);
+    for (const RunSettings& c : kEveryRunSettings) {
+        SCOPED_TRACE(c.Described());
         OracleRun r;
-        r.project->Settings->SetValue("RECORDSPERTRANSACTION", c.rowsPerTransaction);
-        r.project->Settings->SetValue("DISABLETRIGGERS", c.disableTriggers);
+        c.ApplyTo(*r.project);
         r.project->Settings->SetValue("POSTGENERATIONSCRIPT",
                                       "INSERT INTO AUDITS (N) VALUES (99);#13#10INSERT INTO NOWHERE (N) VALUES (98);");
         if (c.disableTriggers[0] == '0') r.check->ExecuteSQL("ALTER TRIGGER ORD_TRG DISABLE");
@@ -299,13 +298,8 @@ TEST(GenerationRunOracle, APostGenerationScriptGoesOrStaysWhole) {
 // be) is not disabled, and the run ends before it empties a table: every table keeps its rows.
 TEST(GenerationRunOracle, ATriggerThatCannotBeJournalledStopsTheRunBeforeTheEmptying) {
     OracleRun r;
-    RunSQLScript(r.check.get(), "ALTER TRIGGER ORD_TRG DISABLE;\r\n"
-                                "INSERT INTO CUSTOMERS (ID, NAME) VALUES (101, 'kept');\r\n"
-                                "INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (201, 101);\r\n"
-                                "ALTER TRIGGER ORD_TRG ENABLE;\r\n"
-                                "COMMIT;\r\n");
-    r.customers->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
-    r.orders->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
+    r.KeptRowsToEmpty("INSERT INTO CUSTOMERS (ID, NAME) VALUES (101, 'kept');\r\n"
+                      "INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (201, 101);\r\n");
     const std::string folder = ExcludeTrailingPathDelimiter(TFWTriggerJournal::Folder());
     ASSERT_FALSE(folder.empty());
     if (DirectoryExists(folder)) {
