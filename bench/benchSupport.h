@@ -10,6 +10,11 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <unistd.h>
+#include <sys/wait.h>
+#include <sys/resource.h>
+#include <exception>
 
 namespace fwbench {
 
@@ -49,6 +54,39 @@ inline int CompareInserts(int rows, int rounds, const char* subjectName, const T
                 rows / subjectBest);
     std::printf("ratio (%s / bare throughput): %.3f\n", subjectName, bareBest / subjectBest);
     return 0;
+}
+
+// Runs measure in a child process; answers its seconds (measured by the child) and its peak memory
+// in KiB. A measurement that throws or answers a negative time ends the benchmark.
+inline std::pair<double, long> InChild(const std::function<double()>& measure) {
+    std::fflush(stdout);
+    int pipefd[2];
+    if (::pipe(pipefd) != 0) std::exit(1);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipefd[0]);
+        double s = -1;
+        try {
+            s = measure();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+        }
+        if (::write(pipefd[1], &s, sizeof s) != sizeof s) std::_Exit(1);
+        std::fflush(nullptr);
+        std::_Exit(s < 0 ? 1 : 0);
+    }
+    ::close(pipefd[1]);
+    double s = 0;
+    const bool got = ::read(pipefd[0], &s, sizeof s) == sizeof s;
+    ::close(pipefd[0]);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "the measurement failed\n");
+        std::exit(1);
+    }
+    return {s, usage.ru_maxrss};
 }
 
 } // namespace fwbench

@@ -79,36 +79,6 @@ double CpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-std::pair<double, long> InChild(const std::function<double()>& measure) {
-    std::fflush(stdout);
-    int pipefd[2];
-    if (::pipe(pipefd) != 0) std::exit(1);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(pipefd[0]);
-        double s = -1;
-        try {
-            s = measure();
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s\n", e.what());
-        }
-        if (::write(pipefd[1], &s, sizeof s) != sizeof s) std::_Exit(1);
-        std::fflush(nullptr);
-        std::_Exit(s < 0 ? 1 : 0);
-    }
-    ::close(pipefd[1]);
-    double s = 0;
-    const bool got = ::read(pipefd[0], &s, sizeof s) == sizeof s;
-    ::close(pipefd[0]);
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "the measurement failed\n");
-        std::exit(1);
-    }
-    return {s, usage.ru_maxrss};
-}
 
 // Starts a program with the arguments (its output into the file, shown when it fails); answers its
 // processor seconds and peak memory.

@@ -88,32 +88,6 @@ struct Case {
     int rows = 0;
 };
 
-// Runs measure in a child process; answers its seconds (measured by the child) and its peak memory.
-std::pair<double, long> InChild(const std::function<double()>& measure) {
-    std::fflush(stdout);
-    int pipefd[2];
-    if (::pipe(pipefd) != 0) std::exit(1);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        ::close(pipefd[0]);
-        const double s = measure();
-        if (::write(pipefd[1], &s, sizeof s) != sizeof s) std::_Exit(1);
-        std::fflush(nullptr);
-        std::_Exit(0);
-    }
-    ::close(pipefd[1]);
-    double s = 0;
-    const bool got = ::read(pipefd[0], &s, sizeof s) == sizeof s;
-    ::close(pipefd[0]);
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "the measurement failed\n");
-        std::exit(1);
-    }
-    return {s, usage.ru_maxrss};
-}
 
 long lastPeakKb = 0;
 
