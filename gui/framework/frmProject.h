@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,6 +63,12 @@ constexpr int MessagesPanelExpandedHeight = 175;
 // collapsed height, collapsed otherwise (also after the splitter was dragged).
 int ToggledMessagesPanelHeight(int current, int collapsed = MessagesPanelCollapsedHeight);
 
+// Raised by OpenProject when the user cancelled the opening: nothing went wrong, nothing is shown.
+class EOpeningCancelled : public std::exception {
+public:
+    const char* what() const noexcept override { return "Opening the project was cancelled."; }
+};
+
 // --- the window ----------------------------------------------------------------------------------
 
 class TFormProject : public QWidget {
@@ -105,7 +112,7 @@ public:
     virtual std::unique_ptr<TVORBaseProject> CreateProject() = 0;
     // Loads the file into the document with the busy box showing; the caption follows the file
     // name whether or not loading succeeds, and a loading failure passes on to the caller. An
-    // empty name loads nothing.
+    // empty name loads nothing. A window that lets the user cancel raises EOpeningCancelled then.
     virtual void OpenProject(const QString& fileName);
     // Marks the document new; true.
     virtual bool NewProject();

@@ -270,6 +270,10 @@ void TFormSTDMDIMain::OpenProjectFile(const QString& name) {
     TFormProject* window = NewProjectWindow();
     try {
         window->OpenProject(fileName);
+    } catch (const EOpeningCancelled&) {
+        FreeProjectWindow(window);
+        UpdateMenus();
+        return;
     } catch (const std::exception& e) {
         const std::string message = e.what();
         FreeProjectWindow(window);

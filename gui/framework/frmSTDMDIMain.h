@@ -92,7 +92,7 @@ public:
     void OpenProjectPrompt();
     // A new window loads the file (a relative name made absolute) and the file goes to the top of
     // the recent files. A file that fails to load frees the window and raises the failure's
-    // message; the recent files stay.
+    // message; the recent files stay. A cancelled opening frees the window and shows nothing.
     void OpenProjectFile(const QString& fileName);
     void SaveActiveProject(bool saveAs = false);
     void SaveActiveProjectAs() { SaveActiveProject(true); }

@@ -1,5 +1,6 @@
 #include "gui/framework/zBackgroundWork.h"
 
+#include "gui/dialogs/frmProgress.h"
 #include "gui/dialogs/zProgress.h"
 #include "gui/framework/zQtText.h"
 
@@ -11,6 +12,11 @@ namespace fw {
 namespace {
 // How often the busy box takes the work's last progress text.
 constexpr int kProgressIntervalMs = 250;
+
+bool InBusyBox(QObject* watched) {
+    QWidget* box = ProgressForm();
+    return box && (watched == box || box->isAncestorOf(static_cast<QWidget*>(watched)));
+}
 } // namespace
 
 // --- input blocker -------------------------------------------------------------------------------
@@ -54,7 +60,7 @@ bool TInputBlocker::IsInputEvent(const QEvent* event) {
 }
 
 bool TInputBlocker::eventFilter(QObject* watched, QEvent* event) {
-    if (blocking_ && watched->isWidgetType() && IsInputEvent(event)) {
+    if (blocking_ && watched->isWidgetType() && IsInputEvent(event) && !(allowBusyBox_ && InBusyBox(watched))) {
         // A window's close button is input too: the window stays until the work is back.
         if (event->type() == QEvent::Close) event->ignore();
         return true;
@@ -140,7 +146,8 @@ void TBackgroundWork::ShowBusyBox() {
         std::lock_guard<std::mutex> lock(progressMutex_);
         if (!progress_.empty()) text = ProgressPrefix + QStr(progress_);
     }
-    ShowProgress(text);
+    blocker_.AllowBusyBox(bool(OnCancel));
+    ShowProgress(text, OnCancel);
 }
 
 void TBackgroundWork::Finish(unsigned generation) {
@@ -150,6 +157,8 @@ void TBackgroundWork::Finish(unsigned generation) {
     busyTimer_.stop();
     progressTimer_.stop();
     blocker_.Block(false);
+    blocker_.AllowBusyBox(false);
+    OnCancel = nullptr;
     if (busyShown_) HideProgress();
     busyShown_ = false;
     TDone done = std::move(done_);

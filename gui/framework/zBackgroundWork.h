@@ -1,6 +1,6 @@
 // Long work of a window on a worker thread: the window stays painted while the work runs, no user
-// input reaches any window of the program until it is back, and its end is handed to the window's
-// thread as a queued call (no nested event loop waits for it).
+// input reaches any window of the program until it is back (but the busy box's Cancel button, when
+// the work can be cancelled), and its end is handed to the window's thread as a queued call.
 //
 //   work_.Start([this] { project->RefreshFromDatabase(); },
 //               [this](std::exception_ptr failure) { ReloadTree(); ... });
@@ -29,6 +29,8 @@ public:
     ~TInputBlocker() override;
     void Block(bool on);
     bool Blocking() const { return blocking_; }
+    // Set: input to the busy box (see ShowProgress) passes.
+    void AllowBusyBox(bool on) { allowBusyBox_ = on; }
     // Whether the event is user input (mouse, keys, wheel, shortcuts, touch, context menu).
     static bool IsInputEvent(const QEvent* event);
 
@@ -37,6 +39,7 @@ protected:
 
 private:
     bool blocking_ = false;
+    bool allowBusyBox_ = false;
 };
 
 class TBackgroundWork : public QObject {
@@ -54,6 +57,9 @@ public:
     QString BusyText;
     QString ProgressPrefix;
     int BusyDelayMs = 0;
+    // Set before Start: the busy box has a Cancel button (Escape presses it too) that calls this on
+    // the window's thread, and takes the user's input while the work runs. It holds for one work.
+    std::function<void()> OnCancel;
 
     // Starts the work; done runs on this object's thread once the work is back, with the work's
     // exception (null when it ended normally). A work already running is waited for first.

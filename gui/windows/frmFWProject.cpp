@@ -47,6 +47,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,6 +144,33 @@ struct TLogMessage {
     std::string Text;
     TVORNamedObject* Object;
 };
+using TLogMessages = std::vector<TLogMessage>;
+
+// While a worker reads the project into itself, the project's events touch no widget: its progress
+// goes to the work's busy box, its messages wait for the window's thread.
+std::shared_ptr<TLogMessages> RouteEventsToWorker(TFWProject& project, TBackgroundWork& work) {
+    auto messages = std::make_shared<TLogMessages>();
+    auto mutex = std::make_shared<std::mutex>();
+    project.OnObjectProgress = [&work](TVORBaseProject*, const std::string& name) { work.SetProgress(name); };
+    project.OnLog = [messages, mutex](TFWProject*, uint8_t level, const std::string& text, TVORNamedObject* obj) {
+        std::lock_guard<std::mutex> lock(*mutex);
+        messages->push_back({level, text, obj});
+    };
+    return messages;
+}
+
+// Once the work is back: the events go to the window again, and the messages kept meanwhile are
+// shown. (They keep only their text: a refresh may have freed their objects.)
+void RouteEventsToWindow(TFormFWProject& form, TFWProject& project, const TLogMessages& messages) {
+    project.OnObjectProgress = [&form](TVORBaseProject*, const std::string& name) {
+        ShowProgress(form.ProgressPrefix + QStr(name));
+    };
+    project.OnLog = [&form](TFWProject* p, uint8_t level, const std::string& text, TVORNamedObject* obj) {
+        form.ProjectLogHandler(p, level, text, obj);
+    };
+    for (const TLogMessage& m : messages)
+        form.ProjectLogHandler(&project, m.Level, m.Text, nullptr);
+}
 
 } // namespace
 
@@ -447,7 +475,7 @@ void TFormFWProject::OpenProject(const QString& fileName) {
     ClearTree();
     GetProject()->NamedGenerators = namedGenerators_;
     FillValueFileList();
-    TFormProject::OpenProject(fileName);
+    if (!fileName.isEmpty()) LoadProject(AnsiStr(fileName));
     // A file that did not match its own keys is told once; the project itself is not modified by it.
     if (!GetProject()->LoadAdjustments.empty()) {
         QStringList adjusted;
@@ -462,6 +490,42 @@ void TFormFWProject::OpenProject(const QString& fileName) {
     ReloadTree();
     ExpandAll();
     SelectFirstRow();
+}
+
+void TFormFWProject::LoadProject(const std::string& fileName) {
+    TFWProject* project = GetProject();
+    const auto messages = RouteEventsToWorker(*project, *work_);
+    // (the worker sets the file name: its event is handed on once the work is back)
+    TVORBaseProject::TNotifyEvent fileNameChange = std::move(project->OnFileNameChange);
+    project->OnFileNameChange = nullptr;
+    const std::string previousName = project->FileName;
+    bool finished = false, cancelled = false;
+    std::exception_ptr failure;
+    QEventLoop waiting;
+    work_->BusyText = QStringLiteral("Opening project...");
+    work_->ProgressPrefix.clear();
+    work_->BusyDelayMs = 0;
+    work_->OnCancel = [this, &cancelled] {
+        // Reading cannot stop halfway: the file is read to its end, and the window is not filled.
+        cancelled = true;
+        work_->OnCancel = nullptr;
+        ShowProgress(work_->BusyText);
+    };
+    work_->Start([project, fileName] { project->LoadFromFile(fileName); },
+                 [&](std::exception_ptr f) {
+                     failure = f;
+                     finished = true;
+                     waiting.quit();
+                 });
+    // Paint, timers and the busy box's Cancel go on meanwhile; the other windows take no input, so
+    // nothing touches the project until the work is back.
+    if (!finished) waiting.exec();
+    project->OnFileNameChange = std::move(fileNameChange);
+    RouteEventsToWindow(*this, *project, *messages);
+    if (project->FileName != previousName && project->OnFileNameChange) project->OnFileNameChange(project);
+    UpdateCaption();
+    if (failure) std::rethrow_exception(failure);
+    if (cancelled) throw EOpeningCancelled();
 }
 
 bool TFormFWProject::NewProject() {
@@ -530,32 +594,13 @@ void TFormFWProject::RefreshTables(std::function<void(bool ok)> done) {
     ClearPreview();
     ClearTree();
     TFWProject* project = GetProject();
-    auto messages = std::make_shared<std::vector<TLogMessage>>();
-    auto mutex = std::make_shared<std::mutex>();
-    // The worker reports through these; nothing of them touches a widget.
-    project->OnObjectProgress = [this](TVORBaseProject*, const std::string& name) {
-        work_->SetProgress(name);
-    };
-    project->OnLog = [messages, mutex](TFWProject*, uint8_t level, const std::string& text,
-                                       TVORNamedObject* obj) {
-        std::lock_guard<std::mutex> lock(*mutex);
-        messages->push_back({level, text, obj});
-    };
+    const auto messages = RouteEventsToWorker(*project, *work_);
     work_->BusyText = LoadingText();
     work_->ProgressPrefix = QString::fromLatin1(kLoadingPrefix);
     work_->BusyDelayMs = 0;
     work_->Start([project] { project->RefreshFromDatabase(); },
                  [this, project, messages, done = std::move(done)](std::exception_ptr failure) {
-                     project->OnObjectProgress = [this](TVORBaseProject*, const std::string& name) {
-                         ShowProgress(ProgressPrefix + QStr(name));
-                     };
-                     project->OnLog = [this](TFWProject* p, uint8_t level, const std::string& text,
-                                             TVORNamedObject* obj) {
-                         ProjectLogHandler(p, level, text, obj);
-                     };
-                     // Messages about objects a refresh may have freed keep only their text.
-                     for (const TLogMessage& m : *messages)
-                         ProjectLogHandler(project, m.Level, m.Text, nullptr);
+                     RouteEventsToWindow(*this, *project, *messages);
                      RunGuarded([this] { ReloadTree(); });
                      if (failure) RunGuarded([&] { std::rethrow_exception(failure); });
                      if (done) done(!failure);

@@ -4,8 +4,9 @@
 // window's project commands that work on the tables: a new project, opening one, refreshing the
 // structure from the database and adding or removing tables.
 //
-// Reading the structure from the database and making a preview run on a worker thread: the window
-// keeps painting, and no window takes input until the work is back (see TBackgroundWork). The
+// Reading the structure from the database, reading the project's file and making a preview run on a
+// worker thread: the window keeps painting, and no window takes input until the work is back (see
+// TBackgroundWork) but the busy box's Cancel while the file is read. The
 // tree's rows, the remembered selection and the panes name their objects by ids, and the panes are
 // emptied (their open edits committed) before a refresh or a reload frees the objects behind them.
 #pragma once
@@ -83,6 +84,9 @@ public:
     // follow once the structure is read (newProjectFinished tells how it ended). False when the
     // database dialog was cancelled. A later cancel or failure closes the window without asking.
     bool NewProject() override;
+    // Empties the window, reads the file on a worker while the window keeps painting and the busy
+    // box's Cancel takes input, then fills the tree. A failure to read passes on as it was raised;
+    // a cancel raises EOpeningCancelled once the reading is over, the window left empty.
     void OpenProject(const QString& fileName) override;
     void UpdateCaption() override;
     void MessageDblClick() override;
@@ -196,6 +200,8 @@ private:
     // Stores the value of a pane's control that has the focus into its object.
     void CommitOpenEdit();
     void Navigate(int step);
+    // Reads the file into the project on the worker, the window answering meanwhile: see OpenProject.
+    void LoadProject(const std::string& fileName);
     void FinishNewProject();
     void EndNewProject(bool created);
 

@@ -12,6 +12,7 @@
 #include "generator/project/zFWGeneratorSettings.h"
 #include "generator/project/zFWProject.h"
 #include "generator/zFWGlobals.h"
+#include "gui/dialogs/frmProgress.h"
 #include "gui/dialogs/frmSTDWelcome.h"
 #include "gui/framework/frmProject.h"
 #include "gui/framework/zGraphicUtils.h"
@@ -676,6 +677,36 @@ TEST_F(MainWindowOnSample, TheSampleOpensAndClosesWithoutAQuestion) {
     Run("mnuClose");
     EXPECT_TRUE(form->ProjectWindows().isEmpty());
     EXPECT_TRUE(services.Calls.empty()) << services.Calls.front().toStdString();
+}
+
+// The busy box of an opening takes Escape while the file is read: the opening ends without a
+// window, a recent entry or a message, and the window that was open keeps its project.
+TEST_F(MainWindowOnSample, AnOpeningCancelledInTheBusyBoxLeavesNothingBehind) {
+    const std::string copy = folder + "copy.fwp";
+    ASSERT_TRUE(CopyFile(project, copy, false));
+    QStringList recent, recentAfter;
+    form->RecentFiles->GetFiles(recent);
+    services.Calls.clear();
+    QTimer escape;
+    int pressed = 0;
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        TFormProgress* box = ProgressForm();
+        if (!box || !box->isVisible() || !box->bCancel()->isVisible()) return;
+        QTest::keyClick(box, Qt::Key_Escape);
+        ++pressed;
+    });
+    escape.start(0);
+    form->OpenProjectFile(QStr(copy));
+    escape.stop();
+    EXPECT_EQ(1, pressed);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(1, form->ProjectWindows().size());
+    EXPECT_EQ(window, form->GetActiveFWProjectWindow());
+    EXPECT_EQ(project, window->GetProject()->FileName);
+    form->RecentFiles->GetFiles(recentAfter);
+    EXPECT_EQ(recent, recentAfter);
+    EXPECT_TRUE(services.Calls.empty()) << services.Calls.front().toStdString();
+    EXPECT_FALSE(ProgressForm()->isVisible());
 }
 
 namespace {

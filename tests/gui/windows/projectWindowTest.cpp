@@ -1213,10 +1213,11 @@ std::string ChainSchema(int tables) {
     return schema;
 }
 
-// A project of a few hundred tables answers as one of a few does: its tree shows within seconds of
-// the file being read, moving from table to table answers at once, and checking and saving it take
-// seconds. (Limits as a user sees them, with room for a slow build on a busy machine; a step that
-// does the work of the whole tree once per row takes many times as long.)
+// A project of a few hundred tables answers as one of a few does: the window keeps answering while
+// its file is read (its timers run, it repaints, the busy box's Cancel takes a key), its tree shows
+// within seconds of the file being read, moving from table to table answers at once, and checking
+// and saving it take seconds. (Limits as a user sees them, with room for a slow build on a busy
+// machine; a step that does the work of the whole tree once per row takes many times as long.)
 TEST_F(ProjectWindowTest, AProjectOfTwoHundredTablesShowsAndAnswersWithinSeconds) {
     constexpr int kTables = 200;
     TSampleDatabase big(ChainSchema(kTables));
@@ -1237,14 +1238,64 @@ TEST_F(ProjectWindowTest, AProjectOfTwoHundredTablesShowsAndAnswersWithinSeconds
         ASSERT_TRUE(maker.GetProject()->SaveToFile()) << maker.GetProject()->SaveError;
     }
 
+    // Escape in the busy box cancels the opening: the window stays empty, and nothing is reported.
+    {
+        TFormFWProject cancelled(nullptr, &library_);
+        cancelled.GetProject()->WindowNumber = 3;
+        cancelled.show();
+        QTimer escape;
+        int pressed = 0;
+        QObject::connect(&escape, &QTimer::timeout, [&] {
+            TFormProgress* box = ProgressForm();
+            if (!cancelled.Busy() || !box || !box->bCancel()->isVisible()) return;
+            QTest::keyClick(box, Qt::Key_Escape);
+            ++pressed;
+        });
+        escape.start(10);
+        EXPECT_THROW(cancelled.OpenProject(QStr(file)), EOpeningCancelled);
+        escape.stop();
+        EXPECT_EQ(1, pressed);
+        EXPECT_FALSE(cancelled.Busy());
+        EXPECT_EQ(0, cancelled.Grid()->GridModel()->TableCount());
+        EXPECT_EQ(0, cancelled.lbMessages()->count());
+        cancelled.SkipCloseQuery = true;
+    }
+
     TFormFWProject form(nullptr, &library_);
     form.GetProject()->WindowNumber = 1;
     form.resize(1000, 700);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // While the file is read, a timer of the window's thread runs and the window repaints.
+    struct TPaintCounter : QObject {
+        int Paints = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++Paints;
+            return QObject::eventFilter(watched, event);
+        }
+    } painted;
+    form.installEventFilter(&painted);
+    QTimer ticking;
+    int ticksWhileReading = 0, paintsWhileReading = 0;
+    int64_t longestGap = 0;
+    QElapsedTimer sinceTick;
+    QObject::connect(&ticking, &QTimer::timeout, [&] {
+        if (!form.Busy()) return;
+        if (ticksWhileReading++ > 0) longestGap = std::max<int64_t>(longestGap, sinceTick.elapsed());
+        sinceTick.restart();
+        if (painted.Paints > 0) ++paintsWhileReading;
+        painted.Paints = 0;
+        form.update();
+    });
+    ticking.start(10);
     form.OpenProject(QStr(file));
+    ticking.stop();
+    form.removeEventFilter(&painted);
     ASSERT_EQ(kTables, form.Grid()->GridModel()->TableCount());
     ASSERT_TRUE(WaitIdle(form));
+    EXPECT_GE(ticksWhileReading, 2) << "the window's timers did not run while the file was read";
+    EXPECT_GE(paintsWhileReading, 1) << "the window did not repaint while the file was read";
+    EXPECT_LT(longestGap, 2000) << "ms the window did not answer while the file was read";
     // The tree as opening the project builds it once the file is read: every table with its
     // columns showing, painted.
     QElapsedTimer clock;
@@ -1274,8 +1325,10 @@ TEST_F(ProjectWindowTest, AProjectOfTwoHundredTablesShowsAndAnswersWithinSeconds
     clock.restart();
     ASSERT_TRUE(form.SaveProject(false));
     const int64_t saved = clock.elapsed();
-    std::printf("[ timing   ] %d tables: tree shown in %lld ms, slowest move %lld ms, check %lld ms, save %lld ms\n",
-                kTables, static_cast<long long>(shown), static_cast<long long>(slowestMove),
+    std::printf("[ timing   ] %d tables: %d ticks while reading (longest gap %lld ms), tree shown in %lld ms, "
+                "slowest move %lld ms, check %lld ms, save %lld ms\n",
+                kTables, ticksWhileReading, static_cast<long long>(longestGap), static_cast<long long>(shown),
+                static_cast<long long>(slowestMove),
                 static_cast<long long>(checked), static_cast<long long>(saved));
     EXPECT_LT(shown, 5000) << "ms until the tree showed";
     EXPECT_LT(slowestMove, 2000) << "ms for the move to another table";
