@@ -5,7 +5,9 @@
 // the steps a user meets, each timed on the window's thread as the user waits for it:
 //   load file the project's file read into a project without a window (the part of opening that
 //             is not the window's)
-//   open      opening the saved project until its tree of tables is painted
+//   open      opening the saved project until its tree of tables is painted (the file is read on a
+//             worker meanwhile, the window answering)
+//   tree      the window's part of that: the tree built again, expanded and painted
 //   select    moving to another table, and to another column (the mean of 20 moves each, the
 //             automatic preview off)
 //   preview   the preview of a table in the middle (made on the worker) until it shows
@@ -49,7 +51,8 @@ namespace {
 using namespace fwbench;
 using Clock = std::chrono::steady_clock;
 
-const char* const kSteps[] = {"setup", "load file", "open", "select table", "select column", "preview", "check", "save"};
+const char* const kSteps[] = {"setup",         "load file", "open",  "tree", "select table",
+                              "select column", "preview",   "check", "save"};
 constexpr int kStepCount = int(sizeof(kSteps) / sizeof(kSteps[0]));
 constexpr int kMoves = 20;
 
@@ -131,6 +134,12 @@ std::vector<double> Measure(const std::string& folder, int tables) {
     t[2] = Seconds(start);
     if (form.Grid()->GridModel()->TableCount() != tables) Fail("the tree does not show every table");
     WaitIdle(form);
+    start = Clock::now();
+    form.ReloadTree();
+    form.ExpandAll();
+    form.Grid()->repaint();
+    t[3] = Seconds(start);
+    WaitIdle(form);
 
     form.AutoPreview()->setChecked(false);
     start = Clock::now();
@@ -138,7 +147,7 @@ std::vector<double> Measure(const std::string& folder, int tables) {
         form.SelectObject(Table(form, (m * 7919 + 1) % tables));
         Settle();
     }
-    t[3] = Seconds(start) / kMoves;
+    t[4] = Seconds(start) / kMoves;
     start = Clock::now();
     for (int m = 0; m < kMoves; ++m) {
         fw::TVOREntity* table = Table(form, (m * 7919 + 2) % tables);
@@ -147,24 +156,24 @@ std::vector<double> Measure(const std::string& folder, int tables) {
         form.SelectObject(static_cast<fw::TFWAttributeGenerator*>(column->Data));
         Settle();
     }
-    t[4] = Seconds(start) / kMoves;
+    t[5] = Seconds(start) / kMoves;
 
     form.AutoPreview()->setChecked(true);
     fw::TVOREntity* middle = Table(form, tables / 2 + (tables / 2 % 3 == 0 ? 1 : 0));
     start = Clock::now();
     form.SelectObject(middle);
     WaitIdle(form);
-    t[5] = Seconds(start);
+    t[6] = Seconds(start);
     if (form.ShownPreviewTable().isEmpty()) Fail("no preview: " + fw::AnsiStr(form.PreviewErrorPanel()->text()));
 
     start = Clock::now();
     form.CheckSettings(1);
     Settle();
-    t[6] = Seconds(start);
+    t[7] = Seconds(start);
 
     start = Clock::now();
     if (!form.SaveProject(false)) Fail("saving from the window failed");
-    t[7] = Seconds(start);
+    t[8] = Seconds(start);
     form.SkipCloseQuery = true;
     form.ClearPreview();
     return t;

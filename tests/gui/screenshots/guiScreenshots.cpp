@@ -879,6 +879,10 @@ int main(int argc, char** argv) {
     ShowProgress(QStringLiteral("Loading the data dictionary of \"orders.fwp\"..."));
     Settle();
     Save(ProgressForm(), "busy-box.png");
+    // The busy box of an opening, which can be cancelled.
+    ShowProgress(QStringLiteral("Opening project..."), [] {});
+    Settle();
+    Save(ProgressForm(), "busy-box-cancel.png");
     HideProgress();
     FreeProgressForm();
     return 0;
