@@ -286,6 +286,10 @@ Qt::ItemFlags TFWGridModel::flags(const QModelIndex& index) const {
     if (!row) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (index.column() == colGenerate && row->Key.IsTable() && row->Editable) f |= Qt::ItemIsUserCheckable;
+    // (expanding the whole tree then keeps the tables as expanded, not every column as well: the
+    // view's set of expanded rows hashes the rows of columns badly, and each step into it takes
+    // longer the more of them it holds)
+    if (!row->Key.IsTable()) f |= Qt::ItemNeverHasChildren;
     return f;
 }
 

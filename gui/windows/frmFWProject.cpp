@@ -520,6 +520,8 @@ void TFormFWProject::LoadProject(const std::string& fileName) {
     // Paint, timers and the busy box's Cancel go on meanwhile; the other windows take no input, so
     // nothing touches the project until the work is back.
     if (!finished) waiting.exec();
+    // (a loop left early, as when the program quits, still waits for the file)
+    if (!finished) work_->Wait();
     project->OnFileNameChange = std::move(fileNameChange);
     RouteEventsToWindow(*this, *project, *messages);
     if (project->FileName != previousName && project->OnFileNameChange) project->OnFileNameChange(project);

@@ -229,6 +229,13 @@ TEST_F(ProjectWindowTest, TreeShowsTablesBoldWithRowCountsAndColumnsWithKeys) {
     EXPECT_FALSE(m->index(0, TFWGridModel::colGenerate, customers).data(Qt::CheckStateRole).isValid());
     EXPECT_FALSE(m->flags(m->index(0, TFWGridModel::colGenerate, customers)) & Qt::ItemIsUserCheckable);
     EXPECT_FALSE(m->flags(m->index(0, TFWGridModel::colName)) & Qt::ItemIsEditable);
+    // Expanding the tree expands the tables; a column's row has nothing below it, so it is not kept
+    // as expanded too (the view's set of expanded rows would hold ten times the rows, and each step
+    // into it take longer the more it holds).
+    const QModelIndex customersRow = m->index(0, 0);
+    EXPECT_TRUE(form.Grid()->isExpanded(customersRow));
+    for (int c = 0; c < m->rowCount(customersRow); ++c)
+        EXPECT_FALSE(form.Grid()->isExpanded(m->index(c, 0, customersRow))) << c;
 
     // Key pictures: plain, primary key, foreign key, both.
     const struct {
