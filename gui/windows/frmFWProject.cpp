@@ -66,6 +66,7 @@
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <unordered_set>
 #include <vector>
 
 namespace fw {
@@ -615,10 +616,11 @@ bool TFormFWProject::SelectTables(bool newProject) {
     TVORNamedObjectsList all, visible;
     project->DataDictionary->GetEntities(all);
     project->GetVisibleTables(visible);
+    const std::unordered_set<const TVORNamedObject*> shown(visible.begin(), visible.end());
     TStringList allNames, checked;
     for (TVORNamedObject* table : all) {
         allNames.Add(NonQuotedQualifiedNameOf(table));
-        if (newProject || visible.IndexOf(table) >= 0) checked.Add(NonQuotedQualifiedNameOf(table));
+        if (newProject || shown.count(table)) checked.Add(NonQuotedQualifiedNameOf(table));
     }
     if (!Dialogs.SelectProjectTables || !Dialogs.SelectProjectTables(allNames, checked)) return false;
     std::set<std::string> ticked;
@@ -627,7 +629,7 @@ bool TFormFWProject::SelectTables(bool newProject) {
     TVORNamedObjectsList added, removed;
     for (TVORNamedObject* table : all) {
         const bool selected = ticked.count(AnsiUpperCase(NonQuotedQualifiedNameOf(table))) > 0;
-        const bool wasVisible = visible.IndexOf(table) >= 0;
+        const bool wasVisible = shown.count(table) > 0;
         if (selected && (newProject || !wasVisible)) added.Add(table);
         if (!selected && wasVisible) removed.Add(table);
     }
