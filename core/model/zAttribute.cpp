@@ -306,8 +306,25 @@ struct TRelationshipsByChild {
 // Each thread has its own: a window's thread and a worker may read one dictionary at once.
 thread_local TRelationshipsByChild relationshipsByChild;
 
-// The relationships whose child table is the table, found through the index (made again after any
-// change the dictionary learns of) rather than by a walk over the whole dictionary for each column.
+// Calls fn(relationship, pair) for every pair whose child column is the column.
+template <class Fn>
+void ForEachForeignKeyPair(const TVORAttribute* column, Fn fn) {
+    TVOREntity* table = column->GetTable();
+    TVORNamedObjectsList* root = RootListOf(column);
+    if (!table || !root) return;
+    // (a copy: fn may change the dictionary)
+    const std::vector<TVORRelationship*> relationships = RelationshipsOfChild(*root, table);
+    for (TVORRelationship* rel : relationships) {
+        if (rel->GetChildEntity() != table) continue;
+        for (TVORNamedObject* p : rel->Pairs) {
+            auto* pair = static_cast<TVORPair*>(p);
+            if (pair->ForeignKeyID == column->ID) fn(rel, pair);
+        }
+    }
+}
+
+} // namespace
+
 const std::vector<TVORRelationship*>& RelationshipsOfChild(const TVORNamedObjectsList& root, const TVOREntity* table) {
     TRelationshipsByChild& index = relationshipsByChild;
     const bool current = index.root == &root && (index.held == &root || index.stamp == root.Changes());
@@ -327,25 +344,6 @@ const std::vector<TVORRelationship*>& RelationshipsOfChild(const TVORNamedObject
     const auto found = index.byChild.find(table);
     return found == index.byChild.end() ? none : found->second;
 }
-
-// Calls fn(relationship, pair) for every pair whose child column is the column.
-template <class Fn>
-void ForEachForeignKeyPair(const TVORAttribute* column, Fn fn) {
-    TVOREntity* table = column->GetTable();
-    TVORNamedObjectsList* root = RootListOf(column);
-    if (!table || !root) return;
-    // (a copy: fn may change the dictionary)
-    const std::vector<TVORRelationship*> relationships = RelationshipsOfChild(*root, table);
-    for (TVORRelationship* rel : relationships) {
-        if (rel->GetChildEntity() != table) continue;
-        for (TVORNamedObject* p : rel->Pairs) {
-            auto* pair = static_cast<TVORPair*>(p);
-            if (pair->ForeignKeyID == column->ID) fn(rel, pair);
-        }
-    }
-}
-
-} // namespace
 
 TVORRelationshipIndexHold::TVORRelationshipIndexHold(const TVORNamedObjectsList& dictionary) {
     // (made afresh at the first question: an index made before may be out of date)

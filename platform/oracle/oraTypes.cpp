@@ -42,16 +42,22 @@ TFieldType OraColumnFieldType(sqlite3_stmt* stmt, int column, const std::string&
     const char* tableName = sqlite3_column_table_name(stmt, column);
     const char* originName = sqlite3_column_origin_name(stmt, column);
     if (!tableName || !originName) return OraFieldType(declType);
+    // The database table is named "OWNER.TABLE"; a user's name holds no ".". The column is looked
+    // up by the catalogue's key, not by a walk over the columns of every table.
     const std::string table = OraOracleName(tableName), origin = OraOracleName(originName);
+    const size_t dot = table.find('.');
+    if (dot == std::string::npos) return OraFieldType(declType);
+    const std::string owner = table.substr(0, dot), name = table.substr(dot + 1);
     sqlite3_stmt* find = nullptr;
     std::string type = declType;
     TOraServerWork work;
     if (sqlite3_prepare_v2(sqlite3_db_handle(stmt),
-                           "SELECT data_precision, data_scale FROM \"ora$columns\" WHERE owner || '.' || table_name = ? "
+                           "SELECT data_precision, data_scale FROM \"ora$columns\" WHERE owner = ? AND table_name = ? "
                            "AND column_name = ? AND data_type = 'NUMBER' AND data_precision IS NOT NULL",
                            -1, &find, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(find, 1, table.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(find, 2, origin.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(find, 1, owner.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(find, 2, name.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(find, 3, origin.c_str(), -1, SQLITE_STATIC);
         if (sqlite3_step(find) == SQLITE_ROW)
             type = "NUMBER(" + std::to_string(sqlite3_column_int64(find, 0)) + "," +
                    std::to_string(sqlite3_column_int64(find, 1)) + ")";

@@ -6,7 +6,11 @@
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <sqlite3.h>
+
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 
 using namespace fw;
@@ -764,6 +768,53 @@ TEST_F(OracleServer, AWholeNumberKeyTakesOracleValuesOnly) {
     EXPECT_EQ("1|1\n", Rows(*c, "SELECT ID, N FROM K WHERE ID = 1"));
     EXPECT_EQ("ID|NUMBER|10|0|N\n", Rows(*c, "SELECT column_name, data_type, data_precision, data_scale, nullable "
                                              "FROM all_tab_columns WHERE table_name = 'K' AND column_name = 'ID'"));
+}
+
+// The steps that the engine's programs of the statements reading the server's catalogue (its "ora$"
+// tables) take while the step runs.
+long CatalogueSteps(TUniConnection& c, const std::function<void()>& step) {
+    long steps = 0;
+    sqlite3* db = c.Session()->Db().Handle();
+    sqlite3_trace_v2(
+        db, SQLITE_TRACE_PROFILE,
+        [](unsigned, void* context, void* p, void*) {
+            auto* statement = static_cast<sqlite3_stmt*>(p);
+            const char* sql = sqlite3_sql(statement);
+            if (sql && std::strstr(sql, "\"ora$"))
+                *static_cast<long*>(context) += sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_VM_STEP, 0);
+            return 0;
+        },
+        &steps);
+    step();
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    return steps;
+}
+
+TEST_F(OracleServer, AQuerysWholeNumberFieldsAreTypedWithoutReadingEveryTablesColumns) {
+    auto c = Connect();
+    int made = 0;
+    // Opening a query on the last of n tables of ten columns each.
+    auto stepsAmong = [&](int n) {
+        for (; made < n; ++made) {
+            std::string columns;
+            for (int k = 1; k <= 8; ++k)
+                columns += ", C" + std::to_string(k) + " VARCHAR2(40)";
+            Exec(*c, {"CREATE TABLE T" + std::to_string(made) + " (ID NUMBER(10) PRIMARY KEY" + columns +
+                      ", N NUMBER(5))"});
+        }
+        const std::string sql = "SELECT ID, N FROM T" + std::to_string(n - 1);
+        Rows(*c, sql); // (the session reads the changed schema first)
+        return CatalogueSteps(*c, [&] {
+            TUniQuery q(c.get());
+            q.SetSQLText(sql);
+            q.Open();
+            EXPECT_EQ(ftLargeint, q.Fields(0).DataType());
+            EXPECT_EQ(ftInteger, q.Fields(1).DataType());
+        });
+    };
+    const long small = stepsAmong(20);
+    const long large = stepsAmong(80);
+    EXPECT_LE(large, small + 20) << small << " steps among 20 tables, " << large << " among 80";
 }
 
 TEST_F(OracleServer, AWholeNumberKeyUnderForeignKeysAndRebuilds) {

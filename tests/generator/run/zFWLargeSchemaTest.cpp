@@ -1,10 +1,11 @@
-// Schemas of many tables: the work of the run and of validation grows with the number of tables, not
-// with its square or its cube. Measured as the reads of the tables' names and of the relationships'
+// Schemas of many tables: the work of the run, of validation and of a table's preview grows with the
+// number of tables, not with its square or its cube. Measured as the reads of the tables' names and of the relationships'
 // child tables (types of the test count them), for a chain of tables and for one twice as long.
 #include "core/model/zDataDictionary.h"
 #include "core/model/zEntity.h"
 #include "core/model/zRelationship.h"
 #include "db/support/oracleEmulation.h"
+#include "generator/run/zFWPreviewRun.h"
 #include "generator/run/zFWRowFiller.h"
 #include "runTestSupport.h"
 #include "support/testSupport.h"
@@ -103,14 +104,21 @@ TEST(LargeSchema, NameReadsGrowWithTheTablesNotTheirSquare) {
         double growth;
         std::function<void(Chain&)> run;
     } steps[] = {
-        // The run still reads a few names per table and table; what read the whole dictionary for
-        // every column of every table (eight times the reads for twice the tables) is gone.
-        {"run into a SQL file", 5.0, [](Chain& c) { ASSERT_TRUE(c.project->Generate(RunModeSQLFile)); }},
+        // Each table's keys ask for its own relationships, not for every relationship's child table.
+        {"run into a SQL file", 2.5, [](Chain& c) { ASSERT_TRUE(c.project->Generate(RunModeSQLFile)); }},
         {"validation for a SQL file", 2.5,
          [](Chain& c) {
              TVORNamedObjectsList tables;
              c.project->GetGenerationOrder(tables);
              EXPECT_TRUE(c.project->ValidateTables(tables, RunModeSQLFile));
+         }},
+        {"check of the settings for a run into the database", 2.5,
+         [](Chain& c) { EXPECT_TRUE(c.project->ValidateProject(RunModeDatabase)); }},
+        {"preview of one table", 2.5,
+         [](Chain& c) {
+             TFWPreviewOptions options;
+             options.Folder = MakeTempDir("preview");
+             EXPECT_TRUE(GeneratePreviewRows(*c.project, c.project->DataDictionary->FindEntity("T31"), options));
          }},
         // Each relationship deleted asks for the parents of its columns.
         {"deleting every object", 2.5, [](Chain& c) { c.project->DataDictionary->DeleteAllObjects(); }},
