@@ -42,11 +42,12 @@ void RequireShallowNesting(const std::string& fileName, const std::string& text)
 }
 
 // A file that is there but cannot be read (no permission, a folder, a failing disk) would otherwise
-// pass for one without a version: the system's reason is what tells the user what to mend.
-void RequireReadable(const std::string& fileName) {
+// pass for one without a version: the system's reason is what tells the user what to mend. The bytes
+// read are the file's (none for a missing file).
+void RequireReadable(const std::string& fileName, std::string& bytes) {
+    bytes.clear();
     if (!EntryExists(fileName)) return; // a missing file reads as one without a version
     RequireRegularProjectFile(fileName);
-    std::string bytes;
     int error = 0;
     if (!ReadFileBytesOrError(fileName, bytes, error))
         throw std::runtime_error(ProjectFileUnreadableMessage(fileName, error));
@@ -114,14 +115,16 @@ std::string TVORBaseProject::ReadFileFormatVersion(const std::string& fileName) 
 // message for one cut short.
 void TVORBaseProject::LoadFromFile(const std::string& fileName) {
     SetFileName(fileName);
-    RequireReadable(fileName);
+    std::string bytes;
+    RequireReadable(fileName, bytes);
     const std::string version = ReadFileFormatVersion(fileName);
     LoadedFileFormatVersion = version;
     const bool converted = version != FileFormatVersion;
     if (converted && version.empty()) throw std::runtime_error("Unsupported file format.");
     {
         // (the file's text is freed before the project's own text is made below)
-        const std::string text = ReadTextFile(fileName);
+        const std::string text = TextOfFileBytes(bytes);
+        std::string().swap(bytes);
         RequireFooter(fileName, text, Footer);
         RequireShallowNesting(fileName, text);
         textSizeHint_ = text.size();
