@@ -15,6 +15,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -162,7 +163,8 @@ TEST(LargeSchema, NameReadsGrowWithTheTablesNotTheirSquare) {
 TEST(LargeSchema, ALoadedProjectHoldsItsSchemaNotItsText) {
     // A project loaded from its file holds what the same content read without a file holds (its
     // dictionary, generators and settings), not a copy of the file's text, whose size is about that
-    // of the dictionary; and what it holds grows with its tables.
+    // of the dictionary; what it holds grows with its tables; and the load makes no copies of the
+    // whole text on the way.
     const auto measure = [](int n, size_t& fileSize) {
         Chain chain(n);
         const std::string file = chain.project->OutputFileName + ".fwp";
@@ -186,6 +188,20 @@ TEST(LargeSchema, ALoadedProjectHoldsItsSchemaNotItsText) {
         EXPECT_LT(loaded, content + fileSize / 4)
             << n << " tables: " << loaded << " bytes held after the load, " << content
             << " after reading its content, a file of " << fileSize << " bytes";
+        // While the dictionary is read, the file's text lies beside it, and no other copy of the
+        // text (its content, the dictionary's part of it, the part of its tables, their texts as read).
+        size_t peak = 0;
+        const size_t before = HeapInUse();
+        {
+            TFWProject project;
+            project.DataDictionary->OnLoadProgress = [&](TObject*, int64_t) {
+                peak = std::max(peak, HeapInUse() - before);
+            };
+            project.LoadFromFile(file);
+        }
+        EXPECT_LT(peak, content + fileSize * 5 / 4)
+            << n << " tables: " << peak << " bytes held while the dictionary was read, " << content
+            << " after reading the content, a file of " << fileSize << " bytes";
         return loaded;
     };
     size_t smallFile = 0, largeFile = 0;
