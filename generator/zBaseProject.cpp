@@ -6,8 +6,10 @@
 #include "core/text/zXMLUtils.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
+#include "platform/secret/secretDigest.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace fw {
 
@@ -40,11 +42,12 @@ void RequireShallowNesting(const std::string& fileName, const std::string& text)
 }
 
 // A file that is there but cannot be read (no permission, a folder, a failing disk) would otherwise
-// pass for one without a version: the system's reason is what tells the user what to mend.
-void RequireReadable(const std::string& fileName) {
+// pass for one without a version: the system's reason is what tells the user what to mend. The bytes
+// read are the file's (none for a missing file).
+void RequireReadable(const std::string& fileName, std::string& bytes) {
+    bytes.clear();
     if (!EntryExists(fileName)) return; // a missing file reads as one without a version
     RequireRegularProjectFile(fileName);
-    std::string bytes;
     int error = 0;
     if (!ReadFileBytesOrError(fileName, bytes, error))
         throw std::runtime_error(ProjectFileUnreadableMessage(fileName, error));
@@ -73,10 +76,18 @@ std::string TVORBaseProject::WriteContent() {
     return std::string();
 }
 
+void TVORBaseProject::AppendContent(std::string& text) {
+    text += WriteContent();
+}
+
 void TVORBaseProject::ReadContent(const std::string& text, bool /*converted*/) {
+    ReadSettings(text);
+}
+
+void TVORBaseProject::ReadSettings(std::string_view content) {
     Settings->Clear();
     int position = 0;
-    Settings->LoadFromXML(ReadElementRaw("SETTINGS", position, text, std::string()));
+    Settings->LoadFromXML(ReadElementRaw("SETTINGS", position, content, std::string()));
 }
 
 std::string TVORBaseProject::ConvertFile(const std::string& fileName) {
@@ -104,43 +115,51 @@ std::string TVORBaseProject::ReadFileFormatVersion(const std::string& fileName) 
 // message for one cut short.
 void TVORBaseProject::LoadFromFile(const std::string& fileName) {
     SetFileName(fileName);
-    RequireReadable(fileName);
+    std::string bytes;
+    RequireReadable(fileName, bytes);
     const std::string version = ReadFileFormatVersion(fileName);
     LoadedFileFormatVersion = version;
     const bool converted = version != FileFormatVersion;
     if (converted && version.empty()) throw std::runtime_error("Unsupported file format.");
-    const std::string text = ReadTextFile(fileName);
-    RequireFooter(fileName, text, Footer);
-    RequireShallowNesting(fileName, text);
-    if (converted)
-        ReadContent(ConvertFile(fileName), true);
-    else
-        ReadContent(text, false);
+    {
+        // (the file's text is freed before the project's own text is made below)
+        const std::string text = TextOfFileBytes(bytes);
+        std::string().swap(bytes);
+        RequireFooter(fileName, text, Footer);
+        RequireShallowNesting(fileName, text);
+        textSizeHint_ = text.size();
+        if (converted)
+            ReadContent(ConvertFile(fileName), true);
+        else
+            ReadContent(text, false);
+    }
     MarkUnmodified();
     if (OnLoad) OnLoad(this);
 }
 
 void TVORBaseProject::MarkUnmodified() {
-    hasUnmodifiedText_ = false;
+    hasUnmodifiedDigest_ = false;
     try {
-        unmodifiedText_ = BuildFileText();
-        hasUnmodifiedText_ = true;
+        unmodifiedDigest_ = Sha256Digest(BuildFileText());
+        hasUnmodifiedDigest_ = true;
     } catch (...) { // a project that cannot be written stays modified
-        unmodifiedText_.clear();
+        unmodifiedDigest_.clear();
     }
 }
 
 bool TVORBaseProject::IsModified() {
-    if (!hasUnmodifiedText_) return true;
+    if (!hasUnmodifiedDigest_) return true;
     try {
-        return BuildFileText() != unmodifiedText_;
+        return Sha256Digest(BuildFileText()) != unmodifiedDigest_;
     } catch (...) { // what cannot be written is not known to be saved
         return true;
     }
 }
 
 std::string TVORBaseProject::BuildFileText() {
-    std::string text = Header;
+    std::string text;
+    text.reserve(textSizeHint_ + textSizeHint_ / 64 + 4096);
+    text += Header;
     text += kCrLf;
     text += WriteElement("FILEFORMATVERSION", FileFormatVersion);
     text += kCrLf;
@@ -148,11 +167,13 @@ std::string TVORBaseProject::BuildFileText() {
     text += kCrLf;
     text += WriteElement("APPEDITION", ProductEdition);
     text += kCrLf;
-    std::string inner = Settings ? Settings->SaveToXML("SETTINGS") : std::string();
-    inner += WriteContent();
-    text += WrapElement("VERSION", inner);
+    AppendStartTag(text, "VERSION");
+    if (Settings) text += Settings->SaveToXML("SETTINGS");
+    AppendContent(text);
+    AppendEndTag(text, "VERSION");
     text += kCrLf;
     text += Footer;
+    textSizeHint_ = text.size();
     return text;
 }
 
@@ -161,10 +182,11 @@ bool TVORBaseProject::SaveToFile() {
     SaveError.clear();
     try {
         const std::string text = BuildFileText();
+        std::string digest = Sha256Digest(text);
         WriteFileAtomic(FileName, text);
         saved = true;
-        unmodifiedText_ = text;
-        hasUnmodifiedText_ = true;
+        unmodifiedDigest_ = std::move(digest);
+        hasUnmodifiedDigest_ = true;
     } catch (const std::exception& e) {
         saved = false;
         SaveError = e.what();

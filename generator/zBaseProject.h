@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace fw {
 
@@ -38,6 +39,9 @@ public:
     virtual void SetFileName(const std::string& name);
     // The content written inside VERSION after SETTINGS; the base writes nothing.
     virtual std::string WriteContent();
+    // WriteContent appended to the text; a project whose content is large writes it there directly,
+    // without a copy of its own.
+    virtual void AppendContent(std::string& text);
     // Reads the project from the file's text; the base clears the settings and reads the SETTINGS
     // element into them.
     virtual void ReadContent(const std::string& text, bool converted);
@@ -91,10 +95,18 @@ public:
     TNotifyEvent OnFileNameChange;
     TObjectProgressEvent OnObjectProgress;
 
+protected:
+    // Clears the settings and reads the first SETTINGS element of the content into them.
+    void ReadSettings(std::string_view content);
+
 private:
-    // The file text at the last load or successful save; none before either.
-    std::string unmodifiedText_;
-    bool hasUnmodifiedText_ = false;
+    // The digest of the file text at the last load or successful save (the text itself is as large
+    // as the file); none before either.
+    std::string unmodifiedDigest_;
+    bool hasUnmodifiedDigest_ = false;
+    // The size of the last file text read or built: the next one is made in a buffer of about that
+    // size from the start.
+    size_t textSizeHint_ = 0;
 };
 
 } // namespace fw

@@ -270,19 +270,36 @@ void TVORDataDictionary::CopyFrom(TVORDataDictionary& other) {
 
 // --- DATADICT -----------------------------------------------------------------------------------
 
-std::string TVORDataDictionary::SaveToXML() const {
-    std::string text = WriteElement("DBID", GetDBID());
-    text += WriteElement("LASTID", IntToStr(LastID));
+namespace {
+
+void AppendDictionaryContent(const TVORDataDictionary& dictionary, std::string& text) {
+    text += WriteElement("DBID", dictionary.GetDBID());
+    text += WriteElement("LASTID", IntToStr(dictionary.LastID));
     for (const TGroup& group : kSaveOrder)
-        text += SaveObjectsToXML(ClassOfKind(group.kind), group.element);
+        dictionary.AppendObjectsToXML(text, TVORDataDictionary::ClassOfKind(group.kind), group.element);
+}
+
+} // namespace
+
+std::string TVORDataDictionary::SaveToXML() const {
+    std::string text;
+    AppendDictionaryContent(*this, text);
     return text;
 }
 
 std::string TVORDataDictionary::SaveElement() const {
-    return WrapElement("DATADICT", SaveToXML());
+    std::string text;
+    AppendElement(text);
+    return text;
 }
 
-void TVORDataDictionary::LoadFromXML(const std::string& text) {
+void TVORDataDictionary::AppendElement(std::string& text) const {
+    AppendStartTag(text, "DATADICT");
+    AppendDictionaryContent(*this, text);
+    AppendEndTag(text, "DATADICT");
+}
+
+void TVORDataDictionary::LoadFromXML(std::string_view text) {
     Loading = true;
     try {
         int position = 1;
@@ -306,14 +323,14 @@ void TVORDataDictionary::LoadFromXML(const std::string& text) {
     NoteChange();
 }
 
-void TVORDataDictionary::LoadObjects(const std::string& text) {
+void TVORDataDictionary::LoadObjects(std::string_view text) {
     CheckLastID();
     for (const TGroup& group : kLoadOrder) {
         // The objects of a kind are read from inside their group element, so that an element of the
         // same name elsewhere (an extended property of another object) is never taken for one; a
         // text without the group is searched whole.
-        const std::string source =
-            HasOwnElement(group.element, text) ? ReadOwnElementRaw(group.element, text, "") : text;
+        const std::string_view source =
+            HasOwnElement(group.element, text) ? ReadOwnElementRawView(group.element, text, "") : text;
         const std::string tag = ObjectKindTags[group.kind];
         int position = 1;
         for (;;) {

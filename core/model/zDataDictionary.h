@@ -28,6 +28,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -97,8 +98,10 @@ public:
     std::string SaveToXML() const;
     // The whole element: CR LF, "<DATADICT>", SaveToXML, CR LF, "</DATADICT>".
     std::string SaveElement() const;
+    // SaveElement appended to the text (written there directly, without a copy of the dictionary's text).
+    void AppendElement(std::string& text) const;
     // Reads the content of "DATADICT" into the dictionary (see the .cpp for the steps and repairs).
-    void LoadFromXML(const std::string& text);
+    void LoadFromXML(std::string_view text);
 
     // --- lookups ---
     // The first object (in the dictionary's order) whose non-quoted qualified name is the text with
@@ -166,7 +169,7 @@ protected:
 
 private:
     void HookObject(TVORNamedObject* obj);
-    void LoadObjects(const std::string& text);
+    void LoadObjects(std::string_view text);
     void RepairDuplicateColumnIDs();
     void RepairGroupboxes();
     void RelinkRelationships();

@@ -459,10 +459,17 @@ int TVORNamedObjectsList::CountOfClass(TVORNamedObjectClass cls) const {
 }
 
 std::string TVORNamedObjectsList::SaveObjectsToXML(TVORNamedObjectClass cls, const std::string& tag) const {
-    std::string inner;
+    std::string text;
+    AppendObjectsToXML(text, cls, tag);
+    return text;
+}
+
+void TVORNamedObjectsList::AppendObjectsToXML(std::string& text, TVORNamedObjectClass cls,
+                                              const std::string& tag) const {
+    AppendStartTag(text, tag);
     for (const TVORNamedObject* obj : items_)
-        if (cls->IsInstance(obj)) inner += obj->SaveElement(std::string());
-    return WrapElement(tag, inner);
+        if (cls->IsInstance(obj)) text += obj->SaveElement(std::string());
+    AppendEndTag(text, tag);
 }
 
 void TVORNamedObjectsList::SortByPosition() {

@@ -286,6 +286,8 @@ public:
     void GetObjectsOfClass(TVORNamedObjectClass cls, TVORNamedObjectsList& list) const;
     int CountOfClass(TVORNamedObjectClass cls) const;
     std::string SaveObjectsToXML(TVORNamedObjectClass cls, const std::string& tag) const;
+    // SaveObjectsToXML appended to the text.
+    void AppendObjectsToXML(std::string& text, TVORNamedObjectClass cls, const std::string& tag) const;
 
     // --- order ---
     void SortByPosition();

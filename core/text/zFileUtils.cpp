@@ -116,6 +116,10 @@ std::string ReadTextFile(const std::string& fileName) {
     if (!FileExists(fileName)) return std::string();
     std::string bytes;
     if (!ReadFileBytes(fileName, bytes)) return std::string();
+    return TextOfFileBytes(bytes);
+}
+
+std::string TextOfFileBytes(const std::string& bytes) {
     // The lines of the file, each ended by CR LF (a line break of any form becomes CR LF, and a last
     // line without one gets it), made in one pass rather than through a list of the lines, which
     // for a project of thousands of tables held several times the file.
@@ -153,6 +157,8 @@ bool ReadFileBytesOrError(const std::string& fileName, std::string& bytes, int& 
         error = errno;
         return false;
     }
+    struct stat st = {};
+    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)

@@ -44,6 +44,8 @@ std::string ExtractFolder(const std::string& path);
 
 // The file's lines, each followed by CR LF; empty when the file is missing or unreadable.
 std::string ReadTextFile(const std::string& fileName);
+// The text ReadTextFile makes of a file's bytes.
+std::string TextOfFileBytes(const std::string& bytes);
 // Reads a whole file into bytes; false when it cannot, with the system's error number in error
 // (EISDIR for a folder, ENOENT for a name that can name no entry), 0 after a read.
 bool ReadFileBytesOrError(const std::string& fileName, std::string& bytes, int& error);

@@ -187,7 +187,7 @@ void SplitAtDelimiters(const std::string& text, TStringList& tokens, const TStri
 
 // --- searching and extracting -------------------------------------------------------------------
 
-int PosNoCaseFrom(const std::string& pattern, const std::string& text, int start) {
+int PosNoCaseFrom(const std::string& pattern, std::string_view text, int start) {
     return AnsiPosNoCase(pattern, text, start < 1 ? 1 : start);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace fw {
 
@@ -21,7 +22,7 @@ void NextDelimitedToken(std::string& text, const TStringList& delimiters, std::s
 void SplitAtDelimiters(const std::string& text, TStringList& tokens, const TStringList& delimiters);
 
 // --- searching and extracting -------------------------------------------------------------------
-int PosNoCaseFrom(const std::string& pattern, const std::string& text, int start);
+int PosNoCaseFrom(const std::string& pattern, std::string_view text, int start);
 void GetWordAfterKeyword(const std::string& text, const std::string& keyword, int& position,
                          std::string& word);
 bool TextBetween(const std::string& text, const std::string& startTag, const std::string& endTag,

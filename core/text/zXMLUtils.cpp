@@ -14,17 +14,17 @@ namespace {
 
 const char* const kLineBreak = "\r\n";
 
-bool BeginsWithCrLf(const std::string& s, size_t first, size_t last) {
+bool BeginsWithCrLf(std::string_view s, size_t first, size_t last) {
     return last - first >= 2 && s[first] == '\r' && s[first + 1] == '\n';
 }
 
-bool EndsWithCrLf(const std::string& s, size_t first, size_t last) {
+bool EndsWithCrLf(std::string_view s, size_t first, size_t last) {
     return last - first >= 2 && s[last - 2] == '\r' && s[last - 1] == '\n';
 }
 
 // Removes the line breaks at both ends of an element's text: whole CR LF pairs first, then single
 // LF characters. A lone CR, blanks and tabs stay.
-std::string StripElementLineBreaks(const std::string& raw) {
+std::string_view StripElementLineBreaks(std::string_view raw) {
     size_t first = 0, last = raw.size();
     while (BeginsWithCrLf(raw, first, last))
         first += 2;
@@ -39,17 +39,24 @@ std::string StripElementLineBreaks(const std::string& raw) {
     return raw.substr(first, last - first);
 }
 
+// count characters of the text from the 1-based index, clipped to its ends (as Copy cuts them).
+std::string_view Part(std::string_view text, int index, int count) {
+    if (index < 1) index = 1;
+    if (count <= 0 || static_cast<size_t>(index) > text.size()) return std::string_view();
+    return text.substr(static_cast<size_t>(index - 1), static_cast<size_t>(count));
+}
+
 // The index of the end tag that closes an element whose value starts at index from, given the first
 // end tag of its name at or after from: elements of the same name nested inside the value are
 // skipped with their own end tags. 0 when the nested elements leave the element unclosed.
-int BalancingEndTag(const std::string& startTag, const std::string& endTag, const std::string& text, int from,
+int BalancingEndTag(const std::string& startTag, const std::string& endTag, std::string_view text, int from,
                     int firstEnd) {
     const int startLength = static_cast<int>(startTag.size());
     int open = 1;
     int end = firstEnd;
     for (;;) {
         // The start tags of the name between from and this end tag open nested elements.
-        const std::string span = Copy(text, from, end - from);
+        const std::string_view span = Part(text, from, end - from);
         for (int p = PosNoCaseFrom(startTag, span, 1); p != 0; p = PosNoCaseFrom(startTag, span, p + startLength))
             ++open;
         if (--open == 0) return end;
@@ -132,7 +139,26 @@ std::string WriteElement(const std::string& name, const std::string& value) {
 }
 
 std::string WrapElement(const std::string& name, const std::string& inner) {
-    return kLineBreak + ("<" + name + ">") + inner + kLineBreak + "</" + name + ">";
+    std::string text;
+    text.reserve(inner.size() + 2 * name.size() + 9);
+    AppendStartTag(text, name);
+    text += inner;
+    AppendEndTag(text, name);
+    return text;
+}
+
+void AppendStartTag(std::string& text, const std::string& name) {
+    text += kLineBreak;
+    text += '<';
+    text += name;
+    text += '>';
+}
+
+void AppendEndTag(std::string& text, const std::string& name) {
+    text += kLineBreak;
+    text += "</";
+    text += name;
+    text += '>';
 }
 
 std::string EncodeXMLText(const std::string& text) {
@@ -158,8 +184,8 @@ std::runtime_error ElementReadError(const std::string& name, const std::string& 
     return std::runtime_error("Error reading element \"" + name + "\" from XML: " + reason);
 }
 
-std::string ReadElementRaw(const std::string& name, int& position, const std::string& text,
-                           const std::string& def) {
+std::string_view ReadElementRawView(const std::string& name, int& position, std::string_view text,
+                                    std::string_view def) {
     try {
         const std::string tag = UpperCase(name);
         const std::string startTag = "<" + tag + ">";
@@ -167,24 +193,28 @@ std::string ReadElementRaw(const std::string& name, int& position, const std::st
         const int s = PosNoCaseFrom(startTag, text, position < 1 ? 1 : position);
         if (s == 0) return def;
         int e = PosNoCaseFrom(endTag, text, s);
-        if (e == 0) return std::string();
+        if (e == 0) return std::string_view();
         if (const int balanced = BalancingEndTag(startTag, endTag, text, s + static_cast<int>(startTag.size()), e))
             e = balanced;
         position = e + static_cast<int>(endTag.size());
         const int valueStart = s + static_cast<int>(startTag.size());
-        const std::string raw = Copy(text, valueStart, e - valueStart);
-        return raw.empty() ? raw : StripElementLineBreaks(raw);
+        return StripElementLineBreaks(Part(text, valueStart, e - valueStart));
     } catch (const std::exception& e) {
         throw ElementReadError(name, e.what());
     }
 }
 
-std::string ReadElement(const std::string& name, int& position, const std::string& text,
+std::string ReadElementRaw(const std::string& name, int& position, std::string_view text,
+                           const std::string& def) {
+    return std::string(ReadElementRawView(name, position, text, def));
+}
+
+std::string ReadElement(const std::string& name, int& position, std::string_view text,
                         const std::string& def) {
     return DecodeXMLText(ReadElementRaw(name, position, text, def));
 }
 
-bool ReadElementIfPresent(const std::string& name, int& position, const std::string& text,
+bool ReadElementIfPresent(const std::string& name, int& position, std::string_view text,
                           std::string& value) {
     value = ReadElementRaw(name, position, text, std::string());
     return !value.empty();
@@ -195,25 +225,25 @@ namespace {
 // One tag of a text: its name (without "/") and whether it closes an element; first and last are the
 // 0-based offsets of "<" and ">".
 struct TagAt {
-    std::string name;
+    std::string_view name;
     bool closing = false;
     bool neutral = false; // "<?...?>", "<!...>" and "<name/>" open nothing
     size_t first = 0;
     size_t last = 0;
 };
 
-bool NextTag(const std::string& text, size_t from, TagAt& tag) {
+bool NextTag(std::string_view text, size_t from, TagAt& tag) {
     const size_t open = text.find('<', from);
-    if (open == std::string::npos) return false;
+    if (open == std::string_view::npos) return false;
     const size_t close = text.find('>', open + 1);
-    if (close == std::string::npos) return false;
-    std::string inner = text.substr(open + 1, close - open - 1);
+    if (close == std::string_view::npos) return false;
+    std::string_view inner = text.substr(open + 1, close - open - 1);
     tag = TagAt();
     tag.first = open;
     tag.last = close;
     if (!inner.empty() && inner[0] == '/') {
         tag.closing = true;
-        inner.erase(0, 1);
+        inner.remove_prefix(1);
     } else if (inner.empty() || inner[0] == '?' || inner[0] == '!' || inner.back() == '/') {
         tag.neutral = true;
     }
@@ -221,9 +251,17 @@ bool NextTag(const std::string& text, size_t from, TagAt& tag) {
     return true;
 }
 
+// Whether a tag's name is the name, ignoring case by the Windows-1252 fold (as AnsiSameText).
+bool IsTagNamed(std::string_view tagName, const std::string& name) {
+    if (tagName.size() != name.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (AnsiUpperChar(tagName[i]) != AnsiUpperChar(name[i])) return false;
+    return true;
+}
+
 // Finds the first top-level element of the name: offsets of its value's first character and of the
 // "<" of its end tag (npos when the end tag is missing). False when there is none at the top level.
-bool FindOwnElement(const std::string& name, const std::string& text, size_t& valueFirst, size_t& valueEnd) {
+bool FindOwnElement(const std::string& name, std::string_view text, size_t& valueFirst, size_t& valueEnd) {
     int depth = 0;
     size_t from = 0;
     TagAt tag;
@@ -234,7 +272,7 @@ bool FindOwnElement(const std::string& name, const std::string& text, size_t& va
             if (depth > 0) --depth;
             continue;
         }
-        if (depth == 0 && AnsiSameText(tag.name, name)) {
+        if (depth == 0 && IsTagNamed(tag.name, name)) {
             valueFirst = tag.last + 1;
             // The matching end tag: the first end tag of the name that closes this element's level.
             int inner = 0;
@@ -246,7 +284,7 @@ bool FindOwnElement(const std::string& name, const std::string& text, size_t& va
                 if (!t.closing) {
                     ++inner;
                 } else if (inner == 0) {
-                    if (AnsiSameText(t.name, name)) {
+                    if (IsTagNamed(t.name, name)) {
                         valueEnd = t.first;
                         return true;
                     }
@@ -256,7 +294,7 @@ bool FindOwnElement(const std::string& name, const std::string& text, size_t& va
             }
             // Unbalanced inner text: fall back to the first end tag of the name.
             const int e = PosNoCaseFrom("</" + UpperCase(name) + ">", text, static_cast<int>(valueFirst) + 1);
-            valueEnd = e == 0 ? std::string::npos : static_cast<size_t>(e - 1);
+            valueEnd = e == 0 ? std::string_view::npos : static_cast<size_t>(e - 1);
             return true;
         }
         ++depth;
@@ -266,23 +304,26 @@ bool FindOwnElement(const std::string& name, const std::string& text, size_t& va
 
 } // namespace
 
-std::string ReadOwnElementRaw(const std::string& name, const std::string& text, const std::string& def) {
+std::string_view ReadOwnElementRawView(const std::string& name, std::string_view text, std::string_view def) {
     try {
         size_t first = 0, end = 0;
         if (!FindOwnElement(name, text, first, end)) return def;
-        if (end == std::string::npos) return std::string();
-        const std::string raw = text.substr(first, end - first);
-        return raw.empty() ? raw : StripElementLineBreaks(raw);
+        if (end == std::string_view::npos) return std::string_view();
+        return StripElementLineBreaks(text.substr(first, end - first));
     } catch (const std::exception& e) {
         throw ElementReadError(name, e.what());
     }
 }
 
-std::string ReadOwnElement(const std::string& name, const std::string& text, const std::string& def) {
+std::string ReadOwnElementRaw(const std::string& name, std::string_view text, const std::string& def) {
+    return std::string(ReadOwnElementRawView(name, text, def));
+}
+
+std::string ReadOwnElement(const std::string& name, std::string_view text, const std::string& def) {
     return DecodeXMLText(ReadOwnElementRaw(name, text, def));
 }
 
-bool HasOwnElement(const std::string& name, const std::string& text) {
+bool HasOwnElement(const std::string& name, std::string_view text) {
     size_t first = 0, end = 0;
     return FindOwnElement(name, text, first, end);
 }

@@ -8,6 +8,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace fw {
 
@@ -21,6 +22,10 @@ std::string WriteElement(const std::string& name, const std::string& value);
 // CR LF, "<" + name + ">", the inner text as it is, CR LF, "</" + name + ">". Callers pass upper-case
 // names; the name is written as given.
 std::string WrapElement(const std::string& name, const std::string& inner);
+// The two halves of WrapElement appended to a text, for an inner text written into it in between:
+// CR LF, "<" + name + ">"; and CR LF, "</" + name + ">".
+void AppendStartTag(std::string& text, const std::string& name);
+void AppendEndTag(std::string& text, const std::string& name);
 
 // "&" -> "&amp;", ">" -> "&gt;", "<" -> "&lt;", '"' -> "&quot;", NUL -> blank; a character that
 // Windows-1252 lacks (its marked UTF-8 bytes in the core text) -> a numeric character reference,
@@ -36,13 +41,17 @@ std::string DecodeXMLText(const std::string& text);
 // it are part of its text: its end tag is the one that balances them (the first end tag of the name
 // when they leave it unbalanced). Absent: def, position unchanged. Start tag without end tag: the
 // empty text, position unchanged. Found: position is the index just behind the end tag.
-std::string ReadElementRaw(const std::string& name, int& position, const std::string& text,
+std::string ReadElementRaw(const std::string& name, int& position, std::string_view text,
                            const std::string& def);
+// ReadElementRaw without a copy: the element's text as a part of text (or def), valid while they are.
+// A large text (a project's content) is read through it piece by piece without being copied whole.
+std::string_view ReadElementRawView(const std::string& name, int& position, std::string_view text,
+                                    std::string_view def);
 // ReadElementRaw, then DecodeXMLText of the result (a default is decoded too).
-std::string ReadElement(const std::string& name, int& position, const std::string& text,
+std::string ReadElement(const std::string& name, int& position, std::string_view text,
                         const std::string& def);
 // ReadElementRaw with an empty default into value; true when the value is not empty.
-bool ReadElementIfPresent(const std::string& name, int& position, const std::string& text,
+bool ReadElementIfPresent(const std::string& name, int& position, std::string_view text,
                           std::string& value);
 
 // Own-level reading: an object's element text holds its own property elements and the elements of
@@ -51,11 +60,13 @@ bool ReadElementIfPresent(const std::string& name, int& position, const std::str
 // never taken for the object's own. The first top-level element of the name counts; its text is
 // returned as ReadElementRaw returns it (without the line breaks at its ends). Absent at the top level:
 // def. Start tag without end tag: the empty text.
-std::string ReadOwnElementRaw(const std::string& name, const std::string& text, const std::string& def);
+std::string ReadOwnElementRaw(const std::string& name, std::string_view text, const std::string& def);
+// ReadOwnElementRaw without a copy (see ReadElementRawView).
+std::string_view ReadOwnElementRawView(const std::string& name, std::string_view text, std::string_view def);
 // ReadOwnElementRaw, then DecodeXMLText of the result (a default is decoded too).
-std::string ReadOwnElement(const std::string& name, const std::string& text, const std::string& def);
+std::string ReadOwnElement(const std::string& name, std::string_view text, const std::string& def);
 // Whether an element of the name stands at the top level of the text.
-bool HasOwnElement(const std::string& name, const std::string& text);
+bool HasOwnElement(const std::string& name, std::string_view text);
 
 // Everything between the next "<" and its ">" from index position - 1 on; position becomes the index
 // of that ">". The empty text (position unchanged) when no tag is closed before the end.

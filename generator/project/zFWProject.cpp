@@ -19,12 +19,14 @@
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
+#include "platform/secret/secretDigest.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -256,6 +258,11 @@ void TFWProject::ReadPassword() {
 
 std::string TFWProject::WriteContent() {
     std::string text;
+    AppendContent(text);
+    return text;
+}
+
+void TFWProject::AppendContent(std::string& text) {
     if (DBParams) {
         TVORSettingsList params;
         params.Assign(*DBParams);
@@ -263,13 +270,12 @@ std::string TFWProject::WriteContent() {
             params.SetValue(kPasswordParam, ProtectedPassword(params.GetValue(kPasswordParam)));
         text += params.SaveToXML("DBPARAMS");
     }
-    if (DataDictionary) text += DataDictionary->SaveElement();
-    std::string generators;
+    if (DataDictionary) DataDictionary->AppendElement(text);
+    AppendStartTag(text, "ATTRIBUTEGENERATORS");
     for (TVORNamedObject* generator : AttributeGenerators)
-        generators += generator->SaveElement("ATTRIBUTEGENERATOR");
-    text += WrapElement("ATTRIBUTEGENERATORS", generators);
+        text += generator->SaveElement("ATTRIBUTEGENERATOR");
+    AppendEndTag(text, "ATTRIBUTEGENERATORS");
     text += WrapElement("CUSTOMPROCESSINGORDER", EncodeXMLText(JoinStrings(CustomProcessingOrder, ",")));
-    return text;
 }
 
 void TFWProject::ReadContent(const std::string& text, bool converted) {
@@ -283,9 +289,10 @@ void TFWProject::ReadContent(const std::string& text, bool converted) {
     // each element at the top level there: an element of the same name inside another one (a setting
     // or an extended property named DATADICT) is never taken for it.
     position = 0;
-    std::string content = ReadElementRaw("VERSION", position, text, std::string());
+    // (read in place: the content is most of the file)
+    std::string_view content = ReadElementRawView("VERSION", position, text, std::string_view());
     if (position == 0) content = text;
-    TVORBaseProject::ReadContent(content, converted);
+    ReadSettings(content);
 
     DBParams->Clear();
     const std::string params = ReadOwnElementRaw("DBPARAMS", content, std::string());
@@ -311,31 +318,34 @@ void TFWProject::ReadContent(const std::string& text, bool converted) {
     // and relationships, is one the file said otherwise about.
     LoadAdjustments.clear();
     {
+        // (each object's text as read is kept as its digest: the texts would be a copy of the
+        // dictionary's part of the file)
         struct TRead {
             TVORNamedObject* Object;
             std::string Name;
-            std::string Content;
+            std::string Digest;
         };
         std::vector<TRead> read;
         const TVORObjectLoadedEvent saved = DataDictionary->OnObjectLoaded;
         DataDictionary->OnObjectLoaded = [&read](TObject*, TVORNamedObject* obj, const std::string&) {
             if (dynamic_cast<TVORRelationship*>(obj) || dynamic_cast<TVOREntity*>(obj))
-                read.push_back({obj, obj->GetName(), obj->SaveContent()});
+                read.push_back({obj, obj->GetName(), Sha256Digest(obj->SaveContent())});
         };
         struct TRestore {
             TVORDataDictionary& dictionary;
             TVORObjectLoadedEvent saved;
             ~TRestore() { dictionary.OnObjectLoaded = std::move(saved); }
         } restore{*DataDictionary, saved};
-        DataDictionary->LoadFromXML(ReadOwnElementRaw("DATADICT", content, std::string()));
+        DataDictionary->LoadFromXML(ReadOwnElementRawView("DATADICT", content, std::string_view()));
         // (a dropped object is known by its address alone: it is freed)
         const std::unordered_set<const TVORNamedObject*> kept(DataDictionary->begin(), DataDictionary->end());
         for (const TRead& r : read)
-            if (!kept.count(r.Object) || r.Object->SaveContent() != r.Content) LoadAdjustments.push_back(r.Name);
+            if (!kept.count(r.Object) || Sha256Digest(r.Object->SaveContent()) != r.Digest)
+                LoadAdjustments.push_back(r.Name);
     }
     DBParams->SetValue("DBID", DataDictionary->GetDBID());
 
-    const std::string generators = ReadOwnElementRaw("ATTRIBUTEGENERATORS", content, std::string());
+    const std::string_view generators = ReadOwnElementRawView("ATTRIBUTEGENERATORS", content, std::string_view());
     for (int at = 0;;) {
         const int before = at;
         const std::string element = ReadElementRaw("ATTRIBUTEGENERATOR", at, generators, std::string());

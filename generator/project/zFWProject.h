@@ -145,6 +145,7 @@ public:
 
     // --- file ---
     std::string WriteContent() override;
+    void AppendContent(std::string& text) override;
     void ReadContent(const std::string& text, bool converted) override;
     // Version "10" files are converted (see zFWVersion10.h); every other version is read unchanged.
     std::string ConvertFile(const std::string& fileName) override;

@@ -255,6 +255,8 @@ bool ReadFileBytes(const std::string& path, std::string& out) {
     if (!OsPath(path, os) || DirectoryExists(path)) return false;
     FILE* f = std::fopen(os.c_str(), "rb");
     if (!f) return false;
+    struct stat st;
+    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode)) out.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)

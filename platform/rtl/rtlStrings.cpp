@@ -122,7 +122,7 @@ int Pos(const std::string& sub, const std::string& s, int from) {
     return p == std::string::npos ? 0 : static_cast<int>(p) + 1;
 }
 
-int AnsiPosNoCase(const std::string& sub, const std::string& s, int from) {
+int AnsiPosNoCase(const std::string& sub, std::string_view s, int from) {
     if (from < 1) from = 1;
     const size_t m = sub.size();
     if (m == 0 || static_cast<size_t>(from) > s.size() || m > s.size() - static_cast<size_t>(from - 1))

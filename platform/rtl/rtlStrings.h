@@ -55,7 +55,7 @@ bool AnsiSameText(const std::string& a, const std::string& b);   // Windows-1252
 // 1-based position of sub in s at or after from (values below 1 count as 1); 0 when absent.
 int Pos(const std::string& sub, const std::string& s, int from = 1);
 // The same, ignoring case by the Windows-1252 fold.
-int AnsiPosNoCase(const std::string& sub, const std::string& s, int from = 1);
+int AnsiPosNoCase(const std::string& sub, std::string_view s, int from = 1);
 // count characters from the 1-based index; out-of-range parts are clipped.
 std::string Copy(const std::string& s, int index, int count);
 // Removes count characters from the 1-based index (clipped).

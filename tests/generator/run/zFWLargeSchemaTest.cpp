@@ -1,9 +1,11 @@
-// Schemas of many tables: the work of the run, of validation and of a table's preview grows with the
-// number of tables, not with its square or its cube. Measured as the reads of the tables' names and of the relationships'
-// child tables (types of the test count them), for a chain of tables and for one twice as long.
+// Schemas of many tables: the work of the run, of validation, of a table's preview and of saving grows
+// with the number of tables, not with its square or its cube. Measured as the reads of the tables'
+// names and of the relationships' child tables (types of the test count them), for a chain of tables
+// and for one twice as long; the memory a loaded project holds, as the bytes the heap holds for it.
 #include "core/model/zDataDictionary.h"
 #include "core/model/zEntity.h"
 #include "core/model/zRelationship.h"
+#include "core/text/zFileUtils.h"
 #include "db/support/oracleEmulation.h"
 #include "generator/run/zFWPreviewRun.h"
 #include "generator/run/zFWRowFiller.h"
@@ -12,8 +14,18 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// (the sanitizers' allocator keeps its own account; the C library's is empty then)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 using namespace fw;
 using namespace fwtest;
@@ -87,6 +99,16 @@ struct Chain : RunProject {
     }
 };
 
+// The bytes the heap holds for the program now.
+size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
 // How many times the step reads table names on a chain of n tables.
 long NameReads(int n, const std::function<void(Chain&)>& step) {
     Chain chain(n);
@@ -127,6 +149,16 @@ TEST(LargeSchema, NameReadsGrowWithTheTablesNotTheirSquare) {
              TVORNamedObjectsList tables;
              c.project->GetGenerationOrder(tables);
          }},
+        {"saving the project", 2.5,
+         [](Chain& c) {
+             c.project->SetFileName(c.project->OutputFileName + ".fwp");
+             ASSERT_TRUE(c.project->SaveToFile()) << c.project->SaveError;
+         }},
+        {"telling whether the project changed", 2.5,
+         [](Chain& c) {
+             c.project->MarkUnmodified();
+             EXPECT_FALSE(c.project->IsModified());
+         }},
     };
     for (const auto& s : steps) {
         const long small = NameReads(60, s.run);
@@ -134,4 +166,55 @@ TEST(LargeSchema, NameReadsGrowWithTheTablesNotTheirSquare) {
         EXPECT_LE(static_cast<double>(large), static_cast<double>(small) * s.growth)
             << s.step << ": " << small << " reads for 60 tables, " << large << " for 120";
     }
+}
+
+TEST(LargeSchema, ALoadedProjectHoldsItsSchemaNotItsText) {
+    // A project loaded from its file holds what the same content read without a file holds (its
+    // dictionary, generators and settings), not a copy of the file's text, whose size is about that
+    // of the dictionary; what it holds grows with its tables; and the load makes no copies of the
+    // whole text on the way.
+    const auto measure = [](int n, size_t& fileSize) {
+        Chain chain(n);
+        const std::string file = chain.project->OutputFileName + ".fwp";
+        chain.project->SetFileName(file);
+        EXPECT_TRUE(chain.project->SaveToFile()) << chain.project->SaveError;
+        const std::string text = ReadTextFile(file);
+        fileSize = text.size();
+        const auto held = [](const std::function<void(TFWProject&)>& read) {
+            const size_t before = HeapInUse();
+            auto project = std::make_unique<TFWProject>();
+            read(*project);
+            return HeapInUse() - before;
+        };
+        const auto readContent = [&](TFWProject& p) { p.ReadContent(text, false); };
+        held(readContent); // (what is made once for the first project of a kind is made by now)
+        const size_t content = held(readContent);
+        const size_t loaded = held([&](TFWProject& p) {
+            p.LoadFromFile(file);
+            EXPECT_FALSE(p.IsModified());
+        });
+        EXPECT_LT(loaded, content + fileSize / 4)
+            << n << " tables: " << loaded << " bytes held after the load, " << content
+            << " after reading its content, a file of " << fileSize << " bytes";
+        // While the dictionary is read, the file's text lies beside it, and no other copy of the
+        // text (its content, the dictionary's part of it, the part of its tables, their texts as read).
+        size_t peak = 0;
+        const size_t before = HeapInUse();
+        {
+            TFWProject project;
+            project.DataDictionary->OnLoadProgress = [&](TObject*, int64_t) {
+                peak = std::max(peak, HeapInUse() - before);
+            };
+            project.LoadFromFile(file);
+        }
+        EXPECT_LT(peak, content + fileSize * 5 / 4)
+            << n << " tables: " << peak << " bytes held while the dictionary was read, " << content
+            << " after reading the content, a file of " << fileSize << " bytes";
+        return loaded;
+    };
+    size_t smallFile = 0, largeFile = 0;
+    const size_t small = measure(100, smallFile);
+    const size_t large = measure(200, largeFile);
+    EXPECT_LE(static_cast<double>(large), static_cast<double>(small) * 2.3)
+        << small << " bytes held for 100 tables, " << large << " for 200";
 }
