@@ -1,6 +1,6 @@
 // Values that their columns cannot hold, in SQL-file runs against the databases that refuse them:
 // the run fails the rows that the database would fail, with the database's own message, and the
-// file loads; and the digits of a number at a column's scale.
+// file loads; the digits of a number at a column's scale, and the range of an MS Access currency.
 #include "generator/run/zFWColumnLimits.h"
 
 #include "core/model/zAttribute.h"
@@ -16,6 +16,7 @@
 #include "generator/run/zFWGenerationRun.h"
 #include "platform/ado/adoComponents.h"
 #include "platform/ado/adoScript.h"
+#include "platform/rtl/rtlStrings.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -136,4 +137,173 @@ TEST(ColumnLimits, TheDigitsOfANumberAtAScale) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.Digits, WholeDigitsAtScale(c.Text, c.Scale)) << c.Text << " at " << c.Scale;
+}
+
+// The range of an MS Access currency, a 64-bit count of ten-thousandths: a number rounded to four
+// decimals, halves to the even digit, each as the emulated database answers when it is inserted.
+TEST(ColumnLimits, TheRangeOfAnAccessCurrency) {
+    const std::string folder = fwtest::MakeTempDir("currency");
+    const std::string file = folder + "c.mdb";
+    TADOXCatalog catalog;
+    catalog.Create(AccessEmuConnectionString(file, "2003", "", true));
+    TADOConnection connection;
+    connection.SetConnectionString(AccessEmuConnectionString(file, "2003", "", false));
+    RunAccessScript(connection, "CREATE TABLE [C] ([M] CURRENCY)");
+    const struct {
+        const char* Text;
+        bool Holds;
+    } cases[] = {
+        {"922337203685477.5807", true},     {"922337203685477.5808", false},
+        {"-922337203685477.5808", true},    {"-922337203685477.5809", false},
+        {"922337203685477.58074", true},    {"922337203685477.58075", false}, // rounds up to .5808
+        {"922337203685477.58065", true},    {"-922337203685477.58085", true}, // halves to the even digit
+        {"-922337203685477.58095", false},  {"922337203685477", true},
+        {"922337203685478", false},         {"-922337203685478", false},
+        {"9.223372036854775807E14", true},  {"9.2233720368547758075e+14", false},
+        {"92233720368547758e-2", true},     {"1E19", false},
+        {"99999999999999999999", false},    {"+0922337203685477.58070", true},
+        {"0.00005", true},                  {"-0.00015", true},
+        {"1e-30", true},                    {" 12.5 ", true},
+        {"abc", true},                      {"", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.Holds, CurrencyHolds(c.Text)) << c.Text;
+        if (!*c.Text || c.Text[0] == 'a') continue; // (refused as no number, which the run does not check)
+        TADOQuery insert(&connection);
+        insert.SetSQLText("INSERT INTO [C] ([M]) VALUES (:P)");
+        insert.Parameters().ParamByName("P").SetValue(TVariant(c.Text));
+        const std::string answer = fwtest::ErrorOf([&] { insert.ExecSQL(); });
+        EXPECT_EQ(c.Holds ? "(no error)" : "Numeric field overflow.", answer) << c.Text;
+        connection.Execute("DELETE FROM [C]");
+    }
+}
+
+// Numbers at and beyond the edges of MS Access's number types, and a text longer than its column,
+// each the first try of a one-row run whose next try takes 0: a SQL-file run fails the very values
+// that the emulated database refuses when they are inserted, with its message, as the database run
+// is told, and takes every value that the database takes. A value comes as a text (a list), a
+// float (a table's DOUBLE) or a whole number (a table's LONG).
+TEST(ColumnLimits, AnAccessSqlFileFailsTheNumbersTheDatabaseRefuses) {
+    const std::string folder = fwtest::MakeTempDir("access-limits");
+    TFWProject project;
+    project.DataDictionary->SetDBID("msaccess2003");
+    project.DBParams->SetValue("DBID", "msaccess2003");
+    const std::string database = folder + "a.mdb";
+    project.DBParams->SetValue("DatabaseFile", database);
+    TADOXCatalog catalog;
+    catalog.Create(AccessEmuConnectionString(database, "2003", "", true));
+    TADOConnection connection;
+    connection.SetConnectionString(AccessEmuConnectionString(database, "2003", "", false));
+    RunAccessScript(connection,
+                    "CREATE TABLE [A] ([M] CURRENCY, [B] BYTE, [S] SMALLINT, [I] INTEGER, [X] TEXT(3));\n"
+                    "CREATE TABLE [SOURCE] ([D] DOUBLE, [L] LONG)");
+    LoadDataDictionary(project.DataDictionary.get(), *project.DBParams, nullptr, nullptr, "", "");
+    project.LinkGenerators();
+    project.Settings->SetValue("ROWSTOGENERATE", "1");
+    project.Settings->SetValue("TIMEOUTSECONDS", "30");
+    auto* table = project.DataDictionary->FindEntity("A");
+    ASSERT_NE(nullptr, table);
+    TVORNamedObjectsList tables;
+    tables.Add(table);
+    project.IncludeTables(tables);
+    project.OutputFileName = folder + "a.sql";
+
+    enum From { Text, Float, Whole };
+    const std::string overflow = "Numeric field overflow.";
+    const struct {
+        const char* Column;
+        From Source;
+        const char* Value;
+        bool Refused;
+    } cases[] = {
+        {"M", Text, "922337203685477.5807", false},
+        {"M", Text, "922337203685477.5808", true},
+        {"M", Text, "-922337203685477.5808", false},
+        {"M", Text, "-922337203685477.5809", true},
+        {"M", Text, "-922337203685477.58085", false}, // a half to the even digit
+        {"M", Text, "922337203685477.58075", true},
+        {"M", Text, "1e16", true},
+        {"M", Float, "922337203685477", false},
+        {"M", Float, "-922337203685477", false},
+        {"M", Float, "922337203685477.5", true}, // taken at 15 digits: 922337203685478
+        {"M", Float, "-922337203685477.5", true},
+        {"M", Float, "1e300", true},
+        {"M", Float, "0.00005", false},
+        {"M", Whole, "922337203685477", false},
+        {"M", Whole, "922337203685478", true},
+        {"M", Whole, "-922337203685477", false},
+        {"M", Whole, "-922337203685478", true},
+        {"B", Text, "255", false},
+        {"B", Whole, "256", false},
+        {"B", Whole, "-1", false},
+        {"S", Text, "-32768", false},
+        {"S", Whole, "32768", false},
+        {"S", Whole, "-32769", false},
+        {"I", Whole, "2147483647", false},
+        {"I", Whole, "2147483648", false},
+        {"I", Text, "-2147483649", false},
+        {"X", Text, "abcd", false},
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::string(c.Column) + " " + c.Value;
+        // what the database answers
+        TVariant value = c.Source == Text ? TVariant(c.Value)
+                         : c.Source == Float ? TVariant(StrToFloat(c.Value))
+                                             : TVariant(StrToInt64(c.Value));
+        TADOQuery insert(&connection);
+        insert.SetSQLText(std::string("INSERT INTO [A] ([") + c.Column + "]) VALUES (:P)");
+        insert.Parameters().ParamByName("P").SetValue(value);
+        const std::string answer = fwtest::ErrorOf([&] { insert.ExecSQL(); });
+        EXPECT_EQ(c.Refused ? overflow : "(no error)", answer) << label;
+        connection.Execute("DELETE FROM [A]");
+
+        // the runs
+        for (TVORNamedObject* obj : table->Attributes) {
+            auto* g = fwtest::RunProject::Gen(dynamic_cast<TVORAttribute*>(obj));
+            g->FillType = fillNone;
+        }
+        auto* column = dynamic_cast<TVORAttribute*>(table->Attributes.FindByName(c.Column));
+        ASSERT_NE(nullptr, column) << label;
+        auto* g = fwtest::RunProject::Gen(column);
+        g->NullFillFactor = 0;
+        g->UseSameValueFrom = 1;
+        g->UseSameValueTo = 1;
+        if (c.Source == Text) {
+            fwtest::RunProject::List(column, std::string(c.Value) + "\r\n0");
+        } else {
+            const char* source = c.Source == Float ? "D" : "L";
+            // (a sequential draw from a table takes its second row first)
+            connection.Execute("DELETE FROM [SOURCE]");
+            connection.Execute(std::string("INSERT INTO [SOURCE] ([") + source + "]) VALUES (0)");
+            TADOQuery fill(&connection);
+            fill.SetSQLText(std::string("INSERT INTO [SOURCE] ([") + source + "]) VALUES (:P)");
+            fill.Parameters().ParamByName("P").SetValue(value);
+            fill.ExecSQL();
+            g->FillType = fillValueFromTable;
+            g->DBTable = "SOURCE";
+            g->DBTableColumn = source;
+            g->ListSelectMode = ListSelectModeSequential;
+        }
+        TFWRunResult file;
+        ASSERT_TRUE(project.Generate(RunModeSQLFile, &file)) << label;
+        TFWRunResult direct;
+        ASSERT_TRUE(project.Generate(RunModeDatabase, &direct)) << label;
+        for (const TFWRunResult* run : {&file, &direct}) {
+            ASSERT_EQ(1u, run->Tables.size()) << label;
+            EXPECT_EQ(1, run->Tables[0].Rows) << label;
+            const std::string why = label + (run == &file ? " (file)" : " (database)");
+            EXPECT_EQ(c.Refused ? 1 : 0, run->Tables[0].FailedRows) << why;
+            const auto& failures = run->Tables[0].Failures;
+            EXPECT_GE(1u, failures.size()) << why;
+            EXPECT_EQ(c.Refused ? overflow : "", failures.empty() ? "" : failures[0].Message) << why;
+        }
+        connection.Execute("DELETE FROM [A]");
+        EXPECT_NO_THROW(RunAccessScript(connection, fwtest::ReadFile(project.OutputFileName))) << label;
+        TADOQuery count(&connection);
+        count.SetSQLText("SELECT COUNT(*) FROM [A]");
+        count.Open();
+        EXPECT_EQ("1", count.Fields(0).AsString()) << label;
+        count.Close();
+        connection.Execute("DELETE FROM [A]");
+    }
 }
