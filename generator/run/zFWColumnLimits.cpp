@@ -19,7 +19,9 @@ namespace {
 const char* const OracleNumberRefused = "ORA-01438: value larger than specified precision allowed for this column";
 const char* const AccessDecimalRefused =
     "The decimal field's precision is too small to accept the numeric you attempted to add.";
-const char* const AccessCurrencyRefused = "Numeric field overflow.";
+const char* const AccessNumberRefused = "Numeric field overflow.";
+const char* const AccessTextRefused =
+    "The field is too small to accept the amount of data you attempted to add. Try inserting or pasting less data.";
 // A currency is a 64-bit count of ten-thousandths: the largest count above and below zero, and
 // the largest whole number either way.
 constexpr uint64_t CurrencyMostCount = 9223372036854775807u;
@@ -102,13 +104,18 @@ int WholeDigitsAtScale(std::string_view text, int scale) {
     return point > 0 ? static_cast<int>(point) : 0;
 }
 
-bool CurrencyHolds(std::string_view text) {
+namespace {
+
+// Whether the number that the text spells, once rounded to the places after its point (halves to
+// the even digit) and counted in units of the last place, is at most most above zero and least
+// below it; true for a text that spells no number.
+bool RoundedCountHolds(std::string_view text, int places, uint64_t most, uint64_t least) {
     bool negative = false;
     std::string digits;
     long point = 0;
     if (!ReadNumber(text, negative, digits, point)) return true;
-    const long keep = point + 4; // the digits of the count of ten-thousandths
-    if (keep <= 0) return true;
+    const long keep = point + places; // the digits of the count
+    if (digits.empty() || keep < 0) return true; // zero, or below a tenth of the unit
     if (keep > 19) return false;
     const size_t size = digits.size();
     const size_t kept = static_cast<size_t>(keep);
@@ -121,7 +128,13 @@ bool CurrencyHolds(std::string_view text) {
         const bool beyond = digits.find_first_not_of('0', kept + 1) != std::string::npos;
         if (next > '5' || (next == '5' && (count % 2 == 1 || beyond))) ++count;
     }
-    return count <= (negative ? CurrencyLeastCount : CurrencyMostCount);
+    return count <= (negative ? least : most);
+}
+
+} // namespace
+
+bool CurrencyHolds(std::string_view text) {
+    return RoundedCountHolds(text, 4, CurrencyMostCount, CurrencyLeastCount);
 }
 
 void TFWColumnLimits::Prepare(const TFWRowFiller& filler, const std::string& dbid, const std::string& owner) {
@@ -141,9 +154,25 @@ void TFWColumnLimits::Prepare(const TFWRowFiller& filler, const std::string& dbi
         limit.State = i;
         const uint8_t group = type->GetTypeGroup();
         const int64_t length = StrToInt64Def(Trim(type->Length), 0);
-        if (access && group == tgExactNumeric && SameText(type->ListName, "CURRENCY")) {
+        const std::string& name = type->ListName;
+        if (access && group == tgExactNumeric && SameText(name, "CURRENCY")) {
             limit.Kind = Currency;
-            limit.Message = AccessCurrencyRefused;
+            limit.Message = AccessNumberRefused;
+        } else if (access && group == tgExactNumeric && SameText(name, "BYTE")) {
+            limit.Kind = Whole;
+            limit.Least = 0;
+            limit.Most = 255;
+            limit.Message = AccessNumberRefused;
+        } else if (access && group == tgExactNumeric && SameText(name, "SMALLINT")) {
+            limit.Kind = Whole;
+            limit.Least = -32768;
+            limit.Most = 32767;
+            limit.Message = AccessNumberRefused;
+        } else if (access && group == tgExactNumeric && (SameText(name, "INTEGER") || SameText(name, "LONG"))) {
+            limit.Kind = Whole;
+            limit.Least = INT32_MIN;
+            limit.Most = INT32_MAX;
+            limit.Message = AccessNumberRefused;
         } else if (length <= 0) {
             continue;
         } else if (oracle && (group == tgString || group == tgBinary)) {
@@ -152,6 +181,10 @@ void TFWColumnLimits::Prepare(const TFWRowFiller& filler, const std::string& dbi
             limit.Message = "ORA-12899: value too large for column \"" + owner + "\".\"" +
                             (table ? table->GetName() : std::string()) + "\".\"" + c.Column->GetName() +
                             "\" (actual: ";
+        } else if (access && group == tgString) {
+            limit.Kind = Size;
+            limit.Maximum = length;
+            limit.Message = AccessTextRefused;
         } else if (group == tgExactNumeric &&
                    (oracle || SameText(type->ListName, "DECIMAL"))) {
             if (type->Precision < 0 || type->Precision > length) continue;
@@ -174,7 +207,7 @@ void TFWColumnLimits::Bind(TDBQuery& query) {
     for (Limit& limit : limits_) {
         limit.Param = filler_->Columns[limit.State].Param;
         if (!limit.Param) throw ParamNotFoundError(limit.Column->GetName());
-        if (limit.Kind == Length)
+        if (limit.Kind == Length || limit.Kind == Size)
             limit.Literal = TSQLLiteralWriter(query, filler_->Table(), limit.Column, tgString, "", "");
     }
 }
@@ -191,7 +224,7 @@ void TFWColumnLimits::Check() {
         const TVariant& v = query_->ParamValueOf(limit.Param, value_);
         const TVarType type = v.Type();
         if (type == TVarType::Null || type == TVarType::Empty) continue;
-        if (limit.Kind == Length) {
+        if (limit.Kind == Length || limit.Kind == Size) {
             int64_t size = 0;
             if (type == TVarType::String || type == TVarType::Bytes) {
                 size = static_cast<int64_t>(v.StringRef().size());
@@ -201,6 +234,24 @@ void TFWColumnLimits::Check() {
                 size = static_cast<int64_t>(text_.size());
             }
             if (size > limit.Maximum) Refuse(limit, size);
+            continue;
+        }
+        if (limit.Kind == Whole) {
+            // A number with a fraction is rounded to a whole number, a half to the even one; the
+            // database takes a float as its text of 15 digits.
+            bool holds = true;
+            const uint64_t most = static_cast<uint64_t>(limit.Most);
+            const uint64_t least = Magnitude(limit.Least);
+            if (type == TVarType::Integer) {
+                holds = v.AsInteger() <= limit.Most && v.AsInteger() >= limit.Least;
+            } else if (type == TVarType::Float) {
+                char text[FloatTextSize];
+                const size_t size = static_cast<size_t>(WriteFloatToStr(text, v.AsFloat()) - text);
+                holds = RoundedCountHolds(std::string_view(text, size), 0, most, least);
+            } else if (type == TVarType::String || type == TVarType::Bytes) {
+                holds = RoundedCountHolds(v.StringRef(), 0, most, least);
+            }
+            if (!holds) Refuse(limit, 0);
             continue;
         }
         if (limit.Kind == Currency) {

@@ -66,7 +66,7 @@ class ColumnLimitsOf : public ::testing::TestWithParam<LimitsDatabase> {};
 
 // The tries of four rows, T and N from lists in turn: (ab, 1.5) (abcd, 2.25) (xyz, 99.995)
 // (q, -99.99) (ab, 123.4) (abcd, 1.5) (xyz, 2.25) (q, 99.995) (ab, -99.99). A text of four
-// characters is too long for Oracle (Access takes it); 99.995 rounds to 100.00 and 123.4 has three
+// characters is too long for either database; 99.995 rounds to 100.00 and 123.4 has three
 // digits before the point, one more than the number's precision and scale leave. The SQL file
 // fails the very tries that a run into the database fails, with the same messages, and loads.
 TEST_P(ColumnLimitsOf, ASqlFileFailsTheValuesTheDatabaseRefuses) {
@@ -164,6 +164,7 @@ TEST(ColumnLimits, TheRangeOfAnAccessCurrency) {
         {"99999999999999999999", false},    {"+0922337203685477.58070", true},
         {"0.00005", true},                  {"-0.00015", true},
         {"1e-30", true},                    {" 12.5 ", true},
+        {"0E30", true},                     {"-0.00006", true},
         {"abc", true},                      {"", true},
     };
     for (const auto& c : cases) {
@@ -178,11 +179,12 @@ TEST(ColumnLimits, TheRangeOfAnAccessCurrency) {
     }
 }
 
-// Numbers at and beyond the edges of MS Access's number types, and a text longer than its column,
-// each the first try of a one-row run whose next try takes 0: a SQL-file run fails the very values
-// that the emulated database refuses when they are inserted, with its message, as the database run
-// is told, and takes every value that the database takes. A value comes as a text (a list), a
-// float (a table's DOUBLE) or a whole number (a table's LONG).
+// Numbers at and beyond the edges of MS Access's number types, and texts at and beyond their
+// column's size, each the first try of a one-row run whose next try takes 0: a SQL-file run fails
+// the very values that the emulated database refuses when they are inserted, with its message, as
+// the database run is told, and takes every value that the database takes. A value comes as a text
+// (a list), a float (a table's DOUBLE) or a whole number (a query's sum, which may be beyond any
+// whole-number column).
 TEST(ColumnLimits, AnAccessSqlFileFailsTheNumbersTheDatabaseRefuses) {
     const std::string folder = fwtest::MakeTempDir("access-limits");
     TFWProject project;
@@ -195,8 +197,8 @@ TEST(ColumnLimits, AnAccessSqlFileFailsTheNumbersTheDatabaseRefuses) {
     TADOConnection connection;
     connection.SetConnectionString(AccessEmuConnectionString(database, "2003", "", false));
     RunAccessScript(connection,
-                    "CREATE TABLE [A] ([M] CURRENCY, [B] BYTE, [S] SMALLINT, [I] INTEGER, [X] TEXT(3));\n"
-                    "CREATE TABLE [SOURCE] ([D] DOUBLE, [L] LONG)");
+                    "CREATE TABLE [A] ([M] CURRENCY, [B] BYTE, [S] SMALLINT, [I] INTEGER, [L] LONG, [X] TEXT(3));\n"
+                    "CREATE TABLE [SOURCE] ([D] DOUBLE, [W] TEXT(30))");
     LoadDataDictionary(project.DataDictionary.get(), *project.DBParams, nullptr, nullptr, "", "");
     project.LinkGenerators();
     project.Settings->SetValue("ROWSTOGENERATE", "1");
@@ -210,39 +212,70 @@ TEST(ColumnLimits, AnAccessSqlFileFailsTheNumbersTheDatabaseRefuses) {
 
     enum From { Text, Float, Whole };
     const std::string overflow = "Numeric field overflow.";
+    const std::string tooLong =
+        "The field is too small to accept the amount of data you attempted to add. Try inserting or pasting less data.";
     const struct {
         const char* Column;
         From Source;
         const char* Value;
-        bool Refused;
+        std::string Refusal; // the database's message, or empty
     } cases[] = {
-        {"M", Text, "922337203685477.5807", false},
-        {"M", Text, "922337203685477.5808", true},
-        {"M", Text, "-922337203685477.5808", false},
-        {"M", Text, "-922337203685477.5809", true},
-        {"M", Text, "-922337203685477.58085", false}, // a half to the even digit
-        {"M", Text, "922337203685477.58075", true},
-        {"M", Text, "1e16", true},
-        {"M", Float, "922337203685477", false},
-        {"M", Float, "-922337203685477", false},
-        {"M", Float, "922337203685477.5", true}, // taken at 15 digits: 922337203685478
-        {"M", Float, "-922337203685477.5", true},
-        {"M", Float, "1e300", true},
-        {"M", Float, "0.00005", false},
-        {"M", Whole, "922337203685477", false},
-        {"M", Whole, "922337203685478", true},
-        {"M", Whole, "-922337203685477", false},
-        {"M", Whole, "-922337203685478", true},
-        {"B", Text, "255", false},
-        {"B", Whole, "256", false},
-        {"B", Whole, "-1", false},
-        {"S", Text, "-32768", false},
-        {"S", Whole, "32768", false},
-        {"S", Whole, "-32769", false},
-        {"I", Whole, "2147483647", false},
-        {"I", Whole, "2147483648", false},
-        {"I", Text, "-2147483649", false},
-        {"X", Text, "abcd", false},
+        {"M", Text, "922337203685477.5807", ""},
+        {"M", Text, "922337203685477.5808", overflow},
+        {"M", Text, "-922337203685477.5808", ""},
+        {"M", Text, "-922337203685477.5809", overflow},
+        {"M", Text, "-922337203685477.58085", ""}, // a half to the even digit
+        {"M", Text, "922337203685477.58075", overflow},
+        {"M", Text, "1e16", overflow},
+        {"M", Float, "922337203685477", ""},
+        {"M", Float, "-922337203685477", ""},
+        {"M", Float, "922337203685477.5", overflow}, // taken at 15 digits: 922337203685478
+        {"M", Float, "-922337203685477.5", overflow},
+        {"M", Float, "1e300", overflow},
+        {"M", Float, "0.00005", ""},
+        {"M", Whole, "922337203685477", ""},
+        {"M", Whole, "922337203685478", overflow},
+        {"M", Whole, "-922337203685477", ""},
+        {"M", Whole, "-922337203685478", overflow},
+        // whole numbers, rounded to the even one before their range is checked
+        {"B", Text, "255", ""},
+        {"B", Whole, "255", ""},
+        {"B", Whole, "256", overflow},
+        {"B", Whole, "0", ""},
+        {"B", Whole, "-1", overflow},
+        {"B", Text, "255.4", ""},
+        {"B", Text, "255.5", overflow},
+        {"B", Text, "254.5", ""},
+        {"B", Text, "-0.5", ""},
+        {"B", Text, "-0.51", overflow},
+        {"B", Float, "255.49", ""},
+        {"B", Float, "255.5", overflow},
+        {"S", Text, "-32768", ""},
+        {"S", Whole, "32767", ""},
+        {"S", Whole, "32768", overflow},
+        {"S", Whole, "-32769", overflow},
+        {"S", Text, "32767.5", overflow},
+        {"S", Text, "-32768.5", ""},
+        {"S", Float, "-32768.6", overflow},
+        {"I", Whole, "2147483647", ""},
+        {"I", Whole, "2147483648", overflow},
+        {"I", Whole, "-2147483648", ""},
+        {"I", Text, "-2147483649", overflow},
+        {"I", Text, "2147483646.5", ""},
+        {"I", Text, "2147483647.5", overflow},
+        {"I", Float, "2147483647.5", overflow},
+        {"I", Float, "-2147483648.4", ""},
+        {"I", Float, "1e300", overflow},
+        {"L", Whole, "-2147483649", overflow},
+        {"L", Text, "2147483647", ""},
+        // texts of the column's size and one more character
+        {"X", Text, "abc", ""},
+        {"X", Text, "abcd", tooLong},
+        {"X", Text, "\xC9\x92\xE9", ""},
+        {"X", Text, "\xC9\x92\xE9\x80", tooLong},
+        {"X", Whole, "123", ""},
+        {"X", Whole, "1234", tooLong},
+        {"X", Float, "-1.5", tooLong},
     };
     for (const auto& c : cases) {
         const std::string label = std::string(c.Column) + " " + c.Value;
@@ -254,7 +287,7 @@ TEST(ColumnLimits, AnAccessSqlFileFailsTheNumbersTheDatabaseRefuses) {
         insert.SetSQLText(std::string("INSERT INTO [A] ([") + c.Column + "]) VALUES (:P)");
         insert.Parameters().ParamByName("P").SetValue(value);
         const std::string answer = fwtest::ErrorOf([&] { insert.ExecSQL(); });
-        EXPECT_EQ(c.Refused ? overflow : "(no error)", answer) << label;
+        EXPECT_EQ(c.Refusal.empty() ? "(no error)" : c.Refusal, answer) << label;
         connection.Execute("DELETE FROM [A]");
 
         // the runs
@@ -271,17 +304,23 @@ TEST(ColumnLimits, AnAccessSqlFileFailsTheNumbersTheDatabaseRefuses) {
         if (c.Source == Text) {
             fwtest::RunProject::List(column, std::string(c.Value) + "\r\n0");
         } else {
-            const char* source = c.Source == Float ? "D" : "L";
-            // (a sequential draw from a table takes its second row first)
+            const char* source = c.Source == Float ? "D" : "W";
+            // (a sequential draw takes the second row first)
             connection.Execute("DELETE FROM [SOURCE]");
             connection.Execute(std::string("INSERT INTO [SOURCE] ([") + source + "]) VALUES (0)");
             TADOQuery fill(&connection);
             fill.SetSQLText(std::string("INSERT INTO [SOURCE] ([") + source + "]) VALUES (:P)");
-            fill.Parameters().ParamByName("P").SetValue(value);
+            fill.Parameters().ParamByName("P").SetValue(c.Source == Float ? value : TVariant(c.Value));
             fill.ExecSQL();
-            g->FillType = fillValueFromTable;
-            g->DBTable = "SOURCE";
-            g->DBTableColumn = source;
+            if (c.Source == Float) {
+                g->FillType = fillValueFromTable;
+                g->DBTable = "SOURCE";
+                g->DBTableColumn = source;
+            } else {
+                g->FillType = fillValueFromQuery;
+                g->DBQuery = "SELECT [W] + 0 AS [V] FROM [SOURCE]";
+                g->DBQueryColumn = "V";
+            }
             g->ListSelectMode = ListSelectModeSequential;
         }
         TFWRunResult file;
@@ -292,10 +331,10 @@ TEST(ColumnLimits, AnAccessSqlFileFailsTheNumbersTheDatabaseRefuses) {
             ASSERT_EQ(1u, run->Tables.size()) << label;
             EXPECT_EQ(1, run->Tables[0].Rows) << label;
             const std::string why = label + (run == &file ? " (file)" : " (database)");
-            EXPECT_EQ(c.Refused ? 1 : 0, run->Tables[0].FailedRows) << why;
+            EXPECT_EQ(c.Refusal.empty() ? 0 : 1, run->Tables[0].FailedRows) << why;
             const auto& failures = run->Tables[0].Failures;
             EXPECT_GE(1u, failures.size()) << why;
-            EXPECT_EQ(c.Refused ? overflow : "", failures.empty() ? "" : failures[0].Message) << why;
+            EXPECT_EQ(c.Refusal, failures.empty() ? "" : failures[0].Message) << why;
         }
         connection.Execute("DELETE FROM [A]");
         EXPECT_NO_THROW(RunAccessScript(connection, fwtest::ReadFile(project.OutputFileName))) << label;
@@ -306,4 +345,51 @@ TEST(ColumnLimits, AnAccessSqlFileFailsTheNumbersTheDatabaseRefuses) {
         count.Close();
         connection.Execute("DELETE FROM [A]");
     }
+}
+
+// A new project's defaults fill MS Access's whole-number and text columns with values that fit, a
+// BYTE key too (its table gets no more rows than a byte has numbers): neither run fails a try, and
+// the SQL file loads.
+TEST(ColumnLimits, ANewProjectFillsAccessColumnsWithValuesThatFit) {
+    const std::string folder = fwtest::MakeTempDir("access-defaults");
+    TFWProject project;
+    project.DataDictionary->SetDBID("msaccess2003");
+    project.DBParams->SetValue("DBID", "msaccess2003");
+    const std::string database = folder + "d.mdb";
+    project.DBParams->SetValue("DatabaseFile", database);
+    TADOXCatalog catalog;
+    catalog.Create(AccessEmuConnectionString(database, "2003", "", true));
+    TADOConnection connection;
+    connection.SetConnectionString(AccessEmuConnectionString(database, "2003", "", false));
+    RunAccessScript(connection, "CREATE TABLE [K] ([ID] BYTE PRIMARY KEY);\n"
+                                "CREATE TABLE [V] ([B] BYTE, [S] SMALLINT, [I] INTEGER, [L] LONG, [T1] TEXT(1), "
+                                "[T3] TEXT(3), [T255] TEXT(255))");
+    project.RefreshFromDatabase();
+    project.Settings->SetValue("TIMEOUTSECONDS", "30");
+    TVORNamedObjectsList tables;
+    project.DataDictionary->GetEntities(tables);
+    project.IncludeTables(tables);
+    project.SetRowsToGenerate(nullptr, 300, 300);
+    project.OutputFileName = folder + "d.sql";
+
+    TFWRunResult file;
+    EXPECT_TRUE(project.Generate(RunModeSQLFile, &file)) << file.FailureMessage;
+    TFWRunResult direct;
+    EXPECT_TRUE(project.Generate(RunModeDatabase, &direct)) << direct.FailureMessage;
+    for (const TFWRunResult* run : {&file, &direct}) {
+        const std::string mode = run == &file ? "file" : "database";
+        EXPECT_FALSE(run->TimedOut) << mode;
+        ASSERT_EQ(2u, run->Tables.size()) << mode;
+        for (const TFWTableRunResult& t : run->Tables) {
+            EXPECT_EQ(0, t.FailedRows) << mode << " " << t.Name << ": " << t.LastFailure;
+            EXPECT_EQ(t.Name == "K" ? 255 : 300, t.Rows) << mode << " " << t.Name;
+        }
+    }
+    connection.Execute("DELETE FROM [K]");
+    connection.Execute("DELETE FROM [V]");
+    EXPECT_NO_THROW(RunAccessScript(connection, fwtest::ReadFile(project.OutputFileName)));
+    TADOQuery count(&connection);
+    count.SetSQLText("SELECT COUNT(*) FROM [V]");
+    count.Open();
+    EXPECT_EQ("300", count.Fields(0).AsString());
 }
