@@ -62,8 +62,8 @@ int64_t RowsOf(const TVOREntity* table, int64_t def) {
 // defaults of a column and than the rows a unique column can take; 0 for any other type name.
 int64_t SmallTypeMaximum(const std::string& typeName) {
     static const std::pair<const char*, int64_t> kMaximums[] = {
-        {"TINYINT", 127}, {"BYTE", 255},      {"SMALLINT", 32767},
-        {"MEDIUMINT", 8388607}, {"YEAR", 99}, {"SMALLMONEY", 214748}};
+        {"TINYINT", 127},       {"BYTE", 255}, {"SMALLINT", 32767},
+        {"MEDIUMINT", 8388607}, {"YEAR", 99},  {"SMALLMONEY", 214748}};
     for (const auto& [name, maximum] : kMaximums)
         if (SameText(typeName, name)) return maximum;
     return 0;
@@ -516,7 +516,8 @@ void TFWProject::SetRowsToGenerate(TVOREntity* table, int rowsForAll, int rowsFo
             obj->ExtendedProperties.SetValue(
                 kRowsToGenerate, IntToStr(UniqueRowsAtMost(static_cast<TVOREntity*>(obj), rowsForAll)));
     if (!table) table = GetEntityWithMostDescendants(*DataDictionary);
-    if (table) table->ExtendedProperties.SetValue(kRowsToGenerate, IntToStr(UniqueRowsAtMost(table, rowsForTable)));
+    if (table)
+        table->ExtendedProperties.SetValue(kRowsToGenerate, IntToStr(UniqueRowsAtMost(table, rowsForTable)));
 
     // The parent-field links between visible tables: child, parent and the average run length.
     struct TLink {

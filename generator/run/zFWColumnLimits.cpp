@@ -168,7 +168,8 @@ void TFWColumnLimits::Prepare(const TFWRowFiller& filler, const std::string& dbi
             limit.Least = -32768;
             limit.Most = 32767;
             limit.Message = AccessNumberRefused;
-        } else if (access && group == tgExactNumeric && (SameText(name, "INTEGER") || SameText(name, "LONG"))) {
+        } else if (access && group == tgExactNumeric &&
+                   (SameText(name, "INTEGER") || SameText(name, "LONG"))) {
             limit.Kind = Whole;
             limit.Least = INT32_MIN;
             limit.Most = INT32_MAX;

@@ -269,8 +269,8 @@ const TValueRefusal kYesNoNull = {"JETVALUE: null",
 const TValueRefusal kTextTooLong = {
     "JETVALUE: text size",
     "The field is too small to accept the amount of data you attempted to add. Try inserting or pasting less data."};
-const TValueRefusal* const kValueRefusals[] = {&kValueOverflow, &kDecimalOverflow, &kValueMismatch, &kYesNoNull,
-                                               &kTextTooLong};
+const TValueRefusal* const kValueRefusals[] = {&kValueOverflow, &kDecimalOverflow, &kValueMismatch,
+                                               &kYesNoNull, &kTextTooLong};
 
 // The number a text spells (blanks around it allowed); false for any other text.
 bool ReadNumber(const std::string& text, double& out) {

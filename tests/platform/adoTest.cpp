@@ -551,7 +551,8 @@ TEST(AdoValues, ColumnsKeepWhatJetKeepsAndRefuseTheRest) {
     EXPECT_EQ(ErrorOf([&] { db.connection.Execute("UPDATE [V] SET [D] = 'soon'"); }), mismatch);
     EXPECT_EQ(ErrorOf([&] { db.connection.Execute("UPDATE [V] SET [L] = [L] + 2147483647"); }), overflow);
     EXPECT_EQ(ErrorOf([&] { db.connection.Execute("UPDATE [V] SET [T] = 'abcd'"); }), tooLong);
-    EXPECT_EQ(db.Select("SELECT [Y] || '|' || IFNULL([D], 'none') || '|' || [L] || '|' || IFNULL([T], 'none') FROM [V]"),
+    EXPECT_EQ(db.Select("SELECT [Y] || '|' || IFNULL([D], 'none') || '|' || [L] || '|' || "
+                        "IFNULL([T], 'none') FROM [V]"),
               Lines{"0|none|1|none"});
     // The Yes/No column reads back as a boolean; its default stays Jet's own, not the table's.
     EXPECT_EQ(db.Select("SELECT [Y] FROM [V]"), Lines{"False"});

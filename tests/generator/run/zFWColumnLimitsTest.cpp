@@ -197,7 +197,8 @@ TEST(ColumnLimits, AnAccessSqlFileFailsTheNumbersTheDatabaseRefuses) {
     TADOConnection connection;
     connection.SetConnectionString(AccessEmuConnectionString(database, "2003", "", false));
     RunAccessScript(connection,
-                    "CREATE TABLE [A] ([M] CURRENCY, [B] BYTE, [S] SMALLINT, [I] INTEGER, [L] LONG, [X] TEXT(3));\n"
+                    "CREATE TABLE [A] ([M] CURRENCY, [B] BYTE, [S] SMALLINT, [I] INTEGER, [L] LONG, "
+                    "[X] TEXT(3));\n"
                     "CREATE TABLE [SOURCE] ([D] DOUBLE, [W] TEXT(30))");
     LoadDataDictionary(project.DataDictionary.get(), *project.DBParams, nullptr, nullptr, "", "");
     project.LinkGenerators();
@@ -362,8 +363,8 @@ TEST(ColumnLimits, ANewProjectFillsAccessColumnsWithValuesThatFit) {
     TADOConnection connection;
     connection.SetConnectionString(AccessEmuConnectionString(database, "2003", "", false));
     RunAccessScript(connection, "CREATE TABLE [K] ([ID] BYTE PRIMARY KEY);\n"
-                                "CREATE TABLE [V] ([B] BYTE, [S] SMALLINT, [I] INTEGER, [L] LONG, [T1] TEXT(1), "
-                                "[T3] TEXT(3), [T255] TEXT(255))");
+                                "CREATE TABLE [V] ([B] BYTE, [S] SMALLINT, [I] INTEGER, [L] LONG, "
+                                "[T1] TEXT(1), [T3] TEXT(3), [T255] TEXT(255))");
     project.RefreshFromDatabase();
     project.Settings->SetValue("TIMEOUTSECONDS", "30");
     TVORNamedObjectsList tables;
