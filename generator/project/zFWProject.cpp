@@ -64,10 +64,22 @@ int64_t RowsOf(const TVOREntity* table, int64_t def) {
 // defaults of a column and than the rows a unique column can take; 0 for any other type name.
 int64_t SmallTypeMaximum(const std::string& typeName) {
     static const std::pair<const char*, int64_t> kMaximums[] = {
-        {"TINYINT", 127}, {"SMALLINT", 32767}, {"MEDIUMINT", 8388607}, {"YEAR", 99}, {"SMALLMONEY", 214748}};
+        {"TINYINT", 127},       {"BYTE", 255}, {"SMALLINT", 32767},
+        {"MEDIUMINT", 8388607}, {"YEAR", 99},  {"SMALLMONEY", 214748}};
     for (const auto& [name, maximum] : kMaximums)
         if (SameText(typeName, name)) return maximum;
     return 0;
+}
+
+// The rows, or fewer: no more than a unique column of a small type of the table has values.
+int64_t UniqueRowsAtMost(const TVOREntity* table, int64_t rows) {
+    for (TVORNamedObject* child : table->Attributes) {
+        auto* column = static_cast<TVORAttribute*>(child);
+        const TFWAttributeGenerator* generator = GeneratorOf(column);
+        if (!generator || !generator->IsUniqueRequired() || !column->GetDataType()) continue;
+        if (const int64_t cap = SmallTypeMaximum(column->GetDataType()->ListName)) rows = std::min(rows, cap);
+    }
+    return rows;
 }
 
 // The tables of the list in the order of the dictionary (tables only).
@@ -490,13 +502,7 @@ void TFWProject::IncludeTables(const TVORNamedObjectsList& tables) {
         if (!table) continue;
         int64_t rows = StrToInt64Def(Trim(Settings->GetValue("ROWSTOGENERATE")), 0);
         if (rows <= 0) rows = 100;
-        for (TVORNamedObject* child : table->Attributes) {
-            auto* column = static_cast<TVORAttribute*>(child);
-            const TFWAttributeGenerator* generator = GeneratorOf(column);
-            if (!generator || !generator->IsUniqueRequired() || !column->GetDataType()) continue;
-            if (const int64_t cap = SmallTypeMaximum(column->GetDataType()->ListName)) rows = std::min(rows, cap);
-        }
-        table->ExtendedProperties.SetValue(kRowsToGenerate, IntToStr(rows));
+        table->ExtendedProperties.SetValue(kRowsToGenerate, IntToStr(UniqueRowsAtMost(table, rows)));
         table->ExtendedProperties.SetValue(kGenerateTestData, "Yes");
         table->ExtendedProperties.SetValue(kVisibleInProject, "1");
         table->ExtendedProperties.SetValue(kEmptyTable, "No");
@@ -517,9 +523,11 @@ void TFWProject::SetRowsToGenerate(TVOREntity* table, int rowsForAll, int rowsFo
     GetVisibleTables(visible);
     if (rowsForAll > 0)
         for (TVORNamedObject* obj : visible)
-            obj->ExtendedProperties.SetValue(kRowsToGenerate, IntToStr(rowsForAll));
+            obj->ExtendedProperties.SetValue(
+                kRowsToGenerate, IntToStr(UniqueRowsAtMost(static_cast<TVOREntity*>(obj), rowsForAll)));
     if (!table) table = GetEntityWithMostDescendants(*DataDictionary);
-    if (table) table->ExtendedProperties.SetValue(kRowsToGenerate, IntToStr(rowsForTable));
+    if (table)
+        table->ExtendedProperties.SetValue(kRowsToGenerate, IntToStr(UniqueRowsAtMost(table, rowsForTable)));
 
     // The parent-field links between visible tables: child, parent and the average run length.
     struct TLink {
@@ -570,7 +578,7 @@ void TFWProject::SetRowsToGenerate(TVOREntity* table, int rowsForAll, int rowsFo
             const int64_t parentRows = std::clamp<int64_t>(RowsOf(link.parent, 1000), 0, kMaxRows);
             const int64_t average = std::clamp<int64_t>(link.average, 0, kMaxRows);
             // Both factors are at most 2^31 - 1, so the product fits; it saturates at the 32-bit maximum.
-            const int64_t needed = std::min(parentRows * average, kMaxRows);
+            const int64_t needed = UniqueRowsAtMost(link.child, std::min(parentRows * average, kMaxRows));
             if (RowsOf(link.child, 1000) < needed) {
                 link.child->ExtendedProperties.SetValue(kRowsToGenerate, IntToStr(needed));
                 changed = true;

@@ -179,7 +179,8 @@ public:
     // Row counts of a new project: every visible table gets rowsForAll (when above 0), the table (or
     // the one with the most descendants) rowsForTable, and children filled from a parent field are
     // raised to what their parents need. Counts saturate at the largest 32-bit number, and a chain
-    // of parent fields that leads back to its own table raises nothing along that loop.
+    // of parent fields that leads back to its own table raises nothing along that loop. A table
+    // whose unique column is of a small type gets no more rows than the type has values.
     void SetRowsToGenerate(TVOREntity* table, int rowsForAll, int rowsForTable);
     // ATTRIBUTEGENERATORS of the table's columns, in column order.
     std::string GetTableGeneratorsXML(TVOREntity* table);

@@ -19,21 +19,32 @@ namespace {
 const char* const OracleNumberRefused = "ORA-01438: value larger than specified precision allowed for this column";
 const char* const AccessDecimalRefused =
     "The decimal field's precision is too small to accept the numeric you attempted to add.";
+const char* const AccessNumberRefused = "Numeric field overflow.";
+const char* const AccessTextRefused =
+    "The field is too small to accept the amount of data you attempted to add. Try inserting or pasting less data.";
+// A currency is a 64-bit count of ten-thousandths: the largest count above and below zero, and
+// the largest whole number either way.
+constexpr uint64_t CurrencyMostCount = 9223372036854775807u;
+constexpr uint64_t CurrencyLeastCount = 9223372036854775808u;
+constexpr int64_t CurrencyMostWhole = 922337203685477;
 
 // The magnitude of the whole number.
 uint64_t Magnitude(int64_t n) {
     return n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
 }
 
-} // namespace
-
-int WholeDigitsAtScale(std::string_view text, int scale) {
+// The number the text spells (an optional sign, digits with at most one point, an optional
+// exponent; blanks around it): its sign, its digits from the first that is not 0, and how many of
+// them stand before the point (fewer than none: zeros after the point come first). False for a
+// text that spells no number.
+bool ReadNumber(std::string_view text, bool& negative, std::string& digits, long& point) {
     const size_t n = text.size();
     size_t i = 0;
     while (i < n && text[i] == ' ') ++i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-    std::string digits;
-    long point = -1;
+    negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    digits.clear();
+    point = -1;
     for (; i < n; ++i) {
         if (text[i] >= '0' && text[i] <= '9')
             digits += text[i];
@@ -42,26 +53,35 @@ int WholeDigitsAtScale(std::string_view text, int scale) {
         else
             break;
     }
-    if (digits.empty()) return -1;
+    if (digits.empty()) return false;
     if (point < 0) point = static_cast<long>(digits.size());
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
-        bool negative = false;
-        if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+        bool negativeExponent = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
         long exponent = 0;
         const size_t start = i;
         for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i)
             if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
-        if (i == start) return -1;
-        point += negative ? -exponent : exponent;
+        if (i == start) return false;
+        point += negativeExponent ? -exponent : exponent;
     }
     while (i < n && text[i] == ' ') ++i;
-    if (i != n) return -1;
-    // digits from the first that is not 0; point: how many of them stand before the point
+    if (i != n) return false;
     size_t lead = 0;
     while (lead < digits.size() && digits[lead] == '0') ++lead;
     digits.erase(0, lead);
     point -= static_cast<long>(lead);
+    return true;
+}
+
+} // namespace
+
+int WholeDigitsAtScale(std::string_view text, int scale) {
+    bool negative = false;
+    std::string digits;
+    long point = 0;
+    if (!ReadNumber(text, negative, digits, point)) return -1;
     if (digits.empty()) return 0;
     const long keep = point + scale; // the digits kept at the scale
     if (keep < 0) return 0;
@@ -84,6 +104,39 @@ int WholeDigitsAtScale(std::string_view text, int scale) {
     return point > 0 ? static_cast<int>(point) : 0;
 }
 
+namespace {
+
+// Whether the number that the text spells, once rounded to the places after its point (halves to
+// the even digit) and counted in units of the last place, is at most most above zero and least
+// below it; true for a text that spells no number.
+bool RoundedCountHolds(std::string_view text, int places, uint64_t most, uint64_t least) {
+    bool negative = false;
+    std::string digits;
+    long point = 0;
+    if (!ReadNumber(text, negative, digits, point)) return true;
+    const long keep = point + places; // the digits of the count
+    if (digits.empty() || keep < 0) return true; // zero, or below a tenth of the unit
+    if (keep > 19) return false;
+    const size_t size = digits.size();
+    const size_t kept = static_cast<size_t>(keep);
+    uint64_t count = 0;
+    for (size_t k = 0; k < kept; ++k)
+        count = count * 10 + (k < size ? static_cast<uint64_t>(digits[k] - '0') : 0);
+    if (kept < size) {
+        // a half goes to the even count
+        const char next = digits[kept];
+        const bool beyond = digits.find_first_not_of('0', kept + 1) != std::string::npos;
+        if (next > '5' || (next == '5' && (count % 2 == 1 || beyond))) ++count;
+    }
+    return count <= (negative ? least : most);
+}
+
+} // namespace
+
+bool CurrencyHolds(std::string_view text) {
+    return RoundedCountHolds(text, 4, CurrencyMostCount, CurrencyLeastCount);
+}
+
 void TFWColumnLimits::Prepare(const TFWRowFiller& filler, const std::string& dbid, const std::string& owner) {
     limits_.clear();
     filler_ = &filler;
@@ -96,21 +149,47 @@ void TFWColumnLimits::Prepare(const TFWRowFiller& filler, const std::string& dbi
         const TFWColumnState& c = filler.Columns[i];
         const TVORDataType* type = c.Column && c.FillType != fillNone ? c.Column->GetDataType() : nullptr;
         if (!type) continue;
-        const int64_t length = StrToInt64Def(Trim(type->Length), 0);
-        if (length <= 0) continue;
-        const uint8_t group = type->GetTypeGroup();
         Limit limit;
         limit.Column = c.Column;
         limit.State = i;
-        if (oracle && (group == tgString || group == tgBinary)) {
-            limit.Length = true;
+        const uint8_t group = type->GetTypeGroup();
+        const int64_t length = StrToInt64Def(Trim(type->Length), 0);
+        const std::string& name = type->ListName;
+        if (access && group == tgExactNumeric && SameText(name, "CURRENCY")) {
+            limit.Kind = Currency;
+            limit.Message = AccessNumberRefused;
+        } else if (access && group == tgExactNumeric && SameText(name, "BYTE")) {
+            limit.Kind = Whole;
+            limit.Least = 0;
+            limit.Most = 255;
+            limit.Message = AccessNumberRefused;
+        } else if (access && group == tgExactNumeric && SameText(name, "SMALLINT")) {
+            limit.Kind = Whole;
+            limit.Least = -32768;
+            limit.Most = 32767;
+            limit.Message = AccessNumberRefused;
+        } else if (access && group == tgExactNumeric &&
+                   (SameText(name, "INTEGER") || SameText(name, "LONG"))) {
+            limit.Kind = Whole;
+            limit.Least = INT32_MIN;
+            limit.Most = INT32_MAX;
+            limit.Message = AccessNumberRefused;
+        } else if (length <= 0) {
+            continue;
+        } else if (oracle && (group == tgString || group == tgBinary)) {
+            limit.Kind = Length;
             limit.Maximum = length;
             limit.Message = "ORA-12899: value too large for column \"" + owner + "\".\"" +
                             (table ? table->GetName() : std::string()) + "\".\"" + c.Column->GetName() +
                             "\" (actual: ";
+        } else if (access && group == tgString) {
+            limit.Kind = Size;
+            limit.Maximum = length;
+            limit.Message = AccessTextRefused;
         } else if (group == tgExactNumeric &&
                    (oracle || SameText(type->ListName, "DECIMAL"))) {
             if (type->Precision < 0 || type->Precision > length) continue;
+            limit.Kind = Digits;
             limit.Scale = type->Precision;
             limit.Maximum = length - type->Precision;
             limit.Bound = 1;
@@ -129,13 +208,13 @@ void TFWColumnLimits::Bind(TDBQuery& query) {
     for (Limit& limit : limits_) {
         limit.Param = filler_->Columns[limit.State].Param;
         if (!limit.Param) throw ParamNotFoundError(limit.Column->GetName());
-        if (limit.Length)
+        if (limit.Kind == Length || limit.Kind == Size)
             limit.Literal = TSQLLiteralWriter(query, filler_->Table(), limit.Column, tgString, "", "");
     }
 }
 
 void TFWColumnLimits::Refuse(const Limit& limit, int64_t actual) const {
-    const std::string message = limit.Length ? limit.Message + IntToStr(actual) + ", maximum: " +
+    const std::string message = limit.Kind == Length ? limit.Message + IntToStr(actual) + ", maximum: " +
                                                    IntToStr(limit.Maximum) + ")"
                                              : limit.Message;
     throw EDatabaseError(message, SQLITE_CONSTRAINT, SQLITE_CONSTRAINT_CHECK, TDBErrorCategory::Constraint);
@@ -146,7 +225,7 @@ void TFWColumnLimits::Check() {
         const TVariant& v = query_->ParamValueOf(limit.Param, value_);
         const TVarType type = v.Type();
         if (type == TVarType::Null || type == TVarType::Empty) continue;
-        if (limit.Length) {
+        if (limit.Kind == Length || limit.Kind == Size) {
             int64_t size = 0;
             if (type == TVarType::String || type == TVarType::Bytes) {
                 size = static_cast<int64_t>(v.StringRef().size());
@@ -156,6 +235,39 @@ void TFWColumnLimits::Check() {
                 size = static_cast<int64_t>(text_.size());
             }
             if (size > limit.Maximum) Refuse(limit, size);
+            continue;
+        }
+        if (limit.Kind == Whole) {
+            // A number with a fraction is rounded to a whole number, a half to the even one; the
+            // database takes a float as its text of 15 digits.
+            bool holds = true;
+            const uint64_t most = static_cast<uint64_t>(limit.Most);
+            const uint64_t least = Magnitude(limit.Least);
+            if (type == TVarType::Integer) {
+                holds = v.AsInteger() <= limit.Most && v.AsInteger() >= limit.Least;
+            } else if (type == TVarType::Float) {
+                char text[FloatTextSize];
+                const size_t size = static_cast<size_t>(WriteFloatToStr(text, v.AsFloat()) - text);
+                holds = RoundedCountHolds(std::string_view(text, size), 0, most, least);
+            } else if (type == TVarType::String || type == TVarType::Bytes) {
+                holds = RoundedCountHolds(v.StringRef(), 0, most, least);
+            }
+            if (!holds) Refuse(limit, 0);
+            continue;
+        }
+        if (limit.Kind == Currency) {
+            // The database takes a float as its text of 15 digits, and any other number exactly.
+            bool holds = true;
+            if (type == TVarType::Integer) {
+                holds = v.AsInteger() <= CurrencyMostWhole && v.AsInteger() >= -CurrencyMostWhole;
+            } else if (type == TVarType::Float) {
+                char text[FloatTextSize];
+                const size_t size = static_cast<size_t>(WriteFloatToStr(text, v.AsFloat()) - text);
+                holds = CurrencyHolds(std::string_view(text, size));
+            } else if (type == TVarType::String || type == TVarType::Bytes) {
+                holds = CurrencyHolds(v.StringRef());
+            }
+            if (!holds) Refuse(limit, 0);
             continue;
         }
         int digits = 0;

@@ -1,14 +1,19 @@
 // The values that the columns of a table cannot hold, in a run that writes a SQL file. A database
-// refuses a row with a text or binary value longer than its column, or a number with more digits
-// before its point than the column's precision and scale leave (after rounding it to the scale),
-// and the run then makes the row again; a SQL file has no database to ask, so the run checks the
-// row's values itself and fails the row with the message the database gives for it, as a row the
-// database refuses:
+// refuses a row with a text or binary value longer than its column, a number with more digits
+// before its point than the column's precision and scale leave (after rounding it to the scale), or
+// a number beyond its type's range, and the run then makes the row again; a SQL file has no
+// database to ask, so the run checks the row's values itself and fails the row with the message the
+// database gives for it, as a row the database refuses:
 //   Oracle     VARCHAR2, NVARCHAR2, CHAR, NCHAR (characters) and RAW (bytes) of a length:
 //              "ORA-12899: value too large for column "OWNER"."TABLE"."COLUMN" (actual: n, maximum: m)";
 //              NUMBER(p[,s]): "ORA-01438: value larger than specified precision allowed for this column"
-//   MS Access  DECIMAL(p[,s]): "The decimal field's precision is too small to accept the numeric you
-//              attempted to add."
+//   MS Access  TEXT(n) (characters): "The field is too small to accept the amount of data you attempted
+//              to add. Try inserting or pasting less data."; DECIMAL(p[,s]): "The decimal field's
+//              precision is too small to accept the numeric you attempted to add."; BYTE (0 to 255),
+//              SMALLINT (-32768 to 32767), INTEGER and LONG (-2147483648 to 2147483647), after
+//              rounding to a whole number, halves to the even one, and CURRENCY (a 64-bit count of
+//              ten-thousandths, from -922337203685477.5808 to 922337203685477.5807): "Numeric field
+//              overflow."; a float is taken at its 15 digits
 // A text's length is counted in its characters (the core text has one byte a character). Other
 // types, and the other databases, which take any length, are not checked.
 #pragma once
@@ -32,6 +37,9 @@ class TVORAttribute;
 // most one point, an optional exponent) once rounded to that many decimals, halves away from zero;
 // -1 for a text that spells no number.
 int WholeDigitsAtScale(std::string_view text, int scale);
+// Whether an MS Access currency holds the number that the text spells, once rounded to four
+// decimals, halves to the even digit; true for a text that spells no number.
+bool CurrencyHolds(std::string_view text);
 
 class TFWColumnLimits {
 public:
@@ -46,12 +54,16 @@ public:
     void Check();
 
 private:
+    // What a limit bounds: a length (named in the message), a length (not named), the digits of a
+    // number before its point, a currency's range, a whole number's range.
+    enum TKind { Length, Size, Digits, Currency, Whole };
     struct Limit {
         const TVORAttribute* Column = nullptr;
         size_t State = 0; // the column's place in the filler's Columns
         TSQLiteParam* Param = nullptr;
-        bool Length = false; // a length (else the digits of a number)
+        TKind Kind = Length;
         int64_t Maximum = 0; // the characters or bytes, or the digits before the point
+        int64_t Least = 0, Most = 0; // a whole number's range
         int Scale = 0;
         uint64_t Bound = 0; // a number: 10 to the power of Maximum (0 when beyond 64 bits)
         std::string Message; // the message, or for a length its head ("... (actual: ")

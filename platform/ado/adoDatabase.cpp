@@ -221,16 +221,25 @@ void SqlNow(sqlite3_context* context, int, sqlite3_value**) {
 // --- the values Jet keeps in a column ----------------------------------------------------------------
 //
 // Jet keeps a value in its column's type or refuses it: a currency is rounded to four decimals and a
-// decimal to its scale, and either refuses a value whose whole part its digits cannot hold; a date
-// column takes dates only; a Yes/No column holds -1 or 0 and never NULL. The tables carry triggers
-// (InstallTriggers) that hand every such value to JETVALUE, which answers the value as Jet keeps
-// it, or fails with one of the texts below as a constraint failure; MapError words them as the
-// provider does.
+// decimal to its scale, and either refuses a value whose whole part its digits cannot hold; a byte,
+// short or long integer is rounded to a whole number and refused beyond its range; a text refuses
+// more characters than its size; a date column takes dates only; a Yes/No column holds -1 or 0 and
+// never NULL. The tables carry triggers (InstallTriggers) that hand every such value to JETVALUE,
+// which answers the value as Jet keeps it, or fails with one of the texts below as a constraint
+// failure; MapError words them as the provider does.
 
-enum TValueCheck { vcNone, vcCurrency, vcDecimal, vcDateTime, vcYesNo };
+enum TValueCheck { vcNone, vcCurrency, vcDecimal, vcDateTime, vcYesNo, vcByte, vcShort, vcLong, vcText };
 
 TValueCheck ValueCheckOf(const TJetType& t) {
     switch (t.kind) {
+    case TJetKind::Text:
+        return vcText;
+    case TJetKind::Byte:
+        return vcByte;
+    case TJetKind::Short:
+        return vcShort;
+    case TJetKind::Long:
+        return vcLong;
     case TJetKind::Currency:
         return vcCurrency;
     case TJetKind::Decimal:
@@ -256,7 +265,11 @@ const TValueRefusal kDecimalOverflow = {
 const TValueRefusal kValueMismatch = {"JETVALUE: type mismatch", "Data type mismatch in criteria expression."};
 const TValueRefusal kYesNoNull = {"JETVALUE: null",
                                   "You tried to assign the Null value to a variable that is not a Variant data type."};
-const TValueRefusal* const kValueRefusals[] = {&kValueOverflow, &kDecimalOverflow, &kValueMismatch, &kYesNoNull};
+const TValueRefusal kTextTooLong = {
+    "JETVALUE: text size",
+    "The field is too small to accept the amount of data you attempted to add. Try inserting or pasting less data."};
+const TValueRefusal* const kValueRefusals[] = {&kValueOverflow, &kDecimalOverflow, &kValueMismatch,
+                                               &kYesNoNull, &kTextTooLong};
 
 // The number a text spells (blanks around it allowed); false for any other text.
 bool ReadNumber(const std::string& text, double& out) {
@@ -451,10 +464,33 @@ void SqlJetValue(sqlite3_context* context, int, sqlite3_value** argv) {
         sqlite3_result_text(context, kept.c_str(), static_cast<int>(kept.size()), SQLITE_TRANSIENT);
         return;
     }
-    default:
-        sqlite3_result_value(context, value);
-        return;
+    case vcByte:
+    case vcShort:
+    case vcLong: {
+        // The column's affinity has made a number of any text that spells one; a number with a
+        // fraction is kept rounded, a half to the even whole number, and refused beyond the range.
+        if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) break;
+        const double least = check == vcByte ? 0 : check == vcShort ? -32768.0 : -2147483648.0;
+        const double most = check == vcByte ? 255 : check == vcShort ? 32767.0 : 2147483647.0;
+        const double whole = type == SQLITE_INTEGER ? static_cast<double>(sqlite3_value_int64(value))
+                                                    : std::nearbyint(sqlite3_value_double(value));
+        if (!(whole >= least && whole <= most)) return refuse(kValueOverflow);
+        if (type == SQLITE_FLOAT) return sqlite3_result_int64(context, static_cast<sqlite3_int64>(whole));
+        break;
     }
+    case vcText: {
+        // The size counts characters: the bytes of the UTF-8 text that start one.
+        if (type != SQLITE_TEXT) break;
+        int characters = 0;
+        for (const char c : text)
+            characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        if (characters > precision) return refuse(kTextTooLong);
+        break;
+    }
+    default:
+        break;
+    }
+    sqlite3_result_value(context, value);
 }
 
 // The functions of Jet SQL and of the emulation on a connection to the database.

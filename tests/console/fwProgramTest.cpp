@@ -770,9 +770,8 @@ TEST_F(FwProgram, YesNoColumnsOfANewAccessProjectGetNoNulls) {
 }
 
 // Currency and decimal values at their limits, made by a project: into the database and through a
-// SQL file loaded into a fresh copy they arrive exactly; a decimal beyond its precision fails in the
-// SQL-file run as Jet fails it, and a currency beyond its range is written to the file and refused
-// as Jet refuses it when the file loads.
+// SQL file loaded into a fresh copy they arrive exactly; a decimal beyond its precision and a
+// currency beyond its range fail in the SQL-file run as Jet fails them.
 TEST_F(FwProgram, CurrencyAndDecimalLimitsArriveExactlyOrAreRefused) {
     const char* const script = "CREATE TABLE [A] ([ID] LONG CONSTRAINT [PK_A] PRIMARY KEY, [M] CURRENCY, "
                                "[Q] DECIMAL(18,4), [P] DECIMAL(28,0))";
@@ -841,8 +840,8 @@ TEST_F(FwProgram, CurrencyAndDecimalLimitsArriveExactlyOrAreRefused) {
     for (size_t i = 0; i < inFile.size(); ++i) inFile[i][0] = static_cast<char>('4' + i);
     EXPECT_EQ(inFile, rows(fresh)) << r.output;
 
-    // Each value beyond a limit: a decimal's fails the run's every try, as the database fails it,
-    // until the time-out; the file's load stops at a currency's.
+    // Each value beyond a limit fails the run's every try, as the database fails it, until the
+    // time-out.
     project.Settings->SetValue("TIMEOUTSECONDS", "1");
     const std::string messages[] = {
         "Numeric field overflow.",
@@ -857,16 +856,8 @@ TEST_F(FwProgram, CurrencyAndDecimalLimitsArriveExactlyOrAreRefused) {
         fwtest::GeneratorOf(project, "A", "ID").IntSeed = 10 + i;
         fwtest::SaveProject(project, file);
         r = RunFw({"-file", file, "-ot", "SQL", "-of", sql});
-        if (i > 0) {
-            EXPECT_EQ(254, r.status) << r.output;
-            EXPECT_NE(std::string::npos, r.output.find("  Failure: " + messages[i] + " SQL: ")) << r.output;
-            continue;
-        }
-        EXPECT_EQ(0, r.status) << r.output;
-        TADOConnection connection;
-        OpenAccess(connection, fresh);
-        const std::string error = fwtest::ErrorOf([&] { RunAccessScript(connection, fwtest::ReadFile(sql)); });
-        EXPECT_NE(std::string::npos, error.find(messages[i])) << error;
+        EXPECT_EQ(254, r.status) << r.output;
+        EXPECT_NE(std::string::npos, r.output.find("  Failure: " + messages[i] + " SQL: ")) << r.output;
     }
 }
 

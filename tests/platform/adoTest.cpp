@@ -396,8 +396,11 @@ TEST(AdoDefinition, ScriptPropertiesAndTheirErrors) {
 // broken rule of the row; whether it comes as a literal, a parameter or an UPDATE.
 TEST(AdoValues, ColumnsKeepWhatJetKeepsAndRefuseTheRest) {
     Opened db(NewDatabase("CREATE TABLE [V] ([ID] COUNTER, [M] CURRENCY, [N] DECIMAL(10,2), [D] DATETIME, "
-                          "[Y] YESNO, [L] LONG, [Q] DECIMAL(18,4), [P] DECIMAL(28,0))"));
+                          "[Y] YESNO, [L] LONG, [Q] DECIMAL(18,4), [P] DECIMAL(28,0), [B] BYTE, [S] SHORT, "
+                          "[I] INTEGER, [T] TEXT(3))"));
     const std::string overflow = "Numeric field overflow.";
+    const std::string tooLong =
+        "The field is too small to accept the amount of data you attempted to add. Try inserting or pasting less data.";
     const std::string precision =
         "The decimal field's precision is too small to accept the numeric you attempted to add.";
     const std::string mismatch = "Data type mismatch in criteria expression.";
@@ -464,6 +467,41 @@ TEST(AdoValues, ColumnsKeepWhatJetKeepsAndRefuseTheRest) {
         {"Y", ":P", TVariant(true), "-1"},
         {"Y", ":P", TVariant(false), "0"},
         {"L", "NULL", {}, "NULL"},
+        // A whole number is kept within its size's range, a fraction rounded as a currency is.
+        {"B", "255", {}, "255"},
+        {"B", "256", {}, overflow},
+        {"B", "0", {}, "0"},
+        {"B", "-1", {}, overflow},
+        {"B", "255.4", {}, "255"},
+        {"B", "255.5", {}, overflow}, // rounds to 256
+        {"B", "254.5", {}, "254"},
+        {"B", "-0.5", {}, "0"},
+        {"B", "'256'", {}, overflow},
+        {"B", ":P", TVariant(int64_t{256}), overflow},
+        {"S", "32767", {}, "32767"},
+        {"S", "32768", {}, overflow},
+        {"S", "-32768", {}, "-32768"},
+        {"S", "-32769", {}, overflow},
+        {"S", "-32768.5", {}, "-32768"},
+        {"S", "32767.5", {}, overflow},
+        {"L", "2147483647", {}, "2147483647"},
+        {"L", "2147483648", {}, overflow},
+        {"L", "-2147483648", {}, "-2147483648"},
+        {"L", "-2147483649", {}, overflow},
+        {"L", "2147483646.5", {}, "2147483646"},
+        {"L", "'2147483647.5'", {}, overflow},
+        {"L", "1e19", {}, overflow},
+        {"L", ":P", TVariant(2147483647.4), "2147483647"},
+        {"L", ":P", TVariant(int64_t{-2147483649}), overflow},
+        {"I", "2147483648", {}, overflow},
+        {"I", "-2147483648", {}, "-2147483648"},
+        // A text holds as many characters as its size.
+        {"T", "'abc'", {}, "abc"},
+        {"T", "'abcd'", {}, tooLong},
+        {"T", "'\xC9\x92\xE9'", {}, "\xC9\x92\xE9"}, // one byte a character in the core text
+        {"T", ":P", TVariant("abcd"), tooLong},
+        {"T", "1234", {}, tooLong},
+        {"T", "123", {}, "123"},
     };
     for (const Case& c : cases) {
         db.connection.Execute("DELETE FROM [V]");
@@ -511,7 +549,11 @@ TEST(AdoValues, ColumnsKeepWhatJetKeepsAndRefuseTheRest) {
     EXPECT_EQ(db.Select("SELECT [Y] || '|' || [M] || '|' || [N] FROM [V]"), Lines{"0|3.3333|2.5"});
     EXPECT_EQ(ErrorOf([&] { db.connection.Execute("UPDATE [V] SET [Y] = NULL"); }), null);
     EXPECT_EQ(ErrorOf([&] { db.connection.Execute("UPDATE [V] SET [D] = 'soon'"); }), mismatch);
-    EXPECT_EQ(db.Select("SELECT [Y] || '|' || IFNULL([D], 'none') FROM [V]"), Lines{"0|none"});
+    EXPECT_EQ(ErrorOf([&] { db.connection.Execute("UPDATE [V] SET [L] = [L] + 2147483647"); }), overflow);
+    EXPECT_EQ(ErrorOf([&] { db.connection.Execute("UPDATE [V] SET [T] = 'abcd'"); }), tooLong);
+    EXPECT_EQ(db.Select("SELECT [Y] || '|' || IFNULL([D], 'none') || '|' || [L] || '|' || "
+                        "IFNULL([T], 'none') FROM [V]"),
+              Lines{"0|none|1|none"});
     // The Yes/No column reads back as a boolean; its default stays Jet's own, not the table's.
     EXPECT_EQ(db.Select("SELECT [Y] FROM [V]"), Lines{"False"});
     EXPECT_EQ(db.Rowset(siColumns, {"COLUMN_NAME", "COLUMN_HASDEFAULT"}, {"", "", "V", "Y"}), Lines{"Y|False"});
