@@ -43,18 +43,32 @@ TFieldType OraColumnFieldType(sqlite3_stmt* stmt, int column, const std::string&
     const char* originName = sqlite3_column_origin_name(stmt, column);
     if (!tableName || !originName) return OraFieldType(declType);
     const std::string table = OraOracleName(tableName), origin = OraOracleName(originName);
+    // The table's name is "owner.table"; a name with further dots is tried at each of them, and of
+    // the rows found the first stored is taken. Each try reads the dictionary's key, so the work
+    // does not grow with the number of columns in the database.
     sqlite3_stmt* find = nullptr;
     std::string type = declType;
     TOraServerWork work;
     if (sqlite3_prepare_v2(sqlite3_db_handle(stmt),
-                           "SELECT data_precision, data_scale FROM \"ora$columns\" WHERE owner || '.' || table_name = ? "
-                           "AND column_name = ? AND data_type = 'NUMBER' AND data_precision IS NOT NULL",
+                           "SELECT rowid, data_precision, data_scale FROM \"ora$columns\" WHERE owner = ? "
+                           "AND table_name = ? AND column_name = ? AND data_type = 'NUMBER' "
+                           "AND data_precision IS NOT NULL",
                            -1, &find, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(find, 1, table.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(find, 2, origin.c_str(), -1, SQLITE_STATIC);
-        if (sqlite3_step(find) == SQLITE_ROW)
-            type = "NUMBER(" + std::to_string(sqlite3_column_int64(find, 0)) + "," +
-                   std::to_string(sqlite3_column_int64(find, 1)) + ")";
+        sqlite3_int64 first = 0;
+        bool found = false;
+        for (size_t dot = table.find('.'); dot != std::string::npos; dot = table.find('.', dot + 1)) {
+            const std::string owner = table.substr(0, dot), name = table.substr(dot + 1);
+            sqlite3_reset(find);
+            sqlite3_bind_text(find, 1, owner.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(find, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(find, 3, origin.c_str(), -1, SQLITE_STATIC);
+            if (sqlite3_step(find) != SQLITE_ROW) continue;
+            if (found && sqlite3_column_int64(find, 0) > first) continue;
+            found = true;
+            first = sqlite3_column_int64(find, 0);
+            type = "NUMBER(" + std::to_string(sqlite3_column_int64(find, 1)) + "," +
+                   std::to_string(sqlite3_column_int64(find, 2)) + ")";
+        }
     }
     sqlite3_finalize(find);
     return OraFieldType(type);
