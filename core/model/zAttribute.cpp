@@ -306,8 +306,8 @@ struct TRelationshipsByChild {
 // Each thread has its own: a window's thread and a worker may read one dictionary at once.
 thread_local TRelationshipsByChild relationshipsByChild;
 
-// The relationships whose child table is the table, found through the index (made again after any
-// change the dictionary learns of) rather than by a walk over the whole dictionary for each column.
+} // namespace
+
 const std::vector<TVORRelationship*>& RelationshipsOfChild(const TVORNamedObjectsList& root, const TVOREntity* table) {
     TRelationshipsByChild& index = relationshipsByChild;
     const bool current = index.root == &root && (index.held == &root || index.stamp == root.Changes());
@@ -327,6 +327,8 @@ const std::vector<TVORRelationship*>& RelationshipsOfChild(const TVORNamedObject
     const auto found = index.byChild.find(table);
     return found == index.byChild.end() ? none : found->second;
 }
+
+namespace {
 
 // Calls fn(relationship, pair) for every pair whose child column is the column.
 template <class Fn>

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace fw {
 
@@ -115,5 +116,9 @@ public:
 };
 // A relationship leaves the dictionary: this thread's index held for it forgets the relationship.
 void ForgetIndexedRelationship(const TVORRelationship* relationship);
+// The relationships of the dictionary whose child table is the table, in dictionary order, found
+// through this thread's index of them (made again after any change the dictionary learns of)
+// rather than by a walk over the whole dictionary. The list lasts until the next question.
+const std::vector<TVORRelationship*>& RelationshipsOfChild(const TVORNamedObjectsList& root, const TVOREntity* table);
 
 } // namespace fw

@@ -12,6 +12,7 @@
 #include "platform/rtl/rtlStrings.h"
 
 #include <stdexcept>
+#include <vector>
 
 namespace fw {
 
@@ -239,9 +240,10 @@ TVORConstraintsList& TVOREntity::GetForeignKeyConstraints() {
     ForeignKeyConstraints.Clear();
     auto* root = dynamic_cast<TVORNamedObjectsList*>(GetRootOwner(this));
     if (!root) return ForeignKeyConstraints;
-    for (TVORNamedObject* obj : *root) {
-        auto* rel = dynamic_cast<TVORRelationship*>(obj);
-        if (!rel || rel->Pairs.Count() == 0 || rel->GetChildEntity() != this) continue;
+    // (a copy: the list lasts until the next question)
+    const std::vector<TVORRelationship*> relationships = RelationshipsOfChild(*root, this);
+    for (TVORRelationship* rel : relationships) {
+        if (rel->Pairs.Count() == 0 || rel->GetChildEntity() != this) continue;
         TVORConstraint* fk = rel->FKConstraint;
         fk->AttributeIDs.Clear();
         fk->AttributeIDs.Table = this;
