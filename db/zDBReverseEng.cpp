@@ -78,20 +78,22 @@ std::string Message(const std::exception& e) {
 }
 
 // The dictionary's objects by their non-quoted qualified names folded to upper case, the first of
-// each name in dictionary order, as they were when made: answers what the dictionary's FindEntity
-// answers while a pass only appends objects, without the dictionary indexing its names again after
-// each one.
-class TEntitiesByName {
+// each name in dictionary order, as they were when made and with the objects added since: answers
+// what the dictionary's FindByQualifiedName answers while a pass only appends objects (named before
+// they are added here), without the dictionary indexing its names again after each one.
+class TObjectsByName {
 public:
-    explicit TEntitiesByName(const TVORDataDictionary& dictionary) {
+    explicit TObjectsByName(const TVORDataDictionary& dictionary) {
         byName_.reserve(static_cast<size_t>(dictionary.Count()));
         for (TVORNamedObject* obj : dictionary)
-            byName_.emplace(AnsiUpperCase(NonQuotedQualifiedNameOf(obj)), obj);
+            Add(obj);
     }
-    TVOREntity* Find(const std::string& text) const {
+    void Add(TVORNamedObject* obj) { byName_.emplace(AnsiUpperCase(NonQuotedQualifiedNameOf(obj)), obj); }
+    TVORNamedObject* Find(const std::string& text) const {
         const auto found = byName_.find(AnsiUpperCase(RemoveQuoteChars(text)));
-        return found == byName_.end() ? nullptr : dynamic_cast<TVOREntity*>(found->second);
+        return found == byName_.end() ? nullptr : found->second;
     }
+    TVOREntity* FindEntity(const std::string& text) const { return dynamic_cast<TVOREntity*>(Find(text)); }
 
 private:
     std::unordered_map<std::string, TVORNamedObject*> byName_;
@@ -412,12 +414,14 @@ void TDBConnection::ReverseEngineerRelationships(TVORDataDictionary* dictionary)
         if (auto* candidate = dynamic_cast<TVORRelationship*>(object))
             byChildAndName.emplace(std::make_pair(candidate->ChildID, AnsiUpperCase(candidate->NameTemplate)), candidate);
     // (the pass adds relationships only, at the end of the dictionary)
-    const TEntitiesByName tables(*dictionary);
+    const TObjectsByName tables(*dictionary);
     ForEachSchemaRow(CatalogRelationships, "Error while retrieving relationships.", [&](TDBQuery& q) {
         const std::string name = Text(q, "RE_CONNAME");
         try {
-            TVOREntity* child = tables.Find(QualifiedName(Trim(Text(q, "RE_CHILDSCHEMA")), Text(q, "RE_CHILD")));
-            TVOREntity* parent = tables.Find(QualifiedName(Trim(Text(q, "RE_PARENTSCHEMA")), Text(q, "RE_PARENT")));
+            TVOREntity* child =
+                tables.FindEntity(QualifiedName(Trim(Text(q, "RE_CHILDSCHEMA")), Text(q, "RE_CHILD")));
+            TVOREntity* parent =
+                tables.FindEntity(QualifiedName(Trim(Text(q, "RE_PARENTSCHEMA")), Text(q, "RE_PARENT")));
             TVORAttribute* childColumn = ColumnNamed(child, Text(q, "RE_CHILDCOLUMN"));
             TVORAttribute* parentColumn = ColumnNamed(parent, Text(q, "RE_PARENTCOLUMN"));
             if (!child || !parent || !childColumn || !parentColumn) return;
@@ -491,6 +495,7 @@ void TDBConnection::ReverseEngineerTriggers(TVORDataDictionary*) {}
 void TDBConnection::ReadCodeObjects(TVORDataDictionary* dictionary, int kind, TVORNamedObjectClass cls,
                                     const std::string& nameColumn, const std::string& addMessage,
                                     const std::string& objectMessage, const std::string& passMessage) {
+    TObjectsByName objects(*dictionary);
     ForEachSchemaRow(kind, passMessage, [&](TDBQuery& q) {
         const std::string name = Text(q, nameColumn);
         try {
@@ -498,7 +503,7 @@ void TDBConnection::ReadCodeObjects(TVORDataDictionary* dictionary, int kind, TV
             const std::string qualified = QualifiedName(schema, name);
             if (!IsObjectIncluded(qualified)) return;
             const std::string body = CleanBody(Text(q, "RE_BODY"));
-            TVORNamedObject* found = dictionary->FindByQualifiedName(qualified);
+            TVORNamedObject* found = objects.Find(qualified);
             if (found && cls->IsInstance(found)) {
                 static_cast<TVORCodeObject*>(found)->Code += body;
                 return;
@@ -506,6 +511,7 @@ void TDBConnection::ReadCodeObjects(TVORDataDictionary* dictionary, int kind, TV
             auto* object = static_cast<TVORCodeObject*>(dictionary->AddObject(cls, true));
             object->SetName(name);
             object->SchemaName = schema;
+            objects.Add(object);
             object->Code = body;
             Log(LogLevelInfo, object, Format(addMessage, {object->GetName()}));
             DoObjectReverseEngineered(object);

@@ -53,8 +53,8 @@ struct Work {
 };
 
 // Tables T0 .. T(n-1) of the owner CHAIN, each ID (its key) and two texts and, for every table
-// whose number is not a multiple of 3, P_ID referring to the table before; read back into a
-// dictionary, with the work that took.
+// whose number is not a multiple of 3, P_ID referring to the table before, and a view of every
+// table of an even number; read back into a dictionary, with the work that took.
 Work ReadChain(int n) {
     const std::string folder = MakeTempDir("chain");
     OraSettings().Folder = folder;
@@ -64,6 +64,7 @@ Work ReadChain(int n) {
         script += "CREATE TABLE T" + std::to_string(i) + " (ID NUMBER(10) PRIMARY KEY, C1 VARCHAR2(40), C2 VARCHAR2(40)";
         if (i % 3 != 0) script += ", P_ID NUMBER(10) REFERENCES T" + std::to_string(i - 1) + " (ID)";
         script += ");\n";
+        if (i % 2 == 0) script += "CREATE VIEW V" + std::to_string(i) + " AS SELECT ID, C1 FROM T" + std::to_string(i) + ";\n";
     }
     WriteFile(folder + "chain.sql", script);
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
@@ -95,11 +96,13 @@ Work ReadChain(int n) {
     sqlite3_cancel_auto_extension(traceConnection);
     work.engineSteps = engineSteps;
 
-    TVORNamedObjectsList tables, relationships;
+    TVORNamedObjectsList tables, relationships, views;
     dictionary.GetEntities(tables);
     dictionary.GetRelationships(relationships);
+    dictionary.GetViews(views);
     EXPECT_EQ(tables.Count(), n);
     EXPECT_EQ(relationships.Count(), n - (n + 2) / 3);
+    EXPECT_EQ(views.Count(), (n + 1) / 2);
     return work;
 }
 
