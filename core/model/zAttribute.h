@@ -119,6 +119,7 @@ void ForgetIndexedRelationship(const TVORRelationship* relationship);
 // The relationships of the dictionary whose child table is the table, in dictionary order, found
 // through this thread's index of them (made again after any change the dictionary learns of)
 // rather than by a walk over the whole dictionary. The list lasts until the next question.
-const std::vector<TVORRelationship*>& RelationshipsOfChild(const TVORNamedObjectsList& root, const TVOREntity* table);
+const std::vector<TVORRelationship*>& RelationshipsOfChild(const TVORNamedObjectsList& root,
+                                                           const TVOREntity* table);
 
 } // namespace fw

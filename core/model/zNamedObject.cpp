@@ -409,14 +409,17 @@ void TVORNamedObjectsList::DeleteObject(TVORNamedObject* obj) {
     if (!obj) return;
     obj->Deleting = true;
     // Through the index held for this list while it answers for it, else by walks over the list.
-    const auto indexed = [this] { return deletionIndex && deletionIndex->Answers(*this) ? deletionIndex.get() : nullptr; };
+    const auto indexed = [this] {
+        return deletionIndex && deletionIndex->Answers(*this) ? deletionIndex.get() : nullptr;
+    };
     // Connections to or from the object go first, each through its own cascade; those already being
     // deleted (further up this cascade) are skipped.
     for (;;) {
-        TVORNamedObject* next = indexed() ? indexed()->FirstConnectionOf(obj->ID, obj)
-                                          : FirstFound([&](TVORNamedObjectsList& found) {
-                                                FindConnectionsOf(obj->ID, *this, found);
-                                            }, obj);
+        TVORNamedObject* next =
+            indexed()
+                ? indexed()->FirstConnectionOf(obj->ID, obj)
+                : FirstFound([&](TVORNamedObjectsList& found) { FindConnectionsOf(obj->ID, *this, found); },
+                             obj);
         if (!next) break;
         DeleteObject(next);
     }
@@ -426,20 +429,21 @@ void TVORNamedObjectsList::DeleteObject(TVORNamedObject* obj) {
     DoObjectDeleted(obj);
     for (;;) {
         TVORNamedObject* next =
-            indexed() ? indexed()->FirstAliasOf(obj->ID)
-                      : FirstFound([&](TVORNamedObjectsList& found) { FindAliasObjects(obj->ID, *this, found); });
+            indexed()
+                ? indexed()->FirstAliasOf(obj->ID)
+                : FirstFound([&](TVORNamedObjectsList& found) { FindAliasObjects(obj->ID, *this, found); });
         if (!next) break;
         DeleteObject(next);
     }
     for (const bool asParent : {true, false}) {
         for (;;) {
-            TVORNamedObject* next = indexed() ? indexed()->FirstOrphan(asParent)
-                                              : FirstFound([&](TVORNamedObjectsList& found) {
-                                                    if (asParent)
-                                                        FindOrphansAsParent(*this, found);
-                                                    else
-                                                        FindOrphansAsChild(*this, found);
-                                                });
+            TVORNamedObject* next =
+                indexed() ? indexed()->FirstOrphan(asParent) : FirstFound([&](TVORNamedObjectsList& found) {
+                    if (asParent)
+                        FindOrphansAsParent(*this, found);
+                    else
+                        FindOrphansAsChild(*this, found);
+                });
             if (!next) break;
             DeleteObject(next);
         }

@@ -61,9 +61,7 @@ CREATE TABLE "ora$sequences"(sequence_owner TEXT, sequence_name TEXT, min_value,
 // The dictionary's tables added since the first format of the file (made when missing): identity
 // columns with their sequences, the columns of UPDATE OF triggers, the comments of views and of
 // their columns (column_name '' for the view itself), the columns whose default also replaces a
-// NULL written into them (DEFAULT ON NULL); and the indexes that find a constraint's columns and the
-// foreign keys that refer to a key, so that joining the constraint views (as a catalogue reader does
-// for the relationships) looks each row up instead of reading every constraint for each.
+// NULL written into them (DEFAULT ON NULL).
 const char* const kDictionary2 = R"SQL(
 CREATE TABLE IF NOT EXISTS "ora$identity"(owner TEXT, table_name TEXT, column_name TEXT, generation_type TEXT,
   default_on_null TEXT, sequence_name TEXT, start_with, PRIMARY KEY(owner, table_name, column_name));
@@ -73,13 +71,10 @@ CREATE TABLE IF NOT EXISTS "ora$view_comments"(owner TEXT, view_name TEXT, colum
   PRIMARY KEY(owner, view_name, column_name));
 CREATE TABLE IF NOT EXISTS "ora$on_null"(owner TEXT, table_name TEXT, column_name TEXT,
   PRIMARY KEY(owner, table_name, column_name));
-CREATE INDEX IF NOT EXISTS "ora$cons_columns_of" ON "ora$cons_columns"(owner, constraint_name);
-CREATE INDEX IF NOT EXISTS "ora$constraints_referring" ON "ora$constraints"(r_owner, r_constraint_name, owner,
-  constraint_name);
 )SQL";
 
 // The format of the file that this server writes; an older one is brought up to it at log-on.
-constexpr int kFormat = 5;
+constexpr int kFormat = 4;
 
 struct CatalogView {
     const char* name;

@@ -127,6 +127,7 @@ TEST(LargeDictionary, DeletingEveryObjectDeletesInTheOrderOfOneByOne) {
         return deleted;
     };
     const std::vector<std::string> oneByOne = deletions(false);
-    EXPECT_EQ(oneByOne.size(), 7u + 5u + 4u + 2u); // tables, relationships, foreign-key columns, alias and LAST
+    // tables, relationships, foreign-key columns, the alias and LAST
+    EXPECT_EQ(oneByOne.size(), 7u + 5u + 4u + 2u);
     EXPECT_EQ(deletions(true), oneByOne);
 }
