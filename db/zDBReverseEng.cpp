@@ -16,6 +16,7 @@
 #include "core/model/zIndex.h"
 #include "core/model/zProcedure.h"
 #include "core/model/zRelationship.h"
+#include "core/text/zNamingUtils.h"
 #include "core/text/zStringUtils.h"
 #include "core/model/zTrigger.h"
 #include "core/model/zView.h"
@@ -28,6 +29,8 @@
 #include <exception>
 #include <map>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace fw {
@@ -73,6 +76,28 @@ std::string CleanBody(const std::string& text) {
 std::string Message(const std::exception& e) {
     return e.what();
 }
+
+// The dictionary's objects by their non-quoted qualified names folded to upper case, the first of
+// each name in dictionary order, as they were when made and with the objects added since: answers
+// what the dictionary's FindByQualifiedName answers while a pass only appends objects (named before
+// they are added here), without the dictionary indexing its names again after each one.
+class TObjectsByName {
+public:
+    explicit TObjectsByName(const TVORDataDictionary& dictionary) {
+        byName_.reserve(static_cast<size_t>(dictionary.Count()));
+        for (TVORNamedObject* obj : dictionary)
+            Add(obj);
+    }
+    void Add(TVORNamedObject* obj) { byName_.emplace(AnsiUpperCase(NonQuotedQualifiedNameOf(obj)), obj); }
+    TVORNamedObject* Find(const std::string& text) const {
+        const auto found = byName_.find(AnsiUpperCase(RemoveQuoteChars(text)));
+        return found == byName_.end() ? nullptr : found->second;
+    }
+    TVOREntity* FindEntity(const std::string& text) const { return dynamic_cast<TVOREntity*>(Find(text)); }
+
+private:
+    std::unordered_map<std::string, TVORNamedObject*> byName_;
+};
 
 } // namespace
 
@@ -124,6 +149,11 @@ void TDBConnection::ReverseEngineerTables(TVORDataDictionary* dictionary) {
     std::unique_ptr<TDBQuery> query = CreateQuery();
     if (!query) return;
     try {
+        // The selected names folded to upper case: a table is selected when its name is one of
+        // them, ignoring case.
+        std::unordered_set<std::string> selectedNames;
+        for (const std::string& selectedName : SelectedObjects)
+            selectedNames.insert(AnsiUpperCase(selectedName));
         query->SetSQLText(FormatCatalogSQL(sql));
         query->Open();
         for (query->First(); !query->Eof(); query->Next()) {
@@ -131,10 +161,7 @@ void TDBConnection::ReverseEngineerTables(TVORDataDictionary* dictionary) {
             try {
                 const std::string schema = SchemaOf(*query);
                 const std::string qualified = QualifiedName(schema, name);
-                bool selected = false;
-                for (int i = 0; i < SelectedObjects.Count() && !selected; ++i)
-                    selected = AnsiSameText(SelectedObjects[i], qualified);
-                if (!selected || !IsObjectIncluded(qualified)) continue;
+                if (!selectedNames.count(AnsiUpperCase(qualified)) || !IsObjectIncluded(qualified)) continue;
                 auto* table = static_cast<TVOREntity*>(dictionary->AddObject(ClassOf<TVOREntity>(), true));
                 table->SetName(name);
                 table->SchemaName = schema;
@@ -386,13 +413,15 @@ void TDBConnection::ReverseEngineerRelationships(TVORDataDictionary* dictionary)
     for (TVORNamedObject* object : *dictionary)
         if (auto* candidate = dynamic_cast<TVORRelationship*>(object))
             byChildAndName.emplace(std::make_pair(candidate->ChildID, AnsiUpperCase(candidate->NameTemplate)), candidate);
+    // (the pass adds relationships only, at the end of the dictionary)
+    const TObjectsByName tables(*dictionary);
     ForEachSchemaRow(CatalogRelationships, "Error while retrieving relationships.", [&](TDBQuery& q) {
         const std::string name = Text(q, "RE_CONNAME");
         try {
             TVOREntity* child =
-                dictionary->FindEntity(QualifiedName(Trim(Text(q, "RE_CHILDSCHEMA")), Text(q, "RE_CHILD")));
+                tables.FindEntity(QualifiedName(Trim(Text(q, "RE_CHILDSCHEMA")), Text(q, "RE_CHILD")));
             TVOREntity* parent =
-                dictionary->FindEntity(QualifiedName(Trim(Text(q, "RE_PARENTSCHEMA")), Text(q, "RE_PARENT")));
+                tables.FindEntity(QualifiedName(Trim(Text(q, "RE_PARENTSCHEMA")), Text(q, "RE_PARENT")));
             TVORAttribute* childColumn = ColumnNamed(child, Text(q, "RE_CHILDCOLUMN"));
             TVORAttribute* parentColumn = ColumnNamed(parent, Text(q, "RE_PARENTCOLUMN"));
             if (!child || !parent || !childColumn || !parentColumn) return;
@@ -466,6 +495,7 @@ void TDBConnection::ReverseEngineerTriggers(TVORDataDictionary*) {}
 void TDBConnection::ReadCodeObjects(TVORDataDictionary* dictionary, int kind, TVORNamedObjectClass cls,
                                     const std::string& nameColumn, const std::string& addMessage,
                                     const std::string& objectMessage, const std::string& passMessage) {
+    TObjectsByName objects(*dictionary);
     ForEachSchemaRow(kind, passMessage, [&](TDBQuery& q) {
         const std::string name = Text(q, nameColumn);
         try {
@@ -473,7 +503,7 @@ void TDBConnection::ReadCodeObjects(TVORDataDictionary* dictionary, int kind, TV
             const std::string qualified = QualifiedName(schema, name);
             if (!IsObjectIncluded(qualified)) return;
             const std::string body = CleanBody(Text(q, "RE_BODY"));
-            TVORNamedObject* found = dictionary->FindByQualifiedName(qualified);
+            TVORNamedObject* found = objects.Find(qualified);
             if (found && cls->IsInstance(found)) {
                 static_cast<TVORCodeObject*>(found)->Code += body;
                 return;
@@ -481,6 +511,7 @@ void TDBConnection::ReadCodeObjects(TVORDataDictionary* dictionary, int kind, TV
             auto* object = static_cast<TVORCodeObject*>(dictionary->AddObject(cls, true));
             object->SetName(name);
             object->SchemaName = schema;
+            objects.Add(object);
             object->Code = body;
             Log(LogLevelInfo, object, Format(addMessage, {object->GetName()}));
             DoObjectReverseEngineered(object);

@@ -237,9 +237,11 @@ std::string TVORDataDictionary::GetDBID() const {
 // --- contents -----------------------------------------------------------------------------------
 
 void TVORDataDictionary::DeleteAllObjects() {
-    // Each relationship deleted asks which parents its columns have: the index that answers is made
-    // once for the whole deletion, not once for each relationship.
+    // Each relationship deleted asks which parents its columns have, and each object deleted for its
+    // connections, aliases and orphans: the indexes that answer are made once for the whole
+    // deletion, not once for each object.
     const TVORRelationshipIndexHold hold(*this);
+    const TVORDeletionIndexHold deletions(*this);
     while (Count() > 0)
         DeleteObject(Items(Count() - 1));
 }

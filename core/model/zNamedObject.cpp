@@ -7,7 +7,11 @@
 #include "platform/rtl/rtlStrings.h"
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace fw {
 
@@ -295,34 +299,154 @@ void TVORNamedObjectsList::DoObjectDeleted(TVORNamedObject* obj) {
     if (OnObjectDeleted) OnObjectDeleted(this, obj);
 }
 
+// The index of a list held for deleting its objects (TVORDeletionIndexHold): what the walks of
+// DeleteObject look for, by ID, in the list's order, as the list was when made less the objects
+// deleted since. Each answer is checked against the object as it is now.
+class TVORDeletionIndex {
+public:
+    explicit TVORDeletionIndex(const TVORNamedObjectsList& list) : list_(list), count_(list.Count()) {
+        for (TVORNamedObject* obj : list) {
+            present_.insert(obj);
+            int32_t parentID = 0, childID = 0;
+            if (obj->GetConnectedIDs(parentID, childID)) {
+                ends_[obj] = {parentID, childID};
+                byEnd_[parentID].push_back(obj);
+                if (childID != parentID) byEnd_[childID].push_back(obj);
+                ++asParent_[parentID];
+                ++asChild_[childID];
+            }
+            byAlias_[obj->AliasObjectID].push_back(obj);
+            if (obj->AutoDeleteAsParent || obj->AutoDeleteAsChild) autoDeleted_.push_back(obj);
+        }
+    }
+
+    // Whether the index answers for the list now.
+    bool Answers(const TVORNamedObjectsList& list) const { return &list == &list_ && list.Count() == count_; }
+
+    // The object has left the list.
+    void Removed(const TVORNamedObject* obj) {
+        if (!present_.erase(obj)) return;
+        --count_;
+        const auto ends = ends_.find(obj);
+        if (ends == ends_.end()) return;
+        --asParent_[ends->second.first];
+        --asChild_[ends->second.second];
+        ends_.erase(ends);
+    }
+
+    // The first connection to or from the ID (FindConnectionsOf) other than the object; nil when none.
+    TVORNamedObject* FirstConnectionOf(int32_t id, const TVORNamedObject* except) const {
+        const auto found = byEnd_.find(id);
+        if (found == byEnd_.end()) return nullptr;
+        for (TVORNamedObject* obj : found->second) {
+            if (obj == except || !present_.count(obj) || obj->Deleting) continue;
+            int32_t parentID = 0, childID = 0;
+            if (obj->GetConnectedIDs(parentID, childID) && (parentID == id || childID == id)) return obj;
+        }
+        return nullptr;
+    }
+
+    // The first object that is an alias of the ID (FindAliasObjects); nil when none.
+    TVORNamedObject* FirstAliasOf(int32_t id) const {
+        const auto found = byAlias_.find(id);
+        if (found == byAlias_.end()) return nullptr;
+        for (TVORNamedObject* obj : found->second)
+            if (present_.count(obj) && !obj->Deleting && obj->AliasObjectID == id) return obj;
+        return nullptr;
+    }
+
+    // The first orphan as parent or as child (FindOrphansAsParent, FindOrphansAsChild); nil when none.
+    TVORNamedObject* FirstOrphan(bool asParent) const {
+        const std::unordered_map<int32_t, int>& connected = asParent ? asParent_ : asChild_;
+        for (TVORNamedObject* obj : autoDeleted_) {
+            if (!present_.count(obj) || obj->Deleting) continue;
+            if (!(asParent ? obj->AutoDeleteAsParent : obj->AutoDeleteAsChild)) continue;
+            const auto links = connected.find(obj->ID);
+            if (links == connected.end() || links->second == 0) return obj;
+        }
+        return nullptr;
+    }
+
+private:
+    const TVORNamedObjectsList& list_;
+    int count_;
+    std::unordered_set<const TVORNamedObject*> present_;
+    // The IDs each connection linked when the index was made.
+    std::unordered_map<const TVORNamedObject*, std::pair<int32_t, int32_t>> ends_;
+    std::unordered_map<int32_t, std::vector<TVORNamedObject*>> byEnd_;
+    std::unordered_map<int32_t, std::vector<TVORNamedObject*>> byAlias_;
+    // How many connections of the list have the ID as parent / as child.
+    std::unordered_map<int32_t, int> asParent_, asChild_;
+    std::vector<TVORNamedObject*> autoDeleted_;
+};
+
+namespace {
+
+thread_local std::unique_ptr<TVORDeletionIndex> deletionIndex;
+
+// The first object of the list the finder (one of the walks of core/zERDUtils.h) finds; nil when none.
+template <class Finder>
+TVORNamedObject* FirstFound(Finder finder, const TVORNamedObject* except = nullptr) {
+    TVORNamedObjectsList found;
+    finder(found);
+    found.Remove(const_cast<TVORNamedObject*>(except));
+    return found.Count() > 0 ? found[0] : nullptr;
+}
+
+} // namespace
+
+TVORDeletionIndexHold::TVORDeletionIndexHold(const TVORNamedObjectsList& list) {
+    // (a hold within another one answers for its own list until it ends)
+    outer_ = deletionIndex.release();
+    deletionIndex = std::make_unique<TVORDeletionIndex>(list);
+}
+
+TVORDeletionIndexHold::~TVORDeletionIndexHold() {
+    deletionIndex.reset(outer_);
+}
+
 void TVORNamedObjectsList::DeleteObject(TVORNamedObject* obj) {
     if (!obj) return;
     obj->Deleting = true;
-    TVORNamedObjectsList found;
+    // Through the index held for this list while it answers for it, else by walks over the list.
+    const auto indexed = [this] {
+        return deletionIndex && deletionIndex->Answers(*this) ? deletionIndex.get() : nullptr;
+    };
     // Connections to or from the object go first, each through its own cascade; those already being
     // deleted (further up this cascade) are skipped.
     for (;;) {
-        FindConnectionsOf(obj->ID, *this, found);
-        found.Remove(obj);
-        if (found.Count() == 0) break;
-        DeleteObject(found[0]);
+        TVORNamedObject* next =
+            indexed()
+                ? indexed()->FirstConnectionOf(obj->ID, obj)
+                : FirstFound([&](TVORNamedObjectsList& found) { FindConnectionsOf(obj->ID, *this, found); },
+                             obj);
+        if (!next) break;
+        DeleteObject(next);
     }
-    Remove(obj);
+    TVORDeletionIndex* index = indexed();
+    const int removedAt = Remove(obj);
+    if (index && removedAt >= 0) index->Removed(obj);
     DoObjectDeleted(obj);
     for (;;) {
-        FindAliasObjects(obj->ID, *this, found);
-        if (found.Count() == 0) break;
-        DeleteObject(found[0]);
+        TVORNamedObject* next =
+            indexed()
+                ? indexed()->FirstAliasOf(obj->ID)
+                : FirstFound([&](TVORNamedObjectsList& found) { FindAliasObjects(obj->ID, *this, found); });
+        if (!next) break;
+        DeleteObject(next);
     }
-    for (;;) {
-        FindOrphansAsParent(*this, found);
-        if (found.Count() == 0) break;
-        DeleteObject(found[0]);
-    }
-    for (;;) {
-        FindOrphansAsChild(*this, found);
-        if (found.Count() == 0) break;
-        DeleteObject(found[0]);
+    for (const bool asParent : {true, false}) {
+        for (;;) {
+            TVORNamedObject* next =
+                indexed() ? indexed()->FirstOrphan(asParent) : FirstFound([&](TVORNamedObjectsList& found) {
+                    if (asParent)
+                        FindOrphansAsParent(*this, found);
+                    else
+                        FindOrphansAsChild(*this, found);
+                });
+            if (!next) break;
+            DeleteObject(next);
+        }
     }
     delete obj;
 }

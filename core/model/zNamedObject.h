@@ -304,6 +304,24 @@ private:
     uint64_t changes_;
 };
 
+// While it lives, deleting objects of the list on this thread (TVORNamedObjectsList::DeleteObject)
+// finds the connections, alias objects and orphans of each deleted object through an index of the
+// list made once, not through walks over the whole list for each object: for deleting every object
+// of a large list. The index follows the deletions it makes; while the list holds another number of
+// objects than the index expects (something else added or removed one), the walks answer.
+class TVORDeletionIndex;
+class TVORDeletionIndexHold {
+public:
+    explicit TVORDeletionIndexHold(const TVORNamedObjectsList& list);
+    ~TVORDeletionIndexHold();
+    TVORDeletionIndexHold(const TVORDeletionIndexHold&) = delete;
+    TVORDeletionIndexHold& operator=(const TVORDeletionIndexHold&) = delete;
+
+private:
+    // The index of a hold made before this one on the thread, taken back at the end.
+    TVORDeletionIndex* outer_;
+};
+
 // --- free routines ------------------------------------------------------------------------------
 
 // NoteChange of the list that owns the object, when a list does.
