@@ -55,6 +55,19 @@ inline fw::TVORAttribute* Column(fw::TVOREntity* table, const std::string& name,
 
 } // namespace detail
 
+// Adds to the dictionary a relationship of the class R (one that counts what is asked of it, in the
+// tests of many tables) from the parent's column to the child's.
+template <class R = fw::TVORRelationship>
+R* AddRelationship(fw::TVORDataDictionary& dict, fw::TVORAttribute* parent, fw::TVORAttribute* child) {
+    auto* relationship = new R(&dict);
+    relationship->SetID(dict.GetNextID());
+    dict.Add(relationship);
+    relationship->SetParentID(parent->GetTable()->ID);
+    relationship->SetChildID(child->GetTable()->ID);
+    relationship->AddPair(parent->ID, child->ID);
+    return relationship;
+}
+
 // Fills an empty dictionary of the DBMS "fwtest" with one object of every kind.
 inline void BuildFullDictionary(fw::TVORDataDictionary& dict) {
     auto* amount = detail::Add<fw::TVORDomain>(dict, "D_Amount");

@@ -6,6 +6,7 @@
 #include "core/model/zDataDictionary.h"
 #include "core/model/zEntity.h"
 #include "core/model/zRelationship.h"
+#include "support/dictionaryFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -46,12 +47,7 @@ void MakeChain(TVORDataDictionary& dictionary, int n) {
         if (i % 3 != 0) {
             auto* child = static_cast<TVORAttribute*>(table->AddChild(ClassOf<TVORAttribute>(), true));
             child->SetName("P_ID");
-            auto* relationship = new CountingRelationship(&dictionary);
-            relationship->SetID(dictionary.GetNextID());
-            dictionary.Add(relationship);
-            relationship->SetParentID(before->GetTable()->ID);
-            relationship->SetChildID(table->ID);
-            relationship->AddPair(before->ID, child->ID);
+            fwtest::AddRelationship<CountingRelationship>(dictionary, before, child);
         }
         before = id;
     }

@@ -10,6 +10,7 @@
 #include "generator/run/zFWPreviewRun.h"
 #include "generator/run/zFWRowFiller.h"
 #include "runTestSupport.h"
+#include "support/dictionaryFixtures.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -76,12 +77,7 @@ struct Chain : RunProject {
             Column(table, "C2", "VARCHAR2", "40");
             if (i % 3 != 0) {
                 TVORAttribute* child = Column(table, "P_ID", "NUMBER", "10");
-                auto* relationship = new CountingRelationship(&dictionary);
-                relationship->SetID(dictionary.GetNextID());
-                dictionary.Add(relationship);
-                relationship->SetParentID(before->GetTable()->ID);
-                relationship->SetChildID(table->ID);
-                relationship->AddPair(before->ID, child->ID);
+                AddRelationship<CountingRelationship>(dictionary, before, child);
             }
             before = id;
         }
