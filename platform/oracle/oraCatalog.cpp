@@ -61,7 +61,10 @@ CREATE TABLE "ora$sequences"(sequence_owner TEXT, sequence_name TEXT, min_value,
 // The dictionary's tables added since the first format of the file (made when missing): identity
 // columns with their sequences, the columns of UPDATE OF triggers, the comments of views and of
 // their columns (column_name '' for the view itself), the columns whose default also replaces a
-// NULL written into them (DEFAULT ON NULL).
+// NULL written into them (DEFAULT ON NULL); and the indexes that find a constraint's columns and the
+// foreign keys that refer to a key (by owner and name, the order in which a query that reads the
+// columns of every constraint has found them). The columns' index begins with the constraint's
+// name, so a query of one owner's constraint columns still reads them in the order written.
 const char* const kDictionary2 = R"SQL(
 CREATE TABLE IF NOT EXISTS "ora$identity"(owner TEXT, table_name TEXT, column_name TEXT, generation_type TEXT,
   default_on_null TEXT, sequence_name TEXT, start_with, PRIMARY KEY(owner, table_name, column_name));
@@ -71,10 +74,28 @@ CREATE TABLE IF NOT EXISTS "ora$view_comments"(owner TEXT, view_name TEXT, colum
   PRIMARY KEY(owner, view_name, column_name));
 CREATE TABLE IF NOT EXISTS "ora$on_null"(owner TEXT, table_name TEXT, column_name TEXT,
   PRIMARY KEY(owner, table_name, column_name));
+CREATE INDEX IF NOT EXISTS "ora$cons_columns_of" ON "ora$cons_columns"(constraint_name, owner);
+CREATE INDEX IF NOT EXISTS "ora$constraints_referring" ON "ora$constraints"(r_owner, r_constraint_name, owner,
+  constraint_name);
+)SQL";
+
+// The engine's figures for the constraint tables, fixed whatever they hold, so that a query joining
+// the constraint views is planned the same way in every file and gives its rows of equal sort key
+// in the order it gave them before the indexes: the constraint columns read first are read whole
+// in the order written, the rest found through the indexes, and a query of one owner's constraints
+// reads them by the key (owner, name). Real counts would make that order hang on the catalogue's size.
+const char* const kStatistics = R"SQL(
+ANALYZE sqlite_master;
+DELETE FROM sqlite_stat1 WHERE tbl IN ('ora$constraints', 'ora$cons_columns');
+INSERT INTO sqlite_stat1(tbl, idx, stat) VALUES
+  ('ora$constraints', 'sqlite_autoindex_ora$constraints_1', '1000000 1000 1'),
+  ('ora$constraints', 'ora$constraints_referring', '1000000 3 3 1 1'),
+  ('ora$cons_columns', 'ora$cons_columns_of', '100 1 1');
+ANALYZE sqlite_master;
 )SQL";
 
 // The format of the file that this server writes; an older one is brought up to it at log-on.
-constexpr int kFormat = 4;
+constexpr int kFormat = 5;
 
 struct CatalogView {
     const char* name;
@@ -501,6 +522,7 @@ void OraUpgradeDatabase(TSQLiteConnection& db) {
     try {
         if (format() < kFormat) {
             OraExecDictionary(db, kDictionary2);
+            OraExecDictionary(db, kStatistics);
             for (const CatalogView& v : kViews)
                 MakeCatalogView(db, v.name, QuotedAliases(v.sql), v.sql);
             CreateUserViews(db);

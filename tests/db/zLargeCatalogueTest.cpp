@@ -48,7 +48,8 @@ public:
 };
 
 struct Work {
-    long engineSteps = 0;
+    long engineSteps = 0;         // the whole reading, relationships too
+    long relationshipSteps = 0;   // what reading the relationships adds to it
     long settingsReads = 0;
 };
 
@@ -80,9 +81,9 @@ Work ReadChain(int n) {
     }
 
     Work work;
-    // Read twice: the engine's steps without the relationships (their query joins the constraint
-    // views so that rows of equal position come in the order their keys were made, reading the
-    // constraints' columns for each key column), the dictionary's reads with them.
+    // Read twice, without the relationships and with them: their query joins the constraint views
+    // four ways, which without the constraint tables' indexes reads every constraint's columns for
+    // each key column.
     for (const bool relationships : {false, true}) {
         CountingDictionary dictionary;
         dictionary.SetDBID("oracle9");
@@ -103,9 +104,11 @@ Work ReadChain(int n) {
         }
         sqlite3_cancel_auto_extension(traceConnection);
         if (!relationships) {
-            work.engineSteps = engineSteps;
+            work.relationshipSteps = -engineSteps;
             continue;
         }
+        work.engineSteps = engineSteps;
+        work.relationshipSteps += engineSteps;
         TVORNamedObjectsList tables, relationshipList, views;
         dictionary.GetEntities(tables);
         dictionary.GetRelationships(relationshipList);
@@ -125,6 +128,10 @@ TEST(LargeCatalogue, ReadingGrowsWithTheTablesNotTheirSquare) {
     EXPECT_GT(small.engineSteps, 0);
     EXPECT_LE(static_cast<double>(large.engineSteps), static_cast<double>(small.engineSteps) * 2.5)
         << small.engineSteps << " steps of the engine for 40 tables, " << large.engineSteps << " for 80";
+    EXPECT_GT(small.relationshipSteps, 0);
+    EXPECT_LE(static_cast<double>(large.relationshipSteps), static_cast<double>(small.relationshipSteps) * 2.5)
+        << small.relationshipSteps << " steps of the engine for the relationships of 40 tables, "
+        << large.relationshipSteps << " for 80";
     EXPECT_GT(small.settingsReads, 0);
     EXPECT_LE(static_cast<double>(large.settingsReads), static_cast<double>(small.settingsReads) * 2.5)
         << small.settingsReads << " reads of the settings for 40 tables, " << large.settingsReads

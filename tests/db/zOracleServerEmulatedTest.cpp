@@ -1,6 +1,7 @@
 // The Oracle driver against the emulated Oracle server: log-on with both connection types and the
 // advice on a failed one, large objects from files, a BFILE column, a script with a PL/SQL block,
-// trigger status, commits, and the reverse engineering of a schema of two owners.
+// trigger status, commits, the order of the relationships of keys with several foreign keys, and the
+// reverse engineering of a schema of two owners.
 #include "db/drivers/oracle/zOracleServerDriver.h"
 
 #include "core/model/zAttribute.h"
@@ -417,6 +418,45 @@ TEST(OracleEmulated, AVendorStyleInstallScriptLoadsAndReadsBack) {
     EXPECT_EQ(Column(*conn, "SELECT MEMBER_ID || ':' || LAST_NAME FROM CREW_MEMBERS ORDER BY 1"),
               (Names{"1:Solberg", "2:Matos"}));
     EXPECT_EQ(Column(*conn, "SELECT BONUS_RATE FROM CREW_MEMBERS ORDER BY MEMBER_ID"), (Names{"0.12", "0.05"}));
+}
+
+// Foreign keys made in another order than their names', several of them on one key: the query of
+// the relationships gives its rows of equal position in the order it always has, with a schema name
+// (by the key's columns as written, then by the foreign keys' names) and without one (in the order
+// the foreign keys' columns were written), whatever indexes the server finds them through.
+TEST(OracleEmulated, RelationshipsOfEqualPositionKeepTheirOrder) {
+    EmulatedOracle db(Users{{"SCOTT", "tiger"}});
+    WriteFile(db.Folder + "keys.sql",
+              "CREATE TABLE P (A NUMBER(10), B NUMBER(10), CONSTRAINT ZPK PRIMARY KEY (A, B));\n"
+              "CREATE TABLE Q (ID NUMBER(10) CONSTRAINT AAPK PRIMARY KEY, U NUMBER(10), CONSTRAINT MU UNIQUE (U));\n"
+              "CREATE TABLE C3 (X NUMBER(10), Y NUMBER(10), CONSTRAINT ZZ FOREIGN KEY (X, Y) REFERENCES P (A, B));\n"
+              "CREATE TABLE C1 (X NUMBER(10), Y NUMBER(10), CONSTRAINT AA FOREIGN KEY (X, Y) REFERENCES P (A, B),"
+              " CONSTRAINT BB FOREIGN KEY (X) REFERENCES Q (ID));\n"
+              "CREATE TABLE C2 (X NUMBER(10), Y NUMBER(10), CONSTRAINT MM FOREIGN KEY (Y, X) REFERENCES P (A, B),"
+              " CONSTRAINT CC FOREIGN KEY (Y) REFERENCES Q (U));\n"
+              "ALTER TABLE C3 ADD CONSTRAINT AB FOREIGN KEY (Y) REFERENCES Q (ID);\n");
+    std::istringstream in;
+    std::ostringstream out, err;
+    ASSERT_EQ(OraEmuTool({"run", "SCOTT", db.Folder + "keys.sql", "--folder", db.Folder}, in, out, err), 0)
+        << err.str();
+    for (const auto& [schema, expected] : std::vector<std::pair<std::string, Names>>{
+             {"SCOTT", {"AA A", "MM A", "ZZ A", "AB ID", "BB ID", "CC U", "AA B", "MM B", "ZZ B"}},
+             {"", {"ZZ A", "AA A", "BB ID", "MM A", "CC U", "AB ID", "ZZ B", "AA B", "MM B"}}}) {
+        SCOPED_TRACE("schema name '" + schema + "'");
+        auto conn = EmulatedOracle::Connect("SCOTT", "tiger");
+        conn->Params.SetValue("SCHEMANAME", schema);
+        std::string sql;
+        conn->GetCatalogSQL(CatalogRelationships, sql);
+        auto query = conn->CreateQuery();
+        query->SetSQLText(sql);
+        query->Open();
+        Names rows;
+        for (; !query->Eof(); query->Next())
+            if (query->FieldByName("RE_CHILDSCHEMA")->AsString() == "SCOTT")
+                rows.push_back(query->FieldByName("RE_CONNAME")->AsString() + " " +
+                               query->FieldByName("RE_PARENTCOLUMN")->AsString());
+        EXPECT_EQ(rows, expected);
+    }
 }
 
 TEST(OracleEmulated, ReverseEngineeringOfTwoOwners) {
