@@ -676,7 +676,7 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
             ++i;
             // The analytic functions need their window.
             if (IsOneOf(L[i - 1], {"row_number", "rank", "dense_rank"}) && (i + 1 >= L.size() || !L[i + 1].Is("OVER")))
-                throw OraError(30484, "missing window specification for this function");
+                throw OraError(30484, "missing OVER clause for this function");
             return;
         }
         throw OraNotSupported("function " + fn);

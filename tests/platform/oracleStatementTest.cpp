@@ -391,7 +391,7 @@ TEST_F(OracleStatements, QueryFormsOfSchemaScriptsAnswerAsOracleDoes) {
         {"SELECT N, RANK() OVER (ORDER BY N), DENSE_RANK() OVER (ORDER BY N) FROM (SELECT 1 AS N FROM DUAL UNION ALL "
          "SELECT 1 FROM DUAL UNION ALL SELECT 2 FROM DUAL) ORDER BY 1",
          "1|1|1\n1|1|1\n2|3|2\n"},
-        {"SELECT RANK() FROM DUAL", "ORA-30484: missing window specification for this function"},
+        {"SELECT RANK() FROM DUAL", "ORA-30484: missing OVER clause for this function"},
         // LISTAGG: the values in their order, NULL for none.
         {"SELECT DEPTNO, LISTAGG(ENAME, ', ') WITHIN GROUP (ORDER BY ENAME) FROM EMP GROUP BY DEPTNO ORDER BY DEPTNO",
          "10|KING\n20|JONES, SCOTT\n30|ALLEN, JAMES\n"},
