@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -87,6 +88,30 @@ inline std::pair<double, long> InChild(const std::function<double()>& measure) {
         std::exit(1);
     }
     return {s, usage.ru_maxrss};
+}
+
+// Writes the text to the file, or ends the benchmark.
+inline void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+    if (!f) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
+}
+
+// The connection of the benchmarks' user BENCH to the emulated Oracle database EMU (the settings
+// list of a project's database parameters).
+template <class Settings>
+void SetBenchOracleParams(Settings& params) {
+    params.SetValue("DBID", "oracle9");
+    params.SetValue("CONNECTIONTYPE", "Direct");
+    params.SetValue("HOST", "localhost");
+    params.SetValue("PORT", "1521");
+    params.SetValue("DATABASENAME", "EMU");
+    params.SetValue("USERNAME", "BENCH");
+    params.SetValue("PASSWORD", "bench");
+    params.SetValue("SCHEMANAME", "BENCH");
 }
 
 } // namespace fwbench

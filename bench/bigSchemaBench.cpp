@@ -48,15 +48,6 @@ namespace {
 using namespace fwbench;
 namespace fs = std::filesystem;
 
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream f(path, std::ios::binary);
-    f << text;
-    if (!f) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        std::exit(1);
-    }
-}
-
 // The schema of N tables as one script of the emulation's tool.
 std::string SchemaScript(int n) {
     std::string sql;
@@ -109,17 +100,6 @@ std::pair<double, long> RunProgram(const std::vector<std::string>& args, const s
     return {s, usage.ru_maxrss};
 }
 
-void Params(fw::TVORSettingsList& params) {
-    params.SetValue("DBID", "oracle9");
-    params.SetValue("CONNECTIONTYPE", "Direct");
-    params.SetValue("HOST", "localhost");
-    params.SetValue("PORT", "1521");
-    params.SetValue("DATABASENAME", "EMU");
-    params.SetValue("USERNAME", "BENCH");
-    params.SetValue("PASSWORD", "bench");
-    params.SetValue("SCHEMANAME", "BENCH");
-}
-
 struct Figures {
     int n = 0;
     double catalogue = 0, save = 0, loadValidate = 0, sqlRun = 0, dbRun = 0;
@@ -154,7 +134,7 @@ Figures Measure(int n, const std::string& root) {
     std::tie(f.catalogue, f.cataloguePeakKb) = InChild([&] {
         const double start = CpuSeconds();
         fw::TFWProject project;
-        Params(*project.DBParams);
+        SetBenchOracleParams(*project.DBParams);
         project.Settings->SetValue("ROWSTOGENERATE", "10");
         project.RefreshFromDatabase();
         fw::TVORNamedObjectsList tables;

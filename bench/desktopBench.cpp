@@ -67,17 +67,6 @@ void WaitIdle(fw::TFormFWProject& form) {
     Settle();
 }
 
-void SetParams(fw::TVORSettingsList& p) {
-    p.SetValue("CONNECTIONTYPE", "Direct");
-    p.SetValue("HOST", "localhost");
-    p.SetValue("PORT", "1521");
-    p.SetValue("DATABASENAME", "EMU");
-    p.SetValue("USERNAME", "BENCH");
-    p.SetValue("PASSWORD", "bench");
-    p.SetValue("DBID", "oracle9");
-    p.SetValue("SCHEMANAME", "BENCH");
-}
-
 // The schema in a fresh database in the folder and the project read from it, saved there.
 std::string Prepare(const std::string& folder, int tables) {
     PrepareServer(folder);
@@ -93,7 +82,7 @@ std::string Prepare(const std::string& folder, int tables) {
         if (session->InTransaction()) session->Commit();
     }
     fw::TFWProject project;
-    SetParams(*project.DBParams);
+    SetBenchOracleParams(*project.DBParams);
     project.RefreshFromDatabase();
     fw::TVORNamedObjectsList all;
     project.DataDictionary->GetEntities(all);

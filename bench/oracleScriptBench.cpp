@@ -38,15 +38,6 @@ namespace {
 
 using namespace fwbench;
 
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream f(path, std::ios::binary);
-    f << text;
-    if (!f) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        std::exit(1);
-    }
-}
-
 std::string ReadText(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::stringstream s;
