@@ -28,6 +28,22 @@ constexpr uint64_t CurrencyMostCount = 9223372036854775807u;
 constexpr uint64_t CurrencyLeastCount = 9223372036854775808u;
 constexpr int64_t CurrencyMostWhole = 922337203685477;
 
+// The whole numbers that an MS Access integer field takes.
+struct TWholeRange {
+    const char* Type;
+    int64_t Least, Most;
+};
+constexpr TWholeRange AccessWholeRanges[] = {{"BYTE", 0, 255},
+                                             {"SMALLINT", -32768, 32767},
+                                             {"INTEGER", INT32_MIN, INT32_MAX},
+                                             {"LONG", INT32_MIN, INT32_MAX}};
+
+const TWholeRange* AccessWholeRangeOf(const std::string& type) {
+    for (const TWholeRange& range : AccessWholeRanges)
+        if (SameText(type, range.Type)) return &range;
+    return nullptr;
+}
+
 // The magnitude of the whole number.
 uint64_t Magnitude(int64_t n) {
     return n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
@@ -156,23 +172,20 @@ void TFWColumnLimits::Prepare(const TFWRowFiller& filler, const std::string& dbi
         const int64_t length = StrToInt64Def(Trim(type->Length), 0);
         const std::string& name = type->ListName;
         if (access && group == tgExactNumeric && SameText(name, "CURRENCY")) {
-            limit.Kind = Currency;
+            limit.Kind = Range;
+            limit.Least = -CurrencyMostWhole;
+            limit.Most = CurrencyMostWhole;
+            limit.Places = 4;
+            limit.CountBelow = CurrencyLeastCount;
+            limit.CountAbove = CurrencyMostCount;
             limit.Message = AccessNumberRefused;
-        } else if (access && group == tgExactNumeric && SameText(name, "BYTE")) {
-            limit.Kind = Whole;
-            limit.Least = 0;
-            limit.Most = 255;
-            limit.Message = AccessNumberRefused;
-        } else if (access && group == tgExactNumeric && SameText(name, "SMALLINT")) {
-            limit.Kind = Whole;
-            limit.Least = -32768;
-            limit.Most = 32767;
-            limit.Message = AccessNumberRefused;
-        } else if (access && group == tgExactNumeric &&
-                   (SameText(name, "INTEGER") || SameText(name, "LONG"))) {
-            limit.Kind = Whole;
-            limit.Least = INT32_MIN;
-            limit.Most = INT32_MAX;
+        } else if (const TWholeRange* range =
+                       access && group == tgExactNumeric ? AccessWholeRangeOf(name) : nullptr) {
+            limit.Kind = Range;
+            limit.Least = range->Least;
+            limit.Most = range->Most;
+            limit.CountBelow = Magnitude(range->Least);
+            limit.CountAbove = static_cast<uint64_t>(range->Most);
             limit.Message = AccessNumberRefused;
         } else if (length <= 0) {
             continue;
@@ -237,35 +250,19 @@ void TFWColumnLimits::Check() {
             if (size > limit.Maximum) Refuse(limit, size);
             continue;
         }
-        if (limit.Kind == Whole) {
-            // A number with a fraction is rounded to a whole number, a half to the even one; the
-            // database takes a float as its text of 15 digits.
+        if (limit.Kind == Range) {
+            // A number is rounded to the places its count keeps, a half to the even count; the
+            // database takes a float as its text of 15 digits, and any other number exactly.
             bool holds = true;
-            const uint64_t most = static_cast<uint64_t>(limit.Most);
-            const uint64_t least = Magnitude(limit.Least);
             if (type == TVarType::Integer) {
                 holds = v.AsInteger() <= limit.Most && v.AsInteger() >= limit.Least;
             } else if (type == TVarType::Float) {
                 char text[FloatTextSize];
                 const size_t size = static_cast<size_t>(WriteFloatToStr(text, v.AsFloat()) - text);
-                holds = RoundedCountHolds(std::string_view(text, size), 0, most, least);
+                holds = RoundedCountHolds(std::string_view(text, size), limit.Places, limit.CountAbove,
+                                          limit.CountBelow);
             } else if (type == TVarType::String || type == TVarType::Bytes) {
-                holds = RoundedCountHolds(v.StringRef(), 0, most, least);
-            }
-            if (!holds) Refuse(limit, 0);
-            continue;
-        }
-        if (limit.Kind == Currency) {
-            // The database takes a float as its text of 15 digits, and any other number exactly.
-            bool holds = true;
-            if (type == TVarType::Integer) {
-                holds = v.AsInteger() <= CurrencyMostWhole && v.AsInteger() >= -CurrencyMostWhole;
-            } else if (type == TVarType::Float) {
-                char text[FloatTextSize];
-                const size_t size = static_cast<size_t>(WriteFloatToStr(text, v.AsFloat()) - text);
-                holds = CurrencyHolds(std::string_view(text, size));
-            } else if (type == TVarType::String || type == TVarType::Bytes) {
-                holds = CurrencyHolds(v.StringRef());
+                holds = RoundedCountHolds(v.StringRef(), limit.Places, limit.CountAbove, limit.CountBelow);
             }
             if (!holds) Refuse(limit, 0);
             continue;

@@ -55,15 +55,18 @@ public:
 
 private:
     // What a limit bounds: a length (named in the message), a length (not named), the digits of a
-    // number before its point, a currency's range, a whole number's range.
-    enum TKind { Length, Size, Digits, Currency, Whole };
+    // number before its point, the range of a number counted in units of its last place (a whole
+    // number, or a currency's ten-thousandths).
+    enum TKind { Length, Size, Digits, Range };
     struct Limit {
         const TVORAttribute* Column = nullptr;
         size_t State = 0; // the column's place in the filler's Columns
         TSQLiteParam* Param = nullptr;
         TKind Kind = Length;
         int64_t Maximum = 0; // the characters or bytes, or the digits before the point
-        int64_t Least = 0, Most = 0; // a whole number's range
+        int64_t Least = 0, Most = 0; // a range: the whole numbers it takes
+        int Places = 0; // a range: the places after the point that its count keeps
+        uint64_t CountBelow = 0, CountAbove = 0; // a range: the largest count below and above zero
         int Scale = 0;
         uint64_t Bound = 0; // a number: 10 to the power of Maximum (0 when beyond 64 bits)
         std::string Message; // the message, or for a length its head ("... (actual: ")
