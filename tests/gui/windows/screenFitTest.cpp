@@ -271,8 +271,12 @@ TEST(ScreenFitUnderAWindowManager, EveryWindowFitsTheAvailableArea) {
     // The window manager runs on the server before the program starts, and ends with it.
     child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1366x768x24"),
                           QStringLiteral("sh"), QStringLiteral("-c"),
-                          QStringLiteral("\"$0\" >/dev/null 2>&1 & sleep 1; \"$1\" \"$2\"; status=$?; kill $! "
-                                         "2>/dev/null; exit $status"),
+                          // (the windows are shown once the window manager says it has started, as
+                          // a loaded machine may take longer than any fixed wait)
+                          QStringLiteral("ready=$(mktemp -u); \"$0\" --startup \"touch $ready\" >/dev/null 2>&1 & "
+                                         "i=0; while [ ! -e \"$ready\" ] && [ $i -lt 600 ]; do sleep 0.1; "
+                                         "i=$((i+1)); done; rm -f \"$ready\"; \"$1\" \"$2\"; status=$?; "
+                                         "kill $! 2>/dev/null; exit $status"),
                           openbox, QCoreApplication::applicationFilePath(),
                           QStringLiteral("--gtest_filter=ScreenFitChild.EveryWindowFitsTheAvailableArea")});
     ASSERT_TRUE(child.waitForStarted());
