@@ -4,7 +4,9 @@
 #include "core/model/zAttribute.h"
 #include "core/model/zDataDictionary.h"
 #include "core/model/zDatatype.h"
+#include "core/model/zERDUtils.h"
 #include "core/model/zEntity.h"
+#include "core/model/zRelationship.h"
 #include "db/zDBDrivers.h"
 #include "db/zDBQuery.h"
 #include "db/zSQLUtils.h"
@@ -171,7 +173,8 @@ const std::vector<std::vector<std::string>>& TFWRunSources::ValueFile(const std:
 // --- rows of source queries ---------------------------------------------------------------------------
 
 void TFWSourceRows::Read(TDBQuery& query, const std::vector<int>& fields) {
-    fields_.assign(fields.size(), Field());
+    auto read = std::make_shared<std::vector<Field>>(fields.size());
+    fields_ = read;
     count_ = 0;
     position_ = 0;
     TDBDataSet* set = query.GetFields();
@@ -179,11 +182,11 @@ void TFWSourceRows::Read(TDBQuery& query, const std::vector<int>& fields) {
     std::vector<TSQLiteField*> source;
     for (size_t k = 0; k < fields.size(); ++k) {
         source.push_back(&set->Fields(fields[k]));
-        fields_[k].blob = source.back()->IsBlob();
+        (*read)[k].blob = source.back()->IsBlob();
     }
     for (; !query.Eof(); query.Next()) {
-        for (size_t k = 0; k < fields_.size(); ++k) {
-            Field& f = fields_[k];
+        for (size_t k = 0; k < read->size(); ++k) {
+            Field& f = (*read)[k];
             TVariant value;
             query.GetFieldValue(source[k], value);
             if (f.wholeNumbers && value.Type() == TVarType::Integer) {
@@ -203,10 +206,12 @@ void TFWSourceRows::Read(TDBQuery& query, const std::vector<int>& fields) {
 }
 
 void TFWSourceRows::Get(int slot, TVariant& value) const {
-    const Field& f = fields_[static_cast<size_t>(slot)];
-    if (count_ == 0)
+    if (count_ == 0) {
         value.SetNull();
-    else if (f.wholeNumbers)
+        return;
+    }
+    const Field& f = (*fields_)[static_cast<size_t>(slot)];
+    if (f.wholeNumbers)
         value.SetInteger(f.numbers[static_cast<size_t>(position_)]);
     else
         value = f.values[static_cast<size_t>(position_)];
@@ -224,6 +229,7 @@ void TFWRowFiller::Free() {
     Columns.clear();
     queries_.clear();
     sourceRows_.clear();
+    relationships_.clear();
     table_ = nullptr;
     insert_ = nullptr;
     hasFormulas_ = false;
@@ -289,14 +295,55 @@ int SourceFieldIndex(TDBQuery& query, const std::string& name) {
     return index;
 }
 
+// The relationship whose parent rows a parent field's column takes, among the table's
+// relationships as the child: of those to the parent table that PARENTCOLUMN names, one that pairs
+// the column with the parent column named there, else one that holds the column, else (a column of
+// no foreign key that copies another column of the parent) any; among equals the one of the most
+// pairs (a key that holds a smaller one to the same table), then the first. Nil when no relationship
+// leads from the table to that parent table.
+const TVORRelationship* RelationshipOf(const std::vector<TVORRelationship*>& relationships, const TVORAttribute* column,
+                                       const TFWAttributeGenerator* g) {
+    const std::string parentTable = ParentTableOf(g);
+    const size_t dot = g->ParentColumn.rfind('.');
+    const std::string parentColumn = dot == std::string::npos ? g->ParentColumn : g->ParentColumn.substr(dot + 1);
+    const TVORRelationship* best = nullptr;
+    int bestFit = -1;
+    int bestPairs = -1;
+    for (const TVORRelationship* rel : relationships) {
+        const TVOREntity* parent = rel->GetParentEntity();
+        if (!parent || (!AnsiSameText(parent->GetNonQuotedQualifiedName(), parentTable) &&
+                        !AnsiSameText(parent->GetName(), parentTable)))
+            continue;
+        int fit = 0;
+        for (const TVORNamedObject* obj : rel->Pairs) {
+            const auto* pair = static_cast<const TVORPair*>(obj);
+            if (pair->ForeignKeyID != column->ID) continue;
+            const TVORAttribute* key = parent->FindAttributeByID(pair->KeyID);
+            fit = std::max(fit, key && AnsiSameText(key->GetName(), parentColumn) ? 2 : 1);
+        }
+        const int pairs = rel->Pairs.Count();
+        if (fit > bestFit || (fit == bestFit && pairs > bestPairs)) {
+            best = rel;
+            bestFit = fit;
+            bestPairs = pairs;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 std::string TFWRowFiller::SourceKeyOf(int index) const {
     const TFWColumnState& c = Columns[index];
     const TFWAttributeGenerator* g = c.Generator;
     switch (c.FillType) {
-    case fillParentField:
+    case fillParentField: {
+        // The columns of one foreign key take one parent row; another foreign key to the same
+        // table (or to the table itself) draws its own.
+        if (const TVORRelationship* rel = c.Column ? RelationshipOf(relationships_, c.Column, g) : nullptr)
+            return "Relationship:" + IntToStr(rel->ID);
         return "Table:" + ParentTableOf(g);
+    }
     case fillValueFromQuery:
         return "Query:" + g->DBQuery;
     case fillValueFromTable:
@@ -377,6 +424,11 @@ void TFWRowFiller::Prepare(TVOREntity* table, TDBConnection* connection, int mod
         if (c.RecordsValues) sources_.ClearRecorded(c.Column);
         Columns.push_back(std::move(c));
     }
+    // A parent field takes the rows of its foreign key: the table's relationships, from the
+    // dictionary's index of them by child table (made once while the dictionary is unchanged).
+    if (std::any_of(Columns.begin(), Columns.end(), [](const TFWColumnState& c) { return c.FillType == fillParentField; }))
+        if (const auto* root = dynamic_cast<const TVORNamedObjectsList*>(GetRootOwner(table)))
+            relationships_ = RelationshipsOfChild(*root, table);
     for (size_t i = 0; i < Columns.size(); ++i)
         PrepareColumn(static_cast<int>(i));
     // A SQL file never gets a row with NULL in a column that may not be NULL: a column that takes
@@ -482,71 +534,72 @@ void TFWRowFiller::PrepareColumn(int index) {
     }
 }
 
+std::string TFWRowFiller::SourceSQL(int index) const {
+    const TFWColumnState& c = Columns[index];
+    const TFWAttributeGenerator* g = c.Generator;
+    TVORDatabaseSettings* settings = project_.GetDatabaseSettings();
+    if (c.FillType == fillParentField || c.FillType == fillValueFromTable) {
+        const std::string sourceTable = c.FillType == fillParentField ? ParentTableOf(g) : g->DBTable;
+        std::string names;
+        for (const TFWColumnState& o : Columns) {
+            if (!o.Generator) continue;
+            const bool same = (o.FillType == fillValueFromTable && AnsiSameText(o.Generator->DBTable, sourceTable)) ||
+                              (o.FillType == fillParentField && AnsiSameText(ParentTableOf(o.Generator), sourceTable));
+            if (!same) continue;
+            const std::string name = project_.GetSourceColumnName(o.Generator);
+            names += (names.empty() ? "" : ",") + (settings ? settings->QuoteDMLName(name) : name);
+        }
+        return "SELECT " + names + " FROM " + (settings ? settings->QuoteDDLName(sourceTable) : sourceTable);
+    }
+    if (c.FillType == fillValueFromView) return "SELECT * FROM " + (settings ? settings->QuoteDDLName(g->DBView) : g->DBView);
+    return g->DBQuery;
+}
+
 void TFWRowFiller::OpenSourceQuery(int index) {
     TFWColumnState& c = Columns[index];
-    const TFWAttributeGenerator* g = c.Generator;
     c.SourceKey = SourceKeyOf(index);
-    c.SourceColumnName = project_.GetSourceColumnName(g);
-    auto it = queries_.find(c.SourceKey);
-    if (it != queries_.end()) {
-        c.Query = it->second.get();
-        for (int j = 0; j < index; ++j)
-            if (Columns[j].SourceKey == c.SourceKey && Columns[j].SourceOwner) {
-                c.QueryOwner = j;
-                c.FromRecordedValues = Columns[j].FromRecordedValues && c.SourceColumn;
-                // The shared query, when it opened, gives this column its own field.
-                c.Query = Columns[j].Query;
-                if (c.Query) c.FieldIndex = SourceFieldIndex(*c.Query, c.SourceColumnName);
-                break;
-            }
+    c.SourceColumnName = project_.GetSourceColumnName(c.Generator);
+    int owner = -1;
+    for (int j = 0; j < index && owner < 0; ++j)
+        if (Columns[j].SourceOwner && IsDatabaseSource(Columns[j].FillType) && Columns[j].SourceKey == c.SourceKey)
+            owner = j;
+    if (owner >= 0) {
+        // The key's cursor is the owner's: this column reads its own field where the owner stands.
+        c.QueryOwner = owner;
+        c.FromRecordedValues = Columns[owner].FromRecordedValues && c.SourceColumn;
+        c.Query = Columns[owner].Query;
+        if (c.Query) c.FieldIndex = SourceFieldIndex(*c.Query, c.SourceColumnName);
     } else {
         c.SourceOwner = true;
         c.QueryOwner = index;
         if (!connection_) {
             c.Query = nullptr;
         } else {
-            TVORDatabaseSettings* settings = project_.GetDatabaseSettings();
-            std::string sql;
-            if (c.FillType == fillParentField || c.FillType == fillValueFromTable) {
-                const std::string sourceTable = c.FillType == fillParentField ? ParentTableOf(g) : g->DBTable;
-                std::string names;
-                for (const TFWColumnState& o : Columns) {
-                    if (!o.Generator) continue;
-                    const bool same = (o.FillType == fillValueFromTable && AnsiSameText(o.Generator->DBTable, sourceTable)) ||
-                                      (o.FillType == fillParentField && AnsiSameText(ParentTableOf(o.Generator), sourceTable));
-                    if (!same) continue;
-                    const std::string name = project_.GetSourceColumnName(o.Generator);
-                    names += (names.empty() ? "" : ",") + (settings ? settings->QuoteDMLName(name) : name);
-                }
-                sql = "SELECT " + names + " FROM " + (settings ? settings->QuoteDDLName(sourceTable) : sourceTable);
-            } else if (c.FillType == fillValueFromView) {
-                sql = "SELECT * FROM " + (settings ? settings->QuoteDDLName(g->DBView) : g->DBView);
-            } else {
-                sql = g->DBQuery;
-            }
-            std::unique_ptr<TDBQuery> query = connection_->CreateQuery();
-            bool opened = false;
-            if (query) {
-                query->SetSQLText(sql);
-                try {
-                    query->Open();
-                    opened = true;
-                } catch (const std::exception&) {
-                    // A source that cannot be opened has no rows.
-                    query->Close();
+            // One query per statement: another key that reads the same statement shares its rows.
+            const std::string sql = SourceSQL(index);
+            TOpenQuery& open = queries_[sql];
+            if (!open.Query) {
+                open.Query = connection_->CreateQuery();
+                if (open.Query) {
+                    open.Query->SetSQLText(sql);
+                    try {
+                        open.Query->Open();
+                        open.Opened = true;
+                    } catch (const std::exception&) {
+                        // A source that cannot be opened has no rows.
+                        open.Query->Close();
+                    }
                 }
             }
-            c.Query = query.get();
-            if (query) queries_[c.SourceKey] = std::move(query);
-            if (opened) c.FieldIndex = SourceFieldIndex(*c.Query, c.SourceColumnName);
-            if (!opened) c.Query = nullptr;
+            c.Query = open.Opened ? open.Query.get() : nullptr;
+            if (c.Query) c.FieldIndex = SourceFieldIndex(*c.Query, c.SourceColumnName);
             // A SQL file that empties the source table first leaves none of its rows in the
             // database: the values are those the run makes for it, as for an empty table.
             const bool sourceEmptied =
                 mode_ == RunModeSQLFile && c.SourceColumn && EmptiedByTheRun(c.SourceColumn->GetTable());
             if ((mode_ == RunModeSQLFile || mode_ == RunModePreview) && c.SourceColumn &&
                 (c.FillType == fillParentField || c.FillType == fillValueFromTable) &&
-                (!opened || !c.Query || c.Query->Eof() || sourceEmptied))
+                (!c.Query || c.Query->Eof() || sourceEmptied))
                 c.FromRecordedValues = true;
         }
         if (!connection_ && (mode_ == RunModeSQLFile || mode_ == RunModePreview) && c.SourceColumn)
@@ -559,26 +612,33 @@ void TFWRowFiller::OpenSourceQuery(int index) {
 }
 
 void TFWRowFiller::ReadSourceRows() {
-    for (auto& [key, query] : queries_) {
+    for (auto& [sql, open] : queries_) {
+        TDBQuery* query = open.Query.get();
+        if (!query) continue;
         // The fields that the columns reading this query take, each kept once.
         std::vector<int> fields;
         for (TFWColumnState& c : Columns) {
-            if (c.Query != query.get() || c.FromRecordedValues || c.FieldIndex < 0) continue;
+            if (c.Query != query || c.FromRecordedValues || c.FieldIndex < 0) continue;
             const auto at = std::find(fields.begin(), fields.end(), c.FieldIndex);
             c.RowsSlot = static_cast<int>(at - fields.begin());
             if (at == fields.end()) fields.push_back(c.FieldIndex);
         }
         if (!fields.empty()) {
-            auto rows = std::make_unique<TFWSourceRows>();
+            TFWSourceRows read;
+            bool readable = true;
             try {
-                rows->Read(*query, fields);
+                read.Read(*query, fields);
             } catch (const std::exception&) {
                 // A source that cannot be read has no rows, as one that cannot be opened.
-                rows.reset();
+                readable = false;
             }
-            for (TFWColumnState& c : Columns)
-                if (c.Query == query.get()) c.Rows = rows.get();
-            if (rows) sourceRows_[key] = std::move(rows);
+            // Each key gets a cursor of its own over the rows read once.
+            for (TFWColumnState& c : Columns) {
+                if (c.Query != query || !readable) continue;
+                std::unique_ptr<TFWSourceRows>& rows = sourceRows_[c.SourceKey];
+                if (!rows) rows = std::make_unique<TFWSourceRows>(read);
+                c.Rows = rows.get();
+            }
         }
         query->Close();
     }

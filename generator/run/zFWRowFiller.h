@@ -47,6 +47,7 @@ class TSQLiteParam;
 class TVORAttribute;
 class TVORDataType;
 class TVOREntity;
+class TVORRelationship;
 
 // The modes of a run: 1 into the database, 2 into a SQL file, 3 the preview's sources.
 inline constexpr int RunModeDatabase = 1;
@@ -64,8 +65,8 @@ void SplitCSVRecords(const std::string& text, std::vector<std::vector<std::strin
 std::string ResolveValueFile(const std::string& name, const std::string& projectFolder);
 
 // The rows of a source query (a table, a view or a query), read once: the fields that columns
-// take, each as a column of values, and the row that the query's cursor stands on. Moving past the
-// last row goes back to the first.
+// take, each as a column of values, and the row that the cursor stands on. Moving past the last row
+// goes back to the first. A copy shares the rows read and has a cursor of its own.
 class TFWSourceRows {
 public:
     // Reads every row of the open query; fields are the query's field indexes that are kept, in
@@ -75,7 +76,7 @@ public:
     // The value of the slot's field in the current row (NULL when there are no rows).
     void Get(int slot, TVariant& value) const;
     // Whether the slot's field is a binary (large object) field.
-    bool IsBlob(int slot) const { return fields_[static_cast<size_t>(slot)].blob; }
+    bool IsBlob(int slot) const { return (*fields_)[static_cast<size_t>(slot)].blob; }
     // Moves the cursor on by that many rows, back to the first row after the last.
     void Move(int64_t rows) {
         if (count_ > 0) position_ = (position_ + rows) % count_;
@@ -89,7 +90,7 @@ private:
         std::vector<int64_t> numbers;
         std::vector<TVariant> values;
     };
-    std::vector<Field> fields_;
+    std::shared_ptr<const std::vector<Field>> fields_ = std::make_shared<const std::vector<Field>>();
     int64_t count_ = 0;
     int64_t position_ = 0;
 };
@@ -167,9 +168,10 @@ struct TFWColumnState {
     const std::vector<std::vector<std::string>>* FileRecords = nullptr;
     int FileField = 1;
     int FollowsColumn = -1;
-    // database source (8, 10, 21, 22): the key of its query, the field it reads (its index in the
-    // query while the table is prepared) and the rows read from the query (nullptr when it did not
-    // open), with the field's slot among them
+    // database source (8, 10, 21, 22): the key of its source (the columns of one key move one
+    // cursor: those of one foreign key, or those that synchronise their selection), the field it
+    // reads (its index in the query while the table is prepared) and the source's rows and cursor
+    // (nullptr when the query did not open), with the field's slot among them
     std::string SourceKey;
     std::string SourceColumnName;
     int FieldIndex = -1;
@@ -233,6 +235,8 @@ private:
     // Reads the rows of every opened source query into memory and closes the queries.
     void ReadSourceRows();
     std::string SourceKeyOf(int index) const;
+    // The SQL text of the query that the column's source reads.
+    std::string SourceSQL(int index) const;
     void FillColumn(int index, bool retry, bool failedRetry);
     void AdvanceCursor(int index);
     void ReadSourceValue(int index);
@@ -256,7 +260,17 @@ private:
     std::string dbid_; // the project's database id, read once per table
     int mode_ = RunModeDatabase;
     TRandomSource* random_ = nullptr; // the project's random source, found once a row
-    std::map<std::string, std::unique_ptr<TDBQuery>> queries_; // open only while the table is prepared
+    // The table's relationships as the child, read once a table: a parent field's column takes
+    // the parent rows of its own foreign key.
+    std::vector<TVORRelationship*> relationships_;
+    // The source queries by their SQL text, open only while the table is prepared: sources that
+    // read the same statement (two foreign keys to one table) read its rows once.
+    struct TOpenQuery {
+        std::unique_ptr<TDBQuery> Query;
+        bool Opened = false;
+    };
+    std::map<std::string, TOpenQuery> queries_;
+    // The rows and cursor of each source key.
     std::map<std::string, std::unique_ptr<TFWSourceRows>> sourceRows_;
     bool hasFormulas_ = false;
     bool retried_ = false; // the previous row of the table was a retry

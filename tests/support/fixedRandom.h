@@ -50,4 +50,14 @@ private:
     size_t next_ = 0;
 };
 
+// A seeded default source whose Randomize keeps the seed: random draws that repeat from run to run.
+class TKeptSeedRandom : public fw::TRandomSource {
+public:
+    explicit TKeptSeedRandom(uint64_t seed) : inner_(seed) {}
+    int64_t Below(int64_t n) override { return inner_.Below(n); }
+
+private:
+    fw::TDefaultRandom inner_;
+};
+
 } // namespace fwtest

@@ -1463,20 +1463,6 @@ TEST(GenerationRunDatabase, MalformedFormulaFailsTheRowWithItsMessage) {
     EXPECT_NE(std::string::npos, p.log.front().find(" SQL: INSERT INTO \"T\" (\"A\",\"F\") VALUES (1,NULL)"));
 }
 
-namespace {
-
-// A seeded default source behind another source, whose Randomize keeps the seed.
-class TKeptSeedRandom : public TRandomSource {
-public:
-    explicit TKeptSeedRandom(uint64_t seed) : inner_(seed) {}
-    int64_t Below(int64_t n) override { return inner_.Below(n); }
-
-private:
-    TDefaultRandom inner_;
-};
-
-} // namespace
-
 // Random numbers and whole numbers without uniqueness, and sequences of whole numbers, are made by
 // the row itself, all other values through GenerateGeneratorValue: either way a column's values,
 // its runs of equal values and its NULLs come in the same order (run length, NULL, value) and are
