@@ -169,6 +169,13 @@ void TAccessDatabase::Open(const TConnectionProperties& properties) {
             Fail(unrecognized, TDBErrorCategory::IO, SQLITE_NOTADB);
         throw;
     }
+    // A file written before the present table format is brought up to it; one that cannot be
+    // written now (read-only, or locked by another) is read as it is, and brought up to date when
+    // it is next opened.
+    try {
+        UpgradeTables();
+    } catch (const EDatabaseError&) {
+    }
 }
 
 void TAccessDatabase::CheckLogOn(const TConnectionProperties& properties) {
@@ -207,6 +214,7 @@ void TAccessDatabase::Create(const TConnectionProperties& properties) {
                           !engine.empty() ? engine : provider_ == TAccessProvider::ACE12 ? "6" : "5");
         const std::string password = properties.Value("Jet OLEDB:Database Password");
         if (!password.empty()) SetCatalogueValue("Database", "", "", "Password", HashDatabasePassword(password));
+        SetCatalogueValue("Database", "", "", kTableFormatName, kTableFormat);
         RegisterFunctions(sqlite_.Handle());
     } catch (...) {
         Close();

@@ -285,7 +285,8 @@ TAccessDatabase::TJetTable TAccessDatabase::ReadTable(const std::string& name) {
     for (q.Open(); !q.Eof(); q.Next()) {
         TJetColumn c;
         c.name = q.Fields(0).AsString();
-        TParser p(*this, JetTypeOfSQLiteType(q.Fields(1).AsString()));
+        c.sqliteType = q.Fields(1).AsString();
+        TParser p(*this, JetTypeOfSQLiteType(c.sqliteType));
         c.type = p.Type();
         c.notNull = q.Fields(2).Value().AsInteger() != 0;
         c.defaultText = q.Fields(3).AsString();
@@ -322,10 +323,19 @@ TAccessDatabase::TJetTable TAccessDatabase::ReadTable(const std::string& name) {
 }
 
 std::string TAccessDatabase::SQLiteTableDDL(const TJetTable& table, const std::string& sqliteName) const {
+    // A counter that is the whole primary key is the row's id, which AUTOINCREMENT numbers without
+    // ever giving a number again (as Jet does, short of compacting the file).
+    const TJetColumn* rowid = table.RowidCounter();
     std::string sql = "CREATE TABLE " + Q(sqliteName) + " (";
     bool first = true;
     for (const TJetColumn& c : table.columns) {
-        sql += (first ? "" : ", ") + Q(c.name) + " " + SQLiteColumnType(c.type);
+        sql += (first ? "" : ", ") + Q(c.name) + " ";
+        first = false;
+        if (&c == rowid) {
+            sql += "INTEGER PRIMARY KEY AUTOINCREMENT";
+            continue;
+        }
+        sql += SQLiteColumnType(c.type);
         if (c.type.kind == TJetKind::Currency || c.type.kind == TJetKind::Decimal) sql += " COLLATE JETNUMBER";
         // A counter is filled by its trigger after the row is in, so it may not refuse NULL before.
         if (c.notNull && c.type.kind != TJetKind::Counter) sql += " NOT NULL";
@@ -333,10 +343,9 @@ std::string TAccessDatabase::SQLiteTableDDL(const TJetTable& table, const std::s
         // A Yes/No value that the row does not give is No, as in Jet; written without the
         // parentheses of a default of the table's own (see ReadTable).
         else if (c.type.kind == TJetKind::YesNo) sql += " DEFAULT " + std::string(kYesNoDefault);
-        first = false;
     }
     for (const TJetConstraint& c : table.constraints) {
-        if (c.kind == TJetConstraint::PrimaryKey) {
+        if (c.kind == TJetConstraint::PrimaryKey && !rowid) {
             sql += ", PRIMARY KEY (";
             for (size_t i = 0; i < c.columns.size(); ++i)
                 sql += (i ? ", " : "") + Q(c.columns[i]);
@@ -346,6 +355,43 @@ std::string TAccessDatabase::SQLiteTableDDL(const TJetTable& table, const std::s
         }
     }
     return sql + ")";
+}
+
+namespace {
+
+// A counter kept as the row's id (see SQLiteTableDDL); any other counter is numbered by its trigger.
+bool IsRowidColumn(const std::string& sqliteType) {
+    return SameText(Trim(sqliteType), "INTEGER");
+}
+
+} // namespace
+
+int64_t TAccessDatabase::CounterLast(const TJetTable& table, const TJetColumn& column) {
+    bool found = false;
+    const std::string kept = CatalogueValue("Column", table.name, column.name, kCounterName, &found);
+    int64_t last = found ? StrToInt64Def(kept, 0) : 0;
+    TSQLiteQuery q(&sqlite_);
+    if (IsRowidColumn(column.sqliteType)) {
+        q.SetSQLText("SELECT seq FROM sqlite_sequence WHERE name = :t");
+        q.ParamByName("t").SetValue(table.name);
+        q.Open();
+        if (!q.Eof()) last = std::max(last, q.Fields(0).Value().AsInteger());
+        q.Close();
+    }
+    q.SetSQLText("SELECT IFNULL(MAX(CAST(" + Q(column.name) + " AS INTEGER)), 0) FROM " + Q(table.name));
+    q.Open();
+    return std::max(last, q.Fields(0).Value().AsInteger());
+}
+
+void TAccessDatabase::SetCounterLast(const TJetTable& table, const std::string& column, int64_t last) {
+    const TJetColumn* rowid = table.RowidCounter();
+    if (rowid && AnsiSameText(rowid->name, column)) {
+        Run("DELETE FROM sqlite_sequence WHERE name = " + Lit(table.name));
+        Run("INSERT INTO sqlite_sequence (name, seq) VALUES (" + Lit(table.name) + ", " + IntToStr(last) + ")");
+        DeleteCatalogueValue("Column", table.name, rowid->name, kCounterName);
+    } else {
+        SetCatalogueValue("Column", table.name, column, kCounterName, IntToStr(last));
+    }
 }
 
 void TAccessDatabase::InstallTriggers(const std::string& table) {
@@ -363,10 +409,22 @@ void TAccessDatabase::InstallTriggers(const std::string& table) {
     // fails for a value Jet refuses), once the row is in.
     std::string changed, set, columns;
     for (const TJetColumn& c : ReadTable(table).columns) {
-        if (c.type.kind == TJetKind::Counter)
+        if (c.type.kind == TJetKind::Counter && !IsRowidColumn(c.sqliteType)) {
+            // A counter that is not the row's id goes on from the highest number it has given,
+            // kept in the catalogue (a new one from the highest it holds).
+            const std::string last = "SELECT CAST(Value AS INTEGER) FROM " + Q(kPropertiesTable) +
+                                     " WHERE ObjectType = 'Column' AND TableName = " + Lit(table) +
+                                     " AND ObjectName = " + Lit(c.name) + " AND Name = " + Lit(kCounterName);
+            Run(std::string("INSERT OR IGNORE INTO ") + Q(kPropertiesTable) + " VALUES ('Column', " + Lit(table) +
+                ", " + Lit(c.name) + ", " + Lit(kCounterName) + ", (SELECT IFNULL(MAX(CAST(" + Q(c.name) +
+                " AS INTEGER)), 0) FROM " + Q(table) + "))");
             Run("CREATE TRIGGER " + Q(table + "." + c.name + ".counter") + " AFTER INSERT ON " + Q(table) +
-                " FOR EACH ROW WHEN NEW." + Q(c.name) + " IS NULL BEGIN UPDATE " + Q(table) + " SET " + Q(c.name) +
-                " = (SELECT IFNULL(MAX(" + Q(c.name) + "), 0) + 1 FROM " + Q(table) + ") WHERE rowid = NEW.rowid; END");
+                " FOR EACH ROW BEGIN UPDATE " + Q(table) + " SET " + Q(c.name) + " = (" + last +
+                ") + 1 WHERE NEW." + Q(c.name) + " IS NULL AND rowid = NEW.rowid; UPDATE " + Q(kPropertiesTable) +
+                " SET Value = MAX(IFNULL((" + last + "), 0), IFNULL((SELECT CAST(" + Q(c.name) + " AS INTEGER) FROM " +
+                Q(table) + " WHERE rowid = NEW.rowid), 0)) WHERE ObjectType = 'Column' AND TableName = " +
+                Lit(table) + " AND ObjectName = " + Lit(c.name) + " AND Name = " + Lit(kCounterName) + "; END");
+        }
         const TValueCheck check = ValueCheckOf(c.type);
         if (check == vcNone) continue;
         auto kept = [&](const std::string& value) {
@@ -474,13 +532,16 @@ void TAccessDatabase::InSavepoint(const std::string& name, const std::function<v
 
 void TAccessDatabase::RebuildTable(const TJetTable& table, const std::vector<std::string>& droppedColumns) {
     std::vector<TIndexDef> indexes = ReadIndexes(sqlite_, table.name);
-    std::vector<std::string> oldColumns;
-    for (const TJetColumn& c : ReadTable(table.name).columns)
-        oldColumns.push_back(c.name);
+    TJetTable old = ReadTable(table.name);
     std::string common;
-    for (const TJetColumn& c : table.columns)
-        for (const std::string& old : oldColumns)
-            if (AnsiSameText(old, c.name)) common += (common.empty() ? "" : ", ") + Q(c.name);
+    // The counters go on from the highest numbers they have given, however each is kept now.
+    std::vector<std::pair<std::string, int64_t>> counters;
+    for (const TJetColumn& c : table.columns) {
+        const TJetColumn* was = old.Find(c.name);
+        if (!was) continue;
+        common += (common.empty() ? "" : ", ") + Q(c.name);
+        if (c.type.kind == TJetKind::Counter) counters.emplace_back(c.name, CounterLast(old, *was));
+    }
     InSavepoint("rebuild", [&] {
         Run("DROP TABLE IF EXISTS " + Q(kRebuildTable));
         Run(SQLiteTableDDL(table, kRebuildTable));
@@ -501,7 +562,34 @@ void TAccessDatabase::RebuildTable(const TJetTable& table, const std::vector<std
             if (c.kind == TJetConstraint::PrimaryKey) SetCatalogueValue("PrimaryKey", table.name, "", "Name", c.name);
             if (c.kind == TJetConstraint::Check) SetCatalogueValue("Check", table.name, c.name, "Clause", c.clause);
         }
+        for (const auto& [column, last] : counters)
+            SetCounterLast(table, column, last);
         InstallTriggers(table.name);
+    });
+}
+
+void TAccessDatabase::UpgradeTables() {
+    if (CatalogueValue("Database", "", "", kTableFormatName) == kTableFormat) return;
+    InSavepoint("upgrade", [&] {
+        for (const std::string& name : TableNames()) {
+            const TJetTable table = ReadTable(name);
+            const TJetColumn* rowid = table.RowidCounter();
+            bool kept = true;
+            for (const TJetColumn& c : table.columns)
+                kept = kept && SameText(Trim(c.sqliteType), &c == rowid ? std::string("INTEGER") : SQLiteColumnType(c.type));
+            if (!kept) {
+                try {
+                    RebuildTable(table, {});
+                    continue;
+                } catch (const EDatabaseError& e) {
+                    // A table whose rows the new columns refuse (a counter holding a text) keeps
+                    // its columns; only its counters are renewed.
+                    if (e.Category() != TDBErrorCategory::Constraint && e.Category() != TDBErrorCategory::Other) throw;
+                }
+            }
+            InstallTriggers(table.name);
+        }
+        SetCatalogueValue("Database", "", "", kTableFormatName, kTableFormat);
     });
 }
 

@@ -20,6 +20,15 @@ inline const char* const kPropertiesTable = "MSysEmuProperties";
 inline const char* const kRelationshipsTable = "MSysEmuRelationships";
 inline const char* const kRebuildTable = "MSysEmuRebuild";
 
+// The catalogue value ("Database", "", "", kTableFormatName) that tells how the file keeps its
+// tables; files without it keep them as they were kept before counters were numbered by
+// AUTOINCREMENT and memos declared with text affinity, and are brought up to date when opened.
+inline const char* const kTableFormatName = "Table Format";
+inline const char* const kTableFormat = "2";
+// The catalogue value ("Column", table, column, kCounterName) of a counter that is not the row's id:
+// the highest number it has given.
+inline const char* const kCounterName = "Counter";
+
 // Raises the provider's message as an EDatabaseError.
 [[noreturn]] void Fail(const std::string& message, TDBErrorCategory category = TDBErrorCategory::Other,
                        int code = SQLITE_ERROR);
@@ -53,6 +62,7 @@ struct TAccessDatabase::TJetColumn {
     jet::TJetType type;
     bool notNull = false;
     std::string defaultText; // as written, "" for none
+    std::string sqliteType;  // of a table read back: the type SQLite keeps the column under
 };
 
 struct TAccessDatabase::TJetConstraint {
@@ -78,6 +88,15 @@ struct TAccessDatabase::TJetTable {
     TJetConstraint* PrimaryKey() {
         for (TJetConstraint& c : constraints)
             if (c.kind == TJetConstraint::PrimaryKey) return &c;
+        return nullptr;
+    }
+    // The counter that is the whole primary key: SQLite keeps it as the row's id, numbered by
+    // AUTOINCREMENT. nullptr when the table has none; its other counters are numbered by triggers.
+    const TJetColumn* RowidCounter() const {
+        for (const TJetConstraint& c : constraints)
+            if (c.kind == TJetConstraint::PrimaryKey && c.columns.size() == 1)
+                for (const TJetColumn& col : columns)
+                    if (AnsiSameText(col.name, c.columns[0]) && col.type.kind == jet::TJetKind::Counter) return &col;
         return nullptr;
     }
 };

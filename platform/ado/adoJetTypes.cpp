@@ -81,16 +81,36 @@ std::string DeclaredType(const TJetType& t) {
     return "TEXT(255)";
 }
 
+namespace {
+
+// The Jet types whose SQLite declaration names an affinity after the type (see SQLiteColumnType).
+struct TAffinityWord {
+    const char* jetName;
+    const char* word;
+};
+
+const TAffinityWord kAffinityWords[] = {{"MEMO", "TEXT"},    {"GUID", "TEXT"},   {"CURRENCY", "TEXT"},
+                                        {"DECIMAL", "TEXT"}, {"BINARY", "BLOB"}, {"OLEOBJECT", "BLOB"}};
+
+} // namespace
+
 std::string SQLiteColumnType(const TJetType& t) {
-    if (t.kind == TJetKind::Currency) return "CURRENCY TEXT";
-    if (t.kind == TJetKind::Decimal) return "DECIMAL TEXT(" + IntToStr(t.size) + "," + IntToStr(t.scale) + ")";
-    return DeclaredType(t);
+    const std::string jet = DeclaredType(t);
+    const size_t paren = jet.find('(');
+    const std::string name = jet.substr(0, paren);
+    for (const TAffinityWord& w : kAffinityWords)
+        if (name == w.jetName) return name + " " + w.word + (paren == std::string::npos ? "" : jet.substr(paren));
+    return jet;
 }
 
 std::string JetTypeOfSQLiteType(const std::string& declared) {
-    const std::string upper = UpperCase(declared);
-    for (const char* name : {"CURRENCY TEXT", "DECIMAL TEXT"})
-        if (StartsStr(name, upper)) return declared.substr(0, std::string(name).size() - 5) + declared.substr(std::string(name).size());
+    const std::string upper = UpperCase(Trim(declared));
+    if (upper == "INTEGER") return "COUNTER";
+    for (const TAffinityWord& w : kAffinityWords) {
+        const std::string form = std::string(w.jetName) + " " + w.word;
+        if (StartsStr(form, upper) && (upper.size() == form.size() || upper[form.size()] == '('))
+            return std::string(w.jetName) + Trim(declared).substr(form.size());
+    }
     return declared;
 }
 

@@ -21,12 +21,19 @@ bool LookUpType(const std::string& word, TJetKind& kind);
 // The type as Jet SQL writes it: "TEXT(50)", "COUNTER", "DECIMAL(18,2)".
 std::string DeclaredType(const TJetType& t);
 
-// The declared type a column has inside SQLite: the Jet type's own name, with the word TEXT after
-// the name of a currency or decimal type, so that the database keeps their exact texts as given
-// (a number would be cut to a double's digits) and compares them as numbers (collation JETNUMBER).
+// The declared type a column has inside SQLite. SQLite gives a column the affinity its declared type
+// names (INT: integer; CHAR, CLOB or TEXT: text; BLOB: none; REAL, FLOA or DOUB: real; anything
+// else: numeric, which turns every text that spells a number into that number), so the Jet type's
+// own name is followed by the word that gives the affinity keeping its values as Jet keeps them:
+// TEXT for memos and GUIDs, whose texts stay as written, and for currencies and decimals, whose
+// exact texts a number would cut to a double's digits (they compare as numbers through the
+// collation JETNUMBER); BLOB for binary and OLE objects. TEXT(n) has the text affinity of itself.
+// (A counter that is its table's primary key is declared INTEGER instead, see SQLiteTableDDL.)
 std::string SQLiteColumnType(const TJetType& t);
 
-// The Jet type of a declared type inside SQLite (see SQLiteColumnType).
+// The Jet type of a declared type inside SQLite (see SQLiteColumnType): "MEMO TEXT" is "MEMO",
+// "INTEGER" (the counter kept as the row's id) is "COUNTER". Files written before the affinity
+// words came declare the Jet types alone, which read as themselves.
 std::string JetTypeOfSQLiteType(const std::string& declared);
 
 // The ADO type number of a Jet type and what the columns rowset tells of it.
