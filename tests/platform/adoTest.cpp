@@ -813,6 +813,55 @@ TEST(AccessEmuTool, CreatesWithAPasswordFromStandardInputAndRunsAScript) {
     EXPECT_EQ(out.rfind("Usage: fw-access-emu [options] DATABASE [SCRIPT]\n", 0), 0u);
 }
 
+// A script in UTF-8 is read as UTF-8 (a byte-order mark before it left out), any other as
+// Windows-1252: names and texts arrive as the core holds them, and a TEXT(3) takes three characters.
+TEST(AccessEmuTool, AScriptIsReadAsUtf8WhenItIsUtf8) {
+    if (!FileExists(GetExeFolder() + "/fw-access-emu")) GTEST_SKIP() << "fw-access-emu is not built";
+    struct Case {
+        const char* what;
+        std::string script;
+    } cases[] = {
+        {"UTF-8", "CREATE TABLE [T\xC3\xA4] ([A] TEXT(3));\nINSERT INTO [T\xC3\xA4] VALUES ('\xC3\xA4\xC3\xB6\xC3\xBC');\n"},
+        {"UTF-8 after a byte-order mark",
+         "\xEF\xBB\xBF" "CREATE TABLE [T\xC3\xA4] ([A] TEXT(3));\nINSERT INTO [T\xC3\xA4] VALUES ('\xC3\xA4\xC3\xB6\xC3\xBC');"},
+        {"Windows-1252", "CREATE TABLE [T\xE4] ([A] TEXT(3));\nINSERT INTO [T\xE4] VALUES ('\xE4\xF6\xFC');\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = fwtest::MakeTempDir("script");
+        fwtest::WriteFile(folder + "s.sql", c.script);
+        std::string out;
+        EXPECT_EQ(RunTool("-c '" + folder + "a.mdb' '" + folder + "s.sql'", "", out), 0) << c.what << ": " << out;
+        EXPECT_EQ(RunTool("'" + folder + "a.mdb' -", c.script, out), 1) << c.what; // from standard input alike
+        EXPECT_NE(out.find("Table 'T\xC3\xA4' already exists."), std::string::npos) << c.what << ": " << out;
+        Opened db(folder + "a.mdb");
+        EXPECT_EQ(db.connection.Database().TableNames(), std::vector<std::string>{"T\xE4"}) << c.what;
+        EXPECT_EQ(db.Select("SELECT [A] FROM [T\xE4]"), Lines{"\xE4\xF6\xFC"}) << c.what;
+    }
+}
+
+// A database's path reaches the file system as it was given, in any letters: the tool makes the
+// file under exactly that name, says so, and opens it again.
+TEST(AccessEmuTool, ADatabaseIsMadeUnderThePathAsGiven) {
+    if (!FileExists(GetExeFolder() + "/fw-access-emu")) GTEST_SKIP() << "fw-access-emu is not built";
+    for (const std::string name : {"\xC3\x84 caf\xC3\xA9.mdb", "\xC3\xA9-dir/a.mdb", "\xCE\x95\xCE\xBB/a.mdb"}) {
+        const std::string top = fwtest::MakeTempDir("paths");
+        const std::string path = top + name; // as the system spells it
+        const std::string folder = path.substr(0, path.rfind('/') + 1);
+        std::filesystem::create_directories(folder);
+        fwtest::WriteFile(FromOsPath(top) + "s.sql", "CREATE TABLE [T] ([A] LONG)");
+        std::string out;
+        EXPECT_EQ(RunTool("-c -v 2003 '" + path + "' '" + top + "s.sql'", "", out), 0) << name << ": " << out;
+        EXPECT_EQ(out, "Created \"" + path + "\".\n1 statement(s) run.\n") << name;
+        std::vector<std::string> names;
+        for (const DirEntry& e : ListDirectory(FromOsPath(folder), "*.mdb"))
+            names.push_back(CoreTextToSystem(e.name));
+        EXPECT_EQ(names, std::vector<std::string>{path.substr(folder.size())}) << name;
+        EXPECT_EQ(RunTool("'" + path + "' -", "INSERT INTO [T] VALUES (7)", out), 0) << name << ": " << out;
+        Opened db(FromOsPath(path));
+        EXPECT_EQ(db.Select("SELECT [A] FROM [T]"), Lines{"7"}) << name;
+    }
+}
+
 // A create killed half-way (here by the file size limit, at its first write to the database)
 // leaves no database in the way of the next create, which also removes what the killed one left.
 TEST(AccessEmuTool, ACreateKilledHalfWayLeavesNothingInTheWay) {
