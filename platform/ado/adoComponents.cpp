@@ -1,5 +1,6 @@
 #include "platform/ado/adoComponents.h"
 
+#include "platform/ado/adoJetTypes.h"
 #include "platform/dbisam/dbisamSQL.h"
 #include "platform/rtl/rtlStrings.h"
 
@@ -134,16 +135,15 @@ void TADODataSet::Close() {
 // --- query ------------------------------------------------------------------------------------------
 
 TFieldType TADOQuery::JetQuery::DeclaredFieldType(const std::string& declType) const {
-    std::string name = UpperCase(Trim(declType));
+    // The field type of the column's Jet type, whatever SQLite declares it as (see adoJetTypes.h).
+    const std::string jetType = jet::JetTypeOfSQLiteType(declType);
+    std::string name = UpperCase(Trim(jetType));
     const size_t paren = name.find('(');
     if (paren != std::string::npos) name = Trim(name.substr(0, paren));
     if (name == "LONG") return ftInteger;
-    // Currency and decimal columns keep exact texts (see TAccessDatabase).
-    if (name == "CURRENCY TEXT") return ftCurrency;
-    if (name == "DECIMAL TEXT") return ftBCD;
     if (name == "BYTE") return ftWord;
     if (name == "TEXT" && paren == std::string::npos) return ftMemo;
-    return FieldTypeFromDeclType(declType);
+    return FieldTypeFromDeclType(jetType);
 }
 
 TADOQuery::TADOQuery(TADOConnection* connection) : connection_(connection) {}

@@ -1,11 +1,16 @@
 // The emulated Access database: an SQLite file that stands in for a Jet or ACE database file.
 //
 // The file holds the user's tables as SQLite tables whose declared column types are the Jet types
-// as written (COUNTER, LONG, TEXT(50), DECIMAL(18,2), YESNO...), and two catalogue tables of its own
-// for what SQLite keeps nowhere: "MSysEmuProperties" (the database password as a salted hash, table
-// and column descriptions, validation rules and texts, primary-key and check-constraint names) and
-// "MSysEmuRelationships" (relationships with their columns and update and delete rules). Index names
-// are kept per table, as Access does, in the form "<table>.<index>" inside SQLite.
+// as written (COUNTER, LONG, TEXT(50), YESNO...), followed by the word that gives SQLite's column the
+// affinity keeping the values as Jet keeps them where the name alone would not (MEMO TEXT,
+// DECIMAL TEXT(18,2), OLEOBJECT BLOB; see adoJetTypes.h); a counter that is its table's primary key
+// is the row's id, INTEGER PRIMARY KEY AUTOINCREMENT. Two catalogue tables of its own keep what
+// SQLite keeps nowhere: "MSysEmuProperties" (the database password as a salted hash, table and
+// column descriptions, validation rules and texts, primary-key and check-constraint names, the
+// highest number of each other counter, the table format) and "MSysEmuRelationships"
+// (relationships with their columns and update and delete rules). Index names are kept per table,
+// as Access does, in the form "<table>.<index>" inside SQLite. A counter never gives a number
+// twice, as in Jet (whose compacting, which starts a counter again, is not emulated).
 //
 // Opening checks the provider, the file and the log-on like the Jet and ACE providers do, with their
 // messages. Data statements ([bracketed] names, :parameters) run unchanged on SQLite; the
@@ -140,8 +145,17 @@ private:
     std::string SQLiteTableDDL(const TJetTable& table, const std::string& sqliteName) const;
     void CreateTable(TJetTable table);
     void RebuildTable(const TJetTable& table, const std::vector<std::string>& droppedColumns);
-    // The triggers of a table: its counters, and the checks of the values its columns keep.
+    // The triggers of a table: its counters (but the one kept as the row's id), and the checks of
+    // the values its columns keep.
     void InstallTriggers(const std::string& table);
+    // The highest number the counter column of the table has given (0 for none), and the same kept
+    // for the column of that name of a table as now defined.
+    int64_t CounterLast(const TJetTable& table, const TJetColumn& column);
+    void SetCounterLast(const TJetTable& table, const std::string& column, int64_t last);
+    // Brings the tables of a file written before the present table format up to it (see
+    // kTableFormat): their columns declared as SQLiteTableDDL declares them, their counters never
+    // giving a number twice, going on from the highest they hold.
+    void UpgradeTables();
     void AddConstraint(const std::string& table, TJetConstraint constraint, bool rebuild);
     void DropConstraint(const std::string& table, const std::string& name);
     void CreateIndex(const std::string& table, const std::string& name, const std::vector<std::string>& columns,

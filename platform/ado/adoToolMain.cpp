@@ -1,6 +1,8 @@
 // fw-access-emu: makes emulated Access databases and runs SQL scripts in them.
 #include "platform/ado/adoScript.h"
 #include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlScriptText.h"
+#include "platform/rtl/rtlStrings.h"
 
 #include <termios.h>
 #include <unistd.h>
@@ -27,14 +29,16 @@ const char* const kUsage =
     "  -h, --help            show this text\n"
     "\n"
     "Without --create, DATABASE must be an existing emulated database. SCRIPT holds Jet SQL\n"
-    "statements separated by \";\" (\"-\" reads standard input). Catalogue properties are set with\n"
+    "statements separated by \";\" (\"-\" reads standard input); a script in UTF-8 is read as UTF-8,\n"
+    "any other as Windows-1252. Catalogue properties are set with\n"
     "  PROPERTY [table] 'Description' = 'text';\n"
     "  PROPERTY [table].[column] 'ValidationRule' = 'expression';\n"
     "\n"
     "Exit status: 0 success, 1 failure, 2 wrong usage.\n";
 
+// Messages hold core texts (names, paths, statements): the terminal gets them as the system spells them.
 int UsageError(const std::string& message) {
-    std::cerr << "fw-access-emu: " << message << "\n\n" << kUsage;
+    std::cerr << "fw-access-emu: " << CoreTextToSystem(message) << "\n\n" << kUsage;
     return 2;
 }
 
@@ -56,20 +60,24 @@ std::string ReadPassword() {
         std::cerr << "\n";
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
+    return SystemToCoreText(line);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // The arguments as core texts: the files they name are the files the system gave.
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(SystemToCoreText(argv[i]));
     bool create = false, force = false, passwordFromStdin = false, passwordGiven = false;
     std::string password, version = "2003";
     std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         auto value = [&](const std::string& option) -> std::string {
-            if (i + 1 >= argc) throw std::runtime_error(option + " needs a value");
-            return argv[++i];
+            if (i + 1 >= args.size()) throw std::runtime_error(option + " needs a value");
+            return args[++i];
         };
         try {
             if (arg == "-h" || arg == "--help") {
@@ -115,14 +123,16 @@ int main(int argc, char** argv) {
             if (files[1] == "-") {
                 script.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
             } else if (!ReadFileBytes(files[1], script)) {
-                std::cerr << "fw-access-emu: cannot read the script \"" << files[1] << "\"\n";
+                std::cerr << "fw-access-emu: cannot read the script \"" << CoreTextToSystem(files[1]) << "\"\n";
                 return 1;
             }
+            script = ScriptFileText(script);
         }
         if (passwordFromStdin) password = ReadPassword();
         if (create) {
             if (EntryExists(database) && !force) {
-                std::cerr << "fw-access-emu: \"" << database << "\" already exists; give --force to replace it\n";
+                std::cerr << "fw-access-emu: \"" << CoreTextToSystem(database)
+                          << "\" already exists; give --force to replace it\n";
                 return 1;
             }
             // Made whole under another name first: a create that is killed half-way leaves no
@@ -143,7 +153,7 @@ int main(int argc, char** argv) {
             }
             if (!replaced) {
                 DeleteFile(made);
-                std::cerr << "fw-access-emu: cannot replace \"" << database << "\"\n";
+                std::cerr << "fw-access-emu: cannot replace \"" << CoreTextToSystem(database) << "\"\n";
                 return 1;
             }
         }
@@ -152,11 +162,11 @@ int main(int argc, char** argv) {
         connection.Open();
         int count = 0;
         if (!script.empty()) count = RunAccessScript(connection, script);
-        if (create) std::cout << "Created \"" << database << "\".\n";
+        if (create) std::cout << "Created \"" << CoreTextToSystem(database) << "\".\n";
         if (files.size() == 2) std::cout << count << " statement(s) run.\n";
         return 0;
     } catch (const std::exception& e) {
-        std::cerr << "fw-access-emu: " << e.what() << "\n";
+        std::cerr << "fw-access-emu: " << CoreTextToSystem(e.what()) << "\n";
         return 1;
     }
 }

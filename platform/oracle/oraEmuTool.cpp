@@ -5,6 +5,7 @@
 #include "platform/oracle/oraErrors.h"
 #include "platform/oracle/oraServer.h"
 #include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlScriptText.h"
 #include "platform/rtl/rtlStrings.h"
 
 #include <termios.h>
@@ -108,39 +109,6 @@ private:
     std::vector<std::pair<TUniScriptStatement, int>> ready_;
     size_t next_ = 0;
 };
-
-// Whether the stream holds well-formed UTF-8 from where it stands to its end (it is read to its
-// end; the caller sets it back).
-bool IsUtf8Stream(std::istream& in) {
-    std::string piece(size_t(1) << 16, '\0');
-    int need = 0;                            // continuation bytes still to come
-    unsigned char low = 0x80, high = 0xBF;   // the range of the next one
-    while (in) {
-        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
-        const size_t got = static_cast<size_t>(in.gcount());
-        for (size_t k = 0; k < got; ++k) {
-            const unsigned char b = static_cast<unsigned char>(piece[k]);
-            if (need > 0) {
-                if (b < low || b > high) return false;
-                low = 0x80;
-                high = 0xBF;
-                --need;
-                continue;
-            }
-            if (b < 0x80) continue;
-            // No overlong forms, no surrogates, nothing beyond U+10FFFF.
-            if (b >= 0xC2 && b <= 0xDF) need = 1;
-            else if (b == 0xE0) need = 2, low = 0xA0;
-            else if (b == 0xED) need = 2, high = 0x9F;
-            else if (b >= 0xE1 && b <= 0xEF) need = 2;
-            else if (b == 0xF0) need = 3, low = 0x90;
-            else if (b >= 0xF1 && b <= 0xF3) need = 3;
-            else if (b == 0xF4) need = 3, high = 0x8F;
-            else return false;
-        }
-    }
-    return need == 0;
-}
 
 // What a script does after a failing statement, as WHENEVER SQLERROR sets it: go on, or stop
 // with an exit status; before either, commit, roll back or neither.

@@ -769,6 +769,37 @@ TEST_F(FwProgram, YesNoColumnsOfANewAccessProjectGetNoNulls) {
     EXPECT_EQ("60", count(fresh));
 }
 
+// Texts that spell numbers, filled from a list into memo columns of an Access table, arrive as they
+// were written: none turns into a number, and a unique memo tells "4" from "04".
+TEST_F(FwProgram, TextsThatSpellNumbersArriveInAccessMemosAsWritten) {
+    const std::string database = dir_ + "texts.mdb";
+    MakeAccessDatabase(database, "CREATE TABLE [M] ([ID] LONG CONSTRAINT [PK_M] PRIMARY KEY, [NOTE] MEMO, "
+                                 "[CODE] MEMO);"
+                                 "CREATE UNIQUE INDEX [UX_CODE] ON [M] ([CODE])");
+    TFWProject project;
+    NewAccessProject(project, database, "M", "4");
+    for (const auto& [column, list] : {std::pair<const char*, const char*>{"NOTE", "007\r\n0123\r\n1e3\r\n4.50"},
+                                       {"CODE", "4\r\n04\r\n004\r\n4.0"}}) {
+        TFWAttributeGenerator& g = fwtest::GeneratorOf(project, "M", column);
+        g.FillType = fillValueFromList;
+        g.PickListItems = list;
+        g.ListSelectMode = "Sequential";
+        g.NullFillFactor = 0;
+    }
+    project.Settings->SetValue("TIMEOUTSECONDS", "5"); // (for rows the database refused)
+    const std::string file = fwtest::SaveProject(project, dir_ + "texts.fwp");
+    const fwtest::ProgramResult r = RunFw({"-file", file});
+    EXPECT_EQ(0, r.status) << r.output;
+    TADOConnection connection;
+    OpenAccess(connection, database);
+    TADOQuery q(&connection);
+    q.SetSQLText("SELECT [NOTE], [CODE] FROM [M] ORDER BY [ID]");
+    std::vector<std::string> rows;
+    for (q.Open(); !q.Eof(); q.Next())
+        rows.push_back(q.Fields(0).AsString() + "|" + q.Fields(1).AsString());
+    EXPECT_EQ(rows, (std::vector<std::string>{"007|4", "0123|04", "1e3|004", "4.50|4.0"})) << r.output;
+}
+
 // Currency and decimal values at their limits, made by a project: into the database and through a
 // SQL file loaded into a fresh copy they arrive exactly; a decimal beyond its precision and a
 // currency beyond its range fail in the SQL-file run as Jet fails them.

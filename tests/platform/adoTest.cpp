@@ -15,6 +15,8 @@
 #include <csignal>
 
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -242,6 +244,63 @@ TEST(AdoConnection, ADatabaseThatCannotBeWrittenSaysSo) {
     EXPECT_EQ(error, message);
 }
 
+// A file written before memos kept their texts and counters were numbered by AUTOINCREMENT (made by
+// the tool then: a parent numbered by its key, a child whose counter is no key, a memo, a GUID, an
+// OLE object, a unique index, a relationship and a description) opens and reads as it did. While it
+// cannot be written it is read as it is; opened where it can be, its tables are brought up to
+// date: its memo keeps a text that spells a number, and its counters go on from the highest number
+// they hold, never giving one again.
+TEST(AdoConnection, AFileOfTheFormerTableFormatOpensReadsAndIsBroughtUpToDate) {
+    const std::string path = fwtest::MakeTempDir("former") + "former.mdb";
+    const std::string former = fwtest::ReadFile(fwtest::Fixture("access/before-text-affinity.mdb"));
+    fwtest::WriteFile(path, former);
+    auto readsAsBefore = [](Opened& db) {
+        EXPECT_EQ(db.Rowset(siColumns, {"TABLE_NAME", "COLUMN_NAME", "DATA_TYPE", "CHARACTER_MAXIMUM_LENGTH",
+                                        "IS_NULLABLE", "DESCRIPTION"}),
+                  (Lines{"Child|Seq|3|NULL|False|NULL", "Child|PID|3|NULL|True|NULL", "Child|Code|130|5|True|NULL",
+                         "Child|Picture|128|0|True|NULL", "Parent|ID|3|NULL|False|NULL",
+                         "Parent|Name|130|20|False|NULL", "Parent|Notes|130|0|True|Free text",
+                         "Parent|Tag|72|NULL|True|NULL"}));
+        EXPECT_EQ(db.Rowset(siIndexes, {"TABLE_NAME", "INDEX_NAME", "PRIMARY_KEY", "UNIQUE", "COLUMN_NAME"}),
+                  (Lines{"Child|FK_ChildParent|False|False|PID", "Child|UX_Code|False|True|Code",
+                         "Parent|PK_Parent|True|True|ID"}));
+        EXPECT_EQ(db.Rowset(siForeignKeys, {"FK_NAME", "PK_TABLE_NAME", "FK_TABLE_NAME"}),
+                  Lines{"FK_ChildParent|Parent|Child"});
+        for (const char* table : {"Parent", "Child"}) {
+            TADOTable t(&db.connection);
+            t.SetTableName(table);
+            t.Open();
+            EXPECT_TRUE(t.FieldDefs()[0].AutoIncrement) << table;
+        }
+        EXPECT_EQ(db.Select("SELECT [ID], [Name], [Notes], [Tag] FROM [Parent] ORDER BY [ID]"),
+                  (Lines{"1|one|first note|{6F9619FF-8B86-D011-B42D-00C04FC964FF}", "2|two|second note|NULL"}));
+        EXPECT_EQ(db.Select("SELECT [Seq], [PID], [Code] FROM [Child] ORDER BY [Seq]"), (Lines{"1|1|A1", "2|2|B2"}));
+    };
+    {
+        // (A journal that cannot be made beside the file stands for a read-only folder.)
+        ASSERT_EQ(0, ::symlink("/nonexistent/folder/journal", (path + "-journal").c_str()));
+        Opened db(path);
+        readsAsBefore(db);
+        ASSERT_EQ(0, ::unlink((path + "-journal").c_str()));
+    }
+    EXPECT_TRUE(fwtest::ReadFile(path) == former);
+    Opened db(path);
+    readsAsBefore(db);
+    db.connection.Execute("INSERT INTO [Parent] ([Name], [Notes]) VALUES ('three', '007')");
+    db.connection.Execute("INSERT INTO [Child] ([PID], [Code]) VALUES (3, '0123')");
+    EXPECT_EQ(db.Select("SELECT [ID], [Notes] FROM [Parent] WHERE [Name] = 'three'"), Lines{"3|007"});
+    EXPECT_EQ(db.Select("SELECT [Seq] FROM [Child] WHERE [Code] = '0123'"), Lines{"3"});
+    db.connection.Execute("DELETE FROM [Child]");
+    db.connection.Execute("DELETE FROM [Parent]");
+    db.connection.Execute("INSERT INTO [Parent] ([Name]) VALUES ('four')");
+    db.connection.Execute("INSERT INTO [Child] ([PID], [Code]) VALUES (4, 'D4')");
+    EXPECT_EQ(db.Select("SELECT [ID] FROM [Parent]"), Lines{"4"});
+    EXPECT_EQ(db.Select("SELECT [Seq] FROM [Child]"), Lines{"4"});
+    EXPECT_EQ(ErrorOf([&] { db.connection.Execute("INSERT INTO [Child] ([PID], [Code]) VALUES (4, 'D4')"); })
+                  .substr(0, 40),
+              "The changes you requested to the table w");
+}
+
 // --- data definition and rowsets ----------------------------------------------------------------------
 
 TEST(AdoDefinition, ColumnsRowsetFollowsTheDeclaredJetTypes) {
@@ -271,6 +330,84 @@ TEST(AdoDefinition, ColumnsRowsetFollowsTheDeclaredJetTypes) {
     db.connection.Execute("INSERT INTO [T] ([L]) VALUES (5)");
     db.connection.Execute("INSERT INTO [T] ([L]) VALUES (6)");
     EXPECT_EQ(db.Select("SELECT [C], [L] FROM [T] ORDER BY [C]"), (Lines{"1|5", "2|6"}));
+}
+
+// A counter never gives a number again, as in Jet, wherever it stands in its table: not after its
+// highest row is deleted, nor after every row is, nor in a file opened again, nor after the emptied
+// table is rebuilt (a new column), renamed or its key changed. A number given by hand moves it on.
+TEST(AdoDefinition, CountersNeverGiveANumberTwice) {
+    const std::string forms[] = {
+        "[N] COUNTER CONSTRAINT [PK] PRIMARY KEY, [X] TEXT(3)",
+        "[N] AUTOINCREMENT, [X] TEXT(3), CONSTRAINT [PK] PRIMARY KEY ([N])",
+        "[N] COUNTER, [X] TEXT(3)",
+        "[N] COUNTER, [X] TEXT(3) CONSTRAINT [PK] PRIMARY KEY",
+        "[N] COUNTER, [X] TEXT(3), CONSTRAINT [PK] PRIMARY KEY ([N], [X])",
+    };
+    // Each step, then the counter of the row that the step's insert (if any) added.
+    struct Step {
+        std::string sql;
+        std::string number;
+    } steps[] = {
+        {"INSERT INTO [T] ([X]) VALUES ('a')", "1"},
+        {"INSERT INTO [T] ([X]) VALUES ('b')", "2"},
+        {"INSERT INTO [T] ([X]) VALUES ('c')", "3"},
+        {"DELETE FROM [T] WHERE [N] = 3", ""},
+        {"INSERT INTO [T] ([X]) VALUES ('d')", "4"},
+        {"DELETE FROM [T]", ""},
+        {"INSERT INTO [T] ([X]) VALUES ('e')", "5"},
+        {"reopen", ""},
+        {"DELETE FROM [T]", ""},
+        {"INSERT INTO [T] ([X]) VALUES ('f')", "6"},
+        {"DELETE FROM [T]", ""},
+        {"ALTER TABLE [T] ADD COLUMN [Y] LONG", ""},
+        {"INSERT INTO [T] ([X]) VALUES ('g')", "7"},
+        {"INSERT INTO [T] ([N], [X]) VALUES (20, 'h')", "20"},
+        {"DELETE FROM [T]", ""},
+        {"INSERT INTO [T] ([X]) VALUES ('i')", "21"},
+        {"DELETE FROM [T]", ""},
+        {"rename", ""},
+        {"INSERT INTO [T] ([X]) VALUES ('j')", "22"},
+        {"DELETE FROM [T]", ""},
+        {"ALTER TABLE [T] DROP CONSTRAINT [PK]", ""},
+        {"INSERT INTO [T] ([X]) VALUES ('k')", "23"},
+        {"DELETE FROM [T]", ""},
+        {"ALTER TABLE [T] ADD CONSTRAINT [PK] PRIMARY KEY ([N])", ""},
+        {"INSERT INTO [T] ([X]) VALUES ('l')", "24"},
+        {"reopen", ""},
+        {"INSERT INTO [T] ([X]) VALUES ('m')", "25"},
+    };
+    for (const std::string& form : forms) {
+        const std::string path = NewDatabase("CREATE TABLE [T] (" + form + ")");
+        auto db = std::make_unique<Opened>(path);
+        for (const Step& step : steps) {
+            if (step.sql == "reopen") {
+                db = std::make_unique<Opened>(path);
+                continue;
+            }
+            if (step.sql == "rename") {
+                db->connection.Database().RenameTable("T", "Old");
+                db->connection.Database().RenameTable("Old", "T");
+                continue;
+            }
+            if (step.sql.find("DROP CONSTRAINT") != std::string::npos && form.find("[PK]") == std::string::npos)
+                continue;
+            if (step.sql.find("ADD CONSTRAINT") != std::string::npos && form.find("[PK]") == std::string::npos)
+                continue;
+            EXPECT_EQ(ErrorOf([&] { db->connection.Execute(step.sql); }), "(no error)") << form << ": " << step.sql;
+            if (!step.number.empty()) {
+                const std::string x = step.sql.substr(step.sql.size() - 4, 3);
+                EXPECT_EQ(db->Select("SELECT [N] FROM [T] WHERE [X] = " + x), Lines{step.number})
+                    << form << ": " << step.sql;
+            }
+        }
+        // The counter still reads back as one (and the table's key as it was made).
+        TADOTable table(&db->connection);
+        table.SetTableName("[T]");
+        table.Open();
+        EXPECT_TRUE(table.FindFieldDef("N")->AutoIncrement) << form;
+        EXPECT_EQ(db->Rowset(siColumns, {"COLUMN_NAME", "DATA_TYPE", "IS_NULLABLE"}, {"", "", "T", "N"}),
+                  Lines{"N|3|False"}) << form;
+    }
 }
 
 TEST(AdoDefinition, AlterTableAndIndexesKeepRowsAndCatalogue) {
@@ -559,6 +696,49 @@ TEST(AdoValues, ColumnsKeepWhatJetKeepsAndRefuseTheRest) {
     EXPECT_EQ(db.Rowset(siColumns, {"COLUMN_NAME", "COLUMN_HASDEFAULT"}, {"", "", "V", "Y"}), Lines{"Y|False"});
 }
 
+// Every text type of Jet keeps a text as it was written, also one that spells a number (which a
+// column of SQLite's numeric affinity would turn into that number), whether it comes as a literal or
+// as a parameter; a unique index tells "04" from "4". Binary columns keep a text's bytes too.
+TEST(AdoValues, EveryTextTypeKeepsItsTextByteForByte) {
+    const std::vector<std::string> types = {"MEMO",        "LONGTEXT", "LONGCHAR",  "NOTE",         "NTEXT",
+                                            "TEXT",        "TEXT(30)", "CHAR",      "CHAR(30)",     "VARCHAR",
+                                            "VARCHAR(30)", "STRING",   "CHARACTER", "ALPHANUMERIC", "NCHAR(30)",
+                                            "NVARCHAR",    "NATIONAL CHARACTER VARYING(30)",
+                                            "LONGBINARY",  "OLEOBJECT", "BINARY(30)", "VARBINARY"};
+    const std::vector<std::string> texts = {"007", "0123", "1e3", "4.50", "12345678901234567890", " 42", "-0",
+                                            "04",  "4",    "0x1A", "\xC4 3.0"};
+    std::string columns, indexes;
+    for (size_t i = 0; i < types.size(); ++i) {
+        columns += ", [C" + IntToStr(static_cast<int>(i)) + "] " + types[i];
+        indexes += "CREATE UNIQUE INDEX [U" + IntToStr(static_cast<int>(i)) + "] ON [T] ([C" +
+                   IntToStr(static_cast<int>(i)) + "]);";
+    }
+    Opened db(NewDatabase("CREATE TABLE [T] ([ID] LONG CONSTRAINT [PK] PRIMARY KEY" + columns + ");" + indexes));
+    for (const bool parameters : {false, true}) {
+        db.connection.Execute("DELETE FROM [T]");
+        for (size_t k = 0; k < texts.size(); ++k) {
+            TADOQuery insert(&db.connection);
+            std::string names = "[ID]", values = IntToStr(static_cast<int>(k));
+            for (size_t i = 0; i < types.size(); ++i) {
+                names += ", [C" + IntToStr(static_cast<int>(i)) + "]";
+                values += parameters ? ", :P" + IntToStr(static_cast<int>(i))
+                                     : ", '" + texts[k] + "'";
+            }
+            insert.SetSQLText("INSERT INTO [T] (" + names + ") VALUES (" + values + ")");
+            if (parameters)
+                for (size_t i = 0; i < types.size(); ++i)
+                    insert.Parameters().ParamByName("P" + IntToStr(static_cast<int>(i))).SetValue(TVariant(texts[k]));
+            EXPECT_EQ(ErrorOf([&] { insert.ExecSQL(); }), "(no error)") << texts[k];
+        }
+        for (size_t i = 0; i < types.size(); ++i) {
+            const std::string column = "[C" + IntToStr(static_cast<int>(i)) + "]";
+            const Lines kept = db.Select("SELECT " + column + " FROM [T] ORDER BY [ID]");
+            EXPECT_EQ(kept, texts) << types[i] << (parameters ? " (parameters)" : " (literals)");
+            EXPECT_EQ(db.Select("SELECT COUNT(*) FROM [T] WHERE " + column + " = '04'"), Lines{"1"}) << types[i];
+        }
+    }
+}
+
 // Jet's own date literal is taken anywhere a data statement holds a value; a literal that is no
 // date is a syntax error of the statement.
 TEST(AdoValues, DateLiteralsOfJet) {
@@ -631,6 +811,55 @@ TEST(AccessEmuTool, CreatesWithAPasswordFromStandardInputAndRunsAScript) {
     EXPECT_EQ(RunTool("", "", out), 2);
     EXPECT_EQ(RunTool("--help", "", out), 0);
     EXPECT_EQ(out.rfind("Usage: fw-access-emu [options] DATABASE [SCRIPT]\n", 0), 0u);
+}
+
+// A script in UTF-8 is read as UTF-8 (a byte-order mark before it left out), any other as
+// Windows-1252: names and texts arrive as the core holds them, and a TEXT(3) takes three characters.
+TEST(AccessEmuTool, AScriptIsReadAsUtf8WhenItIsUtf8) {
+    if (!FileExists(GetExeFolder() + "/fw-access-emu")) GTEST_SKIP() << "fw-access-emu is not built";
+    struct Case {
+        const char* what;
+        std::string script;
+    } cases[] = {
+        {"UTF-8", "CREATE TABLE [T\xC3\xA4] ([A] TEXT(3));\nINSERT INTO [T\xC3\xA4] VALUES ('\xC3\xA4\xC3\xB6\xC3\xBC');\n"},
+        {"UTF-8 after a byte-order mark",
+         "\xEF\xBB\xBF" "CREATE TABLE [T\xC3\xA4] ([A] TEXT(3));\nINSERT INTO [T\xC3\xA4] VALUES ('\xC3\xA4\xC3\xB6\xC3\xBC');"},
+        {"Windows-1252", "CREATE TABLE [T\xE4] ([A] TEXT(3));\nINSERT INTO [T\xE4] VALUES ('\xE4\xF6\xFC');\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = fwtest::MakeTempDir("script");
+        fwtest::WriteFile(folder + "s.sql", c.script);
+        std::string out;
+        EXPECT_EQ(RunTool("-c '" + folder + "a.mdb' '" + folder + "s.sql'", "", out), 0) << c.what << ": " << out;
+        EXPECT_EQ(RunTool("'" + folder + "a.mdb' -", c.script, out), 1) << c.what; // from standard input alike
+        EXPECT_NE(out.find("Table 'T\xC3\xA4' already exists."), std::string::npos) << c.what << ": " << out;
+        Opened db(folder + "a.mdb");
+        EXPECT_EQ(db.connection.Database().TableNames(), std::vector<std::string>{"T\xE4"}) << c.what;
+        EXPECT_EQ(db.Select("SELECT [A] FROM [T\xE4]"), Lines{"\xE4\xF6\xFC"}) << c.what;
+    }
+}
+
+// A database's path reaches the file system as it was given, in any letters: the tool makes the
+// file under exactly that name, says so, and opens it again.
+TEST(AccessEmuTool, ADatabaseIsMadeUnderThePathAsGiven) {
+    if (!FileExists(GetExeFolder() + "/fw-access-emu")) GTEST_SKIP() << "fw-access-emu is not built";
+    for (const std::string name : {"\xC3\x84 caf\xC3\xA9.mdb", "\xC3\xA9-dir/a.mdb", "\xCE\x95\xCE\xBB/a.mdb"}) {
+        const std::string top = fwtest::MakeTempDir("paths");
+        const std::string path = top + name; // as the system spells it
+        const std::string folder = path.substr(0, path.rfind('/') + 1);
+        std::filesystem::create_directories(folder);
+        fwtest::WriteFile(FromOsPath(top) + "s.sql", "CREATE TABLE [T] ([A] LONG)");
+        std::string out;
+        EXPECT_EQ(RunTool("-c -v 2003 '" + path + "' '" + top + "s.sql'", "", out), 0) << name << ": " << out;
+        EXPECT_EQ(out, "Created \"" + path + "\".\n1 statement(s) run.\n") << name;
+        std::vector<std::string> names;
+        for (const DirEntry& e : ListDirectory(FromOsPath(folder), "*.mdb"))
+            names.push_back(CoreTextToSystem(e.name));
+        EXPECT_EQ(names, std::vector<std::string>{path.substr(folder.size())}) << name;
+        EXPECT_EQ(RunTool("'" + path + "' -", "INSERT INTO [T] VALUES (7)", out), 0) << name << ": " << out;
+        Opened db(FromOsPath(path));
+        EXPECT_EQ(db.Select("SELECT [A] FROM [T]"), Lines{"7"}) << name;
+    }
 }
 
 // A create killed half-way (here by the file size limit, at its first write to the database)
