@@ -207,6 +207,15 @@ bool StampTriggerOffWithRows(const std::string&) {
     }
 }
 
+// Runs fw started in the folder, as a user starts it from there.
+fwtest::ProgramResult RunFwIn(const std::string& folder, const std::vector<std::string>& args) {
+    const std::string before = GetCurrentDir();
+    if (::chdir(folder.c_str()) != 0) return {};
+    fwtest::ProgramResult r = RunFw(args);
+    EXPECT_EQ(0, ::chdir(before.c_str()));
+    return r;
+}
+
 } // namespace
 
 TEST_F(FwProgram, CommandLinesWithTheirOutputAndExitStatus) {
@@ -464,6 +473,76 @@ TEST_F(FwProgram, OutputFileThatIsAFileOfTheDatabaseIsRefused) {
     const fwtest::ProgramResult r = RunFw({"-file", oracle, "-ot", "SQL", "-of", db.Folder() + "items.sql"});
     EXPECT_EQ(0, r.status) << r.output;
     EXPECT_EQ(3, CountInserts(fwtest::ReadFile(db.Folder() + "items.sql")));
+}
+
+// A project whose database file (MS Access) or folder (DBISAM) is written relative to the project
+// names the database beside the project wherever fw is started: a run from another folder fills it,
+// and an output file naming it (absolute, or relative to the folder fw was started in) is refused
+// there as it is in the project's own folder, the database left as it was.
+TEST_F(FwProgram, RelativeDatabaseOfAProjectIsTheOneBesideTheProject) {
+    const std::string folder = dir_ + "shop/";
+    const std::string elsewhere = dir_ + "elsewhere/";
+    ASSERT_TRUE(ForceDirectories(folder));
+    ASSERT_TRUE(ForceDirectories(elsewhere));
+
+    const std::string mdb = folder + "shop.mdb";
+    MakeAccessDatabase(mdb, "CREATE TABLE T (ID INTEGER);\n");
+    TFWProject accessProject;
+    NewAccessProject(accessProject, mdb, "T", "3");
+    accessProject.DBParams->SetValue("DatabaseFile", "shop.mdb");
+    const std::string access = fwtest::SaveProject(accessProject, folder + "access.fwp");
+    auto accessRows = [&] {
+        TADOConnection connection;
+        OpenAccess(connection, mdb);
+        TADOQuery q(&connection);
+        q.SetSQLText("SELECT COUNT(*) FROM [T]");
+        q.Open();
+        return q.Fields(0).AsString();
+    };
+
+    const std::string dbisam =
+        DbisamProject("shop/dbisam.fwp", "3", [](TFWProject& p) { p.DBParams->SetValue("DATABASEDIRECTORY", "db/"); });
+    CreateDbisamTable(folder + "db");
+    auto dbisamRows = [&] { return DbisamQuery(folder + "db", "SELECT COUNT(*) AS V FROM T"); };
+
+    const struct {
+        const char* what;
+        std::string project;
+        std::string databaseFile; // relative to the project's folder
+        std::function<std::string()> rows;
+    } databases[] = {
+        {"an Access database file", access, "shop.mdb", accessRows},
+        {"a DBISAM folder", dbisam, "db/T.dat", dbisamRows},
+    };
+    const struct {
+        const char* what;
+        std::string folder;   // where fw starts
+        std::string toFolder; // the project's folder from there
+    } starts[] = {
+        {"started in the project's folder", folder, ""},
+        {"started in another folder", elsewhere, "../shop/"},
+    };
+    for (const auto& d : databases) {
+        int rows = 0;
+        for (const auto& s : starts) {
+            SCOPED_TRACE(std::string(d.what) + ", " + s.what);
+            fwtest::ProgramResult r = RunFwIn(s.folder, {"-file", d.project});
+            EXPECT_EQ(0, r.status) << r.output;
+            rows += 3;
+            EXPECT_EQ(std::to_string(rows), d.rows()) << r.output;
+
+            const std::string file = folder + d.databaseFile;
+            const std::string bytes = fwtest::ReadFile(file);
+            for (const std::string& output : {file, s.toFolder + d.databaseFile}) {
+                r = RunFwIn(s.folder, {"-file", d.project, "-ot", "SQL", "-of", output});
+                EXPECT_EQ(kHead + "Parameter \"of\". File \"" + output + "\" is a file of the project's database.\n",
+                          Lines(r.output));
+                EXPECT_EQ(255, r.status);
+                EXPECT_TRUE(bytes == fwtest::ReadFile(file)) << output; // (a database's bytes are not shown)
+            }
+            EXPECT_EQ(std::to_string(rows), d.rows());
+        }
+    }
 }
 
 // A project, its database, its value file and the output file in folders and under names in
