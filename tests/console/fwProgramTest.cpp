@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -473,6 +474,51 @@ TEST_F(FwProgram, OutputFileThatIsAFileOfTheDatabaseIsRefused) {
     const fwtest::ProgramResult r = RunFw({"-file", oracle, "-ot", "SQL", "-of", db.Folder() + "items.sql"});
     EXPECT_EQ(0, r.status) << r.output;
     EXPECT_EQ(3, CountInserts(fwtest::ReadFile(db.Folder() + "items.sql")));
+}
+
+// A project file that is not well-formed is refused as damaged, naming the file and the line, before
+// anything is run: its pre-generation script, which would empty the table, is not lost on the way
+// to a run without it, and the table keeps its row.
+TEST_F(FwProgram, DamagedProjectFileIsRefusedWithNothingRun) {
+    const std::string project =
+        DbisamProject("p.fwp", "3", [](TFWProject& p) { p.Settings->SetValue("PREGENERATIONSCRIPT", "DELETE FROM T"); });
+    CreateDbisamTable(dir_ + "db");
+    DbisamQuery(dir_ + "db", "INSERT INTO T (ID, NAME) VALUES (7, 'kept')", false);
+    const std::string whole = fwtest::ReadFile(project);
+    const std::string script = "<PREGENERATIONSCRIPT>DELETE FROM T</PREGENERATIONSCRIPT>";
+    ASSERT_NE(std::string::npos, whole.find(script));
+    // The line of the first occurrence of the text in the project.
+    auto lineOf = [&](const std::string& text) {
+        return std::to_string(1 + std::count(whole.begin(), whole.begin() + whole.find(text), '\n'));
+    };
+    const std::string scriptLine = lineOf(script);
+    const struct {
+        const char* what;
+        std::string text;
+        std::string fault;
+    } cases[] = {
+        {"an unclosed CDATA section in the pre-generation script",
+         StringReplace(whole, script, "<PREGENERATIONSCRIPT><![CDATA[DELETE FROM T"),
+         "the CDATA section begun on line " + scriptLine + " is never closed"},
+        {"a misspelt end tag", StringReplace(whole, script, "<PREGENERATIONSCRIPT>DELETE FROM T</PREGENERATIONSCRPT>"),
+         "the end tag \"</PREGENERATIONSCRPT>\" on line " + scriptLine +
+             " does not close the element \"PREGENERATIONSCRIPT\" begun on line " + scriptLine},
+        {"an unclosed element", StringReplace(whole, script, "<PREGENERATIONSCRIPT>DELETE FROM T"),
+         "the end tag \"</SETTINGS>\" on line " + lineOf("</SETTINGS>") +
+             " does not close the element \"PREGENERATIONSCRIPT\" begun on line " + scriptLine},
+        {"a file cut short", whole.substr(0, whole.find("</ENTITIES>") + 5),
+         "it ends before its closing tag \"</fillwright>\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = dir_ + "damaged.fwp";
+        fwtest::WriteFile(file, c.text);
+        const fwtest::ProgramResult r = RunFw({"-file", file});
+        EXPECT_EQ(kHead + "The project file \"" + file + "\" is damaged: " + c.fault + ".\n", Lines(r.output));
+        EXPECT_EQ(1, r.status);
+        EXPECT_EQ("1", DbisamQuery(dir_ + "db", "SELECT COUNT(*) AS V FROM T"));
+        EXPECT_EQ(c.text, fwtest::ReadFile(file));
+    }
 }
 
 // A project whose database file (MS Access) or folder (DBISAM) is written relative to the project
