@@ -3,6 +3,7 @@
 #include "db/drivers/dbisam4/zDBIsam4Driver.h"
 #include "db/drivers/msaccess/zMSAccessDriver.h"
 #include "db/drivers/oracle/zOracleServerDriver.h"
+#include "platform/rtl/rtlStrings.h"
 
 #include <map>
 #include <mutex>
@@ -50,6 +51,10 @@ std::unique_ptr<TDBConnection> CreateDBConnection(const std::string& driverName)
         throw std::runtime_error("Invalid database driver. Database driver \"" + driverName +
                                  "\" not found.");
     return connection;
+}
+
+bool IsDatabasePathParam(const std::string& name) {
+    return SameText(name, "DATABASEFILE") || SameText(name, "DATABASEDIRECTORY");
 }
 
 void RegisterDBDriver(const std::string& driverName, TDBConnectionCreator creator) {

@@ -24,6 +24,11 @@ using TDBConnectionCreator = std::function<std::unique_ptr<TDBConnection>()>;
 // empty name raises "Invalid database driver. Database driver \"<name>\" not found.".
 std::unique_ptr<TDBConnection> CreateDBConnection(const std::string& driverName);
 
+// Whether the connection parameter names the database by its file or its folder: "DATABASEFILE" (MS
+// Access) and "DATABASEDIRECTORY" (DBISAM 4), ignoring case. A relative value of such a parameter
+// stored in a file is relative to the folder of that file.
+bool IsDatabasePathParam(const std::string& name);
+
 // Registers (or replaces) the creator of a driver name. An empty creator removes the name.
 void RegisterDBDriver(const std::string& driverName, TDBConnectionCreator creator);
 // Removes the name; an unknown name does nothing.

@@ -194,7 +194,13 @@ bool TVORDBConnectionsList::ConnectionsFromText(const std::string& text) {
 
 void TVORDBConnectionsList::LoadConnections() {
     FreeAllObjects();
-    if (!FileName.empty() && FileExists(FileName)) ConnectionsFromText(ReadTextFile(FileName));
+    if (FileName.empty() || !FileExists(FileName)) return;
+    const std::string text = ReadTextFile(FileName);
+    // A damaged file would give some of its profiles, and a save of the list would then lose the rest.
+    const std::string fault = DocumentFault(text);
+    if (!fault.empty())
+        throw std::runtime_error("The stored connections file \"" + FileName + "\" is damaged: " + fault + ".");
+    ConnectionsFromText(text);
 }
 
 void TVORDBConnectionsList::SaveConnections() {

@@ -97,7 +97,8 @@ public:
     // Reads every non-empty "DBCONNECTION" element of the text into a new profile; a profile that
     // fails to load is dropped and the others load. Always true.
     bool ConnectionsFromText(const std::string& text);
-    // Frees every profile, then reads FileName when it names an existing file.
+    // Frees every profile, then reads FileName when it names an existing file. A file that is no
+    // well-formed document (DocumentFault) raises a message naming it and leaves the list empty.
     void LoadConnections();
     // Writes the profiles to FileName through a temporary file and a rename. A failure raises
     // (a message naming the file and the reason) and leaves the old file whole.

@@ -41,6 +41,13 @@ void RequireShallowNesting(const std::string& fileName, const std::string& text)
                                  std::to_string(MaxProjectElementNesting) + " levels deep.");
 }
 
+// A file that is no well-formed document (an unclosed CDATA section or element, a misspelt end tag)
+// would be read otherwise than it was written, its scripts or tables lost without a word.
+void RequireWellFormed(const std::string& fileName, const std::string& text) {
+    const std::string fault = DocumentFault(text);
+    if (!fault.empty()) throw std::runtime_error("The project file \"" + fileName + "\" is damaged: " + fault + ".");
+}
+
 // A file that is there but cannot be read (no permission, a folder, a failing disk) would otherwise
 // pass for one without a version: the system's reason is what tells the user what to mend. The bytes
 // read are the file's (none for a missing file).
@@ -127,6 +134,7 @@ void TVORBaseProject::LoadFromFile(const std::string& fileName) {
         std::string().swap(bytes);
         RequireFooter(fileName, text, Footer);
         RequireShallowNesting(fileName, text);
+        RequireWellFormed(fileName, text);
         textSizeHint_ = text.size();
         if (converted)
             ReadContent(ConvertFile(fileName), true);

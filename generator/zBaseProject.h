@@ -65,8 +65,8 @@ public:
     // Sets the file name, reads the file's format version into LoadedFileFormatVersion and reads
     // the content (converted when the version is not the current one); then OnLoad fires. Raises
     // "Unsupported file format." when the file has no readable version, and a message that the file
-    // is damaged when it does not end with the Footer (cut short) or when its elements nest deeper
-    // than MaxProjectElementNesting, and RequireRegularProjectFile's message for a path that is no
+    // is damaged when it does not end with the Footer (cut short), when its elements nest deeper
+    // than MaxProjectElementNesting or when it is no well-formed document (DocumentFault), and RequireRegularProjectFile's message for a path that is no
     // regular file; the file name is set by then, the content is left as it was.
     void LoadFromFile(const std::string& fileName);
     // The whole text of the file.

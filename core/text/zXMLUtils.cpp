@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <vector>
 
 namespace fw {
 
@@ -346,6 +347,217 @@ int ElementNestingDepth(const std::string& text, int limit) {
         open = close;
     }
     return deepest;
+}
+
+namespace {
+
+// The 1-based line of the offset; CR LF, LF and CR each end a line.
+int LineAt(std::string_view text, size_t offset) {
+    int line = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++line;
+    return line;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The characters of a tag name: letters, "_", ":" and every character above 127 begin one; digits,
+// "-" and "." may follow.
+bool IsNameStart(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' || u == ':' || u >= 0x80;
+}
+
+bool IsNameChar(char c) {
+    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+bool SameTagName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+    return true;
+}
+
+// Scans a text as a document; the first fault found ends the scan.
+class TDocumentScan {
+public:
+    TDocumentScan(std::string_view text, const std::vector<std::string>& textElements)
+        : text_(text), textElements_(textElements) {}
+
+    std::string Fault() {
+        size_t at = 0;
+        // A byte-order mark before the document is no text of it.
+        if (text_.substr(0, 3) == "\xEF\xBB\xBF") at = 3;
+        while (at < text_.size()) {
+            const size_t open = text_.find('<', at);
+            const size_t textEnd = open == std::string_view::npos ? text_.size() : open;
+            if (open_.empty())
+                for (size_t i = at; i < textEnd; ++i)
+                    if (!IsBlank(text_[i])) return "text stands outside the root element on line " + Line(i);
+            if (open == std::string_view::npos) break;
+            std::string fault;
+            at = Markup(open, fault);
+            if (!fault.empty()) return fault;
+        }
+        if (!open_.empty()) {
+            const TOpen& last = open_.back();
+            return "the element \"" + std::string(last.Name) + "\" begun on line " + Line(last.At) +
+                   " is never closed";
+        }
+        if (!rootSeen_) return "it holds no element";
+        return std::string();
+    }
+
+private:
+    struct TOpen {
+        std::string_view Name;
+        size_t At;
+    };
+
+    std::string Line(size_t offset) const { return std::to_string(LineAt(text_, offset)); }
+
+    // The markup that begins at the "<" at offset open; the offset behind it, or a fault.
+    size_t Markup(size_t open, std::string& fault) {
+        const std::string_view rest = text_.substr(open);
+        auto closedBy = [&](size_t from, std::string_view end, const char* what) -> size_t {
+            const size_t close = text_.find(end, open + from);
+            if (close == std::string_view::npos) {
+                fault = std::string("the ") + what + " begun on line " + Line(open) + " is never closed";
+                return text_.size();
+            }
+            return close + end.size();
+        };
+        if (rest.substr(0, 4) == "<!--") return closedBy(4, "-->", "comment");
+        if (rest.substr(0, 9) == "<![CDATA[") {
+            if (open_.empty()) {
+                fault = "text stands outside the root element on line " + Line(open);
+                return text_.size();
+            }
+            return closedBy(9, "]]>", "CDATA section");
+        }
+        if (rest.substr(0, 2) == "<?") return closedBy(2, "?>", "processing instruction");
+        if (rest.substr(0, 9) == "<!DOCTYPE" && !rootSeen_) return Declaration(open, fault);
+        if (rest.substr(0, 2) == "</") return EndTag(open, fault);
+        if (rest.size() > 1 && IsNameStart(rest[1])) return StartTag(open, fault);
+        fault = "a \"<\" on line " + Line(open) + " begins no tag";
+        return text_.size();
+    }
+
+    // "<!DOCTYPE ...>", an internal subset in "[...]" and quoted texts included.
+    size_t Declaration(size_t open, std::string& fault) {
+        char quote = 0;
+        int brackets = 0;
+        for (size_t i = open + 9; i < text_.size(); ++i) {
+            const char c = text_[i];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '[') {
+                ++brackets;
+            } else if (c == ']') {
+                --brackets;
+            } else if (c == '>' && brackets <= 0) {
+                return i + 1;
+            }
+        }
+        fault = "the document type declaration begun on line " + Line(open) + " is never closed";
+        return text_.size();
+    }
+
+    size_t Name(size_t from) const {
+        size_t i = from;
+        while (i < text_.size() && IsNameChar(text_[i]))
+            ++i;
+        return i;
+    }
+
+    size_t SkipBlanks(size_t i) const {
+        while (i < text_.size() && IsBlank(text_[i]))
+            ++i;
+        return i;
+    }
+
+    // A tag that the text ends in, or that holds what no tag holds (stop: where it went wrong).
+    size_t Malformed(size_t open, size_t stop, std::string& fault) const {
+        fault = stop >= text_.size() ? "the tag begun on line " + Line(open) + " is never closed"
+                                     : "the tag on line " + Line(open) + " is malformed";
+        return text_.size();
+    }
+
+    size_t StartTag(size_t open, std::string& fault) {
+        const size_t nameEnd = Name(open + 1);
+        const std::string_view name = text_.substr(open + 1, nameEnd - open - 1);
+        size_t i = nameEnd;
+        for (;;) {
+            const size_t blanks = i;
+            i = SkipBlanks(i);
+            if (i >= text_.size()) return Malformed(open, i, fault);
+            if (text_[i] == '>' || (text_[i] == '/' && i + 1 < text_.size() && text_[i + 1] == '>')) break;
+            // An attribute: a blank before it, its name, "=" and a quoted value.
+            if (i == blanks || !IsNameStart(text_[i])) return Malformed(open, i, fault);
+            i = SkipBlanks(Name(i));
+            if (i >= text_.size() || text_[i] != '=') return Malformed(open, i, fault);
+            i = SkipBlanks(i + 1);
+            if (i >= text_.size() || (text_[i] != '"' && text_[i] != '\'')) return Malformed(open, i, fault);
+            const size_t close = text_.find(text_[i], i + 1);
+            if (close == std::string_view::npos) return Malformed(open, text_.size(), fault);
+            i = close + 1;
+        }
+        if (open_.empty() && rootSeen_) {
+            fault = "a second root element begins on line " + Line(open);
+            return text_.size();
+        }
+        rootSeen_ = true;
+        if (text_[i] == '/') return i + 2;
+        open_.push_back({name, open});
+        for (const std::string& textElement : textElements_)
+            if (SameTagName(name, textElement)) {
+                // (its end tag follows, checked as every end tag)
+                const int end = PosNoCaseFrom("</" + std::string(name) + ">", text_, static_cast<int>(i) + 2);
+                if (end == 0) {
+                    fault = "the element \"" + std::string(name) + "\" begun on line " + Line(open) + " is never closed";
+                    return text_.size();
+                }
+                return static_cast<size_t>(end - 1);
+            }
+        return i + 1;
+    }
+
+    size_t EndTag(size_t open, std::string& fault) {
+        const size_t nameEnd = Name(open + 2);
+        const std::string_view name = text_.substr(open + 2, nameEnd - open - 2);
+        const size_t close = SkipBlanks(nameEnd);
+        if (name.empty() || !IsNameStart(name[0]) || close >= text_.size() || text_[close] != '>')
+            return Malformed(open, close, fault);
+        const std::string endTag = "</" + std::string(name) + ">";
+        if (open_.empty()) {
+            fault = "the end tag \"" + endTag + "\" on line " + Line(open) + " closes no element";
+            return text_.size();
+        }
+        const TOpen& element = open_.back();
+        if (!SameTagName(element.Name, name)) {
+            fault = "the end tag \"" + endTag + "\" on line " + Line(open) + " does not close the element \"" +
+                    std::string(element.Name) + "\" begun on line " + Line(element.At);
+            return text_.size();
+        }
+        open_.pop_back();
+        return close + 1;
+    }
+
+    std::string_view text_;
+    const std::vector<std::string>& textElements_;
+    std::vector<TOpen> open_;
+    bool rootSeen_ = false;
+};
+
+} // namespace
+
+std::string DocumentFault(std::string_view text, const std::vector<std::string>& textElements) {
+    return TDocumentScan(text, textElements).Fault();
 }
 
 std::string NextTagName(const std::string& text, int& position) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fw {
 
@@ -76,6 +77,21 @@ std::string NextTagName(const std::string& text, int& position);
 // there): each start tag opens a level, each end tag closes one, and "<?...?>", "<!...>" and
 // "<name/>" open none.
 int ElementNestingDepth(const std::string& text, int limit);
+
+// Why the text is no well-formed document, as a phrase that completes "The file ... is damaged: ";
+// the empty text when it is one. A well-formed document holds exactly one root element and, outside
+// it, nothing but blanks, line breaks, comments, processing instructions ("<?xml ...?>") and a
+// document type declaration before it; every element is closed by an end tag of its own name
+// (compared ignoring case, as the readers compare tags) or written as "<name/>"; every comment,
+// CDATA section, processing instruction and tag is closed; and every "<" begins one of them. The
+// texts between tags are not checked (an entity that is not one of the readers' stays as it is).
+// The phrase names the line of the fault (line breaks CR LF, LF or CR). The element readers take
+// the first tag of a name wherever it lies: a document that is not well-formed reads otherwise than
+// it was written (an unclosed CDATA section or element, a misspelt end tag, a file cut short), so
+// the loaders of whole files refuse it before they read anything. The elements named in textElements
+// (ignoring case) hold plain text up to their end tag, "<" included, as a format that writes their
+// text unescaped has them.
+std::string DocumentFault(std::string_view text, const std::vector<std::string>& textElements = {});
 
 // The failure raised when reading an element fails: "Error reading element \"<name>\" from XML: " +
 // reason.

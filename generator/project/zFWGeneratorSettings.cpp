@@ -649,6 +649,10 @@ std::string TFWNamedGenerator::SaveToFolder(const std::string& folder) const {
 void TFWNamedGenerator::LoadFromFile(const std::string& fileName) {
     std::string text;
     if (!ReadFileBytes(fileName, text)) throw std::runtime_error("Cannot open file \"" + fileName + "\"");
+    // (the lines of these two are written unescaped by older programs)
+    const std::string fault = DocumentFault(text, {"DATATYPES", "FIELDMATCHES"});
+    if (!fault.empty())
+        throw std::runtime_error("The named generator file \"" + fileName + "\" is damaged: " + fault + ".");
     LoadContent(text);
     Name = ChangeFileExt(ExtractFileName(fileName), "");
 }

@@ -205,7 +205,8 @@ public:
     // rename; returns its path. Raises when the file cannot be written.
     std::string SaveToFolder(const std::string& folder) const;
     // Reads a ".gen" file; the generator takes the file's name without folder and extension. Raises
-    // when the file cannot be read or holds a value that does not convert.
+    // when the file cannot be read, is no well-formed document (DocumentFault) or holds a value that
+    // does not convert.
     void LoadFromFile(const std::string& fileName);
 
     // Adds "DataTypes" and "FieldMatches" (the lines joined with CR LF), "Category",

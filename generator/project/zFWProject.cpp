@@ -13,6 +13,7 @@
 #include "core/text/zNamingUtils.h"
 #include "core/text/zStringUtils.h"
 #include "core/text/zXMLUtils.h"
+#include "db/zCreateDBConnection.h"
 #include "db/zLoadDD.h"
 #include "generator/project/zFWVersion10.h"
 #include "generator/zFWGlobals.h"
@@ -280,6 +281,10 @@ void TFWProject::AppendContent(std::string& text) {
         params.Assign(*DBParams);
         if (params.IndexOf(kPasswordParam) >= 0)
             params.SetValue(kPasswordParam, ProtectedPassword(params.GetValue(kPasswordParam)));
+        const std::string folder = FileFolder();
+        for (const TWrittenDatabasePath& path : writtenDatabasePaths_)
+            if (path.Folder == folder && params.GetValue(path.Name) == path.Resolved)
+                params.SetValue(path.Name, path.Written);
         text += params.SaveToXML("DBPARAMS");
     }
     if (DataDictionary) DataDictionary->AppendElement(text);
@@ -322,6 +327,7 @@ void TFWProject::ReadContent(const std::string& text, bool converted) {
         local = StringReplace(local, kOlderProgramFolder, GetAppFolder(), rfReplaceAll | rfIgnoreCase);
         if (local != value) DBParams->SetValue(name, local);
     }
+    ResolveDatabasePaths();
     // The password lives in the connection parameters only, never in the settings.
     RemovePassword(*Settings);
     ReadPassword();
@@ -375,6 +381,27 @@ void TFWProject::ReadContent(const std::string& text, bool converted) {
 
     if (Settings->GetValue("TIMEOUTSECONDS").empty()) Settings->SetValue("TIMEOUTSECONDS", "300");
     if (Settings->GetValue("ROWSTOGENERATE").empty()) Settings->SetValue("ROWSTOGENERATE", "1000");
+}
+
+std::string TFWProject::FileFolder() const {
+    return FileName.empty() ? std::string() : ExtractFilePath(ExpandFileName(FileName));
+}
+
+void TFWProject::ResolveDatabasePaths() {
+    writtenDatabasePaths_.clear();
+    const std::string folder = FileFolder();
+    // (a project read from no file keeps them as they are, relative to the current folder)
+    if (folder.empty()) return;
+    for (int i = 0; i < DBParams->Count(); ++i) {
+        const std::string name = DBParams->GetName(i);
+        if (!IsDatabasePathParam(name)) continue;
+        const std::string written = DBParams->GetValue(name);
+        const std::string path = Trim(written);
+        if (path.empty() || path[0] == '/') continue;
+        const std::string resolved = folder + written;
+        DBParams->SetValue(name, resolved);
+        writtenDatabasePaths_.push_back({name, written, resolved, folder});
+    }
 }
 
 std::string TFWProject::ConvertVersion10(const std::string& fileName) {

@@ -5,7 +5,10 @@
 //
 // Content of the file inside VERSION, after SETTINGS:
 //   DBPARAMS              the connection parameters; the password's value is stored protected
-//                         (platform/secret), never in clear
+//                         (platform/secret), never in clear. A database file or folder written
+//                         relative (IsDatabasePathParam) names the one beside the project file: a
+//                         loaded project holds it resolved against the file's folder, for every
+//                         connection and check, and writes it back as it was written
 //   DATADICT              the data dictionary
 //   ATTRIBUTEGENERATORS   one ATTRIBUTEGENERATOR element per column generator, in list order
 //   CUSTOMPROCESSINGORDER the qualified table names filled first, joined by ","
@@ -239,6 +242,23 @@ private:
     std::string storedPassword_;
     std::string storedPasswordClear_;
     bool hasStoredPassword_ = false;
+
+    // Resolves the relative database files and folders of DBParams against the project file's folder
+    // and remembers how they were written.
+    void ResolveDatabasePaths();
+    // The folder of the project file, absolute, with a trailing "/"; empty without a file.
+    std::string FileFolder() const;
+    // A database file or folder that the file wrote relative: the parameter, the text as written, the
+    // path it was resolved to and the project folder it was resolved against. A save into that folder
+    // writes the text again while the parameter still holds that path; a save elsewhere writes the
+    // path, which still names the same database from there.
+    struct TWrittenDatabasePath {
+        std::string Name;
+        std::string Written;
+        std::string Resolved;
+        std::string Folder;
+    };
+    std::vector<TWrittenDatabasePath> writtenDatabasePaths_;
 };
 
 // Fills the list with the named generators of every "*.gen" file of the data directory, in file-name

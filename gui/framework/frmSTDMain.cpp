@@ -264,7 +264,8 @@ void TFormSTDMain::Startup() {
     const std::string file = DefaultDBConnectionsFileName();
     if (!file.empty() && FileExists(file)) {
         DBConnections->FileName = file;
-        DBConnections->LoadConnections();
+        // A damaged file is reported; the program starts without the stored connections.
+        RunGuarded([this] { DBConnections->LoadConnections(); });
     }
     UpdateMenus();
     UpdateCaption();

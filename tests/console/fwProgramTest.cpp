@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -205,6 +206,15 @@ bool StampTriggerOffWithRows(const std::string&) {
     } catch (const std::exception&) {
         return false; // the run holds the database for a moment
     }
+}
+
+// Runs fw started in the folder, as a user starts it from there.
+fwtest::ProgramResult RunFwIn(const std::string& folder, const std::vector<std::string>& args) {
+    const std::string before = GetCurrentDir();
+    if (::chdir(folder.c_str()) != 0) return {};
+    fwtest::ProgramResult r = RunFw(args);
+    EXPECT_EQ(0, ::chdir(before.c_str()));
+    return r;
 }
 
 } // namespace
@@ -464,6 +474,121 @@ TEST_F(FwProgram, OutputFileThatIsAFileOfTheDatabaseIsRefused) {
     const fwtest::ProgramResult r = RunFw({"-file", oracle, "-ot", "SQL", "-of", db.Folder() + "items.sql"});
     EXPECT_EQ(0, r.status) << r.output;
     EXPECT_EQ(3, CountInserts(fwtest::ReadFile(db.Folder() + "items.sql")));
+}
+
+// A project file that is not well-formed is refused as damaged, naming the file and the line, before
+// anything is run: its pre-generation script, which would empty the table, is not lost on the way
+// to a run without it, and the table keeps its row.
+TEST_F(FwProgram, DamagedProjectFileIsRefusedWithNothingRun) {
+    const std::string project =
+        DbisamProject("p.fwp", "3", [](TFWProject& p) { p.Settings->SetValue("PREGENERATIONSCRIPT", "DELETE FROM T"); });
+    CreateDbisamTable(dir_ + "db");
+    DbisamQuery(dir_ + "db", "INSERT INTO T (ID, NAME) VALUES (7, 'kept')", false);
+    const std::string whole = fwtest::ReadFile(project);
+    const std::string script = "<PREGENERATIONSCRIPT>DELETE FROM T</PREGENERATIONSCRIPT>";
+    ASSERT_NE(std::string::npos, whole.find(script));
+    // The line of the first occurrence of the text in the project.
+    auto lineOf = [&](const std::string& text) {
+        return std::to_string(1 + std::count(whole.begin(), whole.begin() + whole.find(text), '\n'));
+    };
+    const std::string scriptLine = lineOf(script);
+    const struct {
+        const char* what;
+        std::string text;
+        std::string fault;
+    } cases[] = {
+        {"an unclosed CDATA section in the pre-generation script",
+         StringReplace(whole, script, "<PREGENERATIONSCRIPT><![CDATA[DELETE FROM T"),
+         "the CDATA section begun on line " + scriptLine + " is never closed"},
+        {"a misspelt end tag", StringReplace(whole, script, "<PREGENERATIONSCRIPT>DELETE FROM T</PREGENERATIONSCRPT>"),
+         "the end tag \"</PREGENERATIONSCRPT>\" on line " + scriptLine +
+             " does not close the element \"PREGENERATIONSCRIPT\" begun on line " + scriptLine},
+        {"an unclosed element", StringReplace(whole, script, "<PREGENERATIONSCRIPT>DELETE FROM T"),
+         "the end tag \"</SETTINGS>\" on line " + lineOf("</SETTINGS>") +
+             " does not close the element \"PREGENERATIONSCRIPT\" begun on line " + scriptLine},
+        {"a file cut short", whole.substr(0, whole.find("</ENTITIES>") + 5),
+         "it ends before its closing tag \"</fillwright>\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = dir_ + "damaged.fwp";
+        fwtest::WriteFile(file, c.text);
+        const fwtest::ProgramResult r = RunFw({"-file", file});
+        EXPECT_EQ(kHead + "The project file \"" + file + "\" is damaged: " + c.fault + ".\n", Lines(r.output));
+        EXPECT_EQ(1, r.status);
+        EXPECT_EQ("1", DbisamQuery(dir_ + "db", "SELECT COUNT(*) AS V FROM T"));
+        EXPECT_EQ(c.text, fwtest::ReadFile(file));
+    }
+}
+
+// A project whose database file (MS Access) or folder (DBISAM) is written relative to the project
+// names the database beside the project wherever fw is started: a run from another folder fills it,
+// and an output file naming it (absolute, or relative to the folder fw was started in) is refused
+// there as it is in the project's own folder, the database left as it was.
+TEST_F(FwProgram, RelativeDatabaseOfAProjectIsTheOneBesideTheProject) {
+    const std::string folder = dir_ + "shop/";
+    const std::string elsewhere = dir_ + "elsewhere/";
+    ASSERT_TRUE(ForceDirectories(folder));
+    ASSERT_TRUE(ForceDirectories(elsewhere));
+
+    const std::string mdb = folder + "shop.mdb";
+    MakeAccessDatabase(mdb, "CREATE TABLE T (ID INTEGER);\n");
+    TFWProject accessProject;
+    NewAccessProject(accessProject, mdb, "T", "3");
+    accessProject.DBParams->SetValue("DatabaseFile", "shop.mdb");
+    const std::string access = fwtest::SaveProject(accessProject, folder + "access.fwp");
+    auto accessRows = [&] {
+        TADOConnection connection;
+        OpenAccess(connection, mdb);
+        TADOQuery q(&connection);
+        q.SetSQLText("SELECT COUNT(*) FROM [T]");
+        q.Open();
+        return q.Fields(0).AsString();
+    };
+
+    const std::string dbisam =
+        DbisamProject("shop/dbisam.fwp", "3", [](TFWProject& p) { p.DBParams->SetValue("DATABASEDIRECTORY", "db/"); });
+    CreateDbisamTable(folder + "db");
+    auto dbisamRows = [&] { return DbisamQuery(folder + "db", "SELECT COUNT(*) AS V FROM T"); };
+
+    const struct {
+        const char* what;
+        std::string project;
+        std::string databaseFile; // relative to the project's folder
+        std::function<std::string()> rows;
+    } databases[] = {
+        {"an Access database file", access, "shop.mdb", accessRows},
+        {"a DBISAM folder", dbisam, "db/T.dat", dbisamRows},
+    };
+    const struct {
+        const char* what;
+        std::string folder;   // where fw starts
+        std::string toFolder; // the project's folder from there
+    } starts[] = {
+        {"started in the project's folder", folder, ""},
+        {"started in another folder", elsewhere, "../shop/"},
+    };
+    for (const auto& d : databases) {
+        int rows = 0;
+        for (const auto& s : starts) {
+            SCOPED_TRACE(std::string(d.what) + ", " + s.what);
+            fwtest::ProgramResult r = RunFwIn(s.folder, {"-file", d.project});
+            EXPECT_EQ(0, r.status) << r.output;
+            rows += 3;
+            EXPECT_EQ(std::to_string(rows), d.rows()) << r.output;
+
+            const std::string file = folder + d.databaseFile;
+            const std::string bytes = fwtest::ReadFile(file);
+            for (const std::string& output : {file, s.toFolder + d.databaseFile}) {
+                r = RunFwIn(s.folder, {"-file", d.project, "-ot", "SQL", "-of", output});
+                EXPECT_EQ(kHead + "Parameter \"of\". File \"" + output + "\" is a file of the project's database.\n",
+                          Lines(r.output));
+                EXPECT_EQ(255, r.status);
+                EXPECT_TRUE(bytes == fwtest::ReadFile(file)) << output; // (a database's bytes are not shown)
+            }
+            EXPECT_EQ(std::to_string(rows), d.rows());
+        }
+    }
 }
 
 // A project, its database, its value file and the output file in folders and under names in

@@ -7,6 +7,7 @@
 #include "support/envGuard.h"
 #include "support/testSupport.h"
 
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -286,6 +287,37 @@ TEST_F(StoredConnections, OlderFileLoadsAndItsClearPasswordIsProtectedAtTheNextS
     auto loaded = Reload();
     ASSERT_EQ(loaded->Count(), 3);
     EXPECT_EQ(loaded->Connections(0)->Password(), "tiger&lion");
+}
+
+// A file that is not well-formed gives none of its profiles, rather than those before the damage,
+// which a save would then keep alone.
+TEST_F(StoredConnections, DamagedFileIsRefusedNotHalfRead) {
+    const std::string older = fwtest::ReadFile(fwtest::Fixture("connections/older.xml"));
+    const size_t scott = older.find("<NAME>Scott</NAME>");
+    ASSERT_NE(scott, std::string::npos);
+    const std::string scottLine = std::to_string(1 + std::count(older.begin(), older.begin() + scott, '\n'));
+    const struct {
+        const char* what;
+        std::string text;
+        std::string fault;
+    } cases[] = {
+        {"cut short", older.substr(0, scott), "the element \"DBCONNECTION\" begun on line " +
+                                                  std::to_string(std::count(older.begin(), older.begin() + scott, '\n')) +
+                                                  " is never closed"},
+        {"an unclosed CDATA section", StringReplace(older, "<NAME>Scott</NAME>", "<NAME><![CDATA[Scott</NAME>"),
+         "the CDATA section begun on line " + scottLine + " is never closed"},
+        {"a misspelt end tag", StringReplace(older, "<NAME>Scott</NAME>", "<NAME>Scott</NAM>"),
+         "the end tag \"</NAM>\" on line " + scottLine + " does not close the element \"NAME\" begun on line " +
+             scottLine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fwtest::WriteFile(list_.FileName, c.text);
+        EXPECT_EQ(ErrorOf([&] { list_.LoadConnections(); }),
+                  "The stored connections file \"" + list_.FileName + "\" is damaged: " + c.fault + ".");
+        EXPECT_EQ(list_.Count(), 0);
+        EXPECT_EQ(FileText(), c.text);
+    }
 }
 
 TEST_F(StoredConnections, EmptyElementsAreSkipped) {

@@ -323,3 +323,61 @@ TEST(XMLNesting, DepthOfTheElements) {
     for (const auto& c : cases)
         EXPECT_EQ(ElementNestingDepth(c.text, c.limit), c.depth) << c.text;
 }
+
+// A document that the readers would read otherwise than it was written is named with the line of its
+// fault; every well-formed one passes, whatever its line breaks.
+TEST(XMLDocument, FaultsOfDocumentsThatAreNotWellFormed) {
+    const std::string project = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><fillwright>";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string fault; // empty: well-formed
+    } cases[] = {
+        {"a project's envelope, CR LF", project + "\r\n\r\n<A>x</A>\r\n<VERSION>\r\n</VERSION>\r\n</fillwright>\r\n", ""},
+        {"LF", project + "\n<A>x</A>\n</fillwright>\n", ""},
+        {"CR", project + "\r<A>x</A>\r</fillwright>\r", ""},
+        {"a named generator's file", "\r\n<NAMEDGENERATOR>\r\n<NAME>x</NAME>\r\n</NAMEDGENERATOR>", ""},
+        {"a CDATA section holding tags", "<R><S><![CDATA[a < b </S> ]]></S></R>", ""},
+        {"comments, instructions, empty elements", "<!-- a --><R><?pi x?><B/><C /><!-- <D> --></R><!-- b -->", ""},
+        {"attributes, a > in one", "<R a=\">\" b='x'><B c = \"1\"/></R>", ""},
+        {"a document type with an internal subset", "<!DOCTYPE R [<!ELEMENT R ANY>]>\n<R></R>", ""},
+        {"a byte-order mark", "\xEF\xBB\xBF<R></R>", ""},
+        {"an end tag too many", "<Name>x</NAME ></nAmE>", "the end tag \"</nAmE>\" on line 1 closes no element"},
+        {"the name's case as the readers take it", "<Name>x</NAME >", ""},
+        {"& and > in a text", "<R>a & b > c &#937;</R>", ""},
+        {"an unclosed CDATA section",
+         project + "\r\n<VERSION>\r\n<PREGENERATIONSCRIPT><![CDATA[DELETE FROM CUSTOMERS\r\n</VERSION>\r\n</fillwright>\r\n",
+         "the CDATA section begun on line 3 is never closed"},
+        {"a misspelt end tag", "<R>\n<PREGENERATIONSCRIPT>x</PREGENERATIONSCRPT>\n</R>",
+         "the end tag \"</PREGENERATIONSCRPT>\" on line 2 does not close the element \"PREGENERATIONSCRIPT\" "
+         "begun on line 2"},
+        {"an unclosed element inside another", "<R>\r<S>x\r</R>",
+         "the end tag \"</R>\" on line 3 does not close the element \"S\" begun on line 2"},
+        {"an unclosed root", "<R>\r\n<S>x</S>\r\n", "the element \"R\" begun on line 1 is never closed"},
+        {"an unclosed comment", "<R>\n<!-- note </R>", "the comment begun on line 2 is never closed"},
+        {"an unclosed instruction", "<R><?pi </R>", "the processing instruction begun on line 1 is never closed"},
+        {"an unclosed document type", "<!DOCTYPE R [ <R></R>", "the document type declaration begun on line 1 is never closed"},
+        {"text after the root", "<R></R>\nx", "text stands outside the root element on line 2"},
+        {"text before the root", "x<R></R>", "text stands outside the root element on line 1"},
+        {"a CDATA section outside the root", "<![CDATA[x]]><R/>", "text stands outside the root element on line 1"},
+        {"a second root", "<R></R>\r\n<R></R>", "a second root element begins on line 2"},
+        {"an end tag without its element", "</R>", "the end tag \"</R>\" on line 1 closes no element"},
+        {"a tag cut short", "<R>\n<ENT", "the tag begun on line 2 is never closed"},
+        {"an attribute cut short", "<R a=\"x></R>", "the tag begun on line 1 is never closed"},
+        {"an attribute without a value", "<R><S x></S></R>", "the tag on line 1 is malformed"},
+        {"an end tag with more than a name", "<R></R x>", "the tag on line 1 is malformed"},
+        {"a < that begins no tag", "<R>a < b</R>", "a \"<\" on line 1 begins no tag"},
+        {"no element", " \r\n", "it holds no element"},
+        {"nothing", "", "it holds no element"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DocumentFault(c.text), c.fault) << c.what;
+
+    // An element of plain text holds tags as text up to its own end tag.
+    const std::string lines = "<G>\r\n<FIELDMATCHES>\r\nADDR.<X>(5)\r\n</FIELDMATCHES>\r\n</G>";
+    EXPECT_EQ(DocumentFault(lines, {"FieldMatches"}), "");
+    EXPECT_EQ(DocumentFault(lines),
+              "the end tag \"</FIELDMATCHES>\" on line 4 does not close the element \"X\" begun on line 3");
+    EXPECT_EQ(DocumentFault("<G>\n<FIELDMATCHES>a<X>\n</G>", {"FIELDMATCHES"}),
+              "the element \"FIELDMATCHES\" begun on line 2 is never closed");
+}

@@ -3,11 +3,15 @@
 #include "core/model/zAttribute.h"
 #include "core/model/zDatatype.h"
 #include "generator/project/generatorSchema.h"
+#include "generator/project/zFWProject.h"
+#include "generator/zFWGlobals.h"
 #include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlStrings.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -318,6 +322,55 @@ TEST(NamedGenerator, FileNameGivesTheName) {
     EXPECT_EQ(fwtest::ErrorOf([&] { LoadNamedGeneratorFile(folder + "Broken.gen"); }),
               "'many' is not a valid integer value");
     EXPECT_NE(fwtest::ErrorOf([&] { LoadNamedGeneratorFile(folder + "Missing.gen"); }), "(no error)");
+}
+
+// A ".gen" file that is not well-formed is refused with a message naming it and the line, and the
+// library loads without it; the lines of data types and field matches that older files wrote
+// unescaped, tags included, still load.
+TEST(NamedGenerator, DamagedFileIsRefusedAndLeftOutOfTheLibrary) {
+    const std::string folder = fwtest::MakeTempDir("gen");
+    TFWNamedGenerator cities(nullptr);
+    cities.SetName("Cities");
+    cities.Formula = "1";
+    cities.SaveToFolder(folder);
+    const std::string text = cities.GetFileText();
+    auto lineOf = [&](const std::string& part) {
+        return std::to_string(1 + std::count(text.begin(), text.begin() + text.find(part), '\n'));
+    };
+    const struct {
+        const char* file;
+        std::string text;
+        std::string fault;
+    } damaged[] = {
+        {"Cdata.gen", StringReplace(text, "<FORMULA>1</FORMULA>", "<FORMULA><![CDATA[1"),
+         "the CDATA section begun on line " + lineOf("<FORMULA>") + " is never closed"},
+        {"Misspelt.gen", StringReplace(text, "</FORMULA>", "</FORMLA>"),
+         "the end tag \"</FORMLA>\" on line " + lineOf("<FORMULA>") + " does not close the element \"FORMULA\" "
+         "begun on line " + lineOf("<FORMULA>")},
+        {"Cut.gen", text.substr(0, text.find("<CATEGORY>")),
+         "the element \"NAMEDGENERATOR\" begun on line 2 is never closed"},
+        {"Empty.gen", "", "it holds no element"},
+    };
+    for (const auto& d : damaged) {
+        fwtest::WriteFile(folder + d.file, d.text);
+        EXPECT_EQ(fwtest::ErrorOf([&] { LoadNamedGeneratorFile(folder + d.file); }),
+                  "The named generator file \"" + folder + d.file + "\" is damaged: " + d.fault + ".");
+    }
+    fwtest::WriteFile(folder + "Older.gen", "\r\n<NAMEDGENERATOR>\r\n<FIELDMATCHES>\r\nADDR.<X>(5)\r\nR&D(4)\r\n"
+                                            "</FIELDMATCHES>\r\n<DATATYPES><CHAR>\r\n</DATATYPES>\r\n</NAMEDGENERATOR>\r\n");
+    EXPECT_EQ(LoadNamedGeneratorFile(folder + "Older.gen")->FieldMatches.Items(),
+              (std::vector<std::string>{"ADDR.<X>(5)", "R&D(4)"}));
+
+    const std::string savedDataDirectory = DataDirectory;
+    DataDirectory = folder;
+    TVORNamedObjectsList library;
+    LoadNamedGenerators(library);
+    DataDirectory = savedDataDirectory;
+    std::string names;
+    for (TVORNamedObject* g : library)
+        names += g->GetName() + "|";
+    library.FreeAllObjects();
+    EXPECT_EQ(names, "Cities|Older|");
 }
 
 // A generator's name never leads its file out of the data directory.

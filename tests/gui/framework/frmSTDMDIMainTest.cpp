@@ -12,6 +12,7 @@
 #include "gui/framework/zMenuUtils.h"
 #include "gui/framework/zQtText.h"
 #include "platform/registry/regRegistry.h"
+#include "platform/rtl/rtlStrings.h"
 
 #include <QAction>
 #include <QDir>
@@ -210,6 +211,9 @@ TEST_F(MDIMain, FailedOpenLeavesNoWindowAndNoEntry) {
     } cases[] = {
         {"plain.fwp", "just some text", "Unsupported file format."},
         {"cut.fwp", text.substr(0, text.size() - 20), "The project file \"" + folder + "cut.fwp\" is damaged"},
+        {"cdata.fwp",
+         StringReplace(text, "<PREGENERATIONSCRIPT></PREGENERATIONSCRIPT>", "<PREGENERATIONSCRIPT><![CDATA[DELETE FROM T"),
+         "The project file \"" + folder + "cdata.fwp\" is damaged: the CDATA section begun on line "},
     };
     for (const auto& c : cases) {
         TTestMDIMain form;

@@ -3,10 +3,12 @@
 #include "support/scriptedServices.h"
 
 #include "core/text/zGlobals.h"
+#include "db/zStoredDBConnection.h"
 #include "generator/zFWGlobals.h"
 #include "gui/framework/frmSTDMain.h"
 #include "gui/framework/zServices.h"
 #include "platform/registry/regRegistry.h"
+#include "platform/rtl/rtlFiles.h"
 #include "support/testSupport.h"
 
 #include <QAction>
@@ -41,6 +43,8 @@ public:
         ReadDataDirectory();
     }
     void SaveSettings() override { WriteDataDirectory(); }
+    void AfterStartup() override { StartupFinished = true; }
+    bool StartupFinished = false;
 
 private:
     bool failLoading_;
@@ -230,6 +234,30 @@ TEST_F(MainFormStartup, FailedStartupWritesBackNothingItDidNotRead) {
         form.close();
     }
     EXPECT_EQ(ReadText(ProductRegistryKey + "\\Options", "datadirectory"), "/srv/fillwright/data/");
+}
+
+// A damaged file of stored connections is reported and loads none of them; the start goes on.
+TEST_F(MainFormStartup, DamagedStoredConnectionsAreReportedAndTheStartGoesOn) {
+    const std::string file = DefaultDBConnectionsFileName();
+    ASSERT_FALSE(file.empty());
+    ASSERT_TRUE(ForceDirectories(ExtractFilePath(file)));
+    const std::string text = "\r\n<DBCONNECTIONS>\r\n<DBCONNECTION>\r\n<NAME><![CDATA[Orders</NAME>\r\n"
+                             "<DBID>dbisam4</DBID>\r\n</DBCONNECTION>\r\n</DBCONNECTIONS>\r\n";
+    fwtest::WriteFile(file, text);
+    {
+        TTestMainForm form;
+        form.show();
+        QTest::qWait(20);
+        EXPECT_EQ(services.Calls, (std::vector<QString>{QStringLiteral("dialog:The stored connections file \"") +
+                                                        QString::fromStdString(file) +
+                                                        QStringLiteral("\" is damaged: the CDATA section begun on "
+                                                                       "line 4 is never closed.")}));
+        EXPECT_TRUE(form.StartupFinished);
+        EXPECT_EQ(form.DBConnections->Count(), 0);
+        form.close();
+    }
+    EXPECT_EQ(fwtest::ReadFile(file), text);
+    DeleteFile(file);
 }
 
 TEST_F(MainFormStartup, CommandLineSwitches) {
