@@ -379,11 +379,13 @@ void TFWRowFiller::Prepare(TVOREntity* table, TDBConnection* connection, int mod
     }
     for (size_t i = 0; i < Columns.size(); ++i)
         PrepareColumn(static_cast<int>(i));
-    ReadSourceRows();
     // A SQL file never gets a row with NULL in a column that may not be NULL: a column that takes
     // another table's values with none to take (validation tells before the run) ends the run here.
     if (mode == RunModeSQLFile)
-        if (const TFWColumnState* c = ColumnWithoutValues(*this)) throw std::runtime_error(NoValuesToTakeMessage(*c));
+        for (const TFWColumnState& c : Columns)
+            if (c.NotNull && c.FromRecordedValues && c.SourceCount == 0)
+                throw std::runtime_error(NoValuesToTakeMessage(c));
+    ReadSourceRows();
     for (TFWColumnState& c : Columns) {
         if (!IsDatabaseSource(c.FillType) || c.FromRecordedValues) continue;
         c.SoleReader = true;

@@ -277,9 +277,9 @@ extern const char* const NoColumnToFillAdvice;
 // Whether the filler, prepared for a table, fills none of its columns.
 bool FillsNoColumn(const TFWRowFiller& filler);
 // The first column of the prepared filler that may not be NULL and takes the values of another
-// table, a view or a query that has none (no row, or none that could be read; in a SQL file or a
-// preview the values recorded earlier in the run, when it reads those): every row would fail on
-// it. Nil when there is none.
+// table, a view or a query that has none (no row, or none that could be read; the values recorded
+// earlier in the run, when it reads those): in the database every row would fail on it. Nil when
+// there is none.
 const TFWColumnState* ColumnWithoutValues(const TFWRowFiller& filler);
 // "No values to take from \"<source>\" for field \"<column>\", which may not be NULL." for such a
 // column; the source is the parent field, the table's or view's column, or the query.
