@@ -62,13 +62,7 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-// The beginning of the log line of a run that enables triggers that an earlier run left disabled.
-std::string EarlierRunTriggersPrefix() {
-    const std::string message = EarlierRunTriggersMessage;
-    return message.substr(0, message.find('%'));
-}
-
-// The log lines of a run that tell that a trigger could not be disabled. (What the closing steps
+// The warnings of a run that tell that a trigger could not be disabled. (What the closing steps
 // could not restore, triggers included, comes with the run's result; a table that cannot be emptied
 // ends the run with its own message.)
 bool IsSetUpFailure(const std::string& text) {
@@ -258,7 +252,8 @@ void TVORFWConsole::RunGeneration() {
         if (!stoppedBy.empty()) WriteLines(stoppedBy);
         throw std::runtime_error("Data generation stopped.");
     }
-    if (failures) ExitCode = 1;
+    // A table that the run stopped short by itself (it could make no row of it) fails the run too.
+    if (failures || (project.Running && !RunResult.TablesShort.empty())) ExitCode = 1;
 }
 
 // Prints, after a line holding one blank, the tables emptied and not filled again, the failures of
@@ -269,12 +264,17 @@ bool TVORFWConsole::ReportEnd() {
     const bool failures = !SetUpFailures.empty() || !RunResult.RestoreFailures.empty();
     if (!failures && emptied.empty() && !tableStarted_ && !RunResult.StoppedBeforeEmptying) return false;
     WriteLines(" ");
-    if (RunResult.StoppedBeforeEmptying) WriteLines(StoppedBeforeEmptyingMessage);
-    if (!emptied.empty()) WriteLines(emptied);
+    lineOpen_ = false;
+    // (what was printed as the run's warning is not printed again)
+    const auto once = [this](const std::string& line) {
+        if (!warningsShown_.count(line)) WriteLines(line);
+    };
+    if (RunResult.StoppedBeforeEmptying) once(StoppedBeforeEmptyingMessage);
+    if (!emptied.empty()) once(emptied);
     for (const std::string& failure : SetUpFailures)
-        WriteLines(failure);
+        once(failure);
     for (const std::string& failure : RunResult.RestoreFailures)
-        WriteLines(failure);
+        once(failure);
     if (tableStarted_) WriteLines(RunSummaryMessage(RunResult));
     return failures;
 }
@@ -291,14 +291,37 @@ void TVORFWConsole::OnSettingsError(uint8_t level, const std::string& text, TVOR
 
 void TVORFWConsole::OnRunLog(uint8_t level, const std::string& text) {
     PollStopRequest();
-    if (level != 4) return;
-    if (StartsWith(text, "Timing out")) {
+    if (level == LogLevelInfo && StartsWith(text, "Timing out")) {
         TimeOutText = text;
-    } else if (IsSetUpFailure(text)) {
-        SetUpFailures.push_back(text);
-    } else if (StartsWith(text, EarlierRunTriggersPrefix())) {
-        WriteLines(text);
+        return;
     }
+    if (level != LogLevelWarning) return;
+    if (IsSetUpFailure(text)) SetUpFailures.push_back(text);
+    ShowRunWarning(text);
+}
+
+// A warning of the run on a line of its own, each text once; a table's line whose rows go on
+// continues below it with the next progress.
+void TVORFWConsole::ShowRunWarning(const std::string& text) {
+    if (!warningsShown_.insert(text).second) return;
+    EndLine();
+    WriteLines(text);
+}
+
+// Ends the line that the cursor stands in (a table's line written in place).
+void TVORFWConsole::EndLine() {
+    if (!lineOpen_) return;
+    ConsoleWriteLn();
+    lineOpen_ = false;
+}
+
+// Writes the table's line again below what was printed under it, while its rows go on.
+void TVORFWConsole::ReopenTableLine() {
+    if (lineOpen_ || !inTable_) return;
+    ConsoleWrite(fillingText_);
+    ProgressCursor = {WhereX(), WhereY()};
+    LastProgressText.clear();
+    lineOpen_ = true;
 }
 
 void TVORFWConsole::OnTableStart(const std::string& tableName, int number, int count) {
@@ -311,9 +334,12 @@ void TVORFWConsole::OnTableStart(const std::string& tableName, int number, int c
     fillingText_ = "Filling \"" + tableName + "\" (" + IntToStr(number) + " of " + IntToStr(count) + ") ";
     ConsoleWrite(fillingText_);
     ProgressCursor = {WhereX(), WhereY()};
+    inTable_ = true;
+    lineOpen_ = true;
 }
 
 void TVORFWConsole::ShowProgress() {
+    ReopenTableLine();
     WriteAtPosition(IntToStr(LastPercent) + "% (Failures: " + IntToStr(FailureCount) + ")", ProgressCursor.Column,
                     ProgressCursor.Row);
 }
@@ -339,21 +365,25 @@ void TVORFWConsole::ShowNewFailures() {
     if (!run || run->Tables.empty()) return;
     const std::vector<TFWRowFailure>& failures = run->Tables.back().Failures;
     if (failuresShown_ >= failures.size()) return;
-    ConsoleWriteLn();
+    EndLine();
     for (; failuresShown_ < failures.size(); ++failuresShown_) {
         const TFWRowFailure& failure = failures[failuresShown_];
         WriteLines("  Failure: " + failure.Message + " SQL: " + failure.Statement);
     }
-    ConsoleWrite(fillingText_);
-    ProgressCursor = {WhereX(), WhereY()};
-    LastProgressText.clear();
     ShowProgress();
 }
 
-// The table's last line keeps its count of failed rows.
+// The table's last line keeps its count of failed rows; a table that the run stopped short (it
+// could make no row of it) does not show as finished.
 void TVORFWConsole::OnTableEnd() {
+    ReopenTableLine();
     const std::string failures = FailureCount > 0 ? " (Failures: " + IntToStr(FailureCount) + ")" : std::string();
-    WriteAtPosition("100%" + failures + ". Finished.", ProgressCursor.Column, ProgressCursor.Row);
+    const TFWRunResult* run = Project ? Project->CurrentRun : nullptr;
+    const bool stoppedShort = run && !run->Tables.empty() && run->Tables.back().Rows < run->Tables.back().Target;
+    WriteAtPosition(stoppedShort ? IntToStr(LastPercent) + "%" + failures + ". Stopped short."
+                                 : "100%" + failures + ". Finished.",
+                    ProgressCursor.Column, ProgressCursor.Row);
+    inTable_ = false;
 }
 
 void TVORFWConsole::PollStopRequest() {

@@ -15,11 +15,15 @@
 // Each table's line ends with its percentage and its count of failed rows ("100% (Failures: 3).
 // Finished." for a table that got all its rows after failed ones); the first row of a table that
 // fails with a message prints that message (and the row's statement) on a line of its own, and the
-// table's line goes on below it; later rows failing alike are only counted. After the tables come
-// the tables that the run emptied and did not fill again, the failures of its set-up and closing
-// steps, and a summary line (RunSummaryMessage: rows generated, failed tries, tables stopped
-// short); a run stopped by the time-out then tells which table's rows kept failing, and with what,
-// before the time-out message.
+// table's line goes on below it; later rows failing alike are only counted. Every warning that the
+// run logs (what went wrong without ending the run, other than a failed row: a table's rows whose keys
+// could not be read, a table of which no row can be made, a trigger not disabled or not enabled
+// again, ...) is printed once on a line of its own as it comes; a table that the run stopped short by
+// itself ends its line with "Stopped short." instead of "Finished." and makes the run end with 1.
+// After the tables come the tables that the run emptied and did not fill again, the failures of its
+// set-up and closing steps (each not printed already as a warning), and a summary line
+// (RunSummaryMessage: rows generated, failed tries, tables stopped short); a run stopped by the
+// time-out then tells which table's rows kept failing, and with what, before the time-out message.
 //
 // A run that could not disable or re-enable a trigger prints each such failure and ends with 1; so
 // does a run whose closing steps failed, also when the run itself failed (its message then comes
@@ -39,6 +43,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,6 +104,9 @@ public:
 
 private:
     void ShowProgress();
+    void ShowRunWarning(const std::string& text);
+    void EndLine();
+    void ReopenTableLine();
     void PollStopRequest();
     unsigned outputChecks_ = 0;
     bool ReportEnd();
@@ -107,6 +115,9 @@ private:
     bool tableStarted_ = false;
     std::string fillingText_;   // the beginning of the current table's line
     size_t failuresShown_ = 0;  // the table's failure messages printed so far
+    bool inTable_ = false;      // between a table's start and its end
+    bool lineOpen_ = false;     // the cursor stands in a table's line, after its progress
+    std::set<std::string> warningsShown_; // the run's warnings printed so far
 };
 
 } // namespace fw

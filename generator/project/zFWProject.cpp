@@ -83,6 +83,37 @@ int64_t UniqueRowsAtMost(const TVOREntity* table, int64_t rows) {
     return rows;
 }
 
+// A table that takes each row of a parent at most once, and that parent.
+struct TUniqueParentLink {
+    TVOREntity* child;
+    TVOREntity* parent;
+};
+
+// The unique foreign keys of the tables whose parents are visible.
+std::vector<TUniqueParentLink> UniqueParentLinks(const TVORNamedObjectsList& tables) {
+    std::vector<TUniqueParentLink> links;
+    for (TVORNamedObject* obj : tables) {
+        auto* child = dynamic_cast<TVOREntity*>(obj);
+        if (!child) continue;
+        for (TVOREntity* parent : UniqueForeignKeyParents(child))
+            if (TFWProject::IsVisible(parent)) links.push_back({child, parent});
+    }
+    return links;
+}
+
+// Lowers each child's rows to those of its parent (1000 when a count is unreadable); true when a
+// count changed.
+bool LowerToUniqueParents(const std::vector<TUniqueParentLink>& links) {
+    bool changed = false;
+    for (const TUniqueParentLink& link : links) {
+        const int64_t parentRows = RowsOf(link.parent, 1000);
+        if (RowsOf(link.child, 1000) <= parentRows) continue;
+        link.child->ExtendedProperties.SetValue(kRowsToGenerate, IntToStr(std::max<int64_t>(parentRows, 0)));
+        changed = true;
+    }
+    return changed;
+}
+
 // The tables of the list in the order of the dictionary (tables only).
 void AppendTablesIf(const TVORDataDictionary& dictionary, TVORNamedObjectsList& list,
                     bool (*keep)(const TVOREntity*)) {
@@ -534,6 +565,10 @@ void TFWProject::IncludeTables(const TVORNamedObjectsList& tables) {
         table->ExtendedProperties.SetValue(kVisibleInProject, "1");
         table->ExtendedProperties.SetValue(kEmptyTable, "No");
     }
+    // (a chain of such keys lowers one more table a pass)
+    const std::vector<TUniqueParentLink> links = UniqueParentLinks(tables);
+    for (int pass = 0; pass < 100 && LowerToUniqueParents(links); ++pass) {
+    }
 }
 
 void TFWProject::ExcludeTables(const TVORNamedObjectsList& tables) {
@@ -597,6 +632,19 @@ void TFWProject::SetRowsToGenerate(TVOREntity* table, int rowsForAll, int rowsFo
     std::vector<TLink> acyclic;
     for (const TLink& link : links)
         if (!reaches(link.parent, link.child)) acyclic.push_back(link);
+    // A table that takes each row of a parent at most once gets no more rows than that parent, also
+    // where a parent field of another foreign key would raise it.
+    const std::vector<TUniqueParentLink> uniqueParents = UniqueParentLinks(visible);
+    std::unordered_map<const TVOREntity*, std::vector<const TVOREntity*>> parentsOf;
+    for (const TUniqueParentLink& link : uniqueParents)
+        parentsOf[link.child].push_back(link.parent);
+    const auto parentsAllow = [&parentsOf](const TVOREntity* child, int64_t rows) {
+        const auto found = parentsOf.find(child);
+        if (found != parentsOf.end())
+            for (const TVOREntity* parent : found->second)
+                rows = std::min(rows, std::max<int64_t>(RowsOf(parent, 1000), 0));
+        return rows;
+    };
 
     constexpr int64_t kMaxRows = std::numeric_limits<int32_t>::max();
     for (int pass = 0; pass < 100; ++pass) {
@@ -605,12 +653,14 @@ void TFWProject::SetRowsToGenerate(TVOREntity* table, int rowsForAll, int rowsFo
             const int64_t parentRows = std::clamp<int64_t>(RowsOf(link.parent, 1000), 0, kMaxRows);
             const int64_t average = std::clamp<int64_t>(link.average, 0, kMaxRows);
             // Both factors are at most 2^31 - 1, so the product fits; it saturates at the 32-bit maximum.
-            const int64_t needed = UniqueRowsAtMost(link.child, std::min(parentRows * average, kMaxRows));
+            const int64_t needed =
+                parentsAllow(link.child, UniqueRowsAtMost(link.child, std::min(parentRows * average, kMaxRows)));
             if (RowsOf(link.child, 1000) < needed) {
                 link.child->ExtendedProperties.SetValue(kRowsToGenerate, IntToStr(needed));
                 changed = true;
             }
         }
+        if (LowerToUniqueParents(uniqueParents)) changed = true;
         if (!changed) break;
     }
 }
@@ -930,6 +980,64 @@ std::string TFWProject::GetSourceColumnName(const TFWAttributeGenerator* generat
     default:
         return std::string();
     }
+}
+
+// --- unique foreign keys ------------------------------------------------------------------------------
+
+std::vector<TVOREntity*> UniqueForeignKeyParents(TVOREntity* table) {
+    std::vector<TVOREntity*> parents;
+    auto* root = table ? dynamic_cast<TVORNamedObjectsList*>(GetRootOwner(table)) : nullptr;
+    if (!root) return parents;
+    // (a copy: the index is this thread's and may be made again for another dictionary)
+    const std::vector<TVORRelationship*> relationships = RelationshipsOfChild(*root, table);
+    if (relationships.empty()) return parents;
+
+    // The columns of the primary key and of each unique key.
+    std::vector<std::vector<const TVORAttribute*>> keys;
+    const auto addConstraint = [&](const TVORConstraint* constraint) {
+        std::vector<const TVORAttribute*> columns;
+        for (int i = 0; i < constraint->AttributeIDs.Count(); ++i)
+            columns.push_back(table->FindAttributeByID(StrToIntDef(constraint->AttributeIDs[i], -1)));
+        keys.push_back(std::move(columns));
+    };
+    if (table->PrimaryKey && table->PrimaryKey->AttributeIDs.Count() > 0) addConstraint(table->PrimaryKey);
+    for (TVORNamedObject* obj : table->Constraints) {
+        auto* constraint = dynamic_cast<TVORConstraint*>(obj);
+        if (constraint && constraint->ConstraintType == ctUnique && constraint->AttributeIDs.Count() > 0)
+            addConstraint(constraint);
+    }
+    for (TVORNamedObject* obj : table->Indexes) {
+        auto* index = dynamic_cast<TVORIndex*>(obj);
+        if (!index || !SameText(index->IndexType, "UNIQUE") || index->HasExpressionColumn() || index->Columns.Count() == 0)
+            continue;
+        std::vector<const TVORAttribute*> columns;
+        for (TVORNamedObject* column : index->Columns)
+            columns.push_back(static_cast<TVORIndexColumn*>(column)->GetAttribute());
+        keys.push_back(std::move(columns));
+    }
+
+    for (TVORRelationship* relationship : relationships) {
+        TVOREntity* parent = relationship->GetParentEntity();
+        if (!parent || parent == table || relationship->GetChildEntity() != table || relationship->Pairs.Count() == 0)
+            continue;
+        // Every column of the key holds a value, so every row refers to a parent row.
+        std::set<const TVORAttribute*> columns;
+        bool required = true;
+        for (TVORNamedObject* obj : relationship->Pairs) {
+            const TVORAttribute* column = table->FindAttributeByID(static_cast<TVORPair*>(obj)->ForeignKeyID);
+            if (!column || (!column->IsNotNull() && !column->IsPrimaryKey())) {
+                required = false;
+                break;
+            }
+            columns.insert(column);
+        }
+        if (!required) continue;
+        const bool unique = std::any_of(keys.begin(), keys.end(), [&columns](const auto& key) {
+            return std::all_of(key.begin(), key.end(), [&columns](const TVORAttribute* c) { return columns.count(c) > 0; });
+        });
+        if (unique && std::find(parents.begin(), parents.end(), parent) == parents.end()) parents.push_back(parent);
+    }
+    return parents;
 }
 
 // --- named generators ---------------------------------------------------------------------------------

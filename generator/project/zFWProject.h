@@ -176,14 +176,17 @@ public:
     void GetTablesToEmpty(TVORNamedObjectsList& list);
     int CountTablesToEmpty();
     // Adds the tables to the project with ROWSTOGENERATE rows (100 when not above 0), capped for
-    // unique-only columns of small integer types.
+    // unique-only columns of small integer types and at the rows of a unique foreign key's parent
+    // in the project (UniqueForeignKeyParents).
     void IncludeTables(const TVORNamedObjectsList& tables);
     void ExcludeTables(const TVORNamedObjectsList& tables);
     // Row counts of a new project: every visible table gets rowsForAll (when above 0), the table (or
     // the one with the most descendants) rowsForTable, and children filled from a parent field are
     // raised to what their parents need. Counts saturate at the largest 32-bit number, and a chain
     // of parent fields that leads back to its own table raises nothing along that loop. A table
-    // whose unique column is of a small type gets no more rows than the type has values.
+    // whose unique column is of a small type gets no more rows than the type has values, and a table
+    // with a unique foreign key no more than the key's parent table gets, when that is visible
+    // (UniqueForeignKeyParents).
     void SetRowsToGenerate(TVOREntity* table, int rowsForAll, int rowsForTable);
     // ATTRIBUTEGENERATORS of the table's columns, in column order.
     std::string GetTableGeneratorsXML(TVOREntity* table);
@@ -264,5 +267,12 @@ private:
 // Fills the list with the named generators of every "*.gen" file of the data directory, in file-name
 // order; a file that cannot be read is skipped. The list's previous objects are freed.
 void LoadNamedGenerators(TVORNamedObjectsList& list);
+
+// The parent tables of the table's foreign keys that each row of the table takes a row of its own
+// from: foreign keys whose columns may not be NULL and hold every column of the table's primary key
+// or of one of its unique keys (a unique constraint or a unique index). The table can hold no more
+// rows than such a parent. Each parent once, in the order of the foreign keys; the table itself
+// never.
+std::vector<TVOREntity*> UniqueForeignKeyParents(TVOREntity* table);
 
 } // namespace fw

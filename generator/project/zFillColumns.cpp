@@ -142,6 +142,9 @@ TFillTypeSet GetAllowedFillTypes(const TVORAttribute* column) {
     // fit (a new column's defaults take it).
     if (g == tgBinary && StartsStr("oracle", dbid) && SameText(type->ListName, "RAW"))
         set |= FillTypeBit(fillRandomUniqueIdentifier);
+    // MS Access keeps a unique identifier in a type of its own (GUID, also called a replication ID).
+    if (StartsStr("msaccess", dbid) && SameAsOneOf(type->ListName, {"GUID", "UNIQUEIDENTIFIER", "REPLICATIONID"}))
+        set |= FillTypeBit(fillRandomUniqueIdentifier);
     if ((g == tgApproximateNumeric || IsExactNumericWithFraction(type)) && !autoNumber)
         set |= FillTypeBit(fillRandomNumber) | FillTypeBit(fillSequentialNumber);
     if (g == tgExactNumeric && !autoNumber) set |= FillTypeBit(fillRandomInteger);

@@ -123,6 +123,7 @@ uint8_t IntervalUnitIndex(const std::string& name);
 // the definition enables views, and whether the column is a foreign-key column. "[ None ]" is always
 // among them. An exact-numeric type with digits after its point (a scale above 0, or a currency
 // type) also takes "Random number" and "Sequential number", as an approximate-numeric one does.
+// Oracle's RAW and MS Access's GUID also take "Random unique identifier".
 TFillTypeSet GetAllowedFillTypes(const TVORAttribute* column);
 
 // Whether the type is exact numeric with digits after its point: its scale is above 0, or it is

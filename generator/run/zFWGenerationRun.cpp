@@ -15,6 +15,7 @@
 #include "db/zDBQuery.h"
 #include "db/zDBScript.h"
 #include "db/zDBUtils.h"
+#include "db/zLogger.h"
 #include "db/zSQLUtils.h"
 #include "generator/project/zFWProject.h"
 #include "generator/project/zFWUtils.h"
@@ -179,7 +180,11 @@ int TFWGenerationRun::Percent(int64_t value, int64_t total) const {
 }
 
 void TFWGenerationRun::Log(const std::string& text) {
-    project_.Log(&project_, 4, text, nullptr);
+    project_.Log(&project_, LogLevelInfo, text, nullptr);
+}
+
+void TFWGenerationRun::Warn(const std::string& text) {
+    project_.Log(&project_, LogLevelWarning, text, nullptr);
 }
 
 std::string TFWGenerationRun::Terminator() const {
@@ -387,7 +392,7 @@ void TFWGenerationRun::DisableTriggers(const TVORNamedObjectsList& triggers) {
         } catch (const ETriggerJournalError&) {
             throw;
         } catch (const std::exception& e) {
-            Log(Format("Error disabling trigger %s. ", {trigger->GetName()}) + e.what());
+            Warn(Format("Error disabling trigger %s. ", {trigger->GetName()}) + e.what());
             if (journalTriggers_.size() > journalled) {
                 journalTriggers_.resize(journalled);
                 SaveJournal();
@@ -419,7 +424,7 @@ void TFWGenerationRun::EnableTriggers(bool record) {
         } catch (const std::exception& e) {
             const std::string failure =
                 Format("Error enabling trigger %s. ", {trigger->GetName()}) + e.what();
-            Log(failure);
+            Warn(failure);
             if (record) Result.RestoreFailures.push_back(failure);
             for (const TFWJournalTrigger& t : journalTriggers_)
                 if (t.Name == trigger->GetName()) stillDisabled.push_back(t);
@@ -449,7 +454,7 @@ void TFWGenerationRun::EnableTriggersOfEarlierRuns() {
         std::string names;
         for (const TFWJournalTrigger& t : triggers)
             names += (names.empty() ? "" : ", ") + t.Name;
-        if (!triggers.empty()) Log(Format(EarlierRunTriggersMessage, {names}));
+        if (!triggers.empty()) Warn(Format(EarlierRunTriggersMessage, {names}));
         std::vector<TFWJournalTrigger> stillDisabled;
         for (const TFWJournalTrigger& t : triggers) {
             try {
@@ -459,7 +464,7 @@ void TFWGenerationRun::EnableTriggersOfEarlierRuns() {
                 Result.Restored.push_back("Trigger " + t.Name + " enabled.");
             } catch (const std::exception& e) {
                 const std::string failure = Format("Error enabling trigger %s. ", {t.Name}) + e.what();
-                Log(failure);
+                Warn(failure);
                 Result.RestoreFailures.push_back(failure);
                 stillDisabled.push_back(t);
             }
@@ -738,7 +743,7 @@ bool TFWGenerationRun::StopRequestedBeforeEmptying(const TVORNamedObjectsList& t
     emptied_ = std::move(stillEmptied);
     if (toEmpty.Count() > 0 && emptied_.empty()) {
         Result.StoppedBeforeEmptying = true;
-        Log(StoppedBeforeEmptyingMessage);
+        Warn(StoppedBeforeEmptyingMessage);
     }
     return true;
 }
@@ -814,33 +819,45 @@ void TFWGenerationRun::FillTable(TVOREntity* table, int number, int count) {
         filler_->Free();
         throw;
     }
-    // (before the INSERT is bound: it may connect the run)
-    if (mode_ == RunModeSQLFile) {
-        limits_ = std::make_unique<TFWColumnLimits>();
-        limits_->Prepare(*filler_, project_.DataDictionary->GetDBID(), OwnerOf(table));
-        if (limits_->Empty()) limits_.reset();
-        PrepareUniqueKeys(table);
-    }
-
-    TVORNamedObjectsList columns;
-    for (const TFWColumnState& c : filler_->Columns)
-        if (c.FillType != fillNone && c.Column) columns.Add(c.Column);
-    insertSQL_.clear();
-    query_->BuildInsertSQL(table, columns, insertSQL_);
-    query_->Close();
-    query_->SetSQLText(insertSQL_);
-    query_->PrepareParamTypes();
-    filler_->BindParams(*query_);
-    if (mode_ == RunModeSQLFile) PrepareFileStatement();
-    if (limits_) limits_->Bind(*query_);
-    if (keys_) ReadUniqueKeys(table);
-
     j_ = 0;
-    inTable_ = true;
-    retry_ = false;
-    lastSuccess_ = Now();
-    tableStart_ = Now();
-    while (j_ < target_ && project_.Running) OneRow(table);
+    // A table of which no row can be made is stopped at once, without a statement: it has no
+    // column to fill, or a column that may not be NULL has no value to take (a SQL file ends the run
+    // on that instead, when its sources are prepared).
+    std::string stop;
+    if (FillsNoColumn(*filler_))
+        stop = Format(NoColumnToFillMessage, {name});
+    else if (const TFWColumnState* c = mode_ == RunModeDatabase ? ColumnWithoutValues(*filler_) : nullptr)
+        stop = NoValuesToTakeMessage(*c);
+    if (!stop.empty()) {
+        Warn(stop);
+    } else {
+        // (before the INSERT is bound: it may connect the run)
+        if (mode_ == RunModeSQLFile) {
+            limits_ = std::make_unique<TFWColumnLimits>();
+            limits_->Prepare(*filler_, project_.DataDictionary->GetDBID(), OwnerOf(table));
+            if (limits_->Empty()) limits_.reset();
+            PrepareUniqueKeys(table);
+        }
+
+        TVORNamedObjectsList columns;
+        for (const TFWColumnState& c : filler_->Columns)
+            if (c.FillType != fillNone && c.Column) columns.Add(c.Column);
+        insertSQL_.clear();
+        query_->BuildInsertSQL(table, columns, insertSQL_);
+        query_->Close();
+        query_->SetSQLText(insertSQL_);
+        query_->PrepareParamTypes();
+        filler_->BindParams(*query_);
+        if (mode_ == RunModeSQLFile) PrepareFileStatement();
+        if (limits_) limits_->Bind(*query_);
+        if (keys_) ReadUniqueKeys(table);
+
+        inTable_ = true;
+        retry_ = false;
+        lastSuccess_ = Now();
+        tableStart_ = Now();
+        while (j_ < target_ && project_.Running) OneRow(table);
+    }
 
     Result.Tables.back().Rows = j_;
     if (target_ != 0 && project_.OnTableProgress)
@@ -963,7 +980,7 @@ void TFWGenerationRun::ReadUniqueKeys(TVOREntity* table) {
         if (!connected_) throw std::runtime_error(keysUnreachable_);
         keys_->ReadRows(*connection_, project_.GetDatabaseSettings(), table->GetDMLQuotedQualifiedName());
     } catch (const std::exception& e) {
-        Log(Format(UnreadKeysMessage, {table->GetNonQuotedQualifiedName()}) + e.what());
+        Warn(Format(UnreadKeysMessage, {table->GetNonQuotedQualifiedName()}) + e.what());
     }
 }
 
@@ -1086,7 +1103,7 @@ void TFWGenerationRun::ReportUnfinishedTables(bool afterException) {
         Result.EmptiedNotRefilled.push_back(name + " (" + IntToStr(rows) + " of " + IntToStr(target) + " rows)");
     }
     const std::string message = EmptiedNotRefilledMessage(Result);
-    if (!message.empty()) Log(message);
+    if (!message.empty()) Warn(message);
 }
 
 int64_t TFWGenerationRun::EstimateTimeLeft(TVOREntity* table, int64_t rowsDone) {

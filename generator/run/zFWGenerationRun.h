@@ -36,6 +36,16 @@
 // holds a value that its column cannot hold (zFWColumnLimits.h), as the database would, with the
 // database's message, and that row fails like any other.
 //
+// A table of which no row can be made is stopped at once, before any statement, with a warning
+// (NoColumnToFillMessage, or in a run into the database NoValuesToTakeMessage, zFWRowFiller.h): the
+// run goes on with the next table, and the table is among those stopped short.
+//
+// The run logs its notes at LogLevelInfo (the failed rows and the time-out too) and, at
+// LogLevelWarning, what went wrong without ending the run otherwise: a trigger not disabled or not
+// enabled again, triggers of earlier runs enabled, a table stopped at once, the rows of a table that
+// could not be read for its keys, a stop before the emptying, tables emptied and not refilled. It
+// logs nothing at LogLevelError.
+//
 // A failed row is logged with the message, " SQL: " and the statement with its values, and tried
 // again with fresh values; the table's result keeps each message once with its count. A database
 // error whose category says the database itself can no longer be used (I/O, interrupted) ends the
@@ -259,7 +269,10 @@ private:
     void RecordFailure(const std::string& failure, const std::string& statement);
     void ReportUnfinishedTables(bool afterException);
     int64_t EstimateTimeLeft(TVOREntity* table, int64_t rowsDone);
+    // A note of the run's progress (LogLevelInfo).
     void Log(const std::string& text);
+    // What went wrong without ending the run, other than a failed row (LogLevelWarning).
+    void Warn(const std::string& text);
     std::string StatementWithValues();
     void WriteFileStatement();
     void PrepareFileStatement();

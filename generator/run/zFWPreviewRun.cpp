@@ -112,6 +112,9 @@ bool GeneratePreviewRows(TFWProject& project, TVOREntity* table, const TFWPrevie
         query = previewConnection->CreateQuery();
         if (!query) throw std::runtime_error("The database driver makes no queries.");
         filler.Prepare(table, connected ? connection.get() : nullptr, RunModePreview);
+        // A table with no column to fill has no row to show: its INSERT would have no columns.
+        if (FillsNoColumn(filler))
+            throw std::runtime_error(Format(NoColumnToFillMessage, {table->GetNonQuotedQualifiedName()}));
 
         // The INSERT into the preview table, over the preview columns of the filled columns.
         TVORNamedObjectsList columns;

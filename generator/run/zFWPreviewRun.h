@@ -3,7 +3,8 @@
 // Sources that read the database connect to the project's database; no row is written there.
 //
 // A preview stops after the 11th failed row with that row's message, or when rows keep failing for
-// more than 6 seconds (the time-out message at level 4); the rows made so far stay.
+// more than 6 seconds (the time-out message at level 4); the rows made so far stay. A table with no
+// column to fill raises NoColumnToFillMessage (zFWRowFiller.h) before any row.
 #pragma once
 
 #include <cstdint>

@@ -435,13 +435,8 @@ void TFWRowFiller::Prepare(TVOREntity* table, TDBConnection* connection, int mod
     // another table's values with none to take (validation tells before the run) ends the run here.
     if (mode == RunModeSQLFile)
         for (const TFWColumnState& c : Columns)
-            if (c.NotNull && c.FromRecordedValues && c.SourceCount == 0) {
-                const TFWAttributeGenerator* g = c.Generator;
-                const std::string source =
-                    g->FillType == fillParentField ? g->ParentColumn : g->DBTable + "." + g->DBTableColumn;
-                throw std::runtime_error(Format("No values to take from \"%s\" for field \"%s\", which may not be NULL.",
-                                                {source, c.Column->GetName()}));
-            }
+            if (c.NotNull && c.FromRecordedValues && c.SourceCount == 0)
+                throw std::runtime_error(NoValuesToTakeMessage(c));
     ReadSourceRows();
     for (TFWColumnState& c : Columns) {
         if (!IsDatabaseSource(c.FillType) || c.FromRecordedValues) continue;
@@ -1008,6 +1003,46 @@ void TFWRowFiller::RecordValues() {
         literal.Append(value, false, recordText_);
         values.Add(recordText_);
     }
+}
+
+// --- tables whose rows cannot be made -----------------------------------------------------------------
+
+const char* const NoColumnToFillMessage = "Table \"%s\" has no column to fill, so no row of it can be inserted.";
+const char* const NoColumnToFillAdvice = "Give one of its columns a fill type, or leave the table out of the run.";
+
+bool FillsNoColumn(const TFWRowFiller& filler) {
+    return std::none_of(filler.Columns.begin(), filler.Columns.end(),
+                        [](const TFWColumnState& c) { return c.FillType != fillNone && c.Column; });
+}
+
+const TFWColumnState* ColumnWithoutValues(const TFWRowFiller& filler) {
+    for (const TFWColumnState& c : filler.Columns) {
+        if (!c.NotNull || !c.Column || !IsDatabaseSource(c.FillType)) continue;
+        const bool none = c.FromRecordedValues ? c.SourceCount == 0 : !c.Rows || c.Rows->Count() == 0;
+        if (none) return &c;
+    }
+    return nullptr;
+}
+
+std::string NoValuesToTakeMessage(const TFWColumnState& column) {
+    const TFWAttributeGenerator* g = column.Generator;
+    std::string source;
+    switch (column.FillType) {
+    case fillParentField:
+        source = g->ParentColumn;
+        break;
+    case fillValueFromTable:
+        source = g->DBTable + "." + g->DBTableColumn;
+        break;
+    case fillValueFromView:
+        source = g->DBView + "." + g->DBViewColumn;
+        break;
+    default:
+        source = g->DBQuery;
+        break;
+    }
+    return Format("No values to take from \"%s\" for field \"%s\", which may not be NULL.",
+                  {source, column.Column ? column.Column->GetName() : std::string()});
 }
 
 } // namespace fw

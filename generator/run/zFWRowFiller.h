@@ -283,4 +283,20 @@ private:
     std::string recordText_;
 };
 
+// The message of a table none of whose columns a run fills ("%s": its non-quoted qualified name):
+// its rows would be INSERT statements without columns, which no database takes. A run and a preview
+// make no row of such a table; validation names it, with the advice after the message.
+extern const char* const NoColumnToFillMessage;
+extern const char* const NoColumnToFillAdvice;
+// Whether the filler, prepared for a table, fills none of its columns.
+bool FillsNoColumn(const TFWRowFiller& filler);
+// The first column of the prepared filler that may not be NULL and takes the values of another
+// table, a view or a query that has none (no row, or none that could be read; the values recorded
+// earlier in the run, when it reads those): in the database every row would fail on it. Nil when
+// there is none.
+const TFWColumnState* ColumnWithoutValues(const TFWRowFiller& filler);
+// "No values to take from \"<source>\" for field \"<column>\", which may not be NULL." for such a
+// column; the source is the parent field, the table's or view's column, or the query.
+std::string NoValuesToTakeMessage(const TFWColumnState& column);
+
 } // namespace fw

@@ -131,8 +131,10 @@ public:
 
     void Run() {
         CheckRowsToGenerate();
-        CheckProjectFormulas(project_, table_);
         rows_ = RowsOf(table_);
+        CheckColumnsToFill();
+        CheckUniqueForeignKeys();
+        CheckProjectFormulas(project_, table_);
         for (TVORNamedObject* obj : table_->Attributes) {
             auto* column = dynamic_cast<TVORAttribute*>(obj);
             TFWAttributeGenerator* g = GeneratorOf(column);
@@ -161,6 +163,32 @@ private:
             Error("Number of rows to generate may not be zero or less than zero.", table_);
     }
     void Warning(const std::string& text, TVORNamedObject* obj) { project_.Log(&project_, LogLevelWarning, text, obj); }
+
+    // A row needs one column with a value to insert: a table whose columns all are left to the
+    // database (or have no fill type) gets no row at all.
+    void CheckColumnsToFill() {
+        for (TVORNamedObject* obj : table_->Attributes) {
+            const TFWAttributeGenerator* g = GeneratorOf(dynamic_cast<TVORAttribute*>(obj));
+            if (g && g->FillType != fillNone) return;
+        }
+        Error(Format(NoColumnToFillMessage, {table_->GetNonQuotedQualifiedName()}) + " " + NoColumnToFillAdvice,
+              table_);
+    }
+
+    // Each row takes a row of its own from the parent of a unique foreign key: the rows beyond the
+    // parent's that the run makes fail.
+    void CheckUniqueForeignKeys() {
+        for (TVOREntity* parent : UniqueForeignKeyParents(table_)) {
+            if (!lists_.InRun(parent)) continue;
+            const int64_t parentRows = RowsOf(parent);
+            if (rows_ <= parentRows) continue;
+            Warning(Format("Number of rows to generate (%d) exceeds max. number of rows to generate (%d). Reason: "
+                           "Foreign key to table \"%s\" is unique, so every row needs a row of that table of its "
+                           "own.",
+                           {rows_, parentRows, parent->GetNonQuotedQualifiedName()}),
+                    table_);
+        }
+    }
 
     void CheckColumn(TVORAttribute* column, TFWAttributeGenerator& g) {
         // A fill type name that names none fills nothing: a NOT NULL column fails every row and

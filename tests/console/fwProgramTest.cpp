@@ -5,6 +5,7 @@
 #include "db/zCreateDBConnection.h"
 #include "db/zDBDrivers.h"
 #include "db/zDBQuery.h"
+#include "generator/run/zFWUniqueKeys.h"
 #include "platform/ado/adoComponents.h"
 #include "platform/ado/adoScript.h"
 #include "platform/rtl/rtlStrings.h"
@@ -1379,4 +1380,64 @@ TEST_F(FwProgram, TriggersOfAKilledRunAreEnabledByTheNextRun) {
         << r.output;
     EXPECT_EQ("ENABLED", QueryValue(kStampTriggerStatus));
     EXPECT_EQ("3", QueryValue("SELECT COUNT(*) AS V FROM ITEMS WHERE ID >= 1000000"));
+}
+
+// What goes wrong in a run without ending it is printed as the desktop program shows it, each on a
+// line of its own: a SQL file whose kept table's keys cannot be read (the password is wrong) may
+// repeat them, and a run into the database that stops tables whose keys have no row to take (two
+// tables whose NOT NULL keys point at each other, both empty) stops them at once, ends their lines
+// as stopped short and fails.
+TEST_F(FwProgram, TheRunsWarningsArePrinted) {
+    const struct {
+        const char* name;
+        bool sqlFile;
+        int status;
+        std::vector<std::string> lines; // the beginnings of lines of the output, in this order
+    } cases[] = {
+        {"keys of a kept table that cannot be read", true, 0,
+         {Format(UnreadKeysMessage, {std::string("SAMPLE.A")}) + "ORA-01017: invalid username/password; logon denied",
+          "Filling \"SAMPLE.A\" (1 of 2)  100%. Finished.",
+          "Summary: 6 rows generated, 0 failed tries, 0 tables stopped short."}},
+        {"NOT NULL keys without a row to take", false, 1,
+         {"No values to take from \"SAMPLE.B.ID\" for field \"B_ID\", which may not be NULL.",
+          "Filling \"SAMPLE.A\" (1 of 2)  0%. Stopped short.",
+          "No values to take from \"SAMPLE.A.ID\" for field \"A_ID\", which may not be NULL.",
+          "Filling \"SAMPLE.B\" (2 of 2)  0%. Stopped short.",
+          "Summary: 0 rows generated, 0 failed tries, 2 tables stopped short (SAMPLE.A, SAMPLE.B)."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fwtest::ToolDatabase db;
+        db.RunScript("CREATE TABLE A (ID NUMBER(10) PRIMARY KEY, B_ID NUMBER(10) NOT NULL);\n"
+                     "CREATE TABLE B (ID NUMBER(10) PRIMARY KEY, A_ID NUMBER(10) NOT NULL);\n");
+        std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(3);
+        project->CustomProcessingOrder.Add("SAMPLE.A");
+        project->CustomProcessingOrder.Add("SAMPLE.B");
+        for (const char* table : {"A", "B"}) {
+            NumberIds(*project, table, 1);
+            TFWAttributeGenerator& key = fwtest::GeneratorOf(*project, table, table == std::string("A") ? "B_ID" : "A_ID");
+            if (c.sqlFile) {
+                key.FillType = fillSequentialInteger;
+                key.IntSeed = 1;
+                key.IntIncrementBy = 1;
+            } else {
+                key.FillType = fillParentField;
+                key.ParentColumn = table == std::string("A") ? "SAMPLE.B.ID" : "SAMPLE.A.ID";
+                key.UseSameValueFrom = key.UseSameValueTo = 1;
+            }
+        }
+        if (c.sqlFile) project->DBParams->SetValue("PASSWORD", "wrong");
+        const std::string file = fwtest::SaveProject(*project, dir_ + "warnings.fwp");
+        const fwtest::ProgramResult r =
+            c.sqlFile ? RunFw({"-file", file, "-ot", "SQL", "-of", dir_ + "warnings.sql"}) : RunFw({"-file", file});
+        EXPECT_EQ(c.status, r.status) << r.output;
+        const std::string out = Lines(r.output);
+        size_t at = 0;
+        for (const std::string& line : c.lines) {
+            at = out.find("\n" + line, at);
+            EXPECT_NE(std::string::npos, at) << line << "\n" << r.output;
+            if (at == std::string::npos) break;
+            ++at;
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include "core/definitions/zDatabaseSettings.h"
 #include "core/text/zFileUtils.h"
 #include "core/text/zGlobals.h"
+#include "db/zLogger.h"
 #include "generator/project/zFWProject.h"
 #include "generator/project/zFWUtils.h"
 #include "generator/zFWGlobals.h"
@@ -143,6 +144,49 @@ TEST_F(FwConsole, ClosingStepsThatFailedArePrintedHoweverTheRunEnds) {
         EXPECT_EQ(c.exitCode, console.ExitCode) << c.what;
         const std::string screen = Screen();
         EXPECT_TRUE(EndsStr(c.last, screen)) << c.what << "\n" << screen;
+    }
+}
+
+// A warning of the run is printed once, as it comes; the end of the run does not print again a
+// failure that came as a warning, and a trigger that could not be disabled (or enabled again)
+// still fails the run.
+TEST_F(FwConsole, WarningsOfTheRunArePrintedOnceAsTheyCome) {
+    const std::string disabling = "Error disabling trigger TRG1. database is locked";
+    const std::string enabling = "Error enabling trigger TRG2. database is locked";
+    const std::string note = "Disabling trigger TRG1.";
+    const struct {
+        const char* what;
+        std::vector<std::pair<uint8_t, std::string>> logged;
+        std::vector<std::string> restoreFailures;
+        std::string last; // the screen's last rows
+        int exitCode;
+    } cases[] = {
+        {"a note of the run", {{LogLevelInfo, note}}, {}, "directly.|", 0},
+        {"a trigger not disabled", {{LogLevelInfo, note}, {LogLevelWarning, disabling}}, {},
+         "directly.|" + disabling + "|", 1},
+        {"a trigger not enabled again, also in the run's result", {{LogLevelWarning, enabling}}, {enabling},
+         "directly.|" + enabling + "|", 1},
+        {"a warning twice", {{LogLevelWarning, "Tables emptied and not refilled: T (0 of 3 rows)."},
+                             {LogLevelWarning, "Tables emptied and not refilled: T (0 of 3 rows)."}},
+         {}, "directly.|Tables emptied and not refilled: T (0 of 3 rows).|", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen_ = std::make_shared<TVirtualScreen>(240, 300);
+        InstallConsoleDevice(screen_);
+        SetTextWindow(1, 1, 240, 300);
+        TVORFWConsole console;
+        console.HandleSignals = false;
+        console.Arguments = {"-file", dir_ + "empty.fwp"};
+        console.Generate = [&](TFWProject& project, int) {
+            for (const auto& [level, text] : c.logged) project.Log(&project, level, text, nullptr);
+            console.RunResult.RestoreFailures = c.restoreFailures;
+            return true;
+        };
+        console.Run();
+        EXPECT_EQ(c.exitCode, console.ExitCode);
+        const std::string screen = Screen();
+        EXPECT_TRUE(EndsStr(c.last, screen)) << screen;
     }
 }
 

@@ -678,6 +678,80 @@ TEST_F(ProjectTest, RowCountsSaturateAndStopAtLoops) {
     }
 }
 
+// EV (ID) and EVR, whose EV_ID and R_ID both refer to EV.ID; R_ID's parent field repeats each value
+// up to 3 times, which asks twice EV's rows of EVR. When EV_ID is a key of EVR that may not be NULL,
+// each row of EVR takes a row of EV of its own: EVR gets no more rows than EV, in a new project
+// (400 for the table with the most children, 200 for the others) and when EVR is added to the
+// project after EV (which the user gave 50 rows); a key that may be NULL, or none, caps nothing.
+TEST_F(ProjectTest, ATableWithAUniqueForeignKeyGetsNoMoreRowsThanItsParent) {
+    enum Key { PrimaryKey, UniqueConstraint, UniqueIndex, NullableUniqueConstraint, NoKey };
+    const struct {
+        const char* name;
+        Key key;
+        const char* newProject; // rows of EV and EVR
+        const char* addedLater; // rows of EVR added with 1000 rows after EV was set to 50
+    } cases[] = {
+        {"primary key", PrimaryKey, "400 400", "50"},
+        {"unique constraint", UniqueConstraint, "400 400", "50"},
+        {"unique index", UniqueIndex, "400 400", "50"},
+        {"unique key that may be NULL", NullableUniqueConstraint, "400 800", "1000"},
+        {"no key", NoKey, "400 800", "1000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool newProject : {true, false}) {
+            TBuilt built;
+            TVOREntity* ev = built.Table("EV");
+            built.Column(ev, "N", "VARCHAR", "20");
+            auto* evr = static_cast<TVOREntity*>(built.project->DataDictionary->AddObject(ClassOf<TVOREntity>(), true));
+            evr->SetName("EVR");
+            TVORAttribute* evId = built.Column(evr, "EV_ID", "INTEGER");
+            TVORAttribute* rId = built.Column(evr, "R_ID", "INTEGER");
+            built.Column(evr, "X", "VARCHAR", "20");
+            evId->SetNotNull(c.key != NullableUniqueConstraint);
+            rId->SetNotNull(true);
+            if (c.key == PrimaryKey) evId->SetPrimaryKey(true);
+            if (c.key == UniqueConstraint || c.key == NullableUniqueConstraint)
+                evr->AddConstraint(ctUnique, clTable)->AttributeIDs.AddAttribute(evId);
+            if (c.key == UniqueIndex) {
+                auto* index = static_cast<TVORIndex*>(evr->AddChild(ClassOf<TVORIndex>(), false));
+                index->IndexType = "UNIQUE";
+                index->AddColumn(evId, "");
+            }
+            auto* evKey = dynamic_cast<TVORAttribute*>(ev->Attributes.FindByName("ID"));
+            for (TVORAttribute* column : {evId, rId}) {
+                auto* relationship = static_cast<TVORRelationship*>(
+                    built.project->DataDictionary->AddObject(ClassOf<TVORRelationship>(), true));
+                relationship->ParentID = ev->ID;
+                relationship->ChildID = evr->ID;
+                relationship->AddPair(evKey->ID, column->ID);
+            }
+            built.project->LinkGenerators();
+            built.project->SetSingleUniqueFlags();
+            ASSERT_EQ(fillParentField, GeneratorOf(*built.project, "EVR", "R_ID")->FillType);
+            ASSERT_EQ(3, GeneratorOf(*built.project, "EVR", "R_ID")->UseSameValueTo);
+            TVORNamedObjectsList both, evOnly, evrOnly;
+            both.Add(ev);
+            both.Add(evr);
+            evOnly.Add(ev);
+            evrOnly.Add(evr);
+            if (newProject) {
+                built.project->Settings->SetValue("ROWSTOGENERATE", "1000");
+                built.project->IncludeTables(both);
+                built.project->SetRowsToGenerate(nullptr, 200, 400);
+                EXPECT_EQ(c.newProject, ev->ExtendedProperties.GetValue("ep_RowsToGenerate") + " " +
+                                            evr->ExtendedProperties.GetValue("ep_RowsToGenerate"));
+            } else {
+                built.project->Settings->SetValue("ROWSTOGENERATE", "1000");
+                built.project->IncludeTables(evOnly);
+                ev->ExtendedProperties.SetValue("ep_RowsToGenerate", "50");
+                built.project->IncludeTables(evrOnly);
+                EXPECT_EQ(c.addedLater, evr->ExtendedProperties.GetValue("ep_RowsToGenerate"));
+            }
+        }
+    }
+}
+
 // --- column generators ---------------------------------------------------------------------------
 
 TEST_F(ProjectTest, DefaultsOfNewColumns) {

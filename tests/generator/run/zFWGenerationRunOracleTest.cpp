@@ -974,3 +974,67 @@ TEST(GenerationRunOracle, DatesBeforeTheEpochAreTheSameInTheDatabaseAndInEverySq
                                  "OR TO_NUMBER(TO_CHAR(DRAWN, 'HH24')) > 10"));
     }
 }
+
+// Two tables whose NOT NULL keys point at each other (A.B_ID at B, B.A_ID at A), filled A first: a
+// run into the database that finds no row to take a key from stops that table at once, with a
+// warning, as a table stopped short, and goes on; a key that finds a row is taken as ever.
+TEST(GenerationRunOracle, ANotNullKeyWithoutParentRowsStopsItsTableAtOnce) {
+    const std::string noValuesOfB =
+        "2:No values to take from \"B.ID\" for field \"B_ID\", which may not be NULL.";
+    const std::string noValuesOfA =
+        "2:No values to take from \"A.ID\" for field \"A_ID\", which may not be NULL.";
+    const struct {
+        const char* name;
+        bool rowOfB; // B holds a row before the run
+        const char* rowsOfA;
+        const char* rowsOfB;
+        std::vector<std::string> tablesShort;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"both tables empty", false, "0", "0", {"A", "B"}, {noValuesOfB, noValuesOfA}},
+        {"a row of B to start from", true, "3", "4", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmulatedOracle db{{{"SCOTT", "tiger"}}};
+        auto check = EmulatedOracle::Connect("scott", "tiger");
+        RunSQLScript(check.get(), "CREATE TABLE A (ID NUMBER(10) PRIMARY KEY, B_ID NUMBER(10) NOT NULL);\r\n"
+                                  "CREATE TABLE B (ID NUMBER(10) PRIMARY KEY, A_ID NUMBER(10) NOT NULL);\r\n");
+        if (c.rowOfB) RunSQLScript(check.get(), "INSERT INTO B (ID, A_ID) VALUES (100, 100);\r\n");
+        RunProject p;
+        TVOREntity* a = p.Table("A", 3);
+        TVOREntity* b = p.Table("B", 3);
+        TVORAttribute* aId = p.Column(a, "ID", "NUMBER", "10");
+        TVORAttribute* bOfA = p.Column(a, "B_ID", "NUMBER", "10");
+        TVORAttribute* bId = p.Column(b, "ID", "NUMBER", "10");
+        TVORAttribute* aOfB = p.Column(b, "A_ID", "NUMBER", "10");
+        for (TVORAttribute* key : {aId, bId}) key->SetPrimaryKey(true);
+        for (TVORAttribute* column : {aId, bOfA, bId, aOfB}) column->SetNotNull(true);
+        p.ForeignKey(bId, bOfA);
+        p.ForeignKey(aId, aOfB);
+        p.Link();
+        RunProject::Sequence(aId, 1);
+        RunProject::Sequence(bId, 1);
+        RunProject::Parent(bOfA, "B.ID");
+        RunProject::Parent(aOfB, "A.ID");
+        p.project->CustomProcessingOrder.Add("A");
+        p.project->CustomProcessingOrder.Add("B");
+        EmulatedOracle::LogOnParams(*p.project->DBParams, "scott", "tiger");
+        std::vector<std::string> warnings;
+        p.project->OnLog = [&](TFWProject*, uint8_t level, const std::string& text, TVORNamedObject*) {
+            if (level != 4) warnings.push_back(IntToStr(level) + ":" + text);
+        };
+        // (a row that failed would be tried again until the time-out, one second a try)
+        SteppingClock clock;
+        clock.Step = 1000;
+        TFWGenerationRun run(*p.project);
+        run.Clock = &clock;
+        EXPECT_TRUE(run.Execute(RunModeDatabase));
+        EXPECT_FALSE(run.Result.TimedOut);
+        EXPECT_EQ(0, run.Result.FailedRows);
+        EXPECT_EQ(c.tablesShort, run.Result.TablesShort);
+        EXPECT_EQ(c.warnings, warnings);
+        EXPECT_EQ(c.rowsOfA, Scalar(*check, "SELECT COUNT(*) FROM A"));
+        EXPECT_EQ(c.rowsOfB, Scalar(*check, "SELECT COUNT(*) FROM B"));
+    }
+}

@@ -3,6 +3,7 @@
 #include "core/model/zAttribute.h"
 #include "core/model/zDatatype.h"
 #include "core/model/zEntity.h"
+#include "core/model/zRelationship.h"
 #include "core/text/zGlobals.h"
 #include "core/text/zStringUtils.h"
 #include "generator/project/zFWGeneratorSettings.h"
@@ -82,7 +83,8 @@ protected:
     std::string savedDataDirectory_;
 };
 
-// One column C of table T: its type, length, NOT NULL, the table's rows and the generator's settings.
+// One column C of table T (beside a numbered column N): its type, length, NOT NULL, the table's rows and
+// the generator's settings.
 struct ColumnCase {
     const char* name;
     const char* type;
@@ -242,7 +244,11 @@ TEST_F(ValidationTest, MessagesOfOneColumn) {
         TVOREntity* table = Table("T", c.rows);
         TVORAttribute* column = Column(table, "C", c.type, c.length);
         column->SetNotNull(c.notNull);
+        // (a numbered column gives the table a column to fill whatever C's fill type)
+        TVORAttribute* numbered = Column(table, "N", "INTEGER");
         project_->LinkGenerators();
+        G(numbered).FillType = fillSequentialInteger;
+        G(numbered).IntIncrementBy = 1;
         TFWAttributeGenerator& g = G(column);
         g.FillType = fillNone;
         g.NamedGeneratorName.clear();
@@ -294,6 +300,53 @@ TEST_F(ValidationTest, SourceTablesAndColumns) {
         EXPECT_TRUE(project_->ValidateTable(child, nullptr) == (std::string(k.expected).find("3:") == std::string::npos))
             << k.expected;
         EXPECT_EQ(k.expected, Log());
+    }
+}
+
+// EVR's EV_ID, its primary key, refers to EV: each row of EVR takes a row of EV of its own, so rows
+// of EVR beyond those of EV fail; validation warns of them when EV is filled by the run too.
+TEST_F(ValidationTest, RowsBeyondThoseOfTheParentOfAUniqueForeignKey) {
+    TVOREntity* ev = Table("EV", "400");
+    TVORAttribute* id = Column(ev, "ID", "INTEGER");
+    id->SetPrimaryKey(true);
+    TVOREntity* evr = Table("EVR", "400");
+    TVORAttribute* evId = Column(evr, "EV_ID", "INTEGER");
+    evId->SetPrimaryKey(true);
+    evId->SetNotNull(true);
+    TVORAttribute* rId = Column(evr, "R_ID", "INTEGER");
+    rId->SetNotNull(true);
+    for (TVORAttribute* column : {evId, rId}) {
+        auto* relationship =
+            static_cast<TVORRelationship*>(project_->DataDictionary->AddObject(ClassOf<TVORRelationship>(), true));
+        relationship->ParentID = ev->ID;
+        relationship->ChildID = evr->ID;
+        relationship->AddPair(id->ID, column->ID);
+    }
+    project_->LinkGenerators();
+    G(id).FillType = fillSequentialInteger;
+    G(id).IntIncrementBy = 1;
+    for (TVORAttribute* column : {evId, rId}) {
+        G(column).FillType = fillParentField;
+        G(column).ParentColumn = "EV.ID";
+    }
+    const struct {
+        const char* name;
+        const char* rowsOfEVR;
+        const char* evInRun;
+        const char* expected;
+    } cases[] = {
+        {"as many rows as the parent", "400", "Yes", ""},
+        {"more rows than the parent", "800", "Yes",
+         "2:Number of rows to generate (800) exceeds max. number of rows to generate (400). Reason: Foreign key to "
+         "table \"EV\" is unique, so every row needs a row of that table of its own.:EVR\n"},
+        {"more rows than a parent that the run does not fill", "800", "No", ""},
+    };
+    for (const auto& c : cases) {
+        evr->ExtendedProperties.SetValue("ep_RowsToGenerate", c.rowsOfEVR);
+        ev->ExtendedProperties.SetValue("ep_GenerateTestData", c.evInRun);
+        log_.clear();
+        EXPECT_TRUE(project_->ValidateTable(evr, nullptr)) << c.name;
+        EXPECT_EQ(c.expected, Log()) << c.name;
     }
 }
 
