@@ -135,12 +135,14 @@ TOraTranslation OraTranslate(TOraSession& session, const std::string& text) {
     Translator tr(session);
     t.Kind = TOraTranslation::Sql;
     t.Text = tr.Statement(std::move(L), t.ReturnsRows);
+    t.Programs = tr.Programs;
     if (insert && !tr.PlainParams.empty()) {
         // For rows whose values of these parameters already are in their columns' forms, the
         // statement without the calls and tests stores the same row.
         Translator plain(session, true);
         bool returnsRows = false;
         t.PlainText = plain.Statement(std::move(again), returnsRows);
+        t.Programs.insert(t.Programs.end(), plain.Programs.begin(), plain.Programs.end());
         for (TOraPlainParam& param : tr.PlainParams) {
             const TParsedSQL parsed = ParseSQLParams(param.Name);
             if (parsed.names.size() != 1) {

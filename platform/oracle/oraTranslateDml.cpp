@@ -138,12 +138,13 @@ TOraTokens Translator::Wrapped(const TOraColumnInfo& column, TOraTokens value) {
     return value;
 }
 
-TOraTriggeredRow Translator::TriggeredRow(const std::vector<std::vector<TOraTriggerStatement>>& triggers,
+TOraTriggeredRow Translator::TriggeredRow(const std::vector<TOraRowTrigger>& triggers,
                                           const std::vector<TOraColumnInfo>& columns,
                                           const std::vector<std::string>& written,
                                           const std::function<std::string(const std::string&)>& value,
                                           const std::string& from, bool inserting) {
     TOraTriggerInput in;
+    in.Session = &s_;
     ScopeTable scope; // the :NEW and :OLD values, by their names in the expressions
     for (const TOraColumnInfo& col : columns) {
         in.TableColumns.push_back(col.Name);
@@ -167,7 +168,7 @@ TOraTriggeredRow Translator::TriggeredRow(const std::vector<std::vector<TOraTrig
         scopes_.push_back({scope});
         Level(expression);
         scopes_.pop_back();
-        return OraJoin(expression);
+        return expression;
     };
     in.Convert = [&](const std::string& column, const std::string& v) {
         for (const TOraColumnInfo& col : columns)
@@ -176,7 +177,9 @@ TOraTriggeredRow Translator::TriggeredRow(const std::vector<std::vector<TOraTrig
     };
     in.From = from;
     in.Inserting = inserting;
-    return OraTriggeredRow(triggers, in);
+    TOraTriggeredRow row = OraTriggeredRow(triggers, in);
+    Programs.push_back(row.Program);
+    return row;
 }
 
 std::string Translator::Insert(TOraTokens& L) {
@@ -237,7 +240,7 @@ std::string Translator::Insert(TOraTokens& L) {
     };
     const std::string head = into(names);
     // The BEFORE ROW triggers that the server runs: the row is written as they leave it.
-    const std::vector<std::vector<TOraTriggerStatement>> triggers = OraRowTriggers(s_.Db(), owner, table, false, {});
+    const std::vector<TOraRowTrigger> triggers = OraRowTriggers(s_.Db(), owner, table, false, {});
     if (i < L.size() && L[i].Is("VALUES")) {
         if (i + 1 >= L.size() || L[i + 1].Kind != TOraToken::Group) throw OraError(926, "missing VALUES keyword");
         // Several rows, as Oracle 23 takes them: VALUES (...), (...) ...
@@ -380,7 +383,7 @@ std::string Translator::Update(TOraTokens& L) {
     std::vector<std::string> setNames;
     for (const TOraTokens& a : sets)
         setNames.push_back(a[0].Parts[0].Text);
-    const std::vector<std::vector<TOraTriggerStatement>> triggers = OraRowTriggers(s_.Db(), owner, table, true, setNames);
+    const std::vector<TOraRowTrigger> triggers = OraRowTriggers(s_.Db(), owner, table, true, setNames);
     std::string assignments = OraJoin(JoinCommas(sets));
     if (!triggers.empty()) {
         const TOraTriggeredRow row = TriggeredRow(

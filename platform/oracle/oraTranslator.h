@@ -15,6 +15,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -58,6 +59,8 @@ public:
 
     // The lone parameters written into such columns, their names the texts as written.
     std::vector<TOraPlainParam> PlainParams;
+    // The trigger programs that the statement's text runs.
+    std::vector<std::shared_ptr<TOraTriggerProgram>> Programs;
 
     // A statement that reads or writes rows.
     std::string Statement(TOraTokens L, bool& returnsRows);
@@ -83,7 +86,7 @@ private:
     // The row of an INSERT (inserting) or UPDATE through the table's row triggers: written are the
     // columns it writes, value gives the engine's text of each one's value, from the source of its
     // rows (empty for one row of values).
-    TOraTriggeredRow TriggeredRow(const std::vector<std::vector<TOraTriggerStatement>>& triggers,
+    TOraTriggeredRow TriggeredRow(const std::vector<TOraRowTrigger>& triggers,
                                   const std::vector<TOraColumnInfo>& columns, const std::vector<std::string>& written,
                                   const std::function<std::string(const std::string&)>& value, const std::string& from,
                                   bool inserting);
