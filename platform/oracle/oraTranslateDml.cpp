@@ -148,10 +148,8 @@ TOraTriggeredRow Translator::TriggeredRow(const std::vector<TOraRowTrigger>& tri
     ScopeTable scope; // the :NEW and :OLD values, by their names in the expressions
     for (const TOraColumnInfo& col : columns) {
         in.TableColumns.push_back(col.Name);
-        for (const std::string& name : {OraTriggerNewName(col.Name), OraTriggerOldName(col.Name)}) {
-            scope.dates[name] = col.DataType == "DATE" || StartsStr("TIMESTAMP", col.DataType);
-            if (StartsStr("TIMESTAMP", col.DataType)) scope.timestamps.insert(name);
-        }
+        for (const std::string& name : {OraTriggerNewName(col.Name), OraTriggerOldName(col.Name)})
+            scope.Add(name, col.DataType);
     }
     in.Written = written;
     in.New = [&](const std::string& column) {

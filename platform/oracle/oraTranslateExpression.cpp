@@ -5,6 +5,8 @@
 #include "platform/oracle/oraErrors.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <algorithm>
+
 namespace fw::translator {
 
 namespace {
@@ -175,6 +177,109 @@ int Translator::DateKind(const TOraTokens& L, size_t at) const {
     return 0;
 }
 
+char Translator::ColumnKind(const TOraToken& t) const {
+    if (t.Kind != TOraToken::Name || t.Parts.empty() || IsKeyword(t)) return 0;
+    const std::string column = t.Parts.back().Ident();
+    const std::string table = t.Parts.size() >= 2 ? t.Parts[t.Parts.size() - 2].Ident() : std::string();
+    // Of the table it names, or of the innermost level whose tables have it.
+    for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
+        bool found = false, texts = true, numbers = true;
+        for (const ScopeTable& st : *scope) {
+            if (!table.empty() && st.name != table) continue;
+            if (!st.dates.count(column)) continue;
+            found = true;
+            texts = texts && st.texts.count(column);
+            numbers = numbers && st.numbers.count(column);
+        }
+        if (found) return texts ? 't' : numbers ? 'n' : 0;
+    }
+    return 0;
+}
+
+bool Translator::NumberOperand(const TOraTokens& L, size_t from, size_t to) const {
+    bool value = false, expectValue = true;
+    for (size_t k = from; k < to; ++k) {
+        const TOraToken& t = L[k];
+        if (t.Kind == TOraToken::Op && (t.Text == "+" || t.Text == "-" || t.Text == "*" || t.Text == "/")) {
+            // A sign, or an operator between two values.
+            if (expectValue && t.Text != "+" && t.Text != "-") return false;
+            expectValue = true;
+            continue;
+        }
+        if (!expectValue) return false;
+        const bool call = k + 1 < to && L[k + 1].Kind == TOraToken::Group;
+        if (t.Kind == TOraToken::Number || (!call && ColumnKind(t) == 'n') ||
+            (t.Kind == TOraToken::Group && !IsOuterMark(t) && NumberOperand(t.Kids, 0, t.Kids.size()))) {
+            value = true;
+            expectValue = false;
+            continue;
+        }
+        return false;
+    }
+    return value && !expectValue;
+}
+
+void Translator::NumberComparisons(TOraTokens& L) {
+    // Where an operand ends: at a word of the statement (AND, THEN, FROM ...), a comma or a
+    // comparison.
+    auto boundary = [&](size_t k) {
+        return k >= L.size() || (L[k].Kind == TOraToken::Name && IsKeyword(L[k])) || L[k].IsOp(",") ||
+               IsComparison(L[k]);
+    };
+    auto operandEnd = [&](size_t from) {
+        size_t k = from;
+        while (!boundary(k))
+            ++k;
+        return k;
+    };
+    // A text column alone on its side: nothing binds it to its neighbours but the comparison.
+    auto lone = [&](size_t k) {
+        if (ColumnKind(L[k]) != 't') return false;
+        if (k + 1 < L.size() && L[k + 1].Kind == TOraToken::Group) return false; // a call, or "(+)"
+        return k == 0 || boundary(k - 1);
+    };
+    auto wrap = [&](size_t k) {
+        TOraToken column = std::move(L[k]);
+        L[k] = MakeName("ora_to_number", false);
+        L.insert(L.begin() + static_cast<std::ptrdiff_t>(k) + 1, MakeGroup({std::move(column)}));
+    };
+    for (size_t i = 0; i < L.size(); ++i) {
+        if (IsComparison(L[i])) {
+            // column op number
+            if (i > 0 && lone(i - 1) && NumberOperand(L, i + 1, operandEnd(i + 1))) {
+                wrap(i - 1);
+                ++i;
+                continue;
+            }
+            // number op column
+            if (i + 1 < L.size() && lone(i + 1) && boundary(i + 2)) {
+                size_t from = i;
+                while (from > 0 && !boundary(from - 1))
+                    --from;
+                if (NumberOperand(L, from, i)) wrap(i + 1);
+            }
+            continue;
+        }
+        if (!lone(i)) continue;
+        size_t k = i + 1;
+        if (k < L.size() && L[k].Is("NOT")) ++k;
+        if (k + 1 < L.size() && L[k].Is("IN") && L[k + 1].Kind == TOraToken::Group) {
+            // column IN (numbers)
+            const std::vector<TOraTokens> items = SplitCommas(L[k + 1].Kids);
+            if (!items.empty() && std::all_of(items.begin(), items.end(), [&](const TOraTokens& item) {
+                    return NumberOperand(item, 0, item.size());
+                }))
+                wrap(i);
+        } else if (k < L.size() && L[k].Is("BETWEEN")) {
+            // column BETWEEN low AND high, either a number
+            const size_t low = k + 1, lowEnd = operandEnd(low);
+            if (lowEnd < L.size() && L[lowEnd].Is("AND") &&
+                (NumberOperand(L, low, lowEnd) || NumberOperand(L, lowEnd + 1, operandEnd(lowEnd + 1))))
+                wrap(i);
+        }
+    }
+}
+
 void Translator::NoDateArithmetic(const TOraTokens& L) const {
     for (size_t i = 0; i < L.size(); ++i) {
         if (!L[i].IsOp("+") && !L[i].IsOp("-")) continue;
@@ -314,6 +419,18 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
             return;
         }
         if (w == "ROWNUM" && inSelectList) {
+            // A row's number is none of a group's: not in a query that groups its rows.
+            size_t begin = i, end = i;
+            while (begin > 0 && !IsOneOf(L[begin - 1], {"UNION", "MINUS", "EXCEPT", "INTERSECT"}))
+                --begin;
+            while (end < L.size() && !IsOneOf(L[end], {"UNION", "MINUS", "EXCEPT", "INTERSECT"}))
+                ++end;
+            for (size_t k = begin; k + 1 < end; ++k)
+                if (L[k].Is("GROUP") && L[k + 1].Is("BY")) throw OraError(979, "not a GROUP BY expression");
+            for (size_t k = begin; k + 1 < end && !L[k].Is("FROM"); ++k)
+                if (IsOneOf(L[k], {"COUNT", "SUM", "AVG", "MIN", "MAX", "LISTAGG", "ora_listagg"}) &&
+                    L[k + 1].Kind == TOraToken::Group && !(k + 2 < end && L[k + 2].Is("OVER")))
+                    throw OraError(937, "not a single-group group function");
             // The row's number as the query hands it on, before any ORDER BY sorts it.
             t = MakeName("row_number", false);
             L.insert(L.begin() + static_cast<std::ptrdiff_t>(i) + 1, {MakeGroup({}), MakeName("OVER", false), MakeGroup({})});
@@ -348,9 +465,13 @@ void Translator::Concatenations(TOraTokens& L) {
     };
     for (size_t i = 0; i < L.size(); ++i) {
         if (!L[i].IsOp("||")) continue;
-        // The operand before: one token, a name with its argument group, or a CASE ... END.
+        // The operand before: one token, a name with its argument group (and the window of an
+        // analytic function, OVER (...)), or a CASE ... END.
         auto operandStart = [&](size_t end) -> size_t { // end: index of the operand's last token
             if (L[end].Is("END")) return matching(end, false);
+            if (L[end].Kind == TOraToken::Group && end >= 3 && L[end - 1].Is("OVER") &&
+                L[end - 2].Kind == TOraToken::Group && L[end - 3].Kind == TOraToken::Name && !IsKeyword(L[end - 3]))
+                return end - 3;
             if (L[end].Kind == TOraToken::Group && end > 0 && L[end - 1].Kind == TOraToken::Name &&
                 !IsKeyword(L[end - 1]))
                 return end - 1;
@@ -390,6 +511,7 @@ void Translator::Concatenations(TOraTokens& L) {
                     break;
                 }
                 ++e;
+                if (e + 2 < L.size() && L[e + 1].Is("OVER") && L[e + 2].Kind == TOraToken::Group) e += 2;
             }
             operands.emplace_back(L.begin() + static_cast<std::ptrdiff_t>(k) + 1,
                                   L.begin() + static_cast<std::ptrdiff_t>(e) + 1);

@@ -33,11 +33,19 @@ Translator::ScopeTable Translator::NoteTable(const TOraTokens& L, size_t at) {
     const bool alias = at + 1 < L.size() && L[at + 1].Kind == TOraToken::Name && L[at + 1].Parts.size() == 1 &&
                        !IsKeyword(L[at + 1]);
     out.name = alias ? L[at + 1].Parts[0].Ident() : table;
-    for (const TOraColumnInfo& col : s_.TableColumns(owner, table)) {
-        out.dates[col.Name] = col.DataType == "DATE" || StartsStr("TIMESTAMP", col.DataType);
-        if (StartsStr("TIMESTAMP", col.DataType)) out.timestamps.insert(col.Name);
-    }
+    for (const TOraColumnInfo& col : s_.TableColumns(owner, table))
+        out.Add(col.Name, col.DataType);
     return out;
+}
+
+void Translator::ScopeTable::Add(const std::string& column, const std::string& dataType) {
+    dates[column] = dataType == "DATE" || StartsStr("TIMESTAMP", dataType);
+    if (StartsStr("TIMESTAMP", dataType)) timestamps.insert(column);
+    if (dataType == "VARCHAR2" || dataType == "NVARCHAR2" || dataType == "VARCHAR" || dataType == "CHAR" ||
+        dataType == "NCHAR" || dataType == "CLOB" || dataType == "NCLOB" || dataType == "LONG")
+        texts.insert(column);
+    if (dataType == "NUMBER" || dataType == "FLOAT" || dataType == "BINARY_FLOAT" || dataType == "BINARY_DOUBLE")
+        numbers.insert(column);
 }
 
 void Translator::NoteTables(const TOraTokens& L) {
@@ -131,6 +139,7 @@ void Translator::Tokens(TOraTokens& L) {
             if (t.Kind == TOraToken::Name) {
                 const std::string alias = t.Parts.back().Text;
                 const bool aliasQuoted = t.Parts.back().Quoted;
+                if (t.Parts.size() == 1 && defining_.count(t.Parts[0].Ident())) throw OraNotSupported("recursive WITH");
                 const bool factored = t.Parts.size() == 1 && factored_.count(t.Parts[0].Ident());
                 t = MakeName(factored ? t.Parts[0].Ident() : DbName(t), true);
                 st = FromAfter;
@@ -174,6 +183,7 @@ void Translator::Tokens(TOraTokens& L) {
         ExprToken(L, i, inSelectList);
     }
     // These change the list: the clauses of the outer joins are found in what they leave.
+    NumberComparisons(L);
     Concatenations(L);
     OrderNulls(L);
     JsonConditions(L);
@@ -187,7 +197,16 @@ void Translator::OrderNulls(TOraTokens& L) {
     for (size_t i = 0; i + 1 < L.size(); ++i)
         if (L[i].Is("ORDER") && L[i + 1].Is("BY")) at = i + 2;
     if (at >= L.size()) return;
-    std::vector<TOraTokens> items = SplitCommas(TOraTokens(L.begin() + static_cast<std::ptrdiff_t>(at), L.end()));
+    // The ORDER BY of a window ends where its frame (ROWS, RANGE or GROUPS ...) begins.
+    size_t end = at;
+    for (; end < L.size(); ++end) {
+        if (!IsOneOf(L[end], {"ROWS", "RANGE", "GROUPS"})) continue;
+        if (end + 1 < L.size() && IsOneOf(L[end + 1], {"BETWEEN", "UNBOUNDED", "CURRENT"})) break;
+        if (end + 2 < L.size() && L[end + 2].Is("PRECEDING")) break;
+    }
+    const TOraTokens frame(L.begin() + static_cast<std::ptrdiff_t>(end), L.end());
+    std::vector<TOraTokens> items = SplitCommas(TOraTokens(L.begin() + static_cast<std::ptrdiff_t>(at),
+                                                           L.begin() + static_cast<std::ptrdiff_t>(end)));
     for (TOraTokens& item : items) {
         bool hasNulls = false;
         for (const TOraToken& t : item)
@@ -200,6 +219,7 @@ void Translator::OrderNulls(TOraTokens& L) {
     L.erase(L.begin() + static_cast<std::ptrdiff_t>(at), L.end());
     TOraTokens joined = JoinCommas(items);
     L.insert(L.end(), joined.begin(), joined.end());
+    L.insert(L.end(), frame.begin(), frame.end());
 }
 
 size_t Translator::SubqueryFactoring(TOraTokens& L) {
@@ -217,8 +237,10 @@ size_t Translator::SubqueryFactoring(TOraTokens& L) {
         if (i >= L.size() || L[i].Kind != TOraToken::Group || L[i].Kids.empty() ||
             !(L[i].Kids[0].Is("SELECT") || L[i].Kids[0].Is("WITH") || L[i].Kids[0].Kind == TOraToken::Group))
             throw OraError(928, "missing SELECT keyword");
-        // A query names the clauses before its own.
+        // A query names the clauses before its own; one that names its own is recursive.
+        defining_.insert(name);
         Level(L[i].Kids);
+        defining_.erase(name);
         factored_.insert(name);
         ++i;
         if (i < L.size() && L[i].IsOp(",")) {

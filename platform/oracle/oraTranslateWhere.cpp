@@ -131,20 +131,31 @@ TOraTokens Translator::RowNumLimit(TOraTokens& L) {
     if (where >= L.size()) return {};
     const size_t whereEnd = FindAny(L, where + 1, {"GROUP", "ORDER", "HAVING", "UNION", "MINUS", "INTERSECT", "CONNECT",
                                                    "START", "FOR", "FETCH", "OFFSET", "MODEL"});
-    // The conditions at the WHERE's top-level ANDs.
+    // The conditions at the WHERE's top-level ANDs (not those of a CASE ... END).
     std::vector<std::pair<size_t, size_t>> terms;
     size_t from = where + 1;
-    bool between = false;
+    bool between = false, anyOr = false;
+    int cases = 0;
     for (size_t k = where + 1; k <= whereEnd; ++k) {
-        if (k < whereEnd && L[k].Is("BETWEEN")) between = true;
-        if (k < whereEnd && !L[k].Is("AND")) continue;
-        if (k < whereEnd && between) {
-            between = false;
-            continue;
+        if (k < whereEnd) {
+            if (L[k].Is("CASE")) ++cases;
+            else if (L[k].Is("END") && cases > 0) --cases;
+            if (cases > 0) continue;
+            anyOr = anyOr || L[k].Is("OR");
+            if (L[k].Is("BETWEEN")) between = true;
+            if (!L[k].Is("AND")) continue;
+            if (between) {
+                between = false;
+                continue;
+            }
         }
         terms.emplace_back(from, k);
         from = k + 1;
     }
+    // AND binds before OR: with an OR at the top, no condition holds for every row on its own, and
+    // ROWNUM there counts the rows that pass the whole WHERE so far, which no LIMIT gives (it stays,
+    // and is refused as any other ROWNUM of a condition).
+    if (anyOr) return {};
     for (size_t n = 0; n < terms.size(); ++n) {
         const auto [b, e] = terms[n];
         if (e - b != 3 || !(L[b].Is("ROWNUM") || L[b + 2].Is("ROWNUM")) || !IsComparison(L[b + 1])) continue;

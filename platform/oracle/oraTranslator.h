@@ -107,6 +107,10 @@ private:
         std::string name;
         std::map<std::string, bool> dates;
         std::set<std::string> timestamps; // the TIMESTAMP columns among them
+        std::set<std::string> texts;      // the columns of texts (VARCHAR2, CHAR, CLOB ...)
+        std::set<std::string> numbers;    // the columns of numbers (NUMBER, FLOAT, BINARY_DOUBLE ...)
+        // Notes a column of the catalogue's type under the name.
+        void Add(const std::string& column, const std::string& dataType);
     };
     // The table named at L[at], with the alias that may follow its name.
     ScopeTable NoteTable(const TOraTokens& L, size_t at);
@@ -118,6 +122,16 @@ private:
     int DateKind(const TOraTokens& L, size_t at) const;
     // Refuses + and - with such an operand on either side.
     void NoDateArithmetic(const TOraTokens& L) const;
+    // What the column named by the token holds: 't' texts, 'n' numbers, 0 anything else or not
+    // known (not a column of the scopes, or columns of both kinds by that name).
+    char ColumnKind(const TOraToken& t) const;
+    // A text column compared with a number (=, <>, <, >, <=, >=, IN, BETWEEN) is read as a number,
+    // as Oracle does (ORA-01722 for a text that is none): the engine would compare the number as a
+    // text instead.
+    void NumberComparisons(TOraTokens& L);
+    // Whether L[from .. to) is a number's expression: numbers, columns of numbers, + - * / and
+    // parentheses of such.
+    bool NumberOperand(const TOraTokens& L, size_t from, size_t to) const;
 
     // Refuses a write into the view (an object without columns of a table): ORA-42399 for a view
     // WITH READ ONLY, else the construct as not supported.
@@ -133,8 +147,8 @@ private:
     bool update_ = false;
     // The tables of the query levels being translated, the innermost last.
     std::vector<std::vector<ScopeTable>> scopes_;
-    // The names of the statement's WITH clauses.
-    std::set<std::string> factored_;
+    // The names of the statement's WITH clauses, and of those whose queries are being translated.
+    std::set<std::string> factored_, defining_;
 };
 
 } // namespace fw::translator

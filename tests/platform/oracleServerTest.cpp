@@ -974,6 +974,10 @@ TEST_F(OracleServer, RowTriggersWithPlainBodiesRun) {
         {before + "BEGIN\n  :NEW.ID := S.NEXTVAL;\n  :NEW.N := :NEW.ID * 2;\n  IF :NEW.N > 100 THEN\n"
                   "    :NEW.NAME := 'n' || :NEW.N;\n  END IF;\nEND;",
          "INSERT INTO T (ID, NAME) VALUES (9, 'x')", "", kept + "100|n200|0|200\n"},
+        // A text compared with a number is read as a number.
+        {before + "BEGIN\n  IF :NEW.NAME > 50 THEN\n    :NEW.N := 1;\n  END IF;\nEND;",
+         "INSERT INTO T (ID, NAME) SELECT 3, '100' FROM DUAL UNION ALL SELECT 4, '9' FROM DUAL", "",
+         kept + "3|100|0|1\n4|9|0|~\n"},
         // A column left out holds its default.
         {before + "BEGIN\n  :NEW.N := :NEW.QTY + 1;\nEND;", "INSERT INTO T (ID, NAME) VALUES (3, 'c')", "",
          kept + "3|c|0|1\n"},
