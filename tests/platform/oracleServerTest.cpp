@@ -1061,7 +1061,7 @@ struct LongBodyCase {
 };
 
 // Trigger bodies of the statements the server runs give their values whatever their length and
-// nesting, for every row of an INSERT ... SELECT and of an UPDATE.
+// nesting, for every row of an INSERT of several rows and of an UPDATE.
 TEST_F(OracleServer, LongTriggerBodiesRunWhateverTheirLength) {
     const std::string a16 = std::string(16, 'x'), a100 = std::string(100, 'x'), a1000 = std::string(1000, 'x');
     const LongBodyCase cases[] = {
@@ -1093,7 +1093,7 @@ TEST_F(OracleServer, LongTriggerBodiesRunWhateverTheirLength) {
         Exec(*c, {"CREATE TABLE T (ID NUMBER PRIMARY KEY, V VARCHAR2(4000), N NUMBER, C NUMBER)",
                   "CREATE TRIGGER T_BIU BEFORE INSERT OR UPDATE ON T FOR EACH ROW\nBEGIN\n" + k.body + "END;",
                   "INSERT INTO T (ID, V, N, C) VALUES (1, 'a', 12, 0)",
-                  "INSERT INTO T (ID, V, N, C) SELECT 2, 'a', 60, 0 FROM DUAL UNION ALL SELECT 3, 'a', 150, 0 FROM DUAL",
+                  "INSERT INTO T (ID, V, N, C) VALUES (2, 'a', 60, 0), (3, 'a', 150, 0)",
                   "UPDATE T SET N = N + 1 WHERE ID = 3"});
         EXPECT_EQ(k.after, Rows(*c, "SELECT ID, V, C FROM T ORDER BY ID"));
     }
