@@ -168,9 +168,30 @@ void TOraSession::KeepDrawnValues() noexcept {
     }
 }
 
+TOraSession::TDefinerRights::TDefinerRights(TOraSession& session, const std::string& owner)
+    : session_(session), user_(session.user_), schema_(session.schema_), dba_(session.dba_) {
+    TOraStmt find(session.db_, "SELECT dba FROM \"ora$users\" WHERE username = ?");
+    find.Bind(1, owner);
+    const bool dba = find.Step() && find.Int(0) != 0;
+    // Unqualified names are the owner's: what the session found for its own schema waits.
+    owners_.swap(session.owners_);
+    session.user_ = owner;
+    session.schema_.clear();
+    session.dba_ = dba;
+}
+
+TOraSession::TDefinerRights::~TDefinerRights() {
+    session_.user_ = user_;
+    session_.schema_ = schema_;
+    session_.dba_ = dba_;
+    session_.owners_.swap(owners_);
+}
+
 // A kept shape: the SQLite text of its translation, prepared once, and its parameters V1, V2 ...
+// (and the trigger programs that the text runs).
 struct TOraSession::TShape {
     std::string Text;
+    std::vector<std::shared_ptr<TOraTriggerProgram>> Programs;
     std::unique_ptr<TSQLiteQuery> Query;
     std::vector<TSQLiteParam*> Params;
 };
@@ -196,6 +217,7 @@ void TOraSession::Attach(const std::string& databaseFile) {
     // while the rest spills into the log. It grows only as far as it is used (16 MiB at most).
     sqlite3_exec(h, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
     OraRegisterFunctions(h, this);
+    OraRegisterTriggerFunctions(h, this);
     // The schema is changed only through the engine's statements, never by writing its own tables.
     sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_set_authorizer(h, &TOraSession::Authorize, this);
@@ -471,6 +493,7 @@ bool TOraSession::ExecuteShaped(const std::string& text, int64_t& rows) {
             if (t.Kind == TOraTranslation::Sql && !t.ReturnsRows) {
                 shape = std::make_unique<TShape>();
                 shape->Text = t.Text;
+                shape->Programs = t.Programs;
                 shape->Query = std::make_unique<TSQLiteQuery>(&db_);
                 shape->Query->SetSingleStatement(true);
                 shape->Query->SetSQLText(t.Text);

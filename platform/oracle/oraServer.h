@@ -15,6 +15,7 @@
 
 #include "platform/oracle/oraCatalog.h"
 #include "platform/oracle/oraFunctions.h"
+#include "platform/oracle/oraTrigger.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/sqlite/sqliteConnection.h"
 
@@ -117,6 +118,25 @@ public:
         bool was_;
         int exceptions_;
     };
+    // While such a scope lives, what the session translates is translated with the rights of
+    // another user, the owner of a trigger whose body runs with its owner's rights: that user's
+    // schema for unqualified names and that user's DBA rights. The session's user and schema are
+    // the same before and after.
+    class TDefinerRights {
+    public:
+        TDefinerRights(TOraSession& session, const std::string& owner);
+        ~TDefinerRights();
+        TDefinerRights(const TDefinerRights&) = delete;
+        TDefinerRights& operator=(const TDefinerRights&) = delete;
+
+    private:
+        TOraSession& session_;
+        std::string user_, schema_;
+        bool dba_;
+        std::unordered_map<std::string, std::string> owners_;
+    };
+    // The trigger programs of this session's translations (OraTriggeredRow).
+    TOraTriggerPrograms& TriggerPrograms() { return triggerPrograms_; }
     // Changes with every data definition this session runs (its translations are then made again).
     uint64_t CatalogVersion() const { return catalogVersion_; }
     void CatalogChanged();
@@ -202,6 +222,7 @@ private:
     int shapesTranslated_ = 0;
     std::unique_ptr<TOraStmt> realOf_;
     int64_t knownSchemaVersion_ = -1;
+    TOraTriggerPrograms triggerPrograms_;
 };
 
 } // namespace fw

@@ -19,6 +19,7 @@
 #include "platform/oracle/oraLexer.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,7 @@
 namespace fw {
 
 class TOraSession;
+class TOraTriggerProgram;
 
 // A lone parameter of an INSERT's values that the plain form (TOraTranslation::PlainText) writes
 // as it is.
@@ -62,6 +64,9 @@ struct TOraTranslation {
     // parameter of PlainParams holds a value that its column takes as it is (see TOraPlainParam).
     std::string PlainText;
     std::vector<TOraPlainParam> PlainParams;
+    // The trigger programs that Text and PlainText run (oraTrigger.h): whatever prepares them
+    // holds the translation, or these, as long as it keeps them prepared.
+    std::vector<std::shared_ptr<TOraTriggerProgram>> Programs;
     bool ReturnsRows = false;        // a query
     TOraTokens Tokens;               // Definition: the statement's tokens
     std::vector<std::string> Statements; // Block: the Oracle texts of its statements

@@ -24,13 +24,6 @@ TOraToken Reference(bool isNew, const std::string& column) {
     return t;
 }
 
-bool IsReference(const TOraToken& t, bool& isNew, std::string& column) {
-    if (t.Kind != TOraToken::Param || t.Parts.size() != 1 || (t.Text != "NEW" && t.Text != "OLD")) return false;
-    isNew = t.Text == "NEW";
-    column = t.Parts[0].Text;
-    return true;
-}
-
 // Whether the tokens draw a value that differs at every call: reading them twice is not reading
 // them once.
 bool Volatile(const TOraTokens& L) {
@@ -182,6 +175,9 @@ private:
     }
 
     std::vector<TOraTriggerStatement> Block() {
+        // The statements of a branch are read (and later run) by a call of their own.
+        if (++depth_ > kOraTriggerNesting + 1)
+            throw OraNotSupported("IF statements nested more than " + std::to_string(kOraTriggerNesting) + " deep");
         std::vector<TOraTriggerStatement> out;
         while (i_ < stop_ && !At(i_).Is("END") && !At(i_).Is("ELSIF") && !At(i_).Is("ELSE")) {
             const TOraToken& t = At(i_);
@@ -235,6 +231,7 @@ private:
             }
             out.push_back(std::move(s));
         }
+        --depth_;
         return out;
     }
 
@@ -251,6 +248,7 @@ private:
     const std::set<std::string>& columns_;
     const TOraTokens* L_ = nullptr;
     size_t i_ = 0, stop_ = 0;
+    int depth_ = 0;
 };
 
 void Assigned(const std::vector<TOraTriggerStatement>& statements, std::set<std::string>& out) {
@@ -260,183 +258,6 @@ void Assigned(const std::vector<TOraTriggerStatement>& statements, std::set<std:
             Assigned(branch, out);
     }
 }
-
-void Read(const TOraTokens& L, std::set<std::string>& news, std::set<std::string>& olds) {
-    for (const TOraToken& t : L) {
-        bool isNew = false;
-        std::string column;
-        if (IsReference(t, isNew, column)) (isNew ? news : olds).insert(column);
-        else if (t.Kind == TOraToken::Group) Read(t.Kids, news, olds);
-    }
-}
-
-void Read(const std::vector<TOraTriggerStatement>& statements, std::set<std::string>& news, std::set<std::string>& olds) {
-    for (const TOraTriggerStatement& s : statements) {
-        for (const TOraTokens& v : s.Values)
-            Read(v, news, olds);
-        for (const TOraTokens& c : s.Conditions)
-            Read(c, news, olds);
-        for (const auto& branch : s.Branches)
-            Read(branch, news, olds);
-    }
-}
-
-// The row through the trigger bodies. The values stand in layers: each a SELECT of the one
-// before, never merged into it (OFFSET), so that each value is computed once however often it
-// is read. A statement that reads a value that an earlier one changed starts a new layer; an IF
-// makes the values its branches set conditional on the branch's condition.
-class Composer {
-public:
-    explicit Composer(const TOraTriggerInput& in) : in_(in) {}
-
-    TOraTriggeredRow Run(const std::vector<std::vector<TOraTriggerStatement>>& triggers) {
-        std::set<std::string> news(in_.Written.begin(), in_.Written.end()), olds, assigned;
-        for (const auto& body : triggers) {
-            Read(body, news, olds);
-            Assigned(body, assigned);
-        }
-        news.insert(assigned.begin(), assigned.end());
-        // The columns of the layers: the statement's first, then the table's order.
-        for (const std::string& c : in_.Written)
-            AddColumn(c, news, newCols_);
-        for (const std::string& c : in_.TableColumns)
-            AddColumn(c, news, newCols_);
-        for (const std::string& c : in_.TableColumns)
-            if (olds.count(c)) oldCols_.push_back(c);
-        std::string select;
-        for (const std::string& c : newCols_) {
-            select += (select.empty() ? "" : ", ") + in_.New(c) + " AS " + NewRef(c);
-            state_[c] = NewRef(c);
-        }
-        for (const std::string& c : oldCols_)
-            select += (select.empty() ? "" : ", ") + in_.Old(c) + " AS " + OldRef(c);
-        layer_ = "SELECT " + (select.empty() ? std::string("NULL") : select) + (in_.From.empty() ? "" : " FROM " + in_.From);
-        for (const auto& body : triggers)
-            Statements(body);
-        TOraTriggeredRow out;
-        std::string values;
-        for (const std::string& c : newCols_) {
-            const bool given = std::find(in_.Written.begin(), in_.Written.end(), c) != in_.Written.end();
-            if (!given && !assigned.count(c)) continue;
-            out.Columns.push_back(c);
-            values += (values.empty() ? "" : ", ") + state_[c];
-        }
-        out.Select = "SELECT " + values + " FROM (" + layer_ + " LIMIT -1 OFFSET 0)";
-        return out;
-    }
-
-private:
-    static void AddColumn(const std::string& c, std::set<std::string>& news, std::vector<std::string>& out) {
-        if (news.erase(c)) out.push_back(c);
-    }
-    static std::string NewRef(const std::string& c) { return OraDbQuote(OraTriggerNewName(c)); }
-    static std::string OldRef(const std::string& c) { return OraDbQuote(OraTriggerOldName(c)); }
-    static std::string GuardRef(size_t k) { return OraDbQuote("G$" + std::to_string(k)); }
-
-    // A new layer: every value and every condition still to be used, each computed once.
-    void Layer() {
-        std::string select;
-        for (const std::string& c : newCols_) {
-            select += (select.empty() ? "" : ", ") + state_[c] + " AS " + NewRef(c);
-            state_[c] = NewRef(c);
-        }
-        for (const std::string& c : oldCols_)
-            select += (select.empty() ? "" : ", ") + OldRef(c) + " AS " + OldRef(c);
-        for (size_t k = 0; k < live_.size(); ++k) {
-            select += (select.empty() ? "" : ", ") + live_[k] + " AS " + GuardRef(k);
-            live_[k] = GuardRef(k);
-        }
-        layer_ = "SELECT " + (select.empty() ? std::string("NULL") : select) + " FROM (" + layer_ + " LIMIT -1 OFFSET 0)";
-    }
-
-    bool ReadsChanged(const TOraTokens& L) {
-        for (const TOraToken& t : L) {
-            bool isNew = false;
-            std::string column;
-            if (IsReference(t, isNew, column) && isNew && state_[column] != NewRef(column)) return true;
-            if (t.Kind == TOraToken::Group && ReadsChanged(t.Kids)) return true;
-        }
-        return false;
-    }
-
-    // Before the expressions are read, as of the same moment.
-    void Prepare(const std::vector<TOraTokens>& expressions) {
-        for (const TOraTokens& e : expressions)
-            if (ReadsChanged(e)) {
-                Layer();
-                return;
-            }
-    }
-
-    void Substitute(TOraTokens& L) const {
-        for (TOraToken& t : L) {
-            bool isNew = false;
-            std::string column;
-            if (IsReference(t, isNew, column)) {
-                TOraToken name;
-                name.Kind = TOraToken::Name;
-                name.Parts.push_back({isNew ? OraTriggerNewName(column) : OraTriggerOldName(column), true});
-                t = std::move(name);
-            } else if (t.Is("INSERTING") || t.Is("UPDATING") || t.Is("DELETING")) {
-                const bool on = t.Is("INSERTING") ? in_.Inserting : t.Is("UPDATING") && !in_.Inserting;
-                t.Kind = TOraToken::Number;
-                t.Parts.clear();
-                t.Text = on ? "1" : "0";
-            } else if (t.Kind == TOraToken::Group) {
-                Substitute(t.Kids);
-            }
-        }
-    }
-
-    std::string Expression(TOraTokens L) {
-        Substitute(L);
-        return in_.Translate(std::move(L));
-    }
-
-    void Statements(const std::vector<TOraTriggerStatement>& statements) {
-        for (const TOraTriggerStatement& s : statements) {
-            if (s.Kind == TOraTriggerStatement::Assign) {
-                Prepare(s.Values);
-                std::vector<std::string> values;
-                for (size_t k = 0; k < s.Values.size(); ++k)
-                    values.push_back(in_.Convert(s.Columns[k], "(" + Expression(s.Values[k]) + ")"));
-                for (size_t k = 0; k < values.size(); ++k) {
-                    std::string& v = state_[s.Columns[k]];
-                    v = guards_.empty() ? values[k]
-                                        : "CASE WHEN " + live_[guards_.back()] + " THEN " + values[k] + " ELSE " + v + " END";
-                }
-                continue;
-            }
-            // The conditions are read before any branch runs; a NULL is false.
-            Prepare(s.Conditions);
-            const size_t mark = live_.size();
-            std::vector<size_t> conditions;
-            for (const TOraTokens& c : s.Conditions) {
-                live_.push_back("coalesce((" + Expression(c) + "), 0)");
-                conditions.push_back(live_.size() - 1);
-            }
-            for (size_t b = 0; b < s.Branches.size(); ++b) {
-                std::string guard = guards_.empty() ? std::string() : live_[guards_.back()];
-                for (size_t k = 0; k < b && k < conditions.size(); ++k)
-                    guard += (guard.empty() ? "NOT " : " AND NOT ") + live_[conditions[k]];
-                if (b < conditions.size()) guard += (guard.empty() ? "" : " AND ") + live_[conditions[b]];
-                live_.push_back(guard);
-                guards_.push_back(live_.size() - 1);
-                Statements(s.Branches[b]);
-                guards_.pop_back();
-                live_.pop_back();
-            }
-            live_.resize(mark);
-        }
-    }
-
-    const TOraTriggerInput& in_;
-    std::vector<std::string> newCols_, oldCols_;
-    std::map<std::string, std::string> state_; // the engine's text of each :NEW value now
-    std::vector<std::string> live_;            // conditions still to be read, 0 or 1
-    std::vector<size_t> guards_;               // the conditions of the branches being run, innermost last
-    std::string layer_;
-};
 
 // REFERENCING NEW AS n OLD AS o, as the dictionary keeps it.
 void Referencing(const std::string& text, TOraTriggerDefinition& def) {
@@ -488,9 +309,9 @@ std::vector<Stored> StoredTriggers(TSQLiteConnection& db, const std::string& own
     return out;
 }
 
-std::vector<TOraTriggerStatement> StoredBody(const Stored& s, const std::set<std::string>& columns) {
-    std::vector<TOraTriggerStatement> out;
-    switch (OraReadTriggerBody(s.def, OraLex(s.body), columns, out)) {
+TOraRowTrigger StoredBody(const Stored& s, const std::set<std::string>& columns) {
+    TOraRowTrigger out{s.owner, s.name, {}};
+    switch (OraReadTriggerBody(s.def, OraLex(s.body), columns, out.Statements)) {
     case TOraTriggerBody::Runs: break;
     // A column it reads or sets was dropped since.
     case TOraTriggerBody::Invalid:
@@ -544,10 +365,9 @@ std::set<std::string> OraTriggerFilledColumns(TSQLiteConnection& db, const std::
     return out;
 }
 
-std::vector<std::vector<TOraTriggerStatement>> OraRowTriggers(TSQLiteConnection& db, const std::string& owner,
-                                                              const std::string& table, bool update,
-                                                              const std::vector<std::string>& setColumns) {
-    std::vector<std::vector<TOraTriggerStatement>> out;
+std::vector<TOraRowTrigger> OraRowTriggers(TSQLiteConnection& db, const std::string& owner, const std::string& table,
+                                           bool update, const std::vector<std::string>& setColumns) {
+    std::vector<TOraRowTrigger> out;
     const std::vector<trig::Stored> stored = trig::StoredTriggers(db, owner, table, true);
     if (stored.empty()) return out;
     const std::set<std::string> columns = trig::Columns(db, owner, table);
@@ -567,19 +387,6 @@ std::vector<std::vector<TOraTriggerStatement>> OraRowTriggers(TSQLiteConnection&
         out.push_back(trig::StoredBody(s, columns));
     }
     return out;
-}
-
-std::string OraTriggerNewName(const std::string& column) {
-    return "NEW$" + column;
-}
-
-std::string OraTriggerOldName(const std::string& column) {
-    return "OLD$" + column;
-}
-
-TOraTriggeredRow OraTriggeredRow(const std::vector<std::vector<TOraTriggerStatement>>& triggers,
-                                 const TOraTriggerInput& in) {
-    return trig::Composer(in).Run(triggers);
 }
 
 } // namespace fw

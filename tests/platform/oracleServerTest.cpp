@@ -974,6 +974,10 @@ TEST_F(OracleServer, RowTriggersWithPlainBodiesRun) {
         {before + "BEGIN\n  :NEW.ID := S.NEXTVAL;\n  :NEW.N := :NEW.ID * 2;\n  IF :NEW.N > 100 THEN\n"
                   "    :NEW.NAME := 'n' || :NEW.N;\n  END IF;\nEND;",
          "INSERT INTO T (ID, NAME) VALUES (9, 'x')", "", kept + "100|n200|0|200\n"},
+        // A text compared with a number is read as a number.
+        {before + "BEGIN\n  IF :NEW.NAME > 50 THEN\n    :NEW.N := 1;\n  END IF;\nEND;",
+         "INSERT INTO T (ID, NAME) SELECT 3, '100' FROM DUAL UNION ALL SELECT 4, '9' FROM DUAL", "",
+         kept + "3|100|0|1\n4|9|0|~\n"},
         // A column left out holds its default.
         {before + "BEGIN\n  :NEW.N := :NEW.QTY + 1;\nEND;", "INSERT INTO T (ID, NAME) VALUES (3, 'c')", "",
          kept + "3|c|0|1\n"},
@@ -1039,6 +1043,119 @@ TEST_F(OracleServer, RowTriggersWithPlainBodiesRun) {
         else EXPECT_TRUE(StartsStr(c.answer, error)) << error;
         EXPECT_EQ(c.rows, Rows(*conn, "SELECT ID, NAME, QTY, N FROM T ORDER BY ID"));
     }
+}
+
+std::string Lines(const std::string& line, int from, int to) {
+    std::string out;
+    for (int k = from; k <= to; ++k)
+        out += StringReplace(line, "#", std::to_string(k), true) + "\n";
+    return out;
+}
+
+struct LongBodyCase {
+    const char* what;
+    std::string body;   // between BEGIN and END of a BEFORE INSERT OR UPDATE row trigger on T
+    // SELECT ID, V, C FROM T ORDER BY ID after the rows (1, 'a', N 12, C 0), (2, 'a', N 60, C 0)
+    // and (3, 'a', N 150, C 0), then UPDATE T SET N = N + 1 WHERE ID = 3 (the body runs again).
+    std::string after;
+};
+
+// Trigger bodies of the statements the server runs give their values whatever their length and
+// nesting, for every row of an INSERT of several rows and of an UPDATE.
+TEST_F(OracleServer, LongTriggerBodiesRunWhateverTheirLength) {
+    const std::string a16 = std::string(16, 'x'), a100 = std::string(100, 'x'), a1000 = std::string(1000, 'x');
+    const LongBodyCase cases[] = {
+        {"16 assignments", Lines(":NEW.V := :NEW.V || 'x';", 1, 16),
+         "1|a" + a16 + "|0\n2|a" + a16 + "|0\n3|a" + a16 + a16 + "|0\n"},
+        {"100 assignments", Lines(":NEW.V := :NEW.V || 'x';", 1, 100),
+         "1|a" + a100 + "|0\n2|a" + a100 + "|0\n3|a" + a100 + a100 + "|0\n"},
+        {"1,000 assignments", Lines(":NEW.C := :NEW.C + #;", 1, 1000) + Lines(":NEW.V := SUBSTR(:NEW.V || 'x', 1, 4000);", 1, 1000),
+         "1|a" + a1000 + "|500500\n2|a" + a1000 + "|500500\n3|a" + a1000 + a1000 + "|1001000\n"},
+        {"IF with 20 ELSIF", "IF :NEW.N = 0 THEN :NEW.V := 'b0';\n" + Lines("ELSIF :NEW.N = # THEN :NEW.V := 'b#';", 1, 20) + "END IF;\n",
+         "1|b12|0\n2|a|0\n3|a|0\n"},
+        {"IF with 400 ELSIF and ELSE", "IF :NEW.N = 0 THEN :NEW.V := 'b0';\n" + Lines("ELSIF :NEW.N = # THEN :NEW.V := 'b#';", 1, 400) +
+                                           "ELSE :NEW.V := 'none';\nEND IF;\n",
+         "1|b12|0\n2|b60|0\n3|b151|0\n"},
+        // The divisors of N among 1 .. 24 (or 200) counted.
+        {"24 IF statements in a row", Lines("IF MOD(:NEW.N, #) = 0 THEN :NEW.C := :NEW.C + 1; END IF;", 1, 24),
+         "1|a|6\n2|a|10\n3|a|8\n"},
+        {"200 IF statements in a row", Lines("IF MOD(:NEW.N, #) = 0 THEN :NEW.C := :NEW.C + 1; END IF;", 1, 200),
+         "1|a|6\n2|a|12\n3|a|14\n"},
+        // One more for each level whose condition holds.
+        {"200 nested IF statements", Lines("IF :NEW.N >= # THEN :NEW.C := :NEW.C + 1;", 1, 200) + Lines("END IF;", 1, 200),
+         "1|a|12\n2|a|60\n3|a|301\n"},
+    };
+    for (const LongBodyCase& k : cases) {
+        SCOPED_TRACE(k.what);
+        TearDown();
+        SetUp();
+        auto c = Connect();
+        Exec(*c, {"CREATE TABLE T (ID NUMBER PRIMARY KEY, V VARCHAR2(4000), N NUMBER, C NUMBER)",
+                  "CREATE TRIGGER T_BIU BEFORE INSERT OR UPDATE ON T FOR EACH ROW\nBEGIN\n" + k.body + "END;",
+                  "INSERT INTO T (ID, V, N, C) VALUES (1, 'a', 12, 0)",
+                  "INSERT INTO T (ID, V, N, C) VALUES (2, 'a', 60, 0), (3, 'a', 150, 0)",
+                  "UPDATE T SET N = N + 1 WHERE ID = 3"});
+        EXPECT_EQ(k.after, Rows(*c, "SELECT ID, V, C FROM T ORDER BY ID"));
+    }
+    // Deeper than the server runs: refused when made, never run wrongly.
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE D (N NUMBER, C NUMBER)"});
+    EXPECT_EQ("ORA-03001: not supported by the emulated server: IF statements nested more than 255 deep",
+              ErrorOf([&] {
+                  Exec(*c, {"CREATE TRIGGER D_BI BEFORE INSERT ON D FOR EACH ROW\nBEGIN\n" +
+                                Lines("IF :NEW.N >= # THEN :NEW.C := :NEW.C + 1;", 1, 4000) + Lines("END IF;", 1, 4000) +
+                                "END;"});
+              }));
+}
+
+// A body that reads more values of the row than one call of the engine's functions takes.
+TEST_F(OracleServer, ATriggerBodyReadsEveryColumnOfAWideTable) {
+    auto c = Connect();
+    std::string columns, sum, values, names;
+    for (int k = 1; k <= 150; ++k) {
+        columns += ", C" + std::to_string(k) + " NUMBER";
+        sum += (k > 1 ? " + :NEW.C" : ":NEW.C") + std::to_string(k);
+        values += ", " + std::to_string(k);
+        names += ", C" + std::to_string(k);
+    }
+    Exec(*c, {"CREATE TABLE W (ID NUMBER" + columns + ", TOTAL NUMBER, NOTE VARCHAR2(10))",
+              "CREATE TRIGGER W_BIU BEFORE INSERT OR UPDATE ON W FOR EACH ROW\nBEGIN\n  :NEW.TOTAL := " + sum +
+                  ";\n  :NEW.NOTE := NVL(:OLD.NOTE, 'new') || :NEW.C150;\nEND;",
+              "INSERT INTO W (ID" + names + ") VALUES (1" + values + ")", "UPDATE W SET C1 = 1000"});
+    // 1 + ... + 150 = 11325, then 999 more.
+    EXPECT_EQ("1|1000|150|12324|new150150\n", Rows(*c, "SELECT ID, C1, C150, TOTAL, NOTE FROM W"));
+}
+
+// A trigger's body runs with its owner's rights (names, schema and DBA views), whoever fires it.
+TEST_F(OracleServer, ATriggerBodyRunsWithItsOwnersRights) {
+    auto scott = Connect();
+    auto hr = Connect("hr", "hr#Pass1");
+    auto admin = Connect("admin", "admin");
+    const std::string invalid = "ORA-04098: trigger 'SCOTT.T_BI' is invalid and failed re-validation";
+    // SCOTT may not read DBA_TABLES: neither may its trigger when a DBA fires it.
+    Exec(*scott, {"CREATE TABLE T (ID NUMBER, C NUMBER)",
+                  "CREATE TRIGGER T_BI BEFORE INSERT ON T FOR EACH ROW\nBEGIN\n  :NEW.C := (SELECT COUNT(*) FROM DBA_TABLES);\nEND;"});
+    EXPECT_EQ(invalid, ErrorOf([&] { Exec(*scott, {"INSERT INTO T (ID) VALUES (1)"}); }));
+    EXPECT_EQ(invalid, ErrorOf([&] { Exec(*admin, {"INSERT INTO SCOTT.T (ID) VALUES (2)"}); }));
+    EXPECT_EQ("", Rows(*admin, "SELECT ID, C FROM SCOTT.T"));
+    // A DBA's trigger reads them when anyone fires it.
+    Exec(*admin, {"CREATE TABLE A (ID NUMBER, C NUMBER)",
+                  "CREATE TRIGGER A_BI BEFORE INSERT ON A FOR EACH ROW\nBEGIN\n"
+                  "  :NEW.C := (SELECT SIGN(COUNT(*)) FROM DBA_TABLES);\nEND;"});
+    Exec(*scott, {"INSERT INTO ADMIN.A (ID) VALUES (1)"});
+    EXPECT_EQ("1|1\n", Rows(*admin, "SELECT ID, C FROM A"));
+    // Unqualified names are the owner's, also for a session whose current schema is another.
+    Exec(*hr, {"CREATE TABLE L (K NUMBER, NAME VARCHAR2(10))", "INSERT INTO L VALUES (1, 'hr')",
+               "CREATE SEQUENCE S START WITH 7", "CREATE TABLE T2 (ID NUMBER, NAME VARCHAR2(10))",
+               "CREATE TRIGGER T2_BI BEFORE INSERT ON T2 FOR EACH ROW\nBEGIN\n"
+               "  :NEW.NAME := (SELECT NAME FROM L WHERE K = 1);\n  SELECT S.NEXTVAL INTO :NEW.ID FROM DUAL;\nEND;"});
+    Exec(*scott, {"CREATE TABLE L (K NUMBER, NAME VARCHAR2(10))", "INSERT INTO L VALUES (1, 'scott')",
+                  "CREATE SEQUENCE S START WITH 500", "INSERT INTO HR.T2 (ID) VALUES (0)"});
+    Exec(*admin, {"ALTER SESSION SET CURRENT_SCHEMA = SCOTT", "INSERT INTO HR.T2 (ID) VALUES (0)"});
+    EXPECT_EQ("7|hr\n8|hr\n", Rows(*hr, "SELECT ID, NAME FROM T2 ORDER BY ID"));
+    // The session's own names stay its own.
+    EXPECT_EQ("scott\n", Rows(*scott, "SELECT NAME FROM L"));
+    EXPECT_EQ("scott\n", Rows(*admin, "SELECT NAME FROM L"));
 }
 
 // --- sessions -------------------------------------------------------------------------------------

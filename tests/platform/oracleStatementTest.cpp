@@ -429,6 +429,75 @@ TEST_F(OracleStatements, QueryFormsOfSchemaScriptsAnswerAsOracleDoes) {
     }
 }
 
+// ROWNUM where it counts the rows that pass the whole WHERE, analytic functions and ROWNUM among
+// concatenations, window frames, a text column compared with numbers, and what is refused instead
+// of answered wrongly. The statements run in order; queries also through the session itself.
+TEST_F(OracleStatements, ConditionsAndSelectListsAnswerAsOracleDoes) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE T (ID NUMBER PRIMARY KEY, A NUMBER, B NUMBER, S VARCHAR2(10))",
+              "INSERT INTO T VALUES (1, 1, 2, '9')", "INSERT INTO T VALUES (2, 1, 1, '100')",
+              "INSERT INTO T VALUES (3, 1, 2, '50')", "INSERT INTO T VALUES (4, 2, 2, '7')",
+              "INSERT INTO T VALUES (5, 3, 3, NULL)", "CREATE TABLE R (K NUMBER, ID NUMBER)"});
+    const std::string underOr = "ORA-03001: not supported by the emulated server: ROWNUM";
+    const StatementCase cases[] = {
+        // ROWNUM among the conditions: AND binds before OR, so these read A = 1 OR (B = 2 AND ROWNUM <= 1).
+        {"INSERT INTO R SELECT 1, ID FROM T WHERE A = 1 OR B = 2 AND ROWNUM <= 1", underOr},
+        {"SELECT ID FROM T WHERE A = 1 OR ROWNUM <= 1", underOr},
+        {"SELECT ID FROM T WHERE B = 2 AND ROWNUM <= 1 OR A = 3", underOr},
+        {"SELECT ID FROM T WHERE A = 1 OR (B = 2 AND ROWNUM <= 1)", underOr},
+        {"SELECT COUNT(K) FROM R", "0\n"},
+        {"SELECT ID FROM T WHERE (A = 1 OR B = 2) AND ROWNUM <= 2", "1\n2\n"},
+        {"SELECT ID FROM T WHERE CASE WHEN A = 2 OR B = 3 THEN 1 END = 1 AND ROWNUM <= 1", "4\n"},
+        {"SELECT ID FROM T WHERE ROWNUM < 2 AND CASE WHEN A = 1 AND B = 1 THEN 1 ELSE 0 END = 1", "2\n"},
+        {"SELECT ROWNUM FROM T GROUP BY B", "ORA-00979: not a GROUP BY expression"},
+        {"SELECT ROWNUM, COUNT(ID) FROM T", "ORA-00937: not a single-group group function"},
+        {"SELECT B, COUNT(ID) FROM (SELECT ROWNUM AS N, B, ID FROM T) GROUP BY B ORDER BY B", "1|1\n2|3\n3|1\n"},
+        // || beside an analytic function or ROWNUM.
+        {"SELECT ID || ':' || ROW_NUMBER() OVER (ORDER BY ID DESC) FROM T ORDER BY ID", "1:5\n2:4\n3:3\n4:2\n5:1\n"},
+        {"SELECT 'n' || ROWNUM FROM T WHERE A = 1", "n1\nn2\nn3\n"},
+        {"SELECT ID || '-' || RANK() OVER (PARTITION BY B ORDER BY A DESC) || '-' || B FROM T ORDER BY ID",
+         "1-2-2\n2-1-1\n3-2-2\n4-1-2\n5-1-3\n"},
+        {"SELECT ROWNUM || ':' || ID FROM T WHERE ROWNUM < 3", "1:1\n2:2\n"},
+        {"SELECT DENSE_RANK() OVER (ORDER BY A) || '/' || ROWNUM FROM T WHERE B = 2 ORDER BY 1", "1/1\n1/2\n2/3\n"},
+        // Window frames; NULLs sort last before the frame.
+        {"SELECT ID, SUM(ID) OVER (ORDER BY ID ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) FROM T ORDER BY ID",
+         "1|1\n2|3\n3|6\n4|10\n5|15\n"},
+        {"SELECT ID, SUM(ID) OVER (ORDER BY ID ROWS BETWEEN 1 PRECEDING AND 1 FOLLOWING) FROM T ORDER BY ID",
+         "1|3\n2|6\n3|9\n4|12\n5|9\n"},
+        {"SELECT ID, COUNT(*) OVER (ORDER BY S ROWS UNBOUNDED PRECEDING) FROM T ORDER BY ID", "1|4\n2|1\n3|2\n4|3\n5|5\n"},
+        {"SELECT ID, MAX(A) OVER (PARTITION BY B ORDER BY ID DESC RANGE BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) "
+         "FROM T ORDER BY ID",
+         "1|2\n2|1\n3|2\n4|2\n5|3\n"},
+        // A text column compared with a number is read as a number.
+        {"SELECT S FROM T WHERE S > 50 ORDER BY ID", "100\n"},
+        {"SELECT ID FROM T WHERE 50 < S", "2\n"},
+        {"SELECT ID FROM T WHERE S = 9.0", "1\n"},
+        {"SELECT ID FROM T WHERE T.S >= -7 AND S < +10 ORDER BY ID", "1\n4\n"},
+        {"SELECT ID FROM T WHERE S IN (7, 100.0) ORDER BY ID", "2\n4\n"},
+        {"SELECT ID FROM T WHERE S NOT IN (9, 100) ORDER BY ID", "3\n4\n"},
+        {"SELECT ID FROM T WHERE S BETWEEN 8 AND 60 ORDER BY ID", "1\n3\n"},
+        {"SELECT ID FROM T WHERE S NOT BETWEEN 8 AND 60 ORDER BY ID", "2\n4\n"},
+        {"SELECT ID FROM T WHERE S <= A * 10 ORDER BY ID", "1\n4\n"},
+        {"SELECT ID FROM T WHERE S = '9' OR S < '2' ORDER BY ID", "1\n2\n"},
+        {"UPDATE T SET B = 9 WHERE S > 60", "done"},
+        {"SELECT ID FROM T WHERE B = 9", "2\n"},
+        {"INSERT INTO T VALUES (6, 1, 1, 'abc')", "done"},
+        {"SELECT ID FROM T WHERE S > 50", "ORA-01722: invalid number"},
+        {"DELETE FROM T WHERE S IN (1, 2)", "ORA-01722: invalid number"},
+        {"SELECT ID FROM T WHERE S = 'abc'", "6\n"},
+        // A recursive WITH is not run.
+        {"WITH N (X) AS (SELECT 1 FROM DUAL UNION ALL SELECT X + 1 FROM N WHERE X < 3) SELECT X FROM N",
+         "ORA-03001: not supported by the emulated server: recursive WITH"},
+    };
+    for (const StatementCase& k : cases) {
+        const std::string shown = k.sql.substr(0, 120);
+        EXPECT_EQ(k.answer, Answer(*c, k.sql)) << shown;
+        if (StartsStr("SELECT", k.sql) || StartsStr("WITH", k.sql)) {
+            EXPECT_EQ(StartsStr("ORA-", k.answer) ? k.answer : "done", SessionAnswer(*c->Session(), k.sql)) << shown;
+        }
+    }
+}
+
 // Oracle's date and text functions of schema scripts, with its errors.
 TEST_F(OracleStatements, DateAndTextFunctionsOfSchemaScriptsAnswerAsOracleDoes) {
     auto c = Connect();

@@ -1,0 +1,650 @@
+// Expressions: Oracle's functions and their engine forms, CAST, LISTAGG, concatenation, dates and
+// divisions.
+#include "platform/oracle/oraTranslator.h"
+
+#include "platform/oracle/oraErrors.h"
+#include "platform/rtl/rtlStrings.h"
+
+#include <algorithm>
+
+namespace fw::translator {
+
+namespace {
+
+// --- tables of the dialect ----------------------------------------------------------------------
+
+// Oracle functions and their SQLite form; minArgs/maxArgs bound the arguments (-1: any number).
+struct FunctionMap {
+    const char* oracle;
+    const char* sqlite;
+    int minArgs;
+    int maxArgs;
+};
+
+constexpr FunctionMap kFunctions[] = {
+    {"NVL", "ifnull", 2, 2},
+    {"NVL2", "ora_nvl2", 3, 3},
+    {"DECODE", "ora_decode", 3, -1},
+    {"COALESCE", "coalesce", 1, -1},
+    {"NULLIF", "nullif", 2, 2},
+    {"TO_DATE", "ora_to_date", 1, 2},
+    {"TO_TIMESTAMP", "ora_to_timestamp", 1, 2},
+    {"TO_CHAR", "ora_to_char", 1, 2},
+    {"TO_NUMBER", "ora_to_number", 1, 1},
+    {"RAWTOHEX", "ora_rawtohex", 1, 1},
+    {"HEXTORAW", "ora_hextoraw", 1, 1},
+    {"UPPER", "upper", 1, 1},
+    {"LOWER", "lower", 1, 1},
+    {"INITCAP", "ora_initcap", 1, 1},
+    {"SUBSTR", "substr", 2, 3},
+    {"LENGTH", "length", 1, 1},
+    {"INSTR", "instr", 2, 2},
+    {"TRIM", "trim", 1, 1},
+    {"LTRIM", "ltrim", 1, 2},
+    {"RTRIM", "rtrim", 1, 2},
+    {"REPLACE", "ora_replace", 2, 3},
+    {"LPAD", "ora_lpad", 2, 3},
+    {"RPAD", "ora_rpad", 2, 3},
+    {"CONCAT", "ora_concat", 2, 2},
+    {"CHR", "char", 1, 1},
+    {"ASCII", "unicode", 1, 1},
+    {"ABS", "abs", 1, 1},
+    {"ROUND", "round", 1, 2},
+    {"TRUNC", "ora_trunc", 1, 2},
+    {"MOD", "ora_mod", 2, 2},
+    {"CEIL", "ora_ceil", 1, 1},
+    {"FLOOR", "ora_floor", 1, 1},
+    {"SIGN", "ora_sign", 1, 1},
+    {"GREATEST", "max", 2, -1},
+    {"LEAST", "min", 2, -1},
+    {"COUNT", "count", 1, 1},
+    {"SUM", "sum", 1, 1},
+    {"AVG", "avg", 1, 1},
+    {"MIN", "min", 1, 1},
+    {"MAX", "max", 1, 1},
+    {"TRANSLATE", "ora_translate", 3, 3},
+    {"TO_CLOB", "ora_to_char", 1, 1},
+    {"SYS_GUID", "ora_sys_guid", 0, 0},
+    {"ADD_MONTHS", "ora_add_months", 2, 2},
+    {"MONTHS_BETWEEN", "ora_months_between", 2, 2},
+    {"LAST_DAY", "ora_last_day", 1, 1},
+    {"NEXT_DAY", "ora_next_day", 2, 2},
+    {"REGEXP_LIKE", "ora_regexp_like", 2, 3},
+    {"REGEXP_COUNT", "ora_regexp_count", 2, 4},
+    {"REGEXP_SUBSTR", "ora_regexp_substr", 2, 6},
+    {"REGEXP_INSTR", "ora_regexp_instr", 2, 7},
+    {"REGEXP_REPLACE", "ora_regexp_replace", 2, 6},
+    {"ROW_NUMBER", "row_number", 0, 0},
+    {"RANK", "rank", 0, 0},
+    {"DENSE_RANK", "dense_rank", 0, 0},
+};
+
+} // namespace
+
+// The right side of each "/" of the list goes through ora_divisor, which refuses a zero as Oracle
+// does (the engine divides by zero into NULL). The side is what "/" binds: signs, then a value, a
+// call, a parenthesis or a CASE ... END.
+void CheckedDivisors(TOraTokens& L) {
+    for (size_t i = 0; i < L.size(); ++i) {
+        if (!L[i].IsOp("/")) continue;
+        size_t j = i + 1;
+        while (j < L.size() && (L[j].IsOp("-") || L[j].IsOp("+")))
+            ++j;
+        if (j >= L.size()) return;
+        const TOraToken& t = L[j];
+        if (t.Kind == TOraToken::Op) continue;
+        const bool followed = j + 1 < L.size() && L[j + 1].Kind == TOraToken::Group;
+        if (followed && IsOuterMark(L[j + 1])) continue; // the outer join reads the mark where it stands
+        if (t.Is("CASE")) {
+            int depth = 0;
+            for (; j < L.size(); ++j) {
+                if (L[j].Is("CASE")) ++depth;
+                if (L[j].Is("END") && --depth == 0) break;
+            }
+            if (j >= L.size()) continue;
+        } else if (t.Kind == TOraToken::Name && followed) {
+            ++j;
+        }
+        ++j;
+        TOraTokens side(L.begin() + static_cast<std::ptrdiff_t>(i) + 1, L.begin() + static_cast<std::ptrdiff_t>(j));
+        L.erase(L.begin() + static_cast<std::ptrdiff_t>(i) + 1, L.begin() + static_cast<std::ptrdiff_t>(j));
+        L.insert(L.begin() + static_cast<std::ptrdiff_t>(i) + 1, {MakeName("ora_divisor", false), MakeGroup(std::move(side))});
+        i += 2;
+    }
+}
+
+// "x IS [NOT] JSON [STRICT | LAX] [WITHOUT UNIQUE KEYS]" as the engine's test of a JSON text; x is
+// the value, call or parenthesis before IS. A NULL is neither, as in a CHECK Oracle lets it pass.
+void JsonConditions(TOraTokens& L) {
+    for (size_t i = 1; i < L.size(); ++i) {
+        if (!L[i].Is("IS")) continue;
+        size_t j = i + 1;
+        const bool negated = j < L.size() && L[j].Is("NOT");
+        if (negated) ++j;
+        if (j >= L.size() || !L[j].Is("JSON")) continue;
+        ++j;
+        if (j < L.size() && (L[j].Is("STRICT") || L[j].Is("LAX"))) ++j;
+        if (j + 2 < L.size() && L[j + 1].Is("UNIQUE") && L[j + 2].Is("KEYS")) {
+            if (L[j].Is("WITH")) throw OraNotSupported("IS JSON WITH UNIQUE KEYS");
+            if (L[j].Is("WITHOUT")) j += 3;
+        }
+        size_t from = i - 1;
+        if (from > 0 && L[from].Kind == TOraToken::Group && L[from - 1].Kind == TOraToken::Name && !IsKeyword(L[from - 1]))
+            --from;
+        const TOraTokens value(L.begin() + static_cast<std::ptrdiff_t>(from), L.begin() + static_cast<std::ptrdiff_t>(i));
+        TOraTokens text = value;
+        text.insert(text.end(), {MakeName("AS", false), MakeName("TEXT", false)});
+        TOraTokens test{MakeName("CASE", false), MakeName("WHEN", false)};
+        test.insert(test.end(), value.begin(), value.end());
+        test.insert(test.end(), {MakeName("IS", false), MakeName("NULL", false), MakeName("THEN", false),
+                                 MakeName("NULL", false), MakeName("ELSE", false)});
+        if (negated) test.push_back(MakeName("NOT", false));
+        test.insert(test.end(), {MakeName("json_valid", false), MakeGroup({MakeName("CAST", false), MakeGroup(std::move(text))}),
+                                 MakeName("END", false)});
+        L.erase(L.begin() + static_cast<std::ptrdiff_t>(from), L.begin() + static_cast<std::ptrdiff_t>(j));
+        L.insert(L.begin() + static_cast<std::ptrdiff_t>(from), MakeGroup(std::move(test)));
+        i = from;
+    }
+}
+
+int Translator::DateKind(const TOraTokens& L, size_t at) const {
+    const TOraToken& t = L[at];
+    if (t.Kind != TOraToken::Name || IsKeyword(t)) return 0;
+    const TOraToken* next = at + 1 < L.size() ? &L[at + 1] : nullptr;
+    const bool call = next && next->Kind == TOraToken::Group && !IsOuterMark(*next);
+    if (t.IsWord()) {
+        if (next && next->Kind == TOraToken::String) return t.Is("DATE") ? 1 : t.Is("TIMESTAMP") ? 2 : 0;
+        if (call) return IsOneOf(t, {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"}) ? 1 : t.Is("TO_TIMESTAMP") ? 2 : 0;
+        if (IsOneOf(t, {"SYSDATE", "CURRENT_DATE"})) return 1;
+        if (IsOneOf(t, {"SYSTIMESTAMP", "CURRENT_TIMESTAMP"})) return 2;
+    }
+    if (call) return 0;
+    // A column: of the table it names, or of the innermost level whose tables have it.
+    const std::string column = t.Parts.back().Ident();
+    const std::string table = t.Parts.size() >= 2 ? t.Parts[t.Parts.size() - 2].Ident() : std::string();
+    for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
+        bool found = false, dates = true, timestamps = true;
+        for (const ScopeTable& st : *scope) {
+            if (!table.empty() && st.name != table) continue;
+            auto c = st.dates.find(column);
+            if (c == st.dates.end()) continue;
+            found = true;
+            dates = dates && c->second;
+            timestamps = timestamps && st.timestamps.count(column);
+        }
+        if (found) return !dates ? 0 : timestamps ? 2 : 1;
+    }
+    return 0;
+}
+
+char Translator::ColumnKind(const TOraToken& t) const {
+    if (t.Kind != TOraToken::Name || t.Parts.empty() || IsKeyword(t)) return 0;
+    const std::string column = t.Parts.back().Ident();
+    const std::string table = t.Parts.size() >= 2 ? t.Parts[t.Parts.size() - 2].Ident() : std::string();
+    // Of the table it names, or of the innermost level whose tables have it.
+    for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
+        bool found = false, texts = true, numbers = true;
+        for (const ScopeTable& st : *scope) {
+            if (!table.empty() && st.name != table) continue;
+            if (!st.dates.count(column)) continue;
+            found = true;
+            texts = texts && st.texts.count(column);
+            numbers = numbers && st.numbers.count(column);
+        }
+        if (found) return texts ? 't' : numbers ? 'n' : 0;
+    }
+    return 0;
+}
+
+bool Translator::NumberOperand(const TOraTokens& L, size_t from, size_t to) const {
+    bool value = false, expectValue = true;
+    for (size_t k = from; k < to; ++k) {
+        const TOraToken& t = L[k];
+        if (t.Kind == TOraToken::Op && (t.Text == "+" || t.Text == "-" || t.Text == "*" || t.Text == "/")) {
+            // A sign, or an operator between two values.
+            if (expectValue && t.Text != "+" && t.Text != "-") return false;
+            expectValue = true;
+            continue;
+        }
+        if (!expectValue) return false;
+        const bool call = k + 1 < to && L[k + 1].Kind == TOraToken::Group;
+        if (t.Kind == TOraToken::Number || (!call && ColumnKind(t) == 'n') ||
+            (t.Kind == TOraToken::Group && !IsOuterMark(t) && NumberOperand(t.Kids, 0, t.Kids.size()))) {
+            value = true;
+            expectValue = false;
+            continue;
+        }
+        return false;
+    }
+    return value && !expectValue;
+}
+
+void Translator::NumberComparisons(TOraTokens& L) {
+    // Where an operand ends: at a word of the statement (AND, THEN, FROM ...), a comma or a
+    // comparison.
+    auto boundary = [&](size_t k) {
+        return k >= L.size() || (L[k].Kind == TOraToken::Name && IsKeyword(L[k])) || L[k].IsOp(",") ||
+               IsComparison(L[k]);
+    };
+    auto operandEnd = [&](size_t from) {
+        size_t k = from;
+        while (!boundary(k))
+            ++k;
+        return k;
+    };
+    // A text column alone on its side: nothing binds it to its neighbours but the comparison.
+    auto lone = [&](size_t k) {
+        if (ColumnKind(L[k]) != 't') return false;
+        if (k + 1 < L.size() && L[k + 1].Kind == TOraToken::Group) return false; // a call, or "(+)"
+        return k == 0 || boundary(k - 1);
+    };
+    auto wrap = [&](size_t k) {
+        TOraToken column = std::move(L[k]);
+        L[k] = MakeName("ora_to_number", false);
+        L.insert(L.begin() + static_cast<std::ptrdiff_t>(k) + 1, MakeGroup({std::move(column)}));
+    };
+    for (size_t i = 0; i < L.size(); ++i) {
+        if (IsComparison(L[i])) {
+            // column op number
+            if (i > 0 && lone(i - 1) && NumberOperand(L, i + 1, operandEnd(i + 1))) {
+                wrap(i - 1);
+                ++i;
+                continue;
+            }
+            // number op column
+            if (i + 1 < L.size() && lone(i + 1) && boundary(i + 2)) {
+                size_t from = i;
+                while (from > 0 && !boundary(from - 1))
+                    --from;
+                if (NumberOperand(L, from, i)) wrap(i + 1);
+            }
+            continue;
+        }
+        if (!lone(i)) continue;
+        size_t k = i + 1;
+        if (k < L.size() && L[k].Is("NOT")) ++k;
+        if (k + 1 < L.size() && L[k].Is("IN") && L[k + 1].Kind == TOraToken::Group) {
+            // column IN (numbers)
+            const std::vector<TOraTokens> items = SplitCommas(L[k + 1].Kids);
+            if (!items.empty() && std::all_of(items.begin(), items.end(), [&](const TOraTokens& item) {
+                    return NumberOperand(item, 0, item.size());
+                }))
+                wrap(i);
+        } else if (k < L.size() && L[k].Is("BETWEEN")) {
+            // column BETWEEN low AND high, either a number
+            const size_t low = k + 1, lowEnd = operandEnd(low);
+            if (lowEnd < L.size() && L[lowEnd].Is("AND") &&
+                (NumberOperand(L, low, lowEnd) || NumberOperand(L, lowEnd + 1, operandEnd(lowEnd + 1))))
+                wrap(i);
+        }
+    }
+}
+
+void Translator::NoDateArithmetic(const TOraTokens& L) const {
+    for (size_t i = 0; i < L.size(); ++i) {
+        if (!L[i].IsOp("+") && !L[i].IsOp("-")) continue;
+        // The operand before: a name, a call, a column marked "(+)" or a typed literal.
+        size_t before = i;
+        if (i > 0) {
+            before = i - 1;
+            const TOraToken& last = L[before];
+            if (before > 0 && (last.Kind == TOraToken::Group || last.Kind == TOraToken::String) &&
+                L[before - 1].Kind == TOraToken::Name)
+                --before;
+        }
+        if ((before < i && DateOperand(L, before)) || (i + 1 < L.size() && DateOperand(L, i + 1)))
+            throw OraNotSupported("date arithmetic");
+    }
+}
+
+void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
+    TOraToken& t = L[i];
+    if (t.Kind == TOraToken::Group) {
+        Level(t.Kids);
+        return;
+    }
+    if (t.Kind != TOraToken::Name) return;
+    if (t.IsWord() && i + 1 < L.size()) {
+        const TOraToken& next = L[i + 1];
+        // DATE 'YYYY-MM-DD' and TIMESTAMP 'YYYY-MM-DD HH24:MI:SS[.FF]'.
+        if ((t.Is("DATE") || t.Is("TIMESTAMP")) && next.Kind == TOraToken::String) {
+            const bool date = t.Is("DATE");
+            const char* format = date ? "YYYY-MM-DD"
+                                 : OraStringValue(next).find('.') == std::string::npos ? "YYYY-MM-DD HH24:MI:SS"
+                                                                                        : "YYYY-MM-DD HH24:MI:SS.FF";
+            TOraTokens args{next, MakeOp(","), MakeString(format), MakeOp(","), MakeRaw("1")};
+            t = MakeName(date ? "ora_to_date" : "ora_to_timestamp", false);
+            L[i + 1] = MakeGroup(std::move(args));
+            ++i;
+            return;
+        }
+        if (t.Is("INTERVAL") && next.Kind == TOraToken::String) throw OraNotSupported("INTERVAL literal");
+        if (t.Is("CAST") && next.Kind == TOraToken::Group) {
+            Cast(L, i);
+            return;
+        }
+        if (IsOneOf(t, {"ANY", "SOME", "ALL"}) && next.Kind == TOraToken::Group && i > 0 && IsComparison(L[i - 1]))
+            throw OraNotSupported(UpperCase(t.Parts[0].Text) + " comparison");
+    }
+    const bool call = i + 1 < L.size() && L[i + 1].Kind == TOraToken::Group && !IsKeyword(t) &&
+                      !IsOuterMark(L[i + 1]);
+    if (call) {
+        if (t.Parts.size() != 1 || t.Parts[0].Quoted) throw OraNotSupported("function " + OraTokenText(t));
+        const std::string fn = UpperCase(t.Parts[0].Text);
+        TOraToken& args = L[i + 1];
+        if (fn == "EMPTY_BLOB" || fn == "EMPTY_CLOB") {
+            if (!args.Kids.empty()) throw OraNotSupported(fn + " with arguments");
+            t = fn == "EMPTY_BLOB" ? MakeRaw("X''") : MakeString("");
+            L.erase(L.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return;
+        }
+        if (fn == "LISTAGG") {
+            Listagg(L, i);
+            return;
+        }
+        if (fn == "COUNT" && args.Kids.size() == 1 && args.Kids[0].IsOp("*")) {
+            ++i;
+            return;
+        }
+        // TO_CHAR of a date or timestamp alone writes it by the session's format.
+        if (fn == "TO_CHAR" && !args.Kids.empty() && SplitCommas(args.Kids).size() == 1) {
+            const size_t last = args.Kids.size() - 1;
+            const bool whole = last == 0 || (last == 1 && (args.Kids[1].Kind == TOraToken::Group ||
+                                                           args.Kids[1].Kind == TOraToken::String));
+            if (const int kind = whole ? DateKind(args.Kids, 0) : 0) {
+                t = MakeName("ora_to_char", false);
+                Level(args.Kids);
+                args.Kids.push_back(MakeOp(","));
+                args.Kids.push_back(MakeName(kind == 2 ? "ora_timestamp_format" : "ora_date_format", false));
+                args.Kids.push_back(MakeGroup({}));
+                ++i;
+                return;
+            }
+        }
+        for (const FunctionMap& f : kFunctions) {
+            if (fn != f.oracle) continue;
+            const int argc = static_cast<int>(SplitCommas(args.Kids).size());
+            if (argc < f.minArgs || (f.maxArgs >= 0 && argc > f.maxArgs))
+                throw OraNotSupported(fn + " with " + std::to_string(argc) + " arguments");
+            if (!args.Kids.empty() && args.Kids[0].Is("DISTINCT") && std::string(f.sqlite) != "count")
+                throw OraNotSupported(fn + "(DISTINCT ...)");
+            t = MakeName(f.sqlite, false);
+            Level(args.Kids);
+            ++i;
+            // The analytic functions need their window.
+            if (IsOneOf(L[i - 1], {"row_number", "rank", "dense_rank"}) && (i + 1 >= L.size() || !L[i + 1].Is("OVER")))
+                throw OraError(30484, "missing OVER clause for this function");
+            return;
+        }
+        throw OraNotSupported("function " + fn);
+    }
+    if (t.Parts.size() >= 2 && !t.Parts.back().Quoted &&
+        (SameText(t.Parts.back().Text, "NEXTVAL") || SameText(t.Parts.back().Text, "CURRVAL"))) {
+        const bool next = SameText(t.Parts.back().Text, "NEXTVAL");
+        TOraToken seq;
+        seq.Kind = TOraToken::Name;
+        seq.Parts.assign(t.Parts.begin(), t.Parts.end() - 1);
+        const std::string db = DbName(seq);
+        t = MakeName(next ? "ora_nextval" : "ora_currval", false);
+        L.insert(L.begin() + static_cast<std::ptrdiff_t>(i) + 1, MakeGroup({MakeString(db)}));
+        ++i;
+        return;
+    }
+    if (t.Parts.size() == 3 && !call) {
+        // OWNER.TABLE.COLUMN: the table is in the FROM list under its own name.
+        t.Parts.erase(t.Parts.begin());
+        return;
+    }
+    if (t.Parts.size() > 3) throw OraNotSupported("name " + OraTokenText(t));
+    // Columns are written as quoted names: some of Oracle's column names (DEFERRABLE) are words
+    // of the engine's own. Quoted or not, the engine matches names ignoring case.
+    if (!call && !IsKeyword(t) && (t.Parts.size() > 1 || t.Is("DEFERRABLE"))) {
+        for (TOraNamePart& p : t.Parts) {
+            if (p.Text == "*") continue;
+            p.Text = p.Ident();
+            p.Quoted = true;
+        }
+        return;
+    }
+    if (t.IsWord()) {
+        const std::string w = UpperCase(t.Parts[0].Text);
+        const char* fn = w == "SYSDATE" || w == "CURRENT_DATE"                ? "ora_sysdate"
+                         : w == "SYSTIMESTAMP" || w == "CURRENT_TIMESTAMP" ? "ora_systimestamp"
+                         : w == "USER"                                        ? "ora_user"
+                                                                              : nullptr;
+        if (fn) {
+            t = MakeName(fn, false);
+            L.insert(L.begin() + static_cast<std::ptrdiff_t>(i) + 1, MakeGroup({}));
+            ++i;
+            return;
+        }
+        if (w == "ROWNUM" && inSelectList) {
+            // A row's number is none of a group's: not in a query that groups its rows.
+            size_t begin = i, end = i;
+            while (begin > 0 && !IsOneOf(L[begin - 1], {"UNION", "MINUS", "EXCEPT", "INTERSECT"}))
+                --begin;
+            while (end < L.size() && !IsOneOf(L[end], {"UNION", "MINUS", "EXCEPT", "INTERSECT"}))
+                ++end;
+            for (size_t k = begin; k + 1 < end; ++k)
+                if (L[k].Is("GROUP") && L[k + 1].Is("BY")) throw OraError(979, "not a GROUP BY expression");
+            for (size_t k = begin; k + 1 < end && !L[k].Is("FROM"); ++k)
+                if (IsOneOf(L[k], {"COUNT", "SUM", "AVG", "MIN", "MAX", "LISTAGG", "ora_listagg"}) &&
+                    L[k + 1].Kind == TOraToken::Group && !(k + 2 < end && L[k + 2].Is("OVER")))
+                    throw OraError(937, "not a single-group group function");
+            // The row's number as the query hands it on, before any ORDER BY sorts it.
+            t = MakeName("row_number", false);
+            L.insert(L.begin() + static_cast<std::ptrdiff_t>(i) + 1, {MakeGroup({}), MakeName("OVER", false), MakeGroup({})});
+            i += 3;
+            return;
+        }
+        if (w == "ROWNUM" || w == "ROWID" || w == "LEVEL" || w == "PRIOR") throw OraNotSupported(w);
+        // A column alias of the select list reads in Oracle's upper case.
+        if (inSelectList && !IsKeyword(t) && i > 0 && (i + 1 == L.size() || L[i + 1].IsOp(",") || L[i + 1].Is("FROM"))) {
+            const TOraToken& prev = L[i - 1];
+            const bool afterValue = (prev.Kind == TOraToken::Name && !IsKeyword(prev)) ||
+                                    prev.Kind == TOraToken::Group || prev.Kind == TOraToken::String ||
+                                    prev.Kind == TOraToken::Number || prev.Kind == TOraToken::Param;
+            if (prev.Is("AS") || afterValue) t = MakeName(UpperCase(t.Parts[0].Text), true);
+        }
+    }
+}
+
+// a || b || c: Oracle reads NULL as the empty text there; a run of simple operands becomes one
+// call that does the same (and refuses a text longer than a VARCHAR2).
+void Translator::Concatenations(TOraTokens& L) {
+    // A CASE ... END is one operand: the index of the END of the CASE at from, or of the CASE of
+    // the END at from; npos when there is none.
+    auto matching = [&](size_t from, bool forward) -> size_t {
+        int depth = 0;
+        for (size_t j = from; j < L.size(); forward ? ++j : --j) {
+            if (L[j].Is(forward ? "CASE" : "END")) ++depth;
+            else if (L[j].Is(forward ? "END" : "CASE") && --depth == 0) return j;
+            if (!forward && j == 0) break;
+        }
+        return std::string::npos;
+    };
+    for (size_t i = 0; i < L.size(); ++i) {
+        if (!L[i].IsOp("||")) continue;
+        // The operand before: one token, a name with its argument group (and the window of an
+        // analytic function, OVER (...)), or a CASE ... END.
+        auto operandStart = [&](size_t end) -> size_t { // end: index of the operand's last token
+            if (L[end].Is("END")) return matching(end, false);
+            if (L[end].Kind == TOraToken::Group && end >= 3 && L[end - 1].Is("OVER") &&
+                L[end - 2].Kind == TOraToken::Group && L[end - 3].Kind == TOraToken::Name && !IsKeyword(L[end - 3]))
+                return end - 3;
+            if (L[end].Kind == TOraToken::Group && end > 0 && L[end - 1].Kind == TOraToken::Name &&
+                !IsKeyword(L[end - 1]))
+                return end - 1;
+            return end;
+        };
+        // A column marked "(+)" is left to the outer join.
+        auto simple = [&](const TOraToken& t) {
+            return (t.Kind == TOraToken::Name && (!IsKeyword(t) || t.Is("NULL"))) || t.Kind == TOraToken::String ||
+                   t.Kind == TOraToken::Number || t.Kind == TOraToken::Param ||
+                   (t.Kind == TOraToken::Group && !IsOuterMark(t));
+        };
+        if (i == 0 || !(simple(L[i - 1]) || L[i - 1].Is("END"))) continue;
+        const size_t begin = operandStart(i - 1);
+        if (begin == std::string::npos) continue;
+        if (begin > 0 && L[begin - 1].Kind == TOraToken::Op && L[begin - 1].Text != "," && L[begin - 1].Text != "=" &&
+            L[begin - 1].Text != "<>" && L[begin - 1].Text != "!=")
+            continue; // part of a larger arithmetic: left alone
+        std::vector<TOraTokens> operands{TOraTokens(L.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                    L.begin() + static_cast<std::ptrdiff_t>(i))};
+        size_t k = i;
+        bool ok = true;
+        while (k < L.size() && L[k].IsOp("||")) {
+            if (k + 1 >= L.size() || !(simple(L[k + 1]) || L[k + 1].Is("CASE"))) {
+                ok = false;
+                break;
+            }
+            size_t e = k + 1;
+            if (L[e].Is("CASE")) {
+                e = matching(e, true);
+                if (e == std::string::npos) {
+                    ok = false;
+                    break;
+                }
+            } else if (L[e].Kind == TOraToken::Name && e + 1 < L.size() && L[e + 1].Kind == TOraToken::Group) {
+                if (IsOuterMark(L[e + 1])) {
+                    ok = false;
+                    break;
+                }
+                ++e;
+                if (e + 2 < L.size() && L[e + 1].Is("OVER") && L[e + 2].Kind == TOraToken::Group) e += 2;
+            }
+            operands.emplace_back(L.begin() + static_cast<std::ptrdiff_t>(k) + 1,
+                                  L.begin() + static_cast<std::ptrdiff_t>(e) + 1);
+            k = e + 1;
+        }
+        if (!ok || (k < L.size() && L[k].Kind == TOraToken::Op && L[k].Text != "," && L[k].Text != "=" &&
+                    L[k].Text != "<>" && L[k].Text != "!="))
+            continue;
+        TOraTokens call{MakeName("ora_concat", false), MakeGroup(JoinCommas(operands))};
+        L.erase(L.begin() + static_cast<std::ptrdiff_t>(begin), L.begin() + static_cast<std::ptrdiff_t>(k));
+        L.insert(L.begin() + static_cast<std::ptrdiff_t>(begin), call.begin(), call.end());
+        i = begin + 1;
+    }
+}
+
+void Translator::Cast(TOraTokens& L, size_t& i) {
+    TOraTokens& kids = L[i + 1].Kids;
+    size_t as = kids.size();
+    for (size_t k = kids.size(); k-- > 1;)
+        if (kids[k].Is("AS")) {
+            as = k;
+            break;
+        }
+    if (as >= kids.size() || as + 1 >= kids.size()) throw OraError(905, "missing keyword");
+    TOraTokens value(kids.begin(), kids.begin() + static_cast<std::ptrdiff_t>(as));
+    if (value[0].Is("MULTISET")) throw OraNotSupported("CAST(MULTISET ...)");
+    const int dateKind = DateKind(value, 0);
+    const TOraToken& typeName = kids[as + 1];
+    if (!typeName.IsWord()) throw OraNotSupported("CAST to " + OraTokenText(typeName));
+    const std::string type = UpperCase(typeName.Parts[0].Text);
+    // The numbers of the type's parenthesis (a length or a precision and scale).
+    std::vector<std::string> sizes;
+    size_t end = as + 2;
+    if (end < kids.size() && kids[end].Kind == TOraToken::Group) {
+        for (const TOraTokens& item : SplitCommas(kids[end].Kids)) {
+            if (item.empty() || item[0].Kind != TOraToken::Number) throw OraError(1727, "numeric precision specifier is out of range (1 to 38)");
+            sizes.push_back(item[0].Text);
+        }
+        ++end;
+    }
+    if (end < kids.size()) throw OraNotSupported("CAST to " + type + " " + OraTokenText(kids[end]));
+    Level(value);
+    auto expected = [&](const char* what) {
+        return OraError(932, std::string("inconsistent datatypes: expected ") + what + " got " +
+                                 (dateKind == 2 ? "TIMESTAMP" : "DATE"));
+    };
+    std::string fn;
+    std::vector<std::string> extra;
+    if (IsOneOf(typeName, {"NUMBER", "NUMERIC", "DECIMAL", "DEC", "INTEGER", "INT", "SMALLINT", "FLOAT", "REAL",
+                           "BINARY_FLOAT", "BINARY_DOUBLE"})) {
+        if (dateKind) throw expected("NUMBER");
+        if (IsOneOf(typeName, {"INTEGER", "INT", "SMALLINT"})) {
+            fn = "ora_number";
+            extra = {"38", "0"};
+        } else if (!sizes.empty() && IsOneOf(typeName, {"NUMBER", "NUMERIC", "DECIMAL", "DEC"})) {
+            fn = "ora_number";
+            extra = {sizes[0], sizes.size() > 1 ? sizes[1] : "0"};
+        } else {
+            fn = "ora_to_number";
+        }
+    } else if (IsOneOf(typeName, {"VARCHAR2", "VARCHAR", "NVARCHAR2", "CHAR", "NCHAR", "CLOB", "NCLOB"})) {
+        const bool lob = IsOneOf(typeName, {"CLOB", "NCLOB"});
+        if (!lob && sizes.empty() && !IsOneOf(typeName, {"CHAR", "NCHAR"})) throw OraError(906, "missing left parenthesis");
+        fn = "ora_cast_text";
+        extra = {lob ? "0" : sizes.empty() ? "1" : sizes[0], IsOneOf(typeName, {"CHAR", "NCHAR"}) ? "1" : "0"};
+        // A date becomes text by the session's format.
+        if (dateKind) {
+            TOraTokens args = std::move(value);
+            args.insert(args.end(), {MakeOp(","), MakeName(dateKind == 2 ? "ora_timestamp_format" : "ora_date_format", false),
+                                     MakeGroup({})});
+            value = {MakeName("ora_to_char", false), MakeGroup(std::move(args))};
+        }
+    } else if (type == "DATE") {
+        fn = "ora_date";
+    } else if (type == "TIMESTAMP") {
+        fn = "ora_timestamp";
+    } else if (type == "RAW") {
+        if (dateKind) throw expected("BINARY");
+        fn = "ora_raw";
+    } else {
+        throw OraNotSupported("CAST to " + type);
+    }
+    TOraTokens args = std::move(value);
+    for (const std::string& e : extra) {
+        args.push_back(MakeOp(","));
+        args.push_back(MakeRaw(e));
+    }
+    L[i] = MakeName(fn, false);
+    L[i + 1] = MakeGroup(std::move(args));
+    ++i;
+}
+
+void Translator::Listagg(TOraTokens& L, size_t& i) {
+    std::vector<TOraTokens> args = SplitCommas(L[i + 1].Kids);
+    if (args.empty() || args.size() > 2) throw OraError(909, "invalid number of arguments");
+    for (const TOraTokens& a : args)
+        if (a.empty()) throw OraError(936, "missing expression");
+    if (args[0][0].Is("DISTINCT") || args[0][0].Is("ALL")) throw OraNotSupported("LISTAGG(DISTINCT ...)");
+    if (args.back().size() > 1 && args.back()[1].Is("ON")) throw OraNotSupported("LISTAGG ... ON OVERFLOW");
+    for (TOraTokens& a : args)
+        Level(a);
+    if (args.size() < 2) args.push_back({MakeString("")});
+    size_t end = i + 2;
+    std::string order;
+    if (end + 2 < L.size() && L[end].Is("WITHIN") && L[end + 1].Is("GROUP") && L[end + 2].Kind == TOraToken::Group) {
+        TOraTokens& by = L[end + 2].Kids;
+        if (by.size() < 3 || !by[0].Is("ORDER") || !by[1].Is("BY")) throw OraError(924, "missing BY keyword");
+        // Each key: its direction and where its NULLs go, one letter ('a' ascending, NULLs last; 'A'
+        // NULLs first; 'd' descending, NULLs first; 'D' NULLs last), then the key itself.
+        for (TOraTokens& key : SplitCommas(TOraTokens(by.begin() + 2, by.end()))) {
+            bool desc = false, nullsFirst = false, nullsGiven = false;
+            if (key.size() > 2 && key[key.size() - 2].Is("NULLS")) {
+                nullsGiven = true;
+                nullsFirst = key.back().Is("FIRST");
+                key.resize(key.size() - 2);
+            }
+            if (key.size() > 1 && (key.back().Is("ASC") || key.back().Is("DESC"))) {
+                desc = key.back().Is("DESC");
+                key.pop_back();
+            }
+            if (!nullsGiven) nullsFirst = desc;
+            order += desc ? (nullsFirst ? 'd' : 'D') : (nullsFirst ? 'A' : 'a');
+            Level(key);
+            args.push_back(std::move(key));
+        }
+        end += 3;
+    }
+    if (end < L.size() && L[end].Is("OVER")) throw OraNotSupported("LISTAGG ... OVER");
+    args.insert(args.begin() + 2, TOraTokens{MakeString(order)});
+    L[i] = MakeName("ora_listagg", false);
+    L[i + 1] = MakeGroup(JoinCommas(args));
+    L.erase(L.begin() + static_cast<std::ptrdiff_t>(i) + 2, L.begin() + static_cast<std::ptrdiff_t>(end));
+    ++i;
+}
+
+} // namespace fw::translator

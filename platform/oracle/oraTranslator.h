@@ -1,0 +1,154 @@
+// The inside of the statement translator of the emulated Oracle server (oraTranslate.h): the
+// tokens of the dialect and the translator of one statement, whose work is spread by subject over
+//   oraTranslate.cpp           statements, blocks, the shapes of INSERTs
+//   oraTranslateTokens.cpp     the dialect's words, operators and token helpers
+//   oraTranslateQuery.cpp      the clauses of a query: names, FROM, WITH, ORDER BY
+//   oraTranslateWhere.cpp      the WHERE clause: ROWNUM and the "(+)" outer joins
+//   oraTranslateExpression.cpp expressions: functions, CAST, LISTAGG, ||, dates, divisions
+//   oraTranslateDml.cpp        INSERT, UPDATE and DELETE: values in their columns' forms, triggers
+#pragma once
+
+#include "platform/oracle/oraCatalog.h"
+#include "platform/oracle/oraTranslate.h"
+#include "platform/oracle/oraTrigger.h"
+
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fw::translator {
+
+// Words that are followed by a parenthesis without being a function.
+bool IsKeyword(const TOraToken& t);
+bool IsOneOf(const TOraToken& t, std::initializer_list<const char*> words);
+TOraToken MakeName(const std::string& text, bool quoted);
+TOraToken MakeOp(const std::string& op);
+TOraToken MakeString(const std::string& value);
+TOraToken MakeRaw(const std::string& text); // a literal written as it is (X'', numbers)
+TOraToken MakeGroup(TOraTokens kids);
+// The tokens split at top-level commas.
+std::vector<TOraTokens> SplitCommas(const TOraTokens& list);
+TOraTokens JoinCommas(const std::vector<TOraTokens>& items);
+// "(+)" after a column of an outer-joined table.
+bool IsOuterMark(const TOraToken& t);
+size_t FindWord(const TOraTokens& L, size_t from, const char* word);
+// The first token at or after from that is one of the words, or L.size().
+size_t FindAny(const TOraTokens& L, size_t from, std::initializer_list<const char*> words);
+bool IsComparison(const TOraToken& t);
+// The operators of Oracle's SQL that the translator writes on; anything else never reaches the
+// engine, whose own operators and quoting forms differ.
+void CheckOperator(TOraToken& t);
+// The right side of each "/" of the list goes through ora_divisor, which refuses a zero as Oracle
+// does (the engine divides by zero into NULL).
+void CheckedDivisors(TOraTokens& L);
+// "x IS [NOT] JSON [STRICT | LAX] [WITHOUT UNIQUE KEYS]" as the engine's test of a JSON text.
+void JsonConditions(TOraTokens& L);
+
+// --- the translator -------------------------------------------------------------------------------
+
+class Translator {
+public:
+    // plain: a lone parameter written into a column of a kind of TOraPlainParam is left as it is
+    // (the form for values that already are in the column's form); such parameters are listed in
+    // PlainParams either way.
+    explicit Translator(TOraSession& session, bool plain = false) : s_(session), plain_(plain) {}
+
+    // The lone parameters written into such columns, their names the texts as written.
+    std::vector<TOraPlainParam> PlainParams;
+    // The trigger programs that the statement's text runs.
+    std::vector<std::shared_ptr<TOraTriggerProgram>> Programs;
+
+    // A statement that reads or writes rows.
+    std::string Statement(TOraTokens L, bool& returnsRows);
+    // Processes one level of a query or expression list in place.
+    void Level(TOraTokens& L);
+
+private:
+    // Level without its checks and scope.
+    void Tokens(TOraTokens& L);
+    std::string DbName(const TOraToken& name, std::string* owner = nullptr, std::string* object = nullptr);
+    // The database name of a table that the statement writes into.
+    std::string WrittenTable(const TOraToken& name, std::string* owner = nullptr, std::string* object = nullptr);
+    void ExprToken(TOraTokens& L, size_t& i, bool inSelectList);
+    void Concatenations(TOraTokens& L);
+    void OrderNulls(TOraTokens& L);
+    void OuterJoins(TOraTokens& L);
+    void OuterJoinBlock(TOraTokens& L);
+    std::string Insert(TOraTokens& L);
+    std::string Update(TOraTokens& L);
+    std::string Delete(TOraTokens& L);
+    TOraTokens Wrapped(const TOraColumnInfo& column, TOraTokens value);
+    TOraTokens KeyValue(const TOraColumnInfo& column, TOraTokens value);
+    // The row of an INSERT (inserting) or UPDATE through the table's row triggers: written are the
+    // columns it writes, value gives the engine's text of each one's value, from the source of its
+    // rows (empty for one row of values).
+    TOraTriggeredRow TriggeredRow(const std::vector<TOraRowTrigger>& triggers,
+                                  const std::vector<TOraColumnInfo>& columns, const std::vector<std::string>& written,
+                                  const std::function<std::string(const std::string&)>& value, const std::string& from,
+                                  bool inserting);
+    // WITH name [(columns)] AS (query), ... at the start of L: the queries translated, their names
+    // noted as tables of the statement; the index of the SELECT that follows.
+    size_t SubqueryFactoring(TOraTokens& L);
+    // CAST(value AS type) at L[i]: the call that brings the value into the type.
+    void Cast(TOraTokens& L, size_t& i);
+    // LISTAGG(value[, delimiter]) [WITHIN GROUP (ORDER BY ...)] at L[i].
+    void Listagg(TOraTokens& L, size_t& i);
+    // A query's "ROWNUM <= n" (< n, = 1) among the conditions of its WHERE: taken out, the value
+    // of the LIMIT that stands for it returned (empty without one).
+    TOraTokens RowNumLimit(TOraTokens& L);
+
+    // A table of a query level: the name or alias by which the statement names it, and its
+    // columns with whether each holds dates (DATE or TIMESTAMP).
+    struct ScopeTable {
+        std::string name;
+        std::map<std::string, bool> dates;
+        std::set<std::string> timestamps; // the TIMESTAMP columns among them
+        std::set<std::string> texts;      // the columns of texts (VARCHAR2, CHAR, CLOB ...)
+        std::set<std::string> numbers;    // the columns of numbers (NUMBER, FLOAT, BINARY_DOUBLE ...)
+        // Notes a column of the catalogue's type under the name.
+        void Add(const std::string& column, const std::string& dataType);
+    };
+    // The table named at L[at], with the alias that may follow its name.
+    ScopeTable NoteTable(const TOraTokens& L, size_t at);
+    // The tables of the FROM list of this level (not of the queries within it) as a scope of its own.
+    void NoteTables(const TOraTokens& L);
+    // Whether the operand that begins at L[at] is known to be a date or timestamp.
+    bool DateOperand(const TOraTokens& L, size_t at) const { return DateKind(L, at) != 0; }
+    // 1 when it is known to be a date, 2 a timestamp, else 0.
+    int DateKind(const TOraTokens& L, size_t at) const;
+    // Refuses + and - with such an operand on either side.
+    void NoDateArithmetic(const TOraTokens& L) const;
+    // What the column named by the token holds: 't' texts, 'n' numbers, 0 anything else or not
+    // known (not a column of the scopes, or columns of both kinds by that name).
+    char ColumnKind(const TOraToken& t) const;
+    // A text column compared with a number (=, <>, <, >, <=, >=, IN, BETWEEN) is read as a number,
+    // as Oracle does (ORA-01722 for a text that is none): the engine would compare the number as a
+    // text instead.
+    void NumberComparisons(TOraTokens& L);
+    // Whether L[from .. to) is a number's expression: numbers, columns of numbers, + - * / and
+    // parentheses of such.
+    bool NumberOperand(const TOraTokens& L, size_t from, size_t to) const;
+
+    // Refuses a write into the view (an object without columns of a table): ORA-42399 for a view
+    // WITH READ ONLY, else the construct as not supported.
+    [[noreturn]] void NoWriteIntoView(const std::string& owner, const std::string& view, const std::string& construct);
+
+    // Notes a lone parameter value of a column of the kind; true when it is to be left as it is.
+    bool Plain(const TOraTokens& value, TOraPlainParam::TKind kind, int precision = 0, const TOraNumberForm& form = {});
+
+    TOraSession& s_;
+    bool plain_;
+    // The table written into, and whether by an UPDATE (for the messages of the row key).
+    std::string owner_, table_;
+    bool update_ = false;
+    // The tables of the query levels being translated, the innermost last.
+    std::vector<std::vector<ScopeTable>> scopes_;
+    // The names of the statement's WITH clauses, and of those whose queries are being translated.
+    std::set<std::string> factored_, defining_;
+};
+
+} // namespace fw::translator
