@@ -518,6 +518,29 @@ TEST_F(OracleStatements, RegularExpressionsAnswerAsOracleDoes) {
         {"SELECT REGEXP_SUBSTR('abc', 'a', 1, 1, 'q') FROM DUAL", "ORA-01760: illegal argument for function"},
         {"SELECT REGEXP_SUBSTR('abc', 'a', 0) FROM DUAL", "ORA-01428: argument '0' is out of range"},
         {"SELECT REGEXP_COUNT('abc', 'a', 'x') FROM DUAL", "ORA-01722: invalid number"},
+        // What a pattern may cost is bounded: a longer pattern than Oracle takes, one that compiles
+        // beyond the bound and one whose back references would take too long on the text are
+        // refused at once; the patterns of schema scripts are taken.
+        {"SELECT 1 FROM DUAL WHERE REGEXP_LIKE('a', 'a++++++++++++++++++++')", "ORA-12733: regular expression too long"},
+        {"SELECT REGEXP_COUNT('a', '((a{1000}){1000}){1000}') FROM DUAL", "ORA-12733: regular expression too long"},
+        {"SELECT REGEXP_SUBSTR('abc', '.{0,4000}') FROM DUAL", "ORA-12733: regular expression too long"},
+        {"SELECT REGEXP_INSTR('abc', '(a|b|c|d|e|f){0,500}x') FROM DUAL", "ORA-12733: regular expression too long"},
+        {"SELECT REGEXP_INSTR('a', '" + Repeated("a", 513) + "') FROM DUAL", "ORA-12733: regular expression too long"},
+        {"SELECT REGEXP_INSTR(RPAD('a', 400, 'a'), '(a|aa)*\\1b') FROM DUAL", "ORA-12733: regular expression too long"},
+        {"SELECT REGEXP_REPLACE(RPAD('a', 150, 'a'), '(a|aa)*\\1b|a', 'x') FROM DUAL", "ORA-12733: regular expression too long"},
+        {"SELECT REGEXP_COUNT(RPAD('a', 64, 'a'), '(a*)(a*)\\1\\2x') FROM DUAL", "ORA-12733: regular expression too long"},
+        {"SELECT REGEXP_INSTR(RPAD('a', 100, 'a'), '(a|aa)*\\1b'), REGEXP_INSTR('a', '" + Repeated("a", 512) + "'), "
+         "REGEXP_INSTR(RPAD('x', 3999, 'x') || 'y', 'x{3999}y') FROM DUAL",
+         "0|0|1\n"},
+        {"SELECT REGEXP_REPLACE('the the cat sat sat', '([a-z]+) \\1', '\\1'), REGEXP_COUNT(RPAD('a', 4000, 'a'), '(a)\\1') "
+         "FROM DUAL",
+         "the cat sat|2000\n"},
+        {"SELECT COUNT(*) FROM DUAL WHERE REGEXP_LIKE('Jane.Doe+x@mail.example.com', "
+         "'^[A-Za-z0-9._%+-]{1,64}@[A-Za-z0-9.-]{1,255}\\.[A-Za-z]{2,63}$') AND REGEXP_LIKE(RPAD('x', 255, 'x'), '^.{1,255}$') "
+         "AND NOT REGEXP_LIKE(RPAD('x', 256, 'x'), '^.{1,255}$') AND REGEXP_LIKE('555-123-4567', '^\\d{3}-\\d{3}-\\d{4}$')",
+         "1\n"},
+        {"CREATE TABLE R2 (S VARCHAR2(20) CHECK (REGEXP_LIKE(S, '(a+)+++++++++++++++++++')))", "done"},
+        {"INSERT INTO R2 VALUES ('a')", "ORA-12733: regular expression too long"},
     };
     for (const StatementCase& k : cases) {
         const std::string shown = k.sql.substr(0, 120);
