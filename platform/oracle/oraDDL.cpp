@@ -233,8 +233,12 @@ int64_t OraExecuteDefinition(TOraSession& s, const TOraTokens& tokens, const std
     int64_t rows = 0;
     if (c.Word("CREATE")) {
         const bool replace = c.Word("OR") ? (c.Expect("REPLACE", 905, "missing keyword"), true) : false;
-        c.Word("EDITIONABLE");
-        c.Word("FORCE");
+        bool force = false;
+        while (true) {
+            if (c.Word("FORCE")) force = true;
+            else if (c.Peek().Is("NO") && c.Peek(1).Is("FORCE")) c.i += 2;
+            else if (!c.Word("EDITIONABLE")) break;
+        }
         if (c.Word("UNIQUE")) {
             c.Expect("INDEX", 901, "invalid CREATE command");
             CreateIndex(s, c, true, false);
@@ -246,7 +250,7 @@ int64_t OraExecuteDefinition(TOraSession& s, const TOraTokens& tokens, const std
         } else if (c.Word("TABLE")) {
             CreateTable(s, c, source);
         } else if (c.Word("VIEW")) {
-            CreateView(s, c, source, replace);
+            CreateView(s, c, source, replace, force);
         } else if (c.Word("SEQUENCE")) {
             CreateSequence(s, c);
         } else if (c.Peek().Is("TRIGGER")) {

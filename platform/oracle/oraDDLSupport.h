@@ -164,8 +164,8 @@ void TruncateTable(TOraSession& s, Cursor& c);
 // CREATE [UNIQUE | BITMAP] INDEX, DROP INDEX.
 void CreateIndex(TOraSession& s, Cursor& c, bool unique, bool bitmap);
 void DropIndex(TOraSession& s, Cursor& c);
-// CREATE [OR REPLACE] [FORCE] VIEW, DROP VIEW.
-void CreateView(TOraSession& s, Cursor& c, const std::string& source, bool replace);
+// CREATE [OR REPLACE] [[NO] FORCE] VIEW (FORCE: made even when its query does not run), DROP VIEW.
+void CreateView(TOraSession& s, Cursor& c, const std::string& source, bool replace, bool force);
 void DropView(TOraSession& s, Cursor& c);
 // CREATE SEQUENCE, DROP SEQUENCE.
 void CreateSequence(TOraSession& s, Cursor& c);

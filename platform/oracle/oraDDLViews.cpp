@@ -7,11 +7,13 @@
 #include "platform/oracle/oraTranslate.h"
 #include "platform/rtl/rtlStrings.h"
 
+#include <sqlite3.h>
+
 namespace fw {
 
 namespace oradef {
 
-void CreateView(TOraSession& s, Cursor& c, const std::string& source, bool replace) {
+void CreateView(TOraSession& s, Cursor& c, const std::string& source, bool replace, bool force) {
     TSQLiteConnection& db = s.Db();
     const ObjName view = Qualified(s, c.TakeName(), true);
     std::string columns;
@@ -49,6 +51,16 @@ void CreateView(TOraSession& s, Cursor& c, const std::string& source, bool repla
     st.Bind(1, view.owner).Bind(2, view.name).Bind(3, text).Run();
     OraExec(db, "CREATE VIEW " + OraTableRef(view.owner, view.name) + (columns.empty() ? "" : " (" + columns + ")") +
                     " AS " + sql);
+    // The engine reads a view's tables and columns only when the view is read: the view is read
+    // now, as the user's statement, so that one over a table or column that does not exist (or
+    // that the user may not read) fails as Oracle fails it. FORCE makes it all the same.
+    if (force) return;
+    TOraSession::TUserStatement user(s);
+    sqlite3_stmt* read = nullptr;
+    const std::string check = Win1252ToUtf8("SELECT * FROM " + OraTableRef(view.owner, view.name));
+    const int rc = sqlite3_prepare_v2(db.CheckedHandle(), check.c_str(), -1, &read, nullptr);
+    sqlite3_finalize(read);
+    if (rc != SQLITE_OK) RaiseSQLiteError(db.Handle(), rc);
 }
 
 void DropView(TOraSession& s, Cursor& c) {

@@ -87,7 +87,7 @@ struct StatementCase {
 
 TEST_F(OracleStatements, HostileStatementsChangeNothingOutsideTheirOwnSchema) {
     auto c = Connect();
-    Exec(*c, {"CREATE TABLE T (ID NUMBER)", "CREATE VIEW V_USERS AS SELECT * FROM \"ora$users\""});
+    Exec(*c, {"CREATE TABLE T (ID NUMBER)", "CREATE FORCE VIEW V_USERS AS SELECT * FROM \"ora$users\""});
     const std::string before = OutsideScott();
     const StatementCase cases[] = {
         // The engine's own quotes, hiding a second statement from a reader of Oracle's.
@@ -119,6 +119,8 @@ TEST_F(OracleStatements, HostileStatementsChangeNothingOutsideTheirOwnSchema) {
         {"SELECT 1 FROM DUAL UNION SELECT dba FROM \"ora$users\"", "ORA-00942: table or view does not exist"},
         {"INSERT INTO T SELECT dba FROM \"ora$users\"", "ORA-00942: table or view does not exist"},
         {"SELECT * FROM V_USERS", "ORA-00942: table or view does not exist"},
+        {"CREATE VIEW V_LEAK AS SELECT * FROM \"ora$users\"", "ORA-00942: table or view does not exist"},
+        {"CREATE VIEW V_LEAK AS SELECT username FROM SYS.\"ora$users\"", "ORA-00942: table or view does not exist"},
         {"BEGIN UPDATE \"ora$users\" SET dba = 1; END;", "ORA-00942: table or view does not exist"},
         {"INSERT INTO DUAL VALUES ('Y')", "ORA-01031: insufficient privileges"},
         {"DELETE FROM SYS.DUAL", "ORA-01031: insufficient privileges"},
