@@ -1,6 +1,6 @@
 // The date functions of the emulated server: Oracle's date formats read and written, the values
 // written into DATE and TIMESTAMP columns, SYSDATE, TO_DATE, TO_CHAR, ADD_MONTHS, MONTHS_BETWEEN,
-// LAST_DAY and NEXT_DAY.
+// LAST_DAY and NEXT_DAY, and + and - over dates and numbers.
 #include "platform/oracle/oraFunctions.h"
 
 #include "platform/oracle/oraFunctionSupport.h"
@@ -643,6 +643,143 @@ void FnNextDay(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     ResultDate(ctx, p);
 }
 
+// --- + and -: dates and numbers ------------------------------------------------------------------
+
+// An operand of + and -: a date (a DATE's or TIMESTAMP's value: a text in the stored form, with its
+// time; a fraction of a second makes it a TIMESTAMP's), a number (a text is read as Oracle reads a
+// number, ORA-01722 when it is none), or NULL (an empty text too).
+struct TArithmeticValue {
+    enum TKind { Null, WholeNumber, RealNumber, Date } Kind = Null;
+    sqlite3_int64 Int = 0;
+    double Real = 0;
+    int64_t Seconds = 0;   // Date: seconds from the Julian day 0
+    bool Timestamp = false; // Date: with a fraction of a second
+};
+
+TArithmeticValue ArithmeticValue(sqlite3_value* v) {
+    TArithmeticValue a;
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return a;
+    case SQLITE_INTEGER:
+        a.Kind = TArithmeticValue::WholeNumber;
+        a.Int = sqlite3_value_int64(v);
+        return a;
+    case SQLITE_FLOAT:
+        a.Kind = TArithmeticValue::RealNumber;
+        a.Real = sqlite3_value_double(v);
+        return a;
+    case SQLITE_BLOB:
+        throw OraError(932, "inconsistent datatypes: expected NUMBER got BINARY");
+    default:
+        break;
+    }
+    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const size_t n = static_cast<size_t>(sqlite3_value_bytes(v));
+    if (n == 0) return a;
+    size_t end = 0;
+    if (n >= 19 && CanonicalDate(text, n, true, end)) {
+        DateParts p;
+        std::sscanf(text, "%d-%d-%d %d:%d:%d", &p.year, &p.month, &p.day, &p.hour, &p.minute, &p.second);
+        a.Kind = TArithmeticValue::Date;
+        a.Seconds = JulianDay(p.year, p.month, p.day) * 86400 + p.hour * 3600 + p.minute * 60 + p.second;
+        a.Timestamp = n > 19;
+        return a;
+    }
+    bool isInt = false;
+    if (!ParseNumber(Text(v), a.Int, a.Real, isInt)) throw OraError(1722, "invalid number", TDBErrorCategory::Constraint);
+    a.Kind = isInt ? TArithmeticValue::WholeNumber : TArithmeticValue::RealNumber;
+    return a;
+}
+
+double RealOf(const TArithmeticValue& a) {
+    return a.Kind == TArithmeticValue::WholeNumber ? static_cast<double>(a.Int) : a.Real;
+}
+
+// A date moved by a number of days (whole seconds, half a second away from zero); a TIMESTAMP's
+// fraction is lost, as in Oracle, where the result is a DATE.
+TArithmeticValue DateMoved(const TArithmeticValue& date, const TArithmeticValue& days, int sign) {
+    const double seconds = std::round(RealOf(days) * 86400.0) * sign;
+    // Beyond the years a date may have.
+    if (!(std::fabs(seconds) < 86400.0 * 4e6)) throw OraError(1841, "(full) year must be between -4713 and +9999, and not be 0");
+    TArithmeticValue out;
+    out.Kind = TArithmeticValue::Date;
+    out.Seconds = date.Seconds + static_cast<int64_t>(seconds);
+    return out;
+}
+
+TArithmeticValue Sum(const TArithmeticValue& a, const TArithmeticValue& b, int sign, bool timestamps) {
+    const bool dateA = a.Kind == TArithmeticValue::Date, dateB = b.Kind == TArithmeticValue::Date;
+    if (dateA && dateB) {
+        if (sign > 0) throw OraError(975, "date + date not allowed");
+        // The difference of two TIMESTAMPs (or of a DATE and a TIMESTAMP) is an INTERVAL.
+        if (timestamps || a.Timestamp || b.Timestamp) throw OraNotSupported("the difference of TIMESTAMP values (an INTERVAL)");
+        const int64_t seconds = a.Seconds - b.Seconds;
+        TArithmeticValue out;
+        if (seconds % 86400 == 0) {
+            out.Kind = TArithmeticValue::WholeNumber;
+            out.Int = seconds / 86400;
+        } else {
+            out.Kind = TArithmeticValue::RealNumber;
+            out.Real = static_cast<double>(seconds) / 86400.0;
+        }
+        return out;
+    }
+    if (dateA) return DateMoved(a, b, sign);
+    if (dateB) {
+        if (sign < 0)
+            throw OraError(932, std::string("inconsistent datatypes: expected NUMBER got ") +
+                                    (b.Timestamp || timestamps ? "TIMESTAMP" : "DATE"));
+        return DateMoved(b, a, 1);
+    }
+    TArithmeticValue out;
+    sqlite3_int64 r = 0;
+    if (a.Kind == TArithmeticValue::WholeNumber && b.Kind == TArithmeticValue::WholeNumber &&
+        !(sign > 0 ? __builtin_add_overflow(a.Int, b.Int, &r) : __builtin_sub_overflow(a.Int, b.Int, &r))) {
+        out.Kind = TArithmeticValue::WholeNumber;
+        out.Int = r;
+        return out;
+    }
+    out.Kind = TArithmeticValue::RealNumber;
+    out.Real = sign > 0 ? RealOf(a) + RealOf(b) : RealOf(a) - RealOf(b);
+    return out;
+}
+
+// ora_add(a, s1, b, s2, c ...): a + b - c ... as Oracle computes it, s 1 for + and -1 for - (-2:
+// a - where a side is known to be a TIMESTAMP). A date plus or minus a number of days is a DATE, a
+// DATE minus a DATE the days between them; any NULL makes the result NULL. What Oracle refuses
+// fails: date + date (ORA-00975), a number minus a date (ORA-00932), a text that is no number
+// (ORA-01722); the difference of TIMESTAMPs (an INTERVAL) is refused with ORA-03001.
+void FnAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (argc < 3 || argc % 2 == 0) throw OraError(909, "invalid number of arguments");
+    TArithmeticValue acc = ArithmeticValue(argv[0]);
+    bool null = acc.Kind == TArithmeticValue::Null;
+    for (int k = 1; k + 1 < argc; k += 2) {
+        const int sign = sqlite3_value_int(argv[k]);
+        const TArithmeticValue b = ArithmeticValue(argv[k + 1]);
+        null = null || b.Kind == TArithmeticValue::Null;
+        if (!null) acc = Sum(acc, b, sign > 0 ? 1 : -1, sign == -2);
+    }
+    if (null) return sqlite3_result_null(ctx);
+    switch (acc.Kind) {
+    case TArithmeticValue::WholeNumber:
+        return sqlite3_result_int64(ctx, acc.Int);
+    case TArithmeticValue::RealNumber:
+        return sqlite3_result_double(ctx, acc.Real);
+    default: {
+        DateParts p;
+        const int64_t day = acc.Seconds >= 0 ? acc.Seconds / 86400 : (acc.Seconds - 86399) / 86400;
+        const int64_t rest = acc.Seconds - day * 86400;
+        if (day < 1 || day > 5373484) throw OraError(1841, "(full) year must be between -4713 and +9999, and not be 0");
+        FromJulianDay(day, p.year, p.month, p.day);
+        p.hour = static_cast<int>(rest / 3600);
+        p.minute = static_cast<int>(rest / 60 % 60);
+        p.second = static_cast<int>(rest % 60);
+        ResultDate(ctx, p);
+    }
+    }
+}
+
 void FnToDateOf(sqlite3_context* c, int n, sqlite3_value** v) {
     FnToDate(c, n, v, false);
 }
@@ -679,6 +816,7 @@ void RegisterDateFunctions(sqlite3* db, TOraSession* session) {
         {"ora_months_between", 2, kPure, Guarded<FnMonthsBetween>},
         {"ora_last_day", 1, kPure, Guarded<FnLastDay>},
         {"ora_next_day", 2, kPure, Guarded<FnNextDay>},
+        {"ora_add", -1, kPure, Guarded<FnAdd>},
     };
     Register(db, session, defs);
 }

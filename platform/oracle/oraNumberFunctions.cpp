@@ -118,7 +118,16 @@ double RealNumber(const Decimal& d) {
     return std::strtod(text.c_str(), nullptr);
 }
 
-void ResultNumberOf(sqlite3_context* ctx, sqlite3_value* v) {
+// The failure of a text that is no number. Written into a number column, a date's value (a text in
+// the stored form) is a date, which Oracle does not take there.
+EDatabaseError NotANumber(const std::string& s, bool column) {
+    if (column && OraDateStoredAsIs(s.data(), s.size(), true))
+        return OraError(932, std::string("inconsistent datatypes: expected NUMBER got ") + (s.size() > 19 ? "TIMESTAMP" : "DATE"));
+    return OraError(1722, "invalid number", TDBErrorCategory::Constraint);
+}
+
+// A value as a number (column: written into a number column).
+void ResultNumberOf(sqlite3_context* ctx, sqlite3_value* v, bool column) {
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
         sqlite3_result_null(ctx);
@@ -140,7 +149,7 @@ void ResultNumberOf(sqlite3_context* ctx, sqlite3_value* v) {
         double d = 0;
         bool isInt = false;
         if (!ParseNumber(s, i, d, isInt)) {
-            Fail(ctx, OraError(1722, "invalid number", TDBErrorCategory::Constraint));
+            Fail(ctx, NotANumber(s, column));
             return;
         }
         if (isInt) sqlite3_result_int64(ctx, i);
@@ -150,7 +159,12 @@ void ResultNumberOf(sqlite3_context* ctx, sqlite3_value* v) {
 }
 
 void FnNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    ResultNumberOf(ctx, argv[0]);
+    ResultNumberOf(ctx, argv[0], false);
+}
+
+// ora_number(value): the value of a NUMBER column.
+void FnColumnNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    ResultNumberOf(ctx, argv[0], true);
 }
 
 // ora_number(value, precision, scale), ora_float(value, digits): the value of a NUMBER(p,s)
@@ -187,7 +201,7 @@ void NumberInForm(sqlite3_context* ctx, sqlite3_value* v, const TOraNumberForm& 
             return;
         }
         if (!ParseDecimal(s, d)) {
-            Fail(ctx, OraError(1722, "invalid number", TDBErrorCategory::Constraint));
+            Fail(ctx, NotANumber(s, true));
             return;
         }
     }
@@ -231,7 +245,7 @@ void FnKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
         Fail(ctx, OraError(932, "inconsistent datatypes: expected NUMBER got BINARY"));
         return;
     } else if (!ParseNumber(Text(v), i, d, isInt)) {
-        Fail(ctx, OraError(1722, "invalid number", TDBErrorCategory::Constraint));
+        Fail(ctx, NotANumber(Text(v), true));
         return;
     }
     if (!isInt) {
@@ -322,7 +336,7 @@ void FnFloor(sqlite3_context* c, int, sqlite3_value** v) {
 void RegisterNumberFunctions(sqlite3* db, TOraSession* session) {
     const TFunctionDef defs[] = {
         {"ora_to_number", 1, kPure, Guarded<FnNumber>},
-        {"ora_number", 1, kPure, Guarded<FnNumber>},
+        {"ora_number", 1, kPure, Guarded<FnColumnNumber>},
         {"ora_number", 3, kPure, Guarded<FnNumberFixed>},
         {"ora_float", 2, kPure, Guarded<FnNumberFloat>},
         {"ora_key", 3, kPure, Guarded<FnKey>},

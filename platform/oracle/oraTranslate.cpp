@@ -1,5 +1,6 @@
 #include "platform/oracle/oraTranslate.h"
 
+#include "platform/oracle/oraArithmetic.h"
 #include "platform/oracle/oraCatalog.h"
 #include "platform/oracle/oraDictionary.h"
 #include "platform/oracle/oraErrors.h"
@@ -337,8 +338,6 @@ private:
     bool DateOperand(const TOraTokens& L, size_t at) const { return DateKind(L, at) != 0; }
     // 1 when it is known to be a date, 2 a timestamp, else 0.
     int DateKind(const TOraTokens& L, size_t at) const;
-    // Refuses + and - with such an operand on either side.
-    void NoDateArithmetic(const TOraTokens& L) const;
 
     // Refuses a write into the view (an object without columns of a table): ORA-42399 for a view
     // WITH READ ONLY, else the construct as not supported.
@@ -461,27 +460,9 @@ int Translator::DateKind(const TOraTokens& L, size_t at) const {
     return 0;
 }
 
-void Translator::NoDateArithmetic(const TOraTokens& L) const {
-    for (size_t i = 0; i < L.size(); ++i) {
-        if (!L[i].IsOp("+") && !L[i].IsOp("-")) continue;
-        // The operand before: a name, a call, a column marked "(+)" or a typed literal.
-        size_t before = i;
-        if (i > 0) {
-            before = i - 1;
-            const TOraToken& last = L[before];
-            if (before > 0 && (last.Kind == TOraToken::Group || last.Kind == TOraToken::String) &&
-                L[before - 1].Kind == TOraToken::Name)
-                --before;
-        }
-        if ((before < i && DateOperand(L, before)) || (i + 1 < L.size() && DateOperand(L, i + 1)))
-            throw OraNotSupported("date arithmetic");
-    }
-}
-
 void Translator::Level(TOraTokens& L) {
     const size_t outer = scopes_.size();
     NoteTables(L);
-    NoDateArithmetic(L);
     TOraTokens limit = RowNumLimit(L);
     Tokens(L);
     if (!limit.empty()) {
@@ -598,6 +579,7 @@ void Translator::Tokens(TOraTokens& L) {
     JsonConditions(L);
     CheckedDivisors(L);
     if (outer) OuterJoins(L);
+    OraArithmetic(L, [this](const TOraTokens& T, size_t at) { return DateKind(T, at); });
 }
 
 void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
