@@ -163,11 +163,12 @@ private:
             }
             TOraTokens factor(L.begin() + static_cast<std::ptrdiff_t>(b), L.begin() + static_cast<std::ptrdiff_t>(e));
             if (first) term.kind = minus == 0 ? KindOf(L, b) : 0;
-            if (minus % 2 == 1 && !(e == b + 1 && L[b].Kind == TOraToken::Number && WordOf(L[b]).empty())) {
-                factor = Negated(std::move(factor));
+            if (minus > 0 && !(e == b + 1 && L[b].Kind == TOraToken::Number && WordOf(L[b]).empty())) {
+                for (int m = 0; m < minus; ++m)
+                    factor = Negated(std::move(factor));
                 term.negated = true;
             } else {
-                // The signs stay as they are (before a number, or cancelling out).
+                // The signs stay as they are: before a number, or all of them "+".
                 factor.insert(factor.begin(), L.begin() + static_cast<std::ptrdiff_t>(k), L.begin() + static_cast<std::ptrdiff_t>(b));
             }
             term.tokens.insert(term.tokens.end(), std::make_move_iterator(factor.begin()), std::make_move_iterator(factor.end()));

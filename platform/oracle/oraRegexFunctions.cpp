@@ -48,9 +48,10 @@ struct TOraRegex {
 //
 // Oracle's longest pattern, in bytes.
 constexpr size_t kPatternBytes = 512;
-// The heaviest pattern compiled: its nodes, with each optional copy of a repeat weighing a 64th
-// more for each copy of it (.{0,500} weighs 4,400, (a{100}){100} 10,000). Compiling and matching
-// such a pattern against the longest VARCHAR2 takes about ten megabytes and a few tenths of a second.
+// The heaviest pattern compiled: its nodes, the copies of a bounded repeat weighing a 64th more for
+// each of its optional copies (.{0,500} weighs 500 + 500 * 500 / 64, 4,406; (a{100}){100} 10,200).
+// Compiling and matching such a pattern against the longest VARCHAR2 takes about ten megabytes and a
+// few tenths of a second.
 constexpr double kPatternWeight = 10000;
 // The work allowed to the searches of one call with a pattern with back references: the pattern's
 // weight times the length of the text searched to the power 1 + 2 * its quantifiers, summed over

@@ -522,13 +522,14 @@ TEST_F(OracleStatements, DateArithmeticAnswersAsOracleDoes) {
         {"SELECT 1 - SYSDATE FROM DUAL", "ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
         {"SELECT 1 - CURRENT_TIMESTAMP FROM DUAL", "ORA-00932: inconsistent datatypes: expected NUMBER got TIMESTAMP"},
         {"SELECT -HIRED FROM E WHERE ID = 1", "ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
+        {"SELECT - -HIRED FROM E WHERE ID = 1", "ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
         {"SELECT 'abc' + 1 FROM DUAL", "ORA-01722: invalid number"},
         {"SELECT 'a' || 1 + 2 FROM DUAL", "ORA-01722: invalid number"},
         {"SELECT DATE '9999-12-31' + 1 FROM DUAL", "ORA-01841: (full) year must be between -4713 and +9999, and not be 0"},
         {"SELECT SYSDATE + FROM DUAL", "ORA-00936: missing expression"},
         // Numbers as before; || binds as tightly as + and -, left to right.
-        {"SELECT 1 + 2 - 3, '5' + 1, 2.5 - 1, -N + 1, 7 - -2, 1 + 2 || 'x', NULL + 1 FROM E WHERE ID = 1",
-         "0|6|1.5|-15|9|3x|~\n"},
+        {"SELECT 1 + 2 - 3, '5' + 1, 2.5 - 1, -N + 1, 7 - -2, - -N, 1 + 2 || 'x', NULL + 1 FROM E WHERE ID = 1",
+         "0|6|1.5|-15|9|16|3x|~\n"},
         {"SELECT 1" + Repeated(" + 1", 99) + " FROM DUAL", "100\n"},
         // In a CHECK, a DEFAULT, a view, an index and an INSERT's query.
         {"CREATE TABLE P (S DATE, F DATE, DUE DATE DEFAULT SYSDATE + 30, CONSTRAINT P_SPAN CHECK (F - S >= 1))", "done"},
