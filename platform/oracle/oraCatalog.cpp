@@ -550,9 +550,11 @@ void OraAddUser(TSQLiteConnection& db, const std::string& user, const std::strin
         valid = valid && (letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#');
     if (!valid) throw OraError(922, "missing or invalid option");
     if (user.size() > 30) throw OraError(972, "identifier is too long");
+    // PUBLIC, and the roles every Oracle database has, are no user's.
     TOraStmt find(db, "SELECT 1 FROM \"ora$users\" WHERE username = ?");
     find.Bind(1, user);
-    if (find.Step()) throw OraError(1920, "user name '" + user + "' conflicts with another user or role name");
+    if (find.Step() || user == "PUBLIC" || user == "CONNECT" || user == "RESOURCE" || user == "DBA")
+        throw OraError(1920, "user name '" + user + "' conflicts with another user or role name");
     std::string salt(16, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), static_cast<int>(salt.size())) != 1)
         throw std::runtime_error("Cannot make a salt for the password");

@@ -232,6 +232,8 @@ EDatabaseError OraMapError(const EDatabaseError& error, const TOraSession* sessi
     }
     if (Starts(msg, "no such function: ", rest)) return make(904, "\"" + UpperCase(rest) + "\": invalid identifier");
     if (Starts(msg, "ambiguous column name: ", rest)) return make(918, "column ambiguously defined");
+    if (StartsStr("expected ", msg) && msg.find(" columns for ") != std::string::npos)
+        return make(1730, "invalid number of column names specified");
     if (msg.find("do not have the same number of result columns") != std::string::npos)
         return make(1789, "query block has incorrect number of result columns");
     if (msg.find("within a transaction") != std::string::npos)

@@ -119,6 +119,41 @@ TOraServerAddress OraParseDirectServer(const std::string& server) {
     return a;
 }
 
+std::vector<std::pair<std::string, std::string>> OraSessionSettings(const TOraTokens& tokens) {
+    std::vector<std::pair<std::string, std::string>> out;
+    size_t end = tokens.size();
+    while (end > 0 && tokens[end - 1].IsOp(";"))
+        --end;
+    if (end < 3 || !tokens[2].Is("SET")) return out;
+    auto invalid = [] { return OraError(922, "missing or invalid option"); };
+    size_t i = 3;
+    if (i >= end) throw invalid();
+    while (i < end) {
+        const TOraToken& name = tokens[i];
+        if (name.Kind != TOraToken::Name || name.Parts.size() != 1) throw invalid();
+        const std::string key = name.Parts[0].Quoted ? name.Parts[0].Text : UpperCase(name.Parts[0].Text);
+        // EVENTS takes its text without "=".
+        if (key == "EVENTS" && i + 1 < end && tokens[i + 1].Kind == TOraToken::String) {
+            i += 2;
+            continue;
+        }
+        if (i + 2 >= end || !tokens[i + 1].IsOp("=")) throw invalid();
+        const TOraToken& value = tokens[i + 2];
+        i += 3;
+        if (key == "CURRENT_SCHEMA") {
+            if (value.Kind != TOraToken::Name || value.Parts.size() != 1) throw invalid();
+            out.emplace_back(key, value.Parts[0].Ident());
+        } else if (value.Kind == TOraToken::String) {
+            out.emplace_back(key, OraStringValue(value));
+        } else if ((value.IsOp("-") || value.IsOp("+")) && i < end && tokens[i].Kind == TOraToken::Number) {
+            ++i;
+        } else if (value.Kind != TOraToken::Number && !(value.Kind == TOraToken::Name && value.Parts.size() == 1)) {
+            throw invalid();
+        }
+    }
+    return out;
+}
+
 void TOraSession::SetParameter(const std::string& name, const std::string& value) {
     if (SameText(name, "CURRENT_SCHEMA")) {
         TOraStmt find(db_, "SELECT 1 FROM \"ora$users\" WHERE username = ?");

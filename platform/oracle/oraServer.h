@@ -15,6 +15,7 @@
 
 #include "platform/oracle/oraCatalog.h"
 #include "platform/oracle/oraFunctions.h"
+#include "platform/oracle/oraLexer.h"
 #include "platform/oracle/oraTrigger.h"
 #include "platform/rtl/rtlDateTime.h"
 #include "platform/sqlite/sqliteConnection.h"
@@ -26,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -61,6 +63,13 @@ struct TOraServerAddress {
 // Reads "host:port:sn=service", "host:port:service" or "host:port/service"; raises ORA-12154 for
 // anything else.
 TOraServerAddress OraParseDirectServer(const std::string& server);
+
+// The settings of ALTER SESSION SET name = value [name = value ...] (the tokens from ALTER on; a
+// script's ";" may end them): the names in upper case (a quoted one as written), a text's value,
+// and CURRENT_SCHEMA's one identifier; settings of other values (a word, a number) have no effect
+// here and are not listed. Any other form of SET fails with ORA-00922; ALTER SESSION without SET
+// (ENABLE, DISABLE, ADVISE ...) has no settings.
+std::vector<std::pair<std::string, std::string>> OraSessionSettings(const TOraTokens& tokens);
 
 class TOraSession {
 public:

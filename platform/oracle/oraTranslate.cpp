@@ -92,15 +92,7 @@ TOraTranslation OraTranslate(TOraSession& session, const std::string& text) {
     if (IsOneOf(head, {"CREATE", "ALTER", "DROP", "COMMENT", "TRUNCATE", "RENAME"})) {
         if (head.Is("ALTER") && L.size() > 1 && L[1].Is("SESSION")) {
             t.Kind = TOraTranslation::Nothing;
-            // SET name = value ...: the values given as texts are kept.
-            for (size_t i = 3; i + 2 < L.size() && L[2].Is("SET"); ++i)
-                if (L[i].IsWord() && L[i + 1].IsOp("=") && L[i + 2].Kind == TOraToken::String)
-                    t.Parameters.emplace_back(UpperCase(L[i].Parts[0].Text), OraStringValue(L[i + 2]));
-                else if (L[i].Is("CURRENT_SCHEMA") && L[i + 1].IsOp("="))
-                    t.Parameters.emplace_back("CURRENT_SCHEMA",
-                                              L[i + 2].Kind == TOraToken::Name && L[i + 2].Parts.size() == 1
-                                                  ? L[i + 2].Parts[0].Ident()
-                                                  : std::string());
+            t.Parameters = OraSessionSettings(L);
             return t;
         }
         t.Kind = TOraTranslation::Definition;

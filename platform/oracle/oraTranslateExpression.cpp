@@ -280,23 +280,6 @@ void Translator::NumberComparisons(TOraTokens& L) {
     }
 }
 
-void Translator::NoDateArithmetic(const TOraTokens& L) const {
-    for (size_t i = 0; i < L.size(); ++i) {
-        if (!L[i].IsOp("+") && !L[i].IsOp("-")) continue;
-        // The operand before: a name, a call, a column marked "(+)" or a typed literal.
-        size_t before = i;
-        if (i > 0) {
-            before = i - 1;
-            const TOraToken& last = L[before];
-            if (before > 0 && (last.Kind == TOraToken::Group || last.Kind == TOraToken::String) &&
-                L[before - 1].Kind == TOraToken::Name)
-                --before;
-        }
-        if ((before < i && DateOperand(L, before)) || (i + 1 < L.size() && DateOperand(L, i + 1)))
-            throw OraNotSupported("date arithmetic");
-    }
-}
-
 void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
     TOraToken& t = L[i];
     if (t.Kind == TOraToken::Group) {

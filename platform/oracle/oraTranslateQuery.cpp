@@ -2,6 +2,7 @@
 // by level.
 #include "platform/oracle/oraTranslator.h"
 
+#include "platform/oracle/oraArithmetic.h"
 #include "platform/oracle/oraErrors.h"
 #include "platform/oracle/oraServer.h"
 #include "platform/rtl/rtlStrings.h"
@@ -70,7 +71,6 @@ void Translator::NoteTables(const TOraTokens& L) {
 void Translator::Level(TOraTokens& L) {
     const size_t outer = scopes_.size();
     NoteTables(L);
-    NoDateArithmetic(L);
     TOraTokens limit = RowNumLimit(L);
     Tokens(L);
     if (!limit.empty()) {
@@ -189,6 +189,7 @@ void Translator::Tokens(TOraTokens& L) {
     JsonConditions(L);
     CheckedDivisors(L);
     if (outer) OuterJoins(L);
+    OraArithmetic(L, [this](const TOraTokens& T, size_t at) { return DateKind(T, at); });
 }
 
 // Oracle sorts NULL after every value, and first when descending: ORDER BY says so explicitly.

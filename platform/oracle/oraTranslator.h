@@ -120,8 +120,6 @@ private:
     bool DateOperand(const TOraTokens& L, size_t at) const { return DateKind(L, at) != 0; }
     // 1 when it is known to be a date, 2 a timestamp, else 0.
     int DateKind(const TOraTokens& L, size_t at) const;
-    // Refuses + and - with such an operand on either side.
-    void NoDateArithmetic(const TOraTokens& L) const;
     // What the column named by the token holds: 't' texts, 'n' numbers, 0 anything else or not
     // known (not a column of the scopes, or columns of both kinds by that name).
     char ColumnKind(const TOraToken& t) const;

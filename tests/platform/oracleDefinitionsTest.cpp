@@ -198,6 +198,22 @@ TEST_F(OracleDefinitions, StatementsOfSchemaScriptsAndOraclesAnswers) {
          "ORA-42399: cannot perform a DML operation on a read-only view", "", ""},
         {"CREATE TABLE T (A NUMBER)\n/\nCREATE VIEW V AS SELECT A FROM T", "DELETE FROM V",
          "ORA-03001: not supported by the emulated server: DELETE from a view", "", ""},
+        // A view's query must run when the view is made (a view that replaces another one keeps
+        // the old one when it is refused); FORCE makes it all the same.
+        {"CREATE TABLE T1 (ID NUMBER)", "CREATE VIEW V1 AS SELECT ID FROM NO_SUCH_TABLE",
+         "ORA-00942: table or view does not exist", "SELECT COUNT(*) FROM ALL_VIEWS WHERE VIEW_NAME = 'V1'", "0\n"},
+        {"CREATE TABLE T1 (ID NUMBER)", "CREATE VIEW V2 AS SELECT NO_SUCH_COLUMN FROM T1",
+         "ORA-00904: \"NO_SUCH_COLUMN\": invalid identifier", "SELECT COUNT(*) FROM ALL_OBJECTS WHERE OBJECT_NAME = 'V2'",
+         "0\n"},
+        {"CREATE TABLE T1 (ID NUMBER)", "CREATE VIEW V3 (A, B) AS SELECT ID FROM T1",
+         "ORA-01730: invalid number of column names specified", "", ""},
+        {"CREATE TABLE T1 (ID NUMBER)\n/\nINSERT INTO T1 VALUES (7)\n/\nCREATE VIEW V AS SELECT ID FROM T1",
+         "CREATE OR REPLACE VIEW V AS SELECT NOPE FROM T1", "ORA-00904: \"NOPE\": invalid identifier", "SELECT ID FROM V",
+         "7\n"},
+        {"CREATE TABLE T1 (ID NUMBER)", "CREATE OR REPLACE FORCE VIEW V4 AS SELECT ID FROM NO_SUCH_TABLE", "",
+         "SELECT COUNT(*) FROM ALL_VIEWS WHERE VIEW_NAME = 'V4'", "1\n"},
+        {"CREATE TABLE T1 (ID NUMBER)\n/\nINSERT INTO T1 VALUES (7)\n/\nCREATE VIEW V AS SELECT ID FROM T1",
+         "CREATE OR REPLACE NO FORCE EDITIONABLE VIEW V5 AS SELECT X.ID + 1 AS N FROM V X", "", "SELECT N FROM V5", "8\n"},
         // A division by zero fails; in a check as in a value.
         {"CREATE TABLE Q (A NUMBER, B NUMBER, CONSTRAINT Q_CK CHECK (A / B > 0))", "INSERT INTO Q VALUES (1, 0)",
          "ORA-01476: divisor is equal to zero", "", ""},

@@ -169,6 +169,10 @@ TEST_F(OracleRules, UserNamesAreOracleIdentifiers) {
         {std::string(31, 'A'), "ORA-00972: identifier is too long"},
         {"", "ORA-01935: missing user or role name"},
         {"SYS", "ORA-01920: user name 'SYS' conflicts with another user or role name"},
+        {"PUBLIC", "ORA-01920: user name 'PUBLIC' conflicts with another user or role name"},
+        {"DBA", "ORA-01920: user name 'DBA' conflicts with another user or role name"},
+        {"CONNECT", "ORA-01920: user name 'CONNECT' conflicts with another user or role name"},
+        {"RESOURCE", "ORA-01920: user name 'RESOURCE' conflicts with another user or role name"},
         {std::string(30, 'A'), "(no error)"},
         {"A1_$#", "(no error)"},
         {"Mixed", "(no error)"},
@@ -179,6 +183,9 @@ TEST_F(OracleRules, UserNamesAreOracleIdentifiers) {
     std::ostringstream out, err;
     EXPECT_EQ(1, OraEmuTool({"add-user", "HR.X", "--password", "x", "--folder", folder}, in, out, err));
     EXPECT_EQ("fw-oracle-emu: ORA-00922: missing or invalid option\n", err.str());
+    err.str("");
+    EXPECT_EQ(1, OraEmuTool({"add-user", "public", "--password", "x", "--folder", folder}, in, out, err));
+    EXPECT_EQ("fw-oracle-emu: ORA-01920: user name 'PUBLIC' conflicts with another user or role name\n", err.str());
     // A table named as another owner's engine name would read is the user's own.
     auto hr = Connect("hr", "hr#Pass1");
     auto mixed = Connect("\"Mixed\"", "pw");
@@ -255,6 +262,22 @@ TEST_F(OracleRules, TheCurrentSchemaResolvesUnqualifiedNames) {
                       {"SELECT USER, ID FROM T", "ADMIN|1\n"},
                       {"ALTER SESSION SET CURRENT_SCHEMA = nobody", "ORA-01435: user does not exist"},
                       {"SELECT ID FROM T", "1\n"},
+                      // Anything but one name after CURRENT_SCHEMA = sets nothing.
+                      {"ALTER SESSION SET CURRENT_SCHEMA = SYS OTHER", "ORA-00922: missing or invalid option"},
+                      {"ALTER SESSION SET CURRENT_SCHEMA", "ORA-00922: missing or invalid option"},
+                      {"ALTER SESSION SET CURRENT_SCHEMA = ", "ORA-00922: missing or invalid option"},
+                      {"ALTER SESSION SET CURRENT_SCHEMA = SYS; DROP TABLE T6", "ORA-00922: missing or invalid option"},
+                      {"ALTER SESSION SET CURRENT_SCHEMA = SYS.DUAL", "ORA-00922: missing or invalid option"},
+                      {"ALTER SESSION SET CURRENT_SCHEMA = 'SYS'", "ORA-00922: missing or invalid option"},
+                      {"ALTER SESSION SET CURRENT_SCHEMA = SYS, NLS_LANGUAGE = AMERICAN", "ORA-00922: missing or invalid option"},
+                      {"ALTER SESSION SET", "ORA-00922: missing or invalid option"},
+                      {"SELECT A FROM T6", "1\n"},
+                      {"ALTER SESSION SET NLS_LANGUAGE = AMERICAN \"_ORACLE_SCRIPT\" = TRUE CURRENT_SCHEMA = \"SYS\" "
+                       "OPTIMIZER_INDEX_COST_ADJ = 50 TIME_ZONE = -5 EVENTS '10046 trace name context off'",
+                       "done"},
+                      {"SELECT COUNT(*) FROM DUAL", "1\n"},
+                      {"SELECT A FROM T6", "ORA-00942: table or view does not exist"},
+                      {"ALTER SESSION ENABLE PARALLEL DML", "done"},
                   });
     auto scott = Connect();
     Check(*scott, {

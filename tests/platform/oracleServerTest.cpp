@@ -452,23 +452,8 @@ TEST_F(OracleServer, WhatTheServerDoesNotDoIsNamed) {
         {"SELECT ID FROM A WHERE ID = 1 OR ROWNUM < 2", "ROWNUM"},
         {"SELECT ID FROM A CONNECT BY PRIOR ID = ID", "hierarchical query (CONNECT BY)"},
         {"SELECT SOUNDEX('x') FROM DUAL", "function SOUNDEX"},
-        {"SELECT SYSDATE + 1 FROM DUAL", "date arithmetic"},
-        {"SELECT 1 - CURRENT_TIMESTAMP FROM DUAL", "date arithmetic"},
-        {"SELECT HIRED + 1 FROM E", "date arithmetic"},
-        {"SELECT X.TS - X.HIRED FROM E X", "date arithmetic"},
-        {"SELECT SCOTT.E.HIRED - 1 FROM SCOTT.E", "date arithmetic"},
-        {"SELECT E.ID FROM A, E WHERE A.ID = E.ID AND (E.HIRED + 30) > DATE '2020-01-01'", "date arithmetic"},
-        {"SELECT ID FROM A WHERE ID IN (SELECT ID FROM E WHERE HIRED(+) - 1 IS NULL)", "date arithmetic"},
-        {"SELECT ID FROM A WHERE EXISTS (SELECT 1 FROM E WHERE -HIRED < 0)", "date arithmetic"},
-        {"UPDATE E SET HIRED = HIRED + 1", "date arithmetic"},
-        {"UPDATE E X SET ID = 1 WHERE X.HIRED + 1 > DATE '2020-01-01'", "date arithmetic"},
-        {"DELETE FROM E WHERE 1 + TS < DATE '2020-01-01'", "date arithmetic"},
-        {"DELETE E WHERE HIRED - 1 < DATE '2020-01-01'", "date arithmetic"},
-        {"INSERT INTO E (ID, HIRED) SELECT ID, HIRED + 1 FROM E", "date arithmetic"},
-        {"SELECT DATE '2020-01-01' + 1 FROM DUAL", "date arithmetic"},
-        {"SELECT 1 + TIMESTAMP '2020-01-01 00:00:00' FROM DUAL", "date arithmetic"},
-        {"SELECT TO_DATE('2020-01-01', 'YYYY-MM-DD') - 1 FROM DUAL", "date arithmetic"},
-        {"INSERT INTO E (ID, TS) VALUES (1, 1 + to_timestamp('2020-01-01 00:00:00'))", "date arithmetic"},
+        {"SELECT X.TS - X.HIRED FROM E X", "the difference of TIMESTAMP values (an INTERVAL)"},
+        {"SELECT SCOTT.E.TS - SYSDATE FROM SCOTT.E", "the difference of TIMESTAMP values (an INTERVAL)"},
         {"SELECT a.id FROM a, b WHERE a.id = b.id(+) OR a.id = 1", "(+) in a WHERE clause with OR"},
         {"MERGE INTO A USING B ON (A.ID = B.ID) WHEN MATCHED THEN UPDATE SET A.ID = 1", "MERGE statement"},
         {"DECLARE X NUMBER; BEGIN NULL; END;", "PL/SQL block with DECLARE"},
@@ -488,11 +473,21 @@ TEST_F(OracleServer, WhatTheServerDoesNotDoIsNamed) {
                   ErrorOf([&] { Exec(*c, {u.sql}); })) << u.sql;
         EXPECT_EQ(TDBErrorCategory::Syntax, CategoryOf([&] { Exec(*c, {u.sql}); })) << u.sql;
     }
-    // Arithmetic on numbers beside dates, a number column named as another table's date column.
+    // Arithmetic on numbers beside dates, a number column named as another table's date column, and
+    // the forms of date arithmetic.
     for (const char* sql : {"SELECT B.HIRED + 1, E.ID - 1 FROM B, E WHERE B.ID = E.ID", "SELECT HIRED - 1 FROM B",
                             "SELECT ID + 1, TO_CHAR(HIRED, 'YYYY') || '-' || ID FROM E WHERE HIRED > DATE '2020-01-01'",
                             "UPDATE B SET HIRED = HIRED + 1 WHERE ID IN (SELECT ID + 1 FROM E)",
-                            "INSERT INTO E (ID, HIRED) SELECT X.ID + 1, DATE '2020-01-01' FROM E X"})
+                            "INSERT INTO E (ID, HIRED) SELECT X.ID + 1, DATE '2020-01-01' FROM E X",
+                            "SELECT SYSDATE + 1 FROM DUAL", "SELECT HIRED + 1 FROM E", "SELECT SCOTT.E.HIRED - 1 FROM SCOTT.E",
+                            "SELECT E.ID FROM A, E WHERE A.ID = E.ID AND (E.HIRED + 30) > DATE '2020-01-01'",
+                            "SELECT ID FROM A WHERE EXISTS (SELECT 1 FROM E WHERE HIRED - 1 < SYSDATE)",
+                            "UPDATE E SET HIRED = HIRED + 1", "UPDATE E X SET ID = 1 WHERE X.HIRED + 1 > DATE '2020-01-01'",
+                            "DELETE FROM E WHERE 1 + TS < DATE '2020-01-01'", "DELETE E WHERE HIRED - 1 < DATE '2020-01-01'",
+                            "INSERT INTO E (ID, HIRED) SELECT ID, HIRED + 1 FROM E", "SELECT DATE '2020-01-01' + 1 FROM DUAL",
+                            "SELECT 1 + TIMESTAMP '2020-01-01 00:00:00' FROM DUAL",
+                            "SELECT TO_DATE('2020-01-01', 'YYYY-MM-DD') - 1 FROM DUAL",
+                            "INSERT INTO E (ID, TS) VALUES (1, 1 + to_timestamp('2020-01-01 00:00:00'))"})
         EXPECT_EQ("(no error)", ErrorOf([&] { Exec(*c, {sql}); })) << sql;
 }
 

@@ -87,7 +87,7 @@ struct StatementCase {
 
 TEST_F(OracleStatements, HostileStatementsChangeNothingOutsideTheirOwnSchema) {
     auto c = Connect();
-    Exec(*c, {"CREATE TABLE T (ID NUMBER)", "CREATE VIEW V_USERS AS SELECT * FROM \"ora$users\""});
+    Exec(*c, {"CREATE TABLE T (ID NUMBER)", "CREATE FORCE VIEW V_USERS AS SELECT * FROM \"ora$users\""});
     const std::string before = OutsideScott();
     const StatementCase cases[] = {
         // The engine's own quotes, hiding a second statement from a reader of Oracle's.
@@ -119,6 +119,8 @@ TEST_F(OracleStatements, HostileStatementsChangeNothingOutsideTheirOwnSchema) {
         {"SELECT 1 FROM DUAL UNION SELECT dba FROM \"ora$users\"", "ORA-00942: table or view does not exist"},
         {"INSERT INTO T SELECT dba FROM \"ora$users\"", "ORA-00942: table or view does not exist"},
         {"SELECT * FROM V_USERS", "ORA-00942: table or view does not exist"},
+        {"CREATE VIEW V_LEAK AS SELECT * FROM \"ora$users\"", "ORA-00942: table or view does not exist"},
+        {"CREATE VIEW V_LEAK AS SELECT username FROM SYS.\"ora$users\"", "ORA-00942: table or view does not exist"},
         {"BEGIN UPDATE \"ora$users\" SET dba = 1; END;", "ORA-00942: table or view does not exist"},
         {"INSERT INTO DUAL VALUES ('Y')", "ORA-01031: insufficient privileges"},
         {"DELETE FROM SYS.DUAL", "ORA-01031: insufficient privileges"},
@@ -293,6 +295,8 @@ TEST_F(OracleStatements, StatementsAnswerAsOracleDoes) {
         {"SELECT " + Repeated("ABS(", 40) + "1" + Repeated(")", 40) + " FROM DUAL",
          "ORA-03001: not supported by the emulated server: a statement beyond the engine's limits (parser stack overflow)"},
         {"SELECT 1" + Repeated(" + 1", 3000) + " FROM DUAL",
+         "ORA-03001: not supported by the emulated server: a statement beyond the engine's limits (parser stack overflow)"},
+        {"SELECT 1" + Repeated(" * 1", 3000) + " FROM DUAL",
          "ORA-03001: not supported by the emulated server: a statement beyond the engine's limits (Expression tree is too "
          "large (maximum depth 1000))"},
         {"SELECT " + Repeated("(", 20) + "1" + Repeated(")", 20) + " FROM DUAL", "1\n"},
@@ -529,7 +533,7 @@ TEST_F(OracleStatements, DateAndTextFunctionsOfSchemaScriptsAnswerAsOracleDoes) 
         {"SELECT LAST_DAY(5) FROM DUAL", "ORA-00932: inconsistent datatypes: expected DATE got NUMBER"},
         {"SELECT ADD_MONTHS(DATE '9999-12-01', 1) FROM DUAL",
          "ORA-01841: (full) year must be between -4713 and +9999, and not be 0"},
-        {"SELECT ADD_MONTHS(SYSDATE, 1) + 1 FROM DUAL", "ORA-03001: not supported by the emulated server: date arithmetic"},
+        {"SELECT ADD_MONTHS(DATE '2024-01-31', 1) + 1 FROM DUAL", "2024-03-01 00:00:00\n"},
         // SYS_GUID as the default of a RAW(16) key.
         {"CREATE TABLE G (ID RAW(16) DEFAULT SYS_GUID() PRIMARY KEY, N NUMBER)", "done"},
         {"INSERT INTO G (N) VALUES (1), (2)", "done"},
@@ -539,6 +543,79 @@ TEST_F(OracleStatements, DateAndTextFunctionsOfSchemaScriptsAnswerAsOracleDoes) 
         const std::string shown = k.sql.substr(0, 120);
         EXPECT_EQ(k.answer, Answer(*c, k.sql)) << shown;
         if (StartsStr("SELECT", k.sql) || StartsStr("WITH", k.sql)) {
+            EXPECT_EQ(StartsStr("ORA-", k.answer) ? k.answer : "done", SessionAnswer(*c->Session(), k.sql)) << shown;
+        }
+    }
+}
+
+// + and - over dates as Oracle computes them, whatever gives the date (a column, a literal, a
+// function, a parenthesis, a subquery, a CASE): a date plus or minus days is a date, a date minus a
+// date the days between them; what Oracle refuses fails with its error, and the difference of
+// TIMESTAMPs (an INTERVAL, which the server does not have) with ORA-03001. The statements run in
+// order; queries also through the session itself.
+TEST_F(OracleStatements, DateArithmeticAnswersAsOracleDoes) {
+    OraSettings().Clock = [] { return EncodeDateTime(2024, 2, 29, 13, 5, 9, 0); };
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE E (ID NUMBER PRIMARY KEY, HIRED DATE, TS TIMESTAMP, R DATE, N NUMBER)",
+              "INSERT INTO E VALUES (1, DATE '2003-06-17', TIMESTAMP '2003-06-17 10:00:00.75', NULL, 5)",
+              "INSERT INTO E (ID) VALUES (2)", "CREATE TABLE A (ID NUMBER)", "INSERT INTO A VALUES (1), (3)"});
+    const std::string interval = "ORA-03001: not supported by the emulated server: the difference of TIMESTAMP values (an INTERVAL)";
+    const StatementCase cases[] = {
+        {"SELECT SYSDATE + 1, SYSDATE - 1, 1 + SYSDATE, SYSDATE - 1/24 FROM DUAL",
+         "2024-03-01 13:05:09|2024-02-28 13:05:09|2024-03-01 13:05:09|2024-02-29 12:05:09\n"},
+        {"SELECT DATE '2024-02-28' + 1, DATE '2024-03-01' - 1, DATE '2024-01-01' + 1.5, DATE '2024-01-01' - 0.25 FROM DUAL",
+         "2024-02-29 00:00:00|2024-02-29 00:00:00|2024-01-02 12:00:00|2023-12-31 18:00:00\n"},
+        {"SELECT DATE '2024-03-01' - DATE '2024-02-01', TO_DATE('2024-01-01 18:00', 'YYYY-MM-DD HH24:MI') - DATE '2024-01-01' "
+         "FROM DUAL",
+         "29|0.75\n"},
+        {"SELECT ID, NVL(HIRED, SYSDATE) + 1, HIRED - 1, E.HIRED + N FROM E ORDER BY ID",
+         "1|2003-06-18 00:00:00|2003-06-16 00:00:00|2003-06-22 00:00:00\n2|2024-03-01 13:05:09|~|~\n"},
+        {"SELECT (SELECT MAX(HIRED) FROM E) - 1 FROM DUAL", "2003-06-16 00:00:00\n"},
+        {"SELECT X.D + 7 FROM (SELECT HIRED AS D FROM E) X WHERE X.D IS NOT NULL", "2003-06-24 00:00:00\n"},
+        {"SELECT CASE WHEN ID = 1 THEN HIRED END + 1, ADD_MONTHS(HIRED, 1) - HIRED, (HIRED + 1) - (HIRED - 1) FROM E "
+         "WHERE ID = 1",
+         "2003-06-18 00:00:00|30|2\n"},
+        {"UPDATE E SET R = (SELECT MAX(HIRED) FROM E) - 1", "done"},
+        {"UPDATE E SET N = HIRED - DATE '2003-06-01' WHERE ID = 1", "done"},
+        {"UPDATE E SET N = (SELECT MAX(HIRED) FROM E) - 1", "ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
+        {"SELECT ID, TO_CHAR(R, 'YYYY-MM-DD'), N FROM E ORDER BY ID", "1|2003-06-16|16\n2|2003-06-16|~\n"},
+        {"SELECT A.ID, E.HIRED + 1 FROM A, E WHERE A.ID = E.ID(+) ORDER BY A.ID", "1|2003-06-18 00:00:00\n3|~\n"},
+        // A TIMESTAMP plus or minus days is a DATE, its fraction of a second lost.
+        {"SELECT TS + 1, TS - 0.5, 1 + TS FROM E WHERE ID = 1", "2003-06-18 10:00:00|2003-06-16 22:00:00|2003-06-18 10:00:00\n"},
+        {"SELECT TS - HIRED FROM E", interval},
+        {"SELECT SYSTIMESTAMP - SYSDATE FROM DUAL", interval},
+        {"SELECT MAX(TS) - MAX(HIRED) FROM E", interval},
+        {"SELECT HIRED - 1 - TS FROM E", interval},
+        // What Oracle refuses.
+        {"SELECT SYSDATE + SYSDATE FROM DUAL", "ORA-00975: date + date not allowed"},
+        {"SELECT 1 - SYSDATE FROM DUAL", "ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
+        {"SELECT 1 - CURRENT_TIMESTAMP FROM DUAL", "ORA-00932: inconsistent datatypes: expected NUMBER got TIMESTAMP"},
+        {"SELECT -HIRED FROM E WHERE ID = 1", "ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
+        {"SELECT - -HIRED FROM E WHERE ID = 1", "ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
+        {"SELECT 'abc' + 1 FROM DUAL", "ORA-01722: invalid number"},
+        {"SELECT 'a' || 1 + 2 FROM DUAL", "ORA-01722: invalid number"},
+        {"SELECT DATE '9999-12-31' + 1 FROM DUAL", "ORA-01841: (full) year must be between -4713 and +9999, and not be 0"},
+        {"SELECT SYSDATE + FROM DUAL", "ORA-00936: missing expression"},
+        // Numbers as before; || binds as tightly as + and -, left to right.
+        {"SELECT 1 + 2 - 3, '5' + 1, 2.5 - 1, -N + 1, 7 - -2, - -N, 1 + 2 || 'x', NULL + 1 FROM E WHERE ID = 1",
+         "0|6|1.5|-15|9|16|3x|~\n"},
+        {"SELECT 1" + Repeated(" + 1", 99) + " FROM DUAL", "100\n"},
+        // In a CHECK, a DEFAULT, a view, an index and an INSERT's query.
+        {"CREATE TABLE P (S DATE, F DATE, DUE DATE DEFAULT SYSDATE + 30, CONSTRAINT P_SPAN CHECK (F - S >= 1))", "done"},
+        {"INSERT INTO P (S, F) VALUES (DATE '2024-01-01', DATE '2024-01-03')", "done"},
+        {"INSERT INTO P (S, F) VALUES (DATE '2024-01-01', TO_DATE('2024-01-01 12:00', 'YYYY-MM-DD HH24:MI'))",
+         "ORA-02290: check constraint (SCOTT.P_SPAN) violated"},
+        {"SELECT F - S, DUE FROM P", "2|2024-03-30 13:05:09\n"},
+        {"CREATE VIEW V AS SELECT ID, HIRED + 7 AS W FROM E", "done"},
+        {"SELECT W FROM V WHERE ID = 1", "2003-06-24 00:00:00\n"},
+        {"CREATE INDEX E_NEXT ON E (HIRED + 1)", "done"},
+        {"INSERT INTO E (ID, HIRED) SELECT ID + 10, HIRED + 1 FROM E WHERE ID = 1", "done"},
+        {"SELECT ID FROM E WHERE HIRED + 1 = DATE '2003-06-19'", "11\n"},
+    };
+    for (const StatementCase& k : cases) {
+        const std::string shown = k.sql.substr(0, 120);
+        EXPECT_EQ(k.answer, Answer(*c, k.sql)) << shown;
+        if (StartsStr("SELECT", k.sql)) {
             EXPECT_EQ(StartsStr("ORA-", k.answer) ? k.answer : "done", SessionAnswer(*c->Session(), k.sql)) << shown;
         }
     }
@@ -587,6 +664,29 @@ TEST_F(OracleStatements, RegularExpressionsAnswerAsOracleDoes) {
         {"SELECT REGEXP_SUBSTR('abc', 'a', 1, 1, 'q') FROM DUAL", "ORA-01760: illegal argument for function"},
         {"SELECT REGEXP_SUBSTR('abc', 'a', 0) FROM DUAL", "ORA-01428: argument '0' is out of range"},
         {"SELECT REGEXP_COUNT('abc', 'a', 'x') FROM DUAL", "ORA-01722: invalid number"},
+        // What a pattern may cost is bounded: a longer pattern than Oracle takes, one that compiles
+        // beyond the bound and one whose back references would take too long on the text are
+        // refused at once; the patterns of schema scripts are taken.
+        {"SELECT 1 FROM DUAL WHERE REGEXP_LIKE('a', 'a++++++++++++++++++++')", "ORA-12733: regular expression too long"},
+        {"SELECT REGEXP_COUNT('a', '((a{1000}){1000}){1000}') FROM DUAL", "ORA-12733: regular expression too long"},
+        {"SELECT REGEXP_SUBSTR('abc', '.{0,4000}') FROM DUAL", "ORA-12733: regular expression too long"},
+        {"SELECT REGEXP_INSTR('abc', '(a|b|c|d|e|f){0,500}x') FROM DUAL", "ORA-12733: regular expression too long"},
+        {"SELECT REGEXP_INSTR('a', '" + Repeated("a", 513) + "') FROM DUAL", "ORA-12733: regular expression too long"},
+        {"SELECT REGEXP_INSTR(RPAD('a', 400, 'a'), '(a|aa)*\\1b') FROM DUAL", "ORA-12733: regular expression too long"},
+        {"SELECT REGEXP_REPLACE(RPAD('a', 150, 'a'), '(a|aa)*\\1b|a', 'x') FROM DUAL", "ORA-12733: regular expression too long"},
+        {"SELECT REGEXP_COUNT(RPAD('a', 64, 'a'), '(a*)(a*)\\1\\2x') FROM DUAL", "ORA-12733: regular expression too long"},
+        {"SELECT REGEXP_INSTR(RPAD('a', 100, 'a'), '(a|aa)*\\1b'), REGEXP_INSTR('a', '" + Repeated("a", 512) + "'), "
+         "REGEXP_INSTR(RPAD('x', 3999, 'x') || 'y', 'x{3999}y') FROM DUAL",
+         "0|0|1\n"},
+        {"SELECT REGEXP_REPLACE('the the cat sat sat', '([a-z]+) \\1', '\\1'), REGEXP_COUNT(RPAD('a', 4000, 'a'), '(a)\\1') "
+         "FROM DUAL",
+         "the cat sat|2000\n"},
+        {"SELECT COUNT(*) FROM DUAL WHERE REGEXP_LIKE('Jane.Doe+x@mail.example.com', "
+         "'^[A-Za-z0-9._%+-]{1,64}@[A-Za-z0-9.-]{1,255}\\.[A-Za-z]{2,63}$') AND REGEXP_LIKE(RPAD('x', 255, 'x'), '^.{1,255}$') "
+         "AND NOT REGEXP_LIKE(RPAD('x', 256, 'x'), '^.{1,255}$') AND REGEXP_LIKE('555-123-4567', '^\\d{3}-\\d{3}-\\d{4}$')",
+         "1\n"},
+        {"CREATE TABLE R2 (S VARCHAR2(20) CHECK (REGEXP_LIKE(S, '(a+)+++++++++++++++++++')))", "done"},
+        {"INSERT INTO R2 VALUES ('a')", "ORA-12733: regular expression too long"},
     };
     for (const StatementCase& k : cases) {
         const std::string shown = k.sql.substr(0, 120);
