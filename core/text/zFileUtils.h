@@ -13,8 +13,9 @@ constexpr int CSIDL_PERSONAL = 5;       // the documents folder
 constexpr int CSIDL_LOCAL_APPDATA = 28; // the local application-data folder
 
 // The folder's path without a trailing "/": CSIDL_LOCAL_APPDATA is ${XDG_DATA_HOME:-~/.local/share},
-// CSIDL_PERSONAL is $XDG_DOCUMENTS_DIR or ~/Documents. Empty for other numbers and when neither the
-// variable nor HOME give an absolute path.
+// CSIDL_PERSONAL is $XDG_DOCUMENTS_DIR or ~/Documents ("~" the home folder of GetHomeFolder: HOME,
+// else the one of the user's account). Empty for other numbers and when neither the variable nor
+// the home folder give an absolute path.
 std::string GetSpecialFolder(int csidl);
 // The local application-data folder with a trailing "/"; empty when there is none.
 std::string GetLocalAppDataFolder();

@@ -30,8 +30,9 @@ std::string GetUserFolderPath();
 
 // Sets UserFolderName to ProductName when empty and hands it to the registry, then makes the
 // per-user folder and its "temp" and "samples" subfolders when missing; UserDataFolder becomes
-// the folder with a trailing "/". Without a local application-data folder (no HOME and no
-// XDG_DATA_HOME) UserDataFolder stays empty and nothing is created. Failures are not reported.
+// the folder with a trailing "/". Without a local application-data folder (no usable HOME or
+// XDG_DATA_HOME, and no home folder of the user's account) UserDataFolder stays empty and nothing
+// is created. Failures are not reported.
 void InitUserDataFolder();
 
 // True when UserDataFolder is set (not blank) and the folder exists.

@@ -555,6 +555,7 @@ bool TFWGenerationRun::Execute(int mode) {
     databaseLocation_ = mode_ == RunModeSQLFile ? connection_->GetDatabaseLocation() : std::string();
     if (mode_ == RunModeSQLFile) OpenOutputFile();
     emptied_.clear();
+    hasTablesToEmpty_ = false;
     emptyingCommitted_ = false;
     emptyingRolledBack_ = false;
     lock_.reset();
@@ -584,8 +585,9 @@ bool TFWGenerationRun::Execute(int mode) {
     }
     journal_.reset();
     journalTriggers_.clear();
-    if (mode_ == RunModeDatabase && !TFWTriggerJournal::Folder().empty())
-        journal_ = std::make_unique<TFWTriggerJournal>(database_);
+    // A run into the database keeps a journal of the triggers it disables; one that cannot (without
+    // a per-user folder) disables none and stops before its emptying.
+    if (mode_ == RunModeDatabase) journal_ = std::make_unique<TFWTriggerJournal>(database_);
 
     filler_ = std::make_unique<TFWRowFiller>(project_, sources_);
     filler_->ProjectFolder = projectFolder_;
@@ -644,6 +646,7 @@ bool TFWGenerationRun::Execute(int mode) {
             } catch (const std::exception& e2) {
                 Result.RestoreFailures.push_back(e2.what());
             }
+            NoteStopBeforeEmptyingAfterException();
         }
         try {
             ReportUnfinishedTables(true);
@@ -684,15 +687,16 @@ void TFWGenerationRun::CountRowsAfterException() {
 
 void TFWGenerationRun::Body() {
     TVORSettingsList& settings = *project_.Settings;
+    TVORNamedObjectsList toEmpty;
+    project_.GetTablesToEmpty(toEmpty);
+    hasTablesToEmpty_ = toEmpty.Count() > 0;
     EnableTriggersOfEarlierRuns();
     if (n_ > 0) BeginTransaction();
     if (project_.RunScripts) RunOrWriteScript(settings.GetValue("PREGENERATIONSCRIPT"));
     preScriptDone_ = true;
-    TVORNamedObjectsList toEmpty;
-    project_.GetTablesToEmpty(toEmpty);
     // A stop asked for before the emptying has committed (while the pre-generation script ran, the
     // triggers were disabled or the tables emptied) takes the emptying back whole.
-    if (StopRequestedBeforeEmptying(toEmpty)) return;
+    if (StopRequestedBeforeEmptying()) return;
     // Disabling a trigger is a data definition, which commits (in Oracle): the triggers are disabled
     // after the opening transaction and before the emptying, whose DELETEs then go or stay together.
     // A run into the database empties its tables in a transaction also when it makes no
@@ -703,10 +707,10 @@ void TFWGenerationRun::Body() {
         if (transactionOpen_) CommitTransaction();
         DisableTriggers(triggers);
     }
-    if (StopRequestedBeforeEmptying(toEmpty)) return;
+    if (StopRequestedBeforeEmptying()) return;
     if (toEmpty.Count() > 0 && !transactionOpen_ && (n_ > 0 || mode_ == RunModeDatabase)) BeginTransaction();
     EmptyTables(toEmpty);
-    if (StopRequestedBeforeEmptying(toEmpty)) return;
+    if (StopRequestedBeforeEmptying()) return;
     if (transactionOpen_) CommitTransaction();
     emptyingCommitted_ = true;
     project_.RandomSourceOf().Randomize();
@@ -720,7 +724,7 @@ void TFWGenerationRun::Body() {
 // stopped run rolls back its open transaction (the emptying, and the pre-generation script where
 // they share it), so that every table keeps its rows, and says so when it had tables to empty; the
 // closing steps then run as after any stop.
-bool TFWGenerationRun::StopRequestedBeforeEmptying(const TVORNamedObjectsList& toEmpty) {
+bool TFWGenerationRun::StopRequestedBeforeEmptying() {
     if (mode_ != RunModeDatabase) return false;
     if (project_.OnOverallProgress) project_.OnOverallProgress(&project_, Percent(rowsDone_, total_));
     if (project_.Running) return false;
@@ -729,8 +733,29 @@ bool TFWGenerationRun::StopRequestedBeforeEmptying(const TVORNamedObjectsList& t
         connection_->Rollback();
         Result.Restored.push_back("Rolled back the open transaction.");
     }
-    // An engine without transactions (DBISAM) keeps what it deleted: a table it left empty stays
-    // among the tables emptied.
+    NoteTablesKeptAfterStop();
+    return true;
+}
+
+// A stop that cuts a wait for another session's lock short ends the run by an exception (the
+// statement fails as cancelled). When that came before the emptying committed, the closing steps
+// have rolled the emptying back, and the run says, as after any stop there, that every table keeps
+// its rows.
+void TFWGenerationRun::NoteStopBeforeEmptyingAfterException() {
+    if (mode_ != RunModeDatabase || emptyingCommitted_ || Result.StoppedBeforeEmptying || !connection_) return;
+    if (project_.Running && project_.OnOverallProgress) {
+        try {
+            project_.OnOverallProgress(&project_, Percent(rowsDone_, total_));
+        } catch (const std::exception&) {
+        }
+    }
+    if (!project_.Running) NoteTablesKeptAfterStop();
+}
+
+// After a stop before the emptying committed: an engine without transactions (DBISAM) keeps what it
+// deleted, so a table it left empty stays among the tables emptied; when none does, the run says
+// that every table keeps its rows.
+void TFWGenerationRun::NoteTablesKeptAfterStop() {
     std::vector<TVOREntity*> stillEmptied;
     for (TVOREntity* table : emptied_) {
         int64_t left = 0;
@@ -741,11 +766,10 @@ bool TFWGenerationRun::StopRequestedBeforeEmptying(const TVORNamedObjectsList& t
         if (left == 0) stillEmptied.push_back(table);
     }
     emptied_ = std::move(stillEmptied);
-    if (toEmpty.Count() > 0 && emptied_.empty()) {
+    if (hasTablesToEmpty_ && emptied_.empty()) {
         Result.StoppedBeforeEmptying = true;
         Warn(StoppedBeforeEmptyingMessage);
     }
-    return true;
 }
 
 void TFWGenerationRun::ClosingSteps(bool afterException) {

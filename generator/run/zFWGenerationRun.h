@@ -20,11 +20,13 @@
 // before the closing steps). The run's result says what the closing steps restored and what failed,
 // and the exception then passes on. A run into the database that is stopped (cancelled) before its
 // emptying has committed rolls back its open transaction, so that every table keeps its rows, makes
-// no row and runs its closing steps (StoppedBeforeEmptyingMessage).
+// no row and runs its closing steps (StoppedBeforeEmptyingMessage); so does one whose stop cuts a
+// wait for another session's lock short, which ends the run with that failure.
 //
 // The triggers that a run into the database disables are kept in a journal (zFWTriggerJournal.h)
 // until the run has enabled them again; a run first enables those that earlier runs against the
-// same database left disabled when they were killed. A run into the database holds the database's
+// same database left disabled when they were killed. A trigger whose journal cannot be written
+// (also for want of a per-user folder) is not disabled, and the run ends before its emptying. A run into the database holds the database's
 // run lock (zFWRunLock.h) from its connection to its end: a run against a database that another run
 // is filling is refused before it does anything (EDatabaseInUse).
 //
@@ -264,7 +266,9 @@ private:
     void DisableTriggers(const TVORNamedObjectsList& triggers);
     void EnableTriggers(bool record);
     void EmptyTables(const TVORNamedObjectsList& tables);
-    bool StopRequestedBeforeEmptying(const TVORNamedObjectsList& toEmpty);
+    bool StopRequestedBeforeEmptying();
+    void NoteStopBeforeEmptyingAfterException();
+    void NoteTablesKeptAfterStop();
     void ClosingSteps(bool afterException);
     void RecordFailure(const std::string& failure, const std::string& statement);
     void ReportUnfinishedTables(bool afterException);
@@ -364,6 +368,7 @@ private:
     // the tables this run emptied (in the database, or by DELETE lines of its SQL file), and whether
     // the emptying was committed (a rollback before takes it back)
     std::vector<TVOREntity*> emptied_;
+    bool hasTablesToEmpty_ = false; // the project has tables for the run to empty
     bool Emptied(const TVOREntity* table) const;
     bool emptyingCommitted_ = false;
     bool emptyingRolledBack_ = false;
@@ -372,7 +377,7 @@ private:
     std::string database_;
     std::unique_ptr<TFWRunLock> lock_;
 
-    // the journal of the triggers this run disabled (nil without one), and its entries
+    // the journal of the triggers this run disabled (nil in a SQL-file run), and its entries
     std::unique_ptr<TFWTriggerJournal> journal_;
     std::vector<TFWJournalTrigger> journalTriggers_;
 

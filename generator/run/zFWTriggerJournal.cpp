@@ -23,7 +23,14 @@ namespace {
 const char* const JournalHeader = "Fillwright trigger journal 2";
 const char* const JournalHeaderWithoutDatabase = "Fillwright trigger journal";
 const char* const JournalExtension = ".triggers";
-constexpr size_t MaxKeyLength = 60;
+// The longest key, in bytes of the system's form of a file name: with "-<pid>-<n>.triggers" and
+// the suffix of the temporary file that a journal is written through, a journal's name stays far
+// below the system's limit of 255 bytes.
+constexpr size_t MaxKeyBytes = 60;
+
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // The journals of this process whose runs are still going.
 std::mutex liveMutex;
@@ -56,12 +63,18 @@ std::vector<std::string> Lines(const std::string& text) {
 
 } // namespace
 
+const char* const NoJournalFolderMessage =
+    "There is no per-user folder to keep it in: neither XDG_DATA_HOME nor HOME names an absolute folder, "
+    "and the user's account has no home folder.";
+
 TFWTriggerJournal::TFWTriggerJournal(const std::string& database) : database_(database) {
+    const std::string folder = Folder();
+    if (folder.empty()) return;
     // A journal that a run of an earlier process with the same id left (before a restart) keeps its
     // name: this run takes the next number that no journal has.
     static std::atomic<unsigned> counter{0};
     do
-        fileName_ = Folder() + DatabaseKey(database) + "-" + std::to_string(::getpid()) + "-" +
+        fileName_ = folder + DatabaseKey(database) + "-" + std::to_string(::getpid()) + "-" +
                     std::to_string(counter++) + JournalExtension;
     while (EntryExists(fileName_));
     std::lock_guard<std::mutex> lock(liveMutex);
@@ -69,11 +82,16 @@ TFWTriggerJournal::TFWTriggerJournal(const std::string& database) : database_(da
 }
 
 TFWTriggerJournal::~TFWTriggerJournal() {
+    if (fileName_.empty()) return;
     std::lock_guard<std::mutex> lock(liveMutex);
     LiveJournals().erase(fileName_);
 }
 
 void TFWTriggerJournal::Save(const std::vector<TFWJournalTrigger>& triggers) const {
+    if (fileName_.empty()) {
+        if (triggers.empty()) return;
+        throw std::runtime_error(NoJournalFolderMessage);
+    }
     Write(fileName_, database_, triggers);
 }
 
@@ -83,8 +101,11 @@ std::string TFWTriggerJournal::Folder() {
 }
 
 std::string TFWTriggerJournal::DatabaseKey(const std::string& database) {
-    std::string key = SafeFileName(database);
-    if (key == database && key.size() <= MaxKeyLength) return key;
+    // Measured and cut in the system's form of the name (UTF-8), where its length counts: a key
+    // is at most MaxKeyBytes bytes there and never ends inside a character.
+    const std::string text = ToOsPath(database);
+    const std::string safe = ToOsPath(SafeFileName(database));
+    if (safe == text && safe.size() <= MaxKeyBytes) return FromOsPath(safe);
     uint64_t hash = 14695981039346656037ull; // FNV-1a of the whole text
     for (unsigned char c : database) {
         hash ^= c;
@@ -92,27 +113,33 @@ std::string TFWTriggerJournal::DatabaseKey(const std::string& database) {
     }
     char digits[17];
     std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
-    return key.substr(0, MaxKeyLength - 17) + "~" + digits;
+    size_t cut = std::min(safe.size(), MaxKeyBytes - 17);
+    // back to the first byte of the character that the cut would split (at most three bytes of a
+    // UTF-8 character follow its first)
+    for (size_t back = 0; back < 3 && cut > 0 && cut < safe.size() && IsContinuationByte(safe[cut]); ++back)
+        --cut;
+    return FromOsPath(safe.substr(0, cut)) + "~" + digits;
 }
 
 std::vector<std::string> TFWTriggerJournal::Leftovers(const std::string& database) {
     std::vector<std::string> files;
     const std::string folder = Folder();
     if (folder.empty()) return files;
-    const std::string prefix = DatabaseKey(database) + "-";
     const std::string extension = JournalExtension;
-    for (const DirEntry& entry : ListDirectory(folder)) {
+    // Every journal of the folder is looked at, whatever its key: the database is told by the
+    // identity that the journal holds, so that a journal is found again however its name came out
+    // (also one that an earlier version named otherwise).
+    for (const DirEntry& entry : ListDirectory(folder, "*" + extension)) {
         const std::string& name = entry.name;
-        if (entry.isDirectory || name.size() <= prefix.size() + extension.size() ||
-            name.compare(0, prefix.size(), prefix) != 0 ||
+        if (entry.isDirectory || name.size() <= extension.size() ||
             name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
             continue;
-        // "<pid>-<n>", both decimal
-        const std::string rest = name.substr(prefix.size(), name.size() - prefix.size() - extension.size());
-        const size_t dash = rest.find('-');
-        if (dash == std::string::npos || !AllDigits(rest.substr(0, dash)) ||
-            !AllDigits(rest.substr(dash + 1)))
-            continue;
+        // "<key>-<pid>-<n>", both numbers decimal
+        const std::string rest = name.substr(0, name.size() - extension.size());
+        const size_t last = rest.rfind('-');
+        if (last == std::string::npos || last == 0 || !AllDigits(rest.substr(last + 1))) continue;
+        const size_t before = rest.rfind('-', last - 1);
+        if (before == std::string::npos || !AllDigits(rest.substr(before + 1, last - before - 1))) continue;
         const std::string fileName = folder + name;
         // The caller holds the database's run lock: every other run against the database is over,
         // whatever process has its process id now. Only the caller's own journal is left alone.
@@ -121,7 +148,7 @@ std::vector<std::string> TFWTriggerJournal::Leftovers(const std::string& databas
         struct stat st;
         if (::lstat(ToOsPath(fileName).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
-        // a journal of another database whose key is the same, or one that names no database
+        // a journal of another database, or one that names no database
         std::string itsDatabase;
         Read(fileName, &itsDatabase);
         if (itsDatabase != database) continue;

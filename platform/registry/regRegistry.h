@@ -41,8 +41,8 @@ public:
 // sets it to its per-user folder name at start-up.
 void SetRegistryFolderName(const std::string& name);
 std::string GetRegistryFolderName();
-// The configuration folder with a trailing "/"; empty when neither XDG_CONFIG_HOME nor HOME give
-// an absolute path.
+// The configuration folder with a trailing "/"; empty when neither XDG_CONFIG_HOME nor the home
+// folder (GetHomeFolder: HOME, else the account's) give an absolute path.
 std::string GetRegistryFolder();
 
 class TRegistry {

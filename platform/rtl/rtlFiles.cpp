@@ -13,6 +13,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
+#include <pwd.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -237,8 +239,52 @@ std::string AbsoluteEnvPath(const char* variable) {
 
 } // namespace
 
+namespace {
+
+std::mutex accountHomeMutex;
+std::function<std::string()>& AccountHomeLookup() {
+    static std::function<std::string()> lookup;
+    return lookup;
+}
+
+// The home field of the password database's entry of the real user, as the system gives it.
+std::string PasswordDatabaseHome() {
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+    for (;;) {
+        struct passwd entry = {};
+        struct passwd* found = nullptr;
+        const int err = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found);
+        if (err == ERANGE && buffer.size() < (1u << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (err != 0 || !found || !found->pw_dir) return std::string();
+        return found->pw_dir;
+    }
+}
+
+} // namespace
+
 std::string GetHomeFolder() {
-    return AbsoluteEnvPath("HOME");
+    const std::string home = AbsoluteEnvPath("HOME");
+    return home.empty() ? GetAccountHomeFolder() : home;
+}
+
+std::string GetAccountHomeFolder() {
+    std::function<std::string()> lookup;
+    {
+        std::lock_guard<std::mutex> guard(accountHomeMutex);
+        lookup = AccountHomeLookup();
+    }
+    const std::string home = lookup ? lookup() : FromOsPath(PasswordDatabaseHome());
+    if (home.empty() || home[0] != '/') return std::string();
+    return ExcludeTrailingPathDelimiter(home);
+}
+
+void SetAccountHomeLookup(std::function<std::string()> lookup) {
+    std::lock_guard<std::mutex> guard(accountHomeMutex);
+    AccountHomeLookup() = std::move(lookup);
 }
 
 std::string GetXdgFolder(const char* variable, const std::string& homeRelative) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,12 +56,21 @@ std::string GetExeFolder();
 // The full path of the running program's file (from /proc/self/exe); empty when unknown.
 std::string GetExeFileName();
 
-// The user's home folder from HOME, without a trailing "/"; empty when HOME is unset, empty or
-// not an absolute path.
+// The user's home folder, without a trailing "/": HOME when it holds an absolute path; else (HOME
+// unset, empty or relative, as in some services and containers) the home folder of the user's
+// account (GetAccountHomeFolder); empty when neither gives one.
 std::string GetHomeFolder();
+// The home folder that the user's account names (the password database's entry of the process's
+// real user), without a trailing "/"; empty when there is no entry or it names no absolute path.
+std::string GetAccountHomeFolder();
+// Replaces the password database as the source of GetAccountHomeFolder for the whole process; an
+// empty function puts it back. Tests answer with a folder of their own (or none), so that a run
+// without HOME never reaches the real home folder.
+void SetAccountHomeLookup(std::function<std::string()> lookup);
 // A base folder of the XDG layout, without a trailing "/": the environment variable when it holds
-// an absolute path, else the home folder followed by "/" and homeRelative ("" when there is no
-// home folder). For example GetXdgFolder("XDG_CONFIG_HOME", ".config").
+// an absolute path (a relative one counts as unset), else the home folder (GetHomeFolder) followed
+// by "/" and homeRelative ("" when there is no home folder). For example
+// GetXdgFolder("XDG_CONFIG_HOME", ".config").
 std::string GetXdgFolder(const char* variable, const std::string& homeRelative);
 
 // Reads a whole file; false when it cannot be opened or read.

@@ -55,8 +55,14 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
         ::close(pipeFds[1]);
         const int in = ::open("/dev/null", O_RDONLY);
         ::dup2(in, 0);
-        // as a shell starts it, whatever this process ignores
-        ::signal(SIGPIPE, SIG_DFL);
+        // as a shell at a terminal starts it, whatever this process ignores or blocks (a test
+        // program started in the background of a script ignores SIGINT and SIGQUIT, one started
+        // by nohup SIGHUP)
+        for (const int s : {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTERM})
+            ::signal(s, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : args)

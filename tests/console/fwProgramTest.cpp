@@ -1334,26 +1334,48 @@ TEST_F(FwProgram, ClosedOutputStopsTheRunAfterItsClosingSteps) {
     EXPECT_EQ("0", QueryValue("SELECT COUNT(*) AS V FROM ITEMS"));
 }
 
+// An interrupt or a termination request while fw waits for another session's lock stops the wait at
+// once: the run ends with that failure and the code of the stop, and every row stays. A run that
+// was to empty its tables says, as after any stop before the emptying, that every table keeps its
+// rows; one with nothing to empty does not. (fw waits for the lock when it starts its first
+// transaction, before anything else.)
 TEST_F(FwProgram, InterruptWhileWaitingForALockStopsAtOnce) {
     fwtest::ToolDatabase db;
-    db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY);\n");
-    std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(10);
-    fwtest::GeneratorOf(*project, "ITEMS", "ID").FillType = fillSequentialInteger;
-    project->Settings->SetValue("RECORDSPERTRANSACTION", "5");
-    const std::string file = fwtest::SaveProject(*project, dir_ + "locked.fwp");
-    // Another session holds the write lock for as long as fw runs: fw waits for it when it starts
-    // its first transaction, and the interrupt comes while it waits.
-    TSQLiteConnection holder;
-    holder.Open(db.Folder() + "emulated.db", false);
-    holder.ExecuteDirect("BEGIN IMMEDIATE");
-    const fwtest::ProgramResult r = RunFw({"-file", file}, [](const std::string& output) {
-        return output.find("Data will be inserted in the database directly.") != std::string::npos;
-    });
-    holder.Rollback();
-    EXPECT_EQ(130, r.status) << r.output;
-    EXPECT_NE(std::string::npos, r.output.find("ORA-01013: user requested cancel of current operation")) << r.output;
-    EXPECT_NE(std::string::npos, r.output.find("Data generation stopped.")) << r.output;
-    EXPECT_EQ("0", QueryValue("SELECT COUNT(*) AS V FROM ITEMS"));
+    db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY);\n"
+                 "INSERT INTO ITEMS (ID) VALUES (1001);\nINSERT INTO ITEMS (ID) VALUES (1002);\nCOMMIT;\n");
+    const struct {
+        bool empty;
+        int signal;
+    } cases[] = {{false, SIGINT}, {true, SIGINT}, {true, SIGTERM}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.empty ? "emptied" : "not emptied") + ", signal " + std::to_string(c.signal));
+        std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(10);
+        fwtest::GeneratorOf(*project, "ITEMS", "ID").FillType = fillSequentialInteger;
+        fwtest::TableOf(*project, "ITEMS")->ExtendedProperties.SetValue("ep_EmptyTable", c.empty ? "Yes" : "No");
+        project->Settings->SetValue("RECORDSPERTRANSACTION", "5");
+        const std::string file = fwtest::SaveProject(*project, dir_ + "locked.fwp");
+        // Another session holds the write lock for as long as fw runs, and the stop comes while fw
+        // waits for it.
+        TSQLiteConnection holder;
+        holder.Open(db.Folder() + "emulated.db", false);
+        holder.ExecuteDirect("BEGIN IMMEDIATE");
+        const fwtest::ProgramResult r = RunFw(
+            {"-file", file},
+            [](const std::string& output) {
+                return output.find("Data will be inserted in the database directly.") != std::string::npos;
+            },
+            c.signal);
+        holder.Rollback();
+        EXPECT_EQ(128 + c.signal, r.status) << r.output;
+        const std::string out = Lines(r.output);
+        EXPECT_NE(std::string::npos, out.find("ORA-01013: user requested cancel of current operation")) << r.output;
+        EXPECT_EQ(c.empty, out.find("\nThe run stopped before emptying the tables: every table keeps its rows.\n") !=
+                               std::string::npos)
+            << r.output;
+        EXPECT_EQ(std::string::npos, out.find("Tables emptied")) << r.output;
+        EXPECT_NE(std::string::npos, out.find("Data generation stopped.")) << r.output;
+        EXPECT_EQ("2", QueryValue("SELECT COUNT(*) AS V FROM ITEMS"));
+    }
 }
 
 // A run killed while it has a trigger disabled leaves it disabled; the next run against the database

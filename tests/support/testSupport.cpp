@@ -1,5 +1,7 @@
 #include "testSupport.h"
 
+#include "platform/rtl/rtlFiles.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +30,9 @@ void PrepareTestEnvironment() {
     ::setenv("XDG_CONFIG_HOME", (root + "/home/.config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (root + "/home/.local/share").c_str(), 1);
     ::setenv("TMPDIR", (root + "/tmp").c_str(), 1);
+    // Without HOME the folders fall back to the home folder of the user's account: in the tests an
+    // account that has none, unless a test gives one of its own.
+    fw::SetAccountHomeLookup([] { return std::string(); });
 }
 
 void RemoveTestRoot() {

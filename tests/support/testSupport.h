@@ -12,7 +12,9 @@ namespace fwtest {
 const std::string& TestRoot();
 
 // Makes the test root's "home", XDG and "tmp" folders and points HOME, XDG_CONFIG_HOME,
-// XDG_DATA_HOME and TMPDIR at them; RemoveTestRoot deletes the whole root at the end.
+// XDG_DATA_HOME and TMPDIR at them, and makes the user's account one without a home folder (see
+// fw::SetAccountHomeLookup), so that a test without HOME never reaches the real home folder;
+// RemoveTestRoot deletes the whole root at the end.
 void PrepareTestEnvironment();
 void RemoveTestRoot();
 

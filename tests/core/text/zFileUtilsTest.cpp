@@ -1,6 +1,7 @@
 #include "core/text/zFileUtils.h"
 
 #include "core/text/zGlobals.h"
+#include "core/text/zStringUtils.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
 #include "support/envGuard.h"
@@ -176,51 +177,76 @@ TEST(ZFileUtils, ShortenPath) {
     EXPECT_EQ(std::string(cases[1].path).size(), 60u);
 }
 
+namespace {
+
+// Runs the work in a child process of its own, whose private temporary folder is made anew below the
+// per-user folder of a product of the test's own (not the one that the tests before made for this
+// process, wherever the per-user folder was then); the child's pid.
+pid_t InFreshProcess(const std::function<void()>& work) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ClearProductGlobals();
+        ProductName = "Temp Test";
+        work();
+        std::_Exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return pid;
+}
+
+} // namespace
+
+// The private temporary folder: made once per process, mode 0700, in the "temp" folder of the
+// per-user folder (never the shared system one), and made again when it was removed behind its back.
 TEST(ZFileUtils, TempFolderIsPrivateAndBelowThePerUserFolder) {
-    std::string temp = GetTempFolder();
-    ASSERT_FALSE(temp.empty());
+    EnvGuard data("XDG_DATA_HOME", ExcludeTrailingPathDelimiter(fwtest::MakeTempDir("data")));
+    // what the child finds: the folder, the folder of a second call, its mode, the folder after it
+    // was removed and whether that exists
+    const std::string facts = fwtest::MakeTempDir("facts") + "facts";
+    InFreshProcess([&] {
+        const std::string temp = GetTempFolder();
+        const std::string second = GetTempFolder();
+        struct stat st = {};
+        ::stat(temp.c_str(), &st);
+        const bool removed = RemoveDir(temp);
+        const std::string again = GetTempFolder();
+        fwtest::WriteFile(facts, temp + "\n" + second + "\n" + std::to_string(st.st_mode & 0777) + "\n" +
+                                     (removed ? "removed" : "kept") + "\n" + again + "\n" +
+                                     (DirectoryExists(again) ? "exists" : "missing") + "\n");
+    });
+    TStringList lines;
+    SplitString(fwtest::ReadFile(facts), lines, "\n");
+    ASSERT_GE(lines.Count(), 6);
+    const std::string temp = lines[0];
     EXPECT_EQ(temp.back(), '/');
-    EXPECT_EQ(GetTempFolder(), temp); // once per process
-    EXPECT_TRUE(DirectoryExists(temp));
-    struct stat st;
-    ASSERT_EQ(::stat(temp.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_TRUE(StartsStr(Env("XDG_DATA_HOME") + "/Vorlent/", temp)) << temp;
-    EXPECT_EQ(
-        ExtractFileName(ExcludeTrailingPathDelimiter(ExtractFilePath(ExcludeTrailingPathDelimiter(temp)))),
-        "temp");
+    EXPECT_EQ(lines[1], temp); // once per process
+    EXPECT_EQ(lines[2], std::to_string(0700));
+    EXPECT_TRUE(StartsStr(Env("XDG_DATA_HOME") + "/Vorlent/Temp Test/temp/fw-", temp)) << temp;
     EXPECT_FALSE(StartsStr(Env("TMPDIR"), temp));
     // Removed behind its back, it is made again.
-    ASSERT_TRUE(RemoveDir(temp));
-    std::string again = GetTempFolder();
-    EXPECT_TRUE(DirectoryExists(again));
+    EXPECT_EQ(lines[3], "removed");
+    EXPECT_EQ(lines[5], "exists");
 }
 
 // A process that is killed cannot remove its private folder: the next process to make one does,
 // and leaves those of running processes alone.
 TEST(ZFileUtils, TempFoldersOfKilledProcessesAreRemoved) {
-    const std::string mine = GetTempFolder();
-    ASSERT_FALSE(mine.empty());
-    const std::string base = ExtractFilePath(ExcludeTrailingPathDelimiter(mine));
-    auto inChild = [](const std::function<void()>& work) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            work();
-            std::exit(0);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return pid;
-    };
-    const pid_t killed = inChild([] {
+    EnvGuard data("XDG_DATA_HOME", ExcludeTrailingPathDelimiter(fwtest::MakeTempDir("data")));
+    const std::string base = Env("XDG_DATA_HOME") + "/Vorlent/Temp Test/temp/";
+    ASSERT_TRUE(ForceDirectories(base));
+    // the folder of a process that runs: this one
+    const std::string running = base + "fw-" + std::to_string(::getpid()) + "-abcdef";
+    ASSERT_TRUE(CreateDir(running));
+    const pid_t killed = InFreshProcess([] {
         fwtest::WriteFile(GetTempFolder() + "work", "half done");
         ::raise(SIGKILL);
     });
     const std::string left = "fw-" + std::to_string(killed) + "-*";
     ASSERT_EQ(ListDirectory(base, left).size(), 1u);
-    inChild([] { GetTempFolder(); });
+    InFreshProcess([] { GetTempFolder(); });
     EXPECT_EQ(ListDirectory(base, left).size(), 0u);
-    EXPECT_TRUE(DirectoryExists(mine));
+    EXPECT_TRUE(DirectoryExists(running));
 }
 
 TEST(ZFileUtilsDeathTest, TempFolderInAFreshProcess) {

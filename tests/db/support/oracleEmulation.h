@@ -8,6 +8,7 @@
 #include "db/zDBDrivers.h"
 #include "platform/oracle/oraCatalog.h"
 #include "platform/oracle/oraServer.h"
+#include "platform/rtl/rtlFiles.h"
 #include "platform/sqlite/sqliteConnection.h"
 #include "support/testSupport.h"
 
@@ -20,9 +21,12 @@ namespace fwtest {
 
 class EmulatedOracle {
 public:
-    // users: name and password of each user to add (none of them a DBA).
-    explicit EmulatedOracle(const std::vector<std::pair<std::string, std::string>>& users) {
-        Folder = MakeTempDir("oracle");
+    // users: name and password of each user to add (none of them a DBA); folder: the emulation's
+    // folder (with a trailing "/"; made when missing), a fresh one when empty.
+    explicit EmulatedOracle(const std::vector<std::pair<std::string, std::string>>& users,
+                            const std::string& folder = std::string()) {
+        Folder = folder.empty() ? MakeTempDir("oracle") : folder;
+        fw::ForceDirectories(Folder);
         fw::OraSettings().Folder = Folder;
         fw::OraSettings().DatabaseFile = Folder + "emulated.db";
         fw::OraSettings().LockWaitMs = 2000;
@@ -31,7 +35,7 @@ public:
         db.Open(fw::OraSettings().DatabaseFile, false);
         for (const auto& [user, password] : users)
             fw::OraAddUser(db, user, password, false);
-        WriteFile(Folder + "tnsnames.ora",
+        WriteFile(fw::ToOsPath(Folder + "tnsnames.ora"),
                   "# aliases of the tests\r\n"
                   "SALES_TNS =\r\n"
                   "  (DESCRIPTION =\r\n"

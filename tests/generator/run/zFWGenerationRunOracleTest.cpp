@@ -33,7 +33,7 @@ namespace {
 // CUSTOMERS (NAME NOT NULL) and ORDERS (CUSTOMER_ID a foreign key, one trigger) in the database
 // and in a project that fills 5 customers and 8 orders, 3 rows a transaction, triggers disabled.
 struct OracleRun : RunProject {
-    EmulatedOracle db{{{"SCOTT", "tiger"}}};
+    EmulatedOracle db;
     std::unique_ptr<TDBConnection> check;
     TVOREntity* customers;
     TVOREntity* orders;
@@ -41,7 +41,8 @@ struct OracleRun : RunProject {
     TVORTrigger* trigger;
     TScriptedRandom random{{50, 10, 60, 70, 80, 90}};
 
-    OracleRun() {
+    // folder: the emulated database's folder, a fresh one when empty
+    explicit OracleRun(const std::string& folder = std::string()) : db({{"SCOTT", "tiger"}}, folder) {
         check = EmulatedOracle::Connect("scott", "tiger");
         RunSQLScript(check.get(),
                      "CREATE TABLE CUSTOMERS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(20) NOT NULL);\r\n"
@@ -300,11 +301,11 @@ TEST(GenerationRunOracle, ATriggerThatCannotBeJournalledStopsTheRunBeforeTheEmpt
     OracleRun r;
     r.KeptRowsToEmpty("INSERT INTO CUSTOMERS (ID, NAME) VALUES (101, 'kept');\r\n"
                       "INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (201, 101);\r\n");
+    // a per-user folder of the test's own, whose journals' folder is a file
+    EnvGuard data("XDG_DATA_HOME", MakeTempDir("data"));
     const std::string folder = ExcludeTrailingPathDelimiter(TFWTriggerJournal::Folder());
     ASSERT_FALSE(folder.empty());
-    if (DirectoryExists(folder)) {
-        ASSERT_TRUE(RemoveDir(folder));
-    }
+    ASSERT_TRUE(ForceDirectories(ExtractFilePath(folder)));
     WriteFile(folder, "no folder");
     TFWGenerationRun run(*r.project);
     const std::string error = ErrorOf([&] { run.Execute(RunModeDatabase); });
@@ -317,6 +318,138 @@ TEST(GenerationRunOracle, ATriggerThatCannotBeJournalledStopsTheRunBeforeTheEmpt
     EXPECT_EQ("1", Scalar(*r.check, "SELECT COUNT(*) FROM CUSTOMERS"));
     EXPECT_EQ("1", Scalar(*r.check, "SELECT COUNT(*) FROM ORDERS"));
     EXPECT_TRUE(r.TriggerEnabled());
+}
+
+namespace {
+
+// The journals in the journals' folder (names in the system's form).
+std::vector<std::string> JournalNames() {
+    std::vector<std::string> names;
+    for (const DirEntry& e : ListDirectory(TFWTriggerJournal::Folder(), "*.triggers"))
+        names.push_back(ToOsPath(e.name));
+    return names;
+}
+
+// Runs the project in a child process that is killed (ends at once) when the first table starts:
+// after the triggers were disabled and the tables emptied, before the closing steps.
+::testing::AssertionResult KilledRun(TFWProject& project) {
+    const auto previous = project.OnTableStart;
+    project.OnTableStart = [](TFWProject*, const std::string&, int, int) { ::_exit(0); };
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        project.Generate(RunModeDatabase);
+        ::_exit(1);
+    }
+    project.OnTableStart = previous;
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the run was not killed in its first table";
+}
+
+// Whether the text is whole UTF-8: every character's bytes complete, none cut.
+bool IsWholeUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        const size_t length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        for (size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+} // namespace
+
+// Where the per-user folder comes from when HOME names none, as in services and containers: HOME
+// unset, empty or relative, and XDG_DATA_HOME relative, count as unset, and the home folder of the
+// user's account stands in. A run that disables triggers keeps their journal there, so that the
+// next run enables the triggers of a run that was killed; when the account has no home folder
+// either, no journal can be kept, and the run disables no trigger and stops before the emptying:
+// every table keeps its rows. A trigger is never left disabled without a journal, and nothing is
+// made in the working folder.
+TEST(GenerationRunOracle, TriggersOfAKilledRunAreEnabledAgainWhereverTheHomeFolderComesFrom) {
+    const struct {
+        const char* what;
+        const char* home;     // nullptr: unset
+        const char* dataHome; // nullptr: unset
+        bool accountHome;     // whether the user's account has a home folder
+    } cases[] = {
+        {"no HOME", nullptr, nullptr, true},
+        {"an empty HOME", "", nullptr, true},
+        {"a relative HOME", "home", nullptr, true},
+        {"a relative HOME and XDG_DATA_HOME", "home", "home/.local/share", true},
+        {"an empty HOME and XDG_DATA_HOME", "", "", true},
+        {"no HOME, and an account without a home folder", nullptr, nullptr, false},
+        {"an empty HOME, and an account without a home folder", "", nullptr, false},
+        {"a relative HOME and XDG_DATA_HOME, and an account without a home folder", "home", "data", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OracleRun r;
+        r.KeptRowsToEmpty("INSERT INTO CUSTOMERS (ID, NAME) VALUES (101, 'kept');\r\n"
+                          "INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (201, 101);\r\n");
+        const std::string account = MakeTempDir("account");
+        const std::string working = MakeTempDir("working");
+        WorkingFolderGuard cwd(working);
+        EnvGuard home("HOME", c.home);
+        EnvGuard data("XDG_DATA_HOME", c.dataHome);
+        AccountHomeGuard accountHome(c.accountHome ? account : std::string());
+        if (c.accountHome) {
+            EXPECT_TRUE(StartsStr(account + ".local/share/", TFWTriggerJournal::Folder())) << TFWTriggerJournal::Folder();
+            ASSERT_TRUE(KilledRun(*r.project));
+            ASSERT_FALSE(r.TriggerEnabled());
+            EXPECT_EQ(1u, JournalNames().size());
+            EXPECT_TRUE(r.project->Generate(RunModeDatabase));
+            EXPECT_TRUE(r.Logged("Enabling the triggers that an earlier run left disabled: ORD_TRG."));
+            EXPECT_TRUE(r.TriggerEnabled());
+            EXPECT_TRUE(JournalNames().empty());
+        } else {
+            EXPECT_EQ("", TFWTriggerJournal::Folder());
+            const std::string error = ErrorOf([&] { r.project->Generate(RunModeDatabase); });
+            EXPECT_EQ(Format("Error disabling trigger ORD_TRG. The journal of disabled triggers cannot be written: "
+                             "%s The run stopped before emptying the tables.",
+                             {NoJournalFolderMessage}),
+                      error);
+            EXPECT_TRUE(r.TriggerEnabled());
+            EXPECT_EQ("1", Scalar(*r.check, "SELECT COUNT(*) FROM CUSTOMERS"));
+            EXPECT_EQ("1", Scalar(*r.check, "SELECT COUNT(*) FROM ORDERS"));
+        }
+        EXPECT_TRUE(ListDirectory(working).empty());
+    }
+}
+
+// A killed run's journal is found again by the next run whatever the characters of its database's
+// path, and however long it is: the journal's name is whole UTF-8 (never cut inside a character)
+// within the system's limit for a name, and the next run enables the trigger and removes the
+// journal.
+TEST(GenerationRunOracle, AKilledRunsJournalIsFoundWhateverTheDatabasesPath) {
+    const std::string cyrillic = "ЖжЖжЖжЖжЖж";
+    std::string longCyrillic;
+    for (int i = 0; i < 8; ++i)
+        longCyrillic += cyrillic;
+    // 200 Cyrillic characters, in folders of 50 (one folder's name is at most 255 bytes)
+    std::string twoHundred;
+    for (int folder = 0; folder < 4; ++folder)
+        twoHundred += (folder ? "/" : "") + std::string(cyrillic.data(), 2) + longCyrillic.substr(0, 98);
+    const std::string folders[] = {cyrillic,   "a" + cyrillic, "Ελληνικά φάκελος", "日本語 dir",
+                                   longCyrillic, twoHundred,    "é-ora",            "CAFÉ’S"};
+    for (const std::string& name : folders) {
+        SCOPED_TRACE(name);
+        OracleRun r(FromOsPath(MakeTempDir("db") + name + "/oracle/"));
+        ASSERT_TRUE(KilledRun(*r.project));
+        ASSERT_FALSE(r.TriggerEnabled());
+        const std::vector<std::string> journals = JournalNames();
+        ASSERT_EQ(1u, journals.size());
+        EXPECT_TRUE(IsWholeUtf8(journals[0])) << journals[0];
+        // with room for the suffix of the temporary file that a journal is written through
+        EXPECT_LE(journals[0].size() + std::string(".tmp4194304-4294967295").size(), 255u) << journals[0];
+        EXPECT_TRUE(r.project->Generate(RunModeDatabase));
+        EXPECT_TRUE(r.Logged("Enabling the triggers that an earlier run left disabled: ORD_TRG."));
+        EXPECT_TRUE(r.TriggerEnabled());
+        EXPECT_TRUE(JournalNames().empty());
+    }
 }
 
 // A SQL file that is a file of the run's database (the database file by any of its names, its

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -1120,12 +1121,13 @@ TEST(TriggerJournal, TriggersOfAKilledRunAreEnabledByTheNextRunAgainstTheDatabas
     ASSERT_NE("", TFWTriggerJournal::Folder());
     for (const std::string& database :
          {std::string("KILLED"), std::string("../../up/../x"), std::string("a/b\\c"), std::string(".hidden"),
-          std::string(300, 'n')}) {
+          std::string(300, 'n'), FromOsPath("ЖжЖжЖжЖжЖж ЖжЖжЖжЖжЖж ЖжЖжЖжЖжЖж ЖжЖжЖжЖжЖж"),
+          FromOsPath("aЖжЖжЖжЖжЖж ЖжЖжЖжЖжЖж ЖжЖжЖжЖжЖж ЖжЖжЖжЖжЖж")}) {
         SCOPED_TRACE(database.substr(0, 20));
         ASSERT_TRUE(KillARunAtItsFirstTable(database));
         const std::vector<std::string> journals = Journals();
         ASSERT_EQ(1u, journals.size());
-        EXPECT_LE(journals[0].size(), 100u);
+        EXPECT_LE(ToOsPath(journals[0]).size(), 100u);
 
         LaterRun other("OTHER" + database);
         ASSERT_TRUE(other.project->Generate(RunModeDatabase));
@@ -1142,6 +1144,30 @@ TEST(TriggerJournal, TriggersOfAKilledRunAreEnabledByTheNextRunAgainstTheDatabas
         EXPECT_EQ("Trigger TRG1 enabled.", result.Restored.front());
         EXPECT_TRUE(Journals().empty());
     }
+}
+
+// A journal belongs to the database whose identity it holds, whatever its name: one that an earlier
+// version named otherwise (a long name in another alphabet cut inside a character) is found and
+// replayed by the next run against that database all the same.
+TEST(TriggerJournal, AJournalIsFoundByTheDatabaseItHoldsWhateverItsName) {
+    const std::string database = FromOsPath("ЖжЖжЖжЖжЖж ЖжЖжЖжЖжЖж ЖжЖжЖжЖжЖж ЖжЖжЖжЖжЖж");
+    ASSERT_TRUE(KillARunAtItsFirstTable(database));
+    const std::vector<std::string> journals = Journals();
+    ASSERT_EQ(1u, journals.size());
+    // "-<pid>-<n>.triggers" after another key: the beginning of the name, cut inside a character
+    const std::string name = ToOsPath(journals[0]);
+    const size_t last = name.rfind('-');
+    const size_t before = name.rfind('-', last - 1);
+    const std::string folder = ToOsPath(TFWTriggerJournal::Folder());
+    ASSERT_EQ(0, ::rename((folder + name).c_str(),
+                          (folder + "oracle ЖжЖж\xC2\x81~0123456789abcdef" + name.substr(before)).c_str()));
+
+    LaterRun next(database);
+    ASSERT_TRUE(next.project->Generate(RunModeDatabase));
+    ASSERT_FALSE(next.record.Statements.empty());
+    EXPECT_EQ(EnableTrg1, next.record.Statements.front().SQL);
+    EXPECT_TRUE(next.Logged("Enabling the triggers that an earlier run left disabled: TRG1."));
+    EXPECT_TRUE(Journals().empty());
 }
 
 // The journal of a killed run whose process id another live process has taken since (as after a
@@ -1205,6 +1231,37 @@ TEST(TriggerJournal, DatabasesWithDifferentNamesGetDifferentKeys) {
         }
     }
     EXPECT_EQ("plain", TFWTriggerJournal::DatabaseKey("plain"));
+}
+
+// A key is the same for the same text, and in the system's form (UTF-8) it is whole characters
+// within 60 bytes, wherever a long name in any alphabet would be cut, so that a journal's name
+// stays a valid name of its own that the next run finds again.
+TEST(TriggerJournal, KeysAreWholeCharactersWithinTheLimit) {
+    std::vector<std::string> texts;
+    for (const std::string& letters : {std::string("Жж"), std::string("Ελλ"), std::string("日本語"),
+                                       std::string("é€"), std::string("\xFF\xFE")})
+        for (size_t shift = 0; shift < 4; ++shift) {
+            std::string text = "oracle:/" + std::string(shift, 'a') + "/";
+            while (text.size() < 150)
+                text += letters;
+            texts.push_back(text + "/oracle/emulated.db");
+        }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const std::string key = TFWTriggerJournal::DatabaseKey(FromOsPath(text));
+        const std::string system = ToOsPath(key);
+        EXPECT_LE(system.size(), 60u);
+        EXPECT_EQ(key, FromOsPath(system));
+        EXPECT_EQ(key, TFWTriggerJournal::DatabaseKey(FromOsPath(text)));
+        EXPECT_EQ(SafeFileName(key), key);
+        // the bytes before the "~" are the beginning of the text made safe, cut before a character
+        std::string safe = text;
+        std::replace(safe.begin(), safe.end(), '/', '_');
+        const std::string kept = system.substr(0, system.rfind('~'));
+        ASSERT_LT(kept.size(), safe.size());
+        EXPECT_EQ(0, safe.compare(0, kept.size(), kept));
+        EXPECT_NE(0x80, static_cast<unsigned char>(safe[kept.size()]) & 0xC0);
+    }
 }
 
 // A trigger that a failed run could not enable is reported in the run's result and stays in the
