@@ -208,7 +208,7 @@ namespace {
 
 // The rest of a constraint after its optional CONSTRAINT name: PRIMARY KEY, UNIQUE, CHECK,
 // REFERENCES, FOREIGN KEY, NOT NULL; column is set for a column constraint.
-void ParseConstraintBody(TOraSession& s, Cursor& c, const std::string& source, ConstraintDef& d,
+void ParseConstraintBody(Cursor& c, const std::string& source, ConstraintDef& d,
                          const std::string& column) {
     if (c.Word("PRIMARY")) {
         c.Expect("KEY", 905, "missing keyword");
@@ -236,7 +236,9 @@ void ParseConstraintBody(TOraSession& s, Cursor& c, const std::string& source, C
         }
         c.Expect("REFERENCES", 905, "missing keyword");
         d.type = 'R';
-        d.refTable = ExistingObject(s, c.TakeName(), "TABLE", false);
+        // Looked up when the constraint is stored: a table may refer to itself, and it exists
+        // only once its columns and keys are written.
+        d.refName = c.TakeName();
         if (c.Peek().Kind == TOraToken::Group) d.refColumns = NameList(c.Take());
         if (c.Word("ON")) {
             c.Expect("DELETE", 905, "missing keyword");
@@ -273,10 +275,10 @@ bool IsTableConstraintStart(const TOraToken& t) {
 }
 
 // [CONSTRAINT name] PRIMARY KEY (...) | UNIQUE (...) | CHECK (...) | FOREIGN KEY (...) REFERENCES ...
-ConstraintDef ParseTableConstraint(TOraSession& s, Cursor& c, const std::string& source) {
+ConstraintDef ParseTableConstraint(Cursor& c, const std::string& source) {
     ConstraintDef d;
     if (c.Word("CONSTRAINT")) d.name = Ident(c.TakeName());
-    ParseConstraintBody(s, c, source, d, std::string());
+    ParseConstraintBody(c, source, d, std::string());
     return d;
 }
 
@@ -328,6 +330,14 @@ void StoreConstraint(TOraSession& s, const ObjName& table, ConstraintDef d) {
         if (st.Step()) throw OraError(2260, "table can have only one primary key");
     }
     if (d.type == 'R') {
+        if (d.refName) d.refTable = ExistingObject(s, *d.refName, "TABLE", false);
+        if (!d.refColumns.empty()) {
+            std::set<std::string> refColumns;
+            for (const TOraColumnInfo& col : OraTableColumns(db, d.refTable.owner, d.refTable.name))
+                refColumns.insert(col.Name);
+            for (const std::string& col : d.refColumns)
+                if (!refColumns.count(col)) throw OraError(904, "\"" + col + "\": invalid identifier");
+        }
         // The referenced key: the primary key, or the key over exactly the columns named.
         TOraStmt st(db, "SELECT constraint_name, constraint_type FROM \"ora$constraints\" WHERE owner = ? AND "
                         "table_name = ? AND constraint_type IN ('P', 'U') ORDER BY constraint_type");
@@ -478,7 +488,7 @@ bool IsConstraintStart(const TOraToken& t) {
 
 } // namespace
 
-ColumnDef ParseColumn(TOraSession& s, const Tokens& element, const std::string& source, bool typeRequired) {
+ColumnDef ParseColumn(const Tokens& element, const std::string& source, bool typeRequired) {
     Cursor c{element};
     ColumnDef col;
     col.name = Ident(c.TakeName());
@@ -514,7 +524,7 @@ ColumnDef ParseColumn(TOraSession& s, const Tokens& element, const std::string& 
         if (c.Word("CONSTRAINT")) d.name = Ident(c.TakeName());
         if (c.AtEnd()) throw OraError(2253, "constraint definition not allowed here");
         const size_t before = c.i;
-        ParseConstraintBody(s, c, source, d, col.name);
+        ParseConstraintBody(c, source, d, col.name);
         if (c.i == before) throw OraError(907, "missing right parenthesis");
         col.constraints.push_back(std::move(d));
     }

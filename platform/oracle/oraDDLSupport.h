@@ -95,7 +95,8 @@ struct ConstraintDef {
     std::vector<std::string> columns;
     std::string condition;   // C
     std::string notNullColumn;
-    ObjName refTable;        // R
+    std::optional<TOraToken> refName; // R: the referenced table as written, looked up when stored
+    ObjName refTable;                 // R: the referenced table, once looked up
     std::vector<std::string> refColumns;
     std::string deleteRule = "NO ACTION";
     bool enabled = true;
@@ -106,7 +107,7 @@ void MakeNotNull(ConstraintDef& d, const std::string& column);
 // A constraint of the table (not of one column) begins here.
 bool IsTableConstraintStart(const TOraToken& t);
 // [CONSTRAINT name] PRIMARY KEY (...) | UNIQUE (...) | CHECK (...) | FOREIGN KEY (...) REFERENCES ...
-ConstraintDef ParseTableConstraint(TOraSession& s, Cursor& c, const std::string& source);
+ConstraintDef ParseTableConstraint(Cursor& c, const std::string& source);
 // Writes a constraint of owner's table into the dictionary (names checked, reference resolved);
 // a primary key or unique constraint brings its index.
 void StoreConstraint(TOraSession& s, const ObjName& table, ConstraintDef d);
@@ -148,7 +149,7 @@ struct ColumnDef {
 
 // A column's definition: its name, type (which ALTER TABLE ... MODIFY may leave out), default,
 // identity and constraints.
-ColumnDef ParseColumn(TOraSession& s, const Tokens& element, const std::string& source, bool typeRequired = true);
+ColumnDef ParseColumn(const Tokens& element, const std::string& source, bool typeRequired = true);
 // Writes a column into the dictionary. An identity column gets its sequence (named after the
 // table's object number, as Oracle names it), that sequence's NEXTVAL as its default, and a NOT
 // NULL constraint among the column's constraints.

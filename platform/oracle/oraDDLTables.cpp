@@ -187,10 +187,10 @@ void CreateTable(TOraSession& s, Cursor& c, const std::string& source) {
         if (element.empty()) throw OraError(904, "invalid identifier");
         Cursor e{element};
         if (IsTableConstraintStart(e.Peek())) {
-            constraints.push_back(ParseTableConstraint(s, e, source));
+            constraints.push_back(ParseTableConstraint(e, source));
             if (!e.AtEnd()) throw OraError(907, "missing right parenthesis");
         } else {
-            columns.push_back(ParseColumn(s, element, source));
+            columns.push_back(ParseColumn(element, source));
         }
         element.clear();
     };
@@ -224,10 +224,7 @@ void CreateTable(TOraSession& s, Cursor& c, const std::string& source) {
         throw OraError(25175, "no PRIMARY KEY constraint found");
     for (int pass = 0; pass < 2; ++pass)
         for (ConstraintDef& d : all)
-            if ((d.type == 'R') == (pass == 1)) {
-                if (d.type == 'R' && d.refTable.name.empty()) d.refTable = table;
-                StoreConstraint(s, table, d);
-            }
+            if ((d.type == 'R') == (pass == 1)) StoreConstraint(s, table, d);
     OraSyncTable(s, table.owner, table.name);
 }
 
@@ -554,7 +551,7 @@ void AlterTable(TOraSession& s, Cursor& c, const std::string& source) {
         // ADD constraint, ADD column, or ADD (a list of both); ADD again for more.
         do {
             if (c.Peek().Kind != TOraToken::Group && IsTableConstraintStart(c.Peek())) {
-                StoreConstraint(s, table, ParseTableConstraint(s, c, source));
+                StoreConstraint(s, table, ParseTableConstraint(c, source));
                 continue;
             }
             std::vector<ConstraintDef> listed;
@@ -562,11 +559,11 @@ void AlterTable(TOraSession& s, Cursor& c, const std::string& source) {
             for (const Tokens& e : TakeElements(c)) {
                 if (!e.empty() && IsTableConstraintStart(e[0])) {
                     Cursor ec{e};
-                    listed.push_back(ParseTableConstraint(s, ec, source));
+                    listed.push_back(ParseTableConstraint(ec, source));
                     if (!ec.AtEnd()) throw OraError(907, "missing right parenthesis");
                     continue;
                 }
-                ColumnDef col = ParseColumn(s, e, source);
+                ColumnDef col = ParseColumn(e, source);
                 StoreColumn(db, table, col, ++id);
                 for (ConstraintDef d : col.constraints) {
                     if (d.type == 'C' && !d.notNullColumn.empty()) {
@@ -593,7 +590,7 @@ void AlterTable(TOraSession& s, Cursor& c, const std::string& source) {
             ex.Bind(1, table.owner).Bind(2, table.name).Bind(3, name);
             if (!ex.Step()) throw OraError(904, "\"" + name + "\": invalid identifier");
             const bool wasNullable = ex.Text(0) == "Y";
-            ColumnDef col = ParseColumn(s, e, source, false);
+            ColumnDef col = ParseColumn(e, source, false);
             if (!col.type.dataType.empty()) {
                 TOraStmt up(db, "UPDATE \"ora$columns\" SET data_type = ?, data_length = ?, char_length = ?, "
                                 "data_precision = ?, data_scale = ?, character_set_name = ?, char_used = ? "

@@ -29,6 +29,9 @@ std::vector<std::string> Split(const std::string& text) {
 
 const std::string kNumbers = "CREATE TABLE N (ID NUMBER(10) PRIMARY KEY, P NUMBER(5), PS NUMBER(7,3), S NUMBER(2,2), "
                              "I INTEGER, NEG NUMBER(5,-2), F FLOAT(10))";
+const std::string kEmp = "CREATE TABLE EMP (ID NUMBER(10) PRIMARY KEY, BOSS_ID NUMBER(10) REFERENCES EMP(ID))";
+const std::string kNode = "CREATE TABLE NODE (ID NUMBER(10), PARENT NUMBER(10), CONSTRAINT NODE_PK PRIMARY KEY (ID), "
+                          "CONSTRAINT NODE_FK FOREIGN KEY (PARENT) REFERENCES NODE (ID))";
 const std::string kTooLarge = "ORA-01438: value larger than specified precision allowed for this column";
 
 TEST_F(OracleDefinitions, StatementsOfSchemaScriptsAndOraclesAnswers) {
@@ -81,6 +84,46 @@ TEST_F(OracleDefinitions, StatementsOfSchemaScriptsAndOraclesAnswers) {
          "CREATE INDEX \"ix\" ON \"c\" (\"k\")\n/\nCREATE INDEX IX ON P (\"k\")\n/\nCREATE VIEW \"v\" AS SELECT \"k\" FROM \"c\"",
          "INSERT INTO \"c\" VALUES (1)", "ORA-02291", "SELECT index_name FROM all_indexes WHERE owner = 'SCOTT' "
                                                      "AND index_name IN ('ix', 'IX') ORDER BY 1", "IX\nix\n"},
+        // A table whose foreign key refers to the table itself: its own keys of the same statement
+        // are the referenced ones, and the key holds for its rows like any other.
+        {"", kEmp, "",
+         "SELECT c.constraint_type, cc.column_name, c.r_owner, p.table_name, p.constraint_type, pc.column_name "
+         "FROM all_constraints c, all_cons_columns cc, all_constraints p, all_cons_columns pc "
+         "WHERE c.table_name = 'EMP' AND c.constraint_type = 'R' AND cc.owner = c.owner "
+         "AND cc.constraint_name = c.constraint_name AND p.owner = c.r_owner AND p.constraint_name = c.r_constraint_name "
+         "AND pc.owner = p.owner AND pc.constraint_name = p.constraint_name",
+         "R|BOSS_ID|SCOTT|EMP|P|ID\n"},
+        {"", kNode, "",
+         "SELECT constraint_name, r_constraint_name, delete_rule FROM all_constraints WHERE table_name = 'NODE' "
+         "AND constraint_type = 'R'",
+         "NODE_FK|NODE_PK|NO ACTION\n"},
+        {"", "CREATE TABLE SCOTT.T (ID NUMBER PRIMARY KEY, P NUMBER REFERENCES SCOTT.T)", "",
+         "SELECT p.table_name, p.constraint_type FROM all_constraints c, all_constraints p WHERE c.table_name = 'T' "
+         "AND c.constraint_type = 'R' AND p.owner = c.r_owner AND p.constraint_name = c.r_constraint_name",
+         "T|P\n"},
+        {"", "CREATE TABLE U (ID NUMBER, CODE VARCHAR2(5) CONSTRAINT U_UK UNIQUE, "
+             "UP VARCHAR2(5) CONSTRAINT U_FK REFERENCES U (CODE) ON DELETE CASCADE)", "",
+         "SELECT constraint_name, r_constraint_name, delete_rule FROM all_constraints WHERE table_name = 'U' "
+         "AND constraint_type = 'R'",
+         "U_FK|U_UK|CASCADE\n"},
+        {kEmp + "\n/\nINSERT INTO EMP VALUES (1, 1)", "INSERT INTO EMP VALUES (2, 1)", "",
+         "SELECT ID, BOSS_ID FROM EMP ORDER BY ID", "1|1\n2|1\n"},
+        {kEmp + "\n/\nINSERT INTO EMP VALUES (1, NULL)", "INSERT INTO EMP VALUES (2, 3)", "ORA-02291",
+         "SELECT COUNT(*) FROM EMP", "1\n"},
+        {kNode + "\n/\nINSERT INTO NODE VALUES (1, NULL)", "UPDATE NODE SET PARENT = 2",
+         "ORA-02291", "SELECT ID, PARENT FROM NODE", "1|~\n"},
+        {kNode + "\n/\nINSERT INTO NODE VALUES (1, NULL)\n/\nINSERT INTO NODE VALUES (2, 1)",
+         "DELETE FROM NODE WHERE ID = 1", "ORA-02292", "", ""},
+        {kEmp + "\n/\nINSERT INTO EMP VALUES (1, 1)", "DROP TABLE EMP", "",
+         "SELECT COUNT(*) FROM all_constraints WHERE owner = 'SCOTT'", "0\n"},
+        {"", "CREATE TABLE EMP (ID NUMBER(10) PRIMARY KEY, BOSS_ID NUMBER(10) REFERENCES EMP (NOPE))",
+         "ORA-00904: \"NOPE\": invalid identifier", "SELECT COUNT(*) FROM all_objects WHERE owner = 'SCOTT'", "0\n"},
+        {"CREATE TABLE P (K NUMBER PRIMARY KEY)", "CREATE TABLE C (K NUMBER REFERENCES P (NOPE))",
+         "ORA-00904: \"NOPE\": invalid identifier", "", ""},
+        {"", "CREATE TABLE EMP (ID NUMBER(10) PRIMARY KEY, BOSS_ID NUMBER(10) REFERENCES BOSSES (ID))",
+         "ORA-00942: table or view does not exist", "SELECT COUNT(*) FROM all_objects WHERE owner = 'SCOTT'", "0\n"},
+        {"", "CREATE TABLE EMP (ID NUMBER(10) PRIMARY KEY, BOSS_ID NUMBER(10), FOREIGN KEY (BOSS_ID) REFERENCES EMP (BOSS_ID))",
+         "ORA-02270: no matching unique or primary key for this column-list", "", ""},
         // COMMENT ON a view and its columns.
         {"CREATE TABLE T (A NUMBER, B VARCHAR2(10))\n/\nCREATE VIEW V AS SELECT A, B FROM T\n/\n"
          "COMMENT ON TABLE V IS 'The view'",
