@@ -5,11 +5,13 @@
 // the parameter values, sets each column's value through the query (the empty-text marker check
 // included) and executes. The engine has no transactions, so every row is a statement of its own.
 // The bare side writes the same rows into a table file of the same layout with one prepared
-// statement, each row likewise committed on its own. Prints the rows per second of both and their
-// ratio (driver / bare); the driver should reach at least 0.5.
+// statement, each row likewise committed on its own; both sides run in this process. Prints the rows
+// per second of both, their ratio (driver / bare) from the best time of each side over five rounds
+// that take turns at going first, and the least, median and largest ratio of single rounds (a commit
+// a row makes single rounds depend on the file system's mood).
 //
 // Usage: fw_bench_dbisam_insert [rows]   (50,000 rows by default: every row commits on its own, so
-// a run of both sides, twice each, stays under a minute)
+// a run of both sides, five times each, takes about a minute)
 #include "bench/benchSupport.h"
 #include "core/definitions/zDatabaseSettings.h"
 #include "db/drivers/dbisam4/zDBIsam4Driver.h"
@@ -109,6 +111,6 @@ int main(int argc, char** argv) {
     const int rows = argc > 1 ? std::atoi(argv[1]) : 50000;
     fw::SetDefinitionsFolder(FW_DEFINITIONS_DIR);
     return fwbench::CompareInserts(
-        rows, 2, "DBISAM 4 driver", [rows](const std::string& folder, int) { return RunBare(folder, rows); },
+        rows, 5, "DBISAM 4 driver", [rows](const std::string& folder, int) { return RunBare(folder, rows); },
         [rows](const std::string& folder, int) { return RunDriver(folder, rows); });
 }

@@ -4,13 +4,14 @@
 // Two files: the one a generation run writes for the reference project of bench/generationProject.h
 // (CUSTOMERS, ORDERS, ORDER_LINES with their foreign keys, written once before the rounds), and one
 // of a wide table of twenty columns with six indexes besides its key. The emulation loads each into
-// a fresh emulated database whose tables are made beforehand, through the tool's own command, in a
-// child process (its peak memory is printed too, for the file and for a tenth of it, to show that
-// it stays flat in the row count). The shell loads the same statements, ";" in place of the "/"
-// lines and BEGIN in place of SET TRANSACTION, into a plain SQLite file of the same tables with the
-// emulated database's settings (8 KiB pages, a write-ahead log, foreign keys on, the same page
-// cache), likewise as one transaction; its process is started by the clock too.
-// Prints the rows per second of both and their ratio (emulation / shell) for each file.
+// a fresh emulated database whose tables are made beforehand, with the tool `fw-oracle-emu run` as a
+// process of its own (its peak memory is printed too, for the file and for a tenth of it). The shell
+// loads the same statements, ";" in place of the "/" lines and BEGIN in place of SET TRANSACTION,
+// into a plain SQLite file of the same tables with the emulated database's settings (8 KiB pages, a
+// write-ahead log, foreign keys on, the same page cache), likewise as one transaction. Both sides are
+// timed alike, from the start of their process to its end, in five rounds that take turns at going
+// first. Prints the rows per second of both, their ratio (emulation / shell) from the best time of
+// each side, and the least, median and largest ratio of single rounds, for each file.
 //
 // Usage: fw_bench_oracle_script [rows]   (200000 by default, for each file)
 #include "bench/benchSupport.h"
@@ -19,7 +20,6 @@
 #include "platform/oracle/oraEmuTool.h"
 #include "platform/rtl/rtlFiles.h"
 
-#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,46 +82,33 @@ struct Case {
 
 long lastPeakKb = 0;
 
+// Both sides run as whole processes, timed from their start to their end: the emulation's tool on a
+// fresh emulated database whose tables are made beforehand, the shell on a plain SQLite file.
 double RunEmulation(const Case& c, const std::string& folder, const std::string& file) {
-    auto [s, peak] = InChild([&] {
-        PrepareServer(folder);
-        const std::string db = fw::OraSettings().DatabaseFile;
-        for (const std::string& sql : c.oracleTables) {
-            const std::string path = folder + "tables.sql";
-            WriteText(path, sql + ";\n");
-            std::ostringstream out, err;
-            std::istringstream in;
-            if (fw::OraEmuTool({"run", "BENCH", path, "--database", db}, in, out, err) != 0) {
-                std::fprintf(stderr, "%s", err.str().c_str());
-                std::exit(1);
-            }
-        }
+    PrepareServer(folder);
+    const std::string db = fw::OraSettings().DatabaseFile;
+    for (const std::string& sql : c.oracleTables) {
+        const std::string path = folder + "tables.sql";
+        WriteText(path, sql + ";\n");
         std::ostringstream out, err;
         std::istringstream in;
-        const auto start = std::chrono::steady_clock::now();
-        const int rc = fw::OraEmuTool({"run", "BENCH", file, "--database", db}, in, out, err);
-        const double seconds = Seconds(start);
-        if (rc != 0) {
+        if (fw::OraEmuTool({"run", "BENCH", path, "--database", db}, in, out, err) != 0) {
             std::fprintf(stderr, "%s", err.str().c_str());
             std::exit(1);
         }
-        return seconds;
-    });
+    }
+    const auto [seconds, peak] = RunProcess({FW_ORACLE_TOOL, "run", "BENCH", file, "--folder", folder,
+                                             "--database", db});
     lastPeakKb = peak;
-    return s;
+    return seconds;
 }
 
 double RunShell(const Case& c, const std::string& folder, const std::string& file) {
     const std::string db = folder + "bare.db";
     WriteText(folder + "tables.sql",
               "PRAGMA page_size=8192;\nPRAGMA journal_mode=WAL;\n" + c.sqliteTables + "\n");
-    if (std::system(("sqlite3 '" + db + "' < '" + folder + "tables.sql' > /dev/null").c_str()) != 0) std::exit(1);
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(("sqlite3 -bail '" + db + "' < '" + file + "' > /dev/null").c_str()) != 0) {
-        std::fprintf(stderr, "the shell failed\n");
-        std::exit(1);
-    }
-    return Seconds(start);
+    RunProcess({"sqlite3", db}, folder + "tables.sql");
+    return RunProcess({"sqlite3", "-bail", db}, file).first;
 }
 
 void Compare(Case c, const std::string& dir) {
@@ -130,11 +117,9 @@ void Compare(Case c, const std::string& dir) {
     const std::string shellFile = dir + "load-shell.sql";
     WriteText(oracleFile, c.script);
     WriteText(shellFile, "PRAGMA foreign_keys=ON;\nPRAGMA cache_size=-16384;\n" + ForTheShell(c.script));
-    // The child processes start with what this one holds: the file's text is let go first.
     std::string().swap(c.script);
-    ::malloc_trim(0);
     CompareInserts(
-        c.rows, 2, "emulation", [&](const std::string& folder, int) { return RunShell(c, folder, shellFile); },
+        c.rows, 5, "emulation", [&](const std::string& folder, int) { return RunShell(c, folder, shellFile); },
         [&](const std::string& folder, int) { return RunEmulation(c, folder, oracleFile); });
     std::printf("peak memory of the emulation: %ld KiB\n", lastPeakKb);
 }
