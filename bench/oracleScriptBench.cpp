@@ -20,6 +20,7 @@
 #include "platform/oracle/oraEmuTool.h"
 #include "platform/rtl/rtlFiles.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -117,7 +118,10 @@ void Compare(Case c, const std::string& dir) {
     const std::string shellFile = dir + "load-shell.sql";
     WriteText(oracleFile, c.script);
     WriteText(shellFile, "PRAGMA foreign_keys=ON;\nPRAGMA cache_size=-16384;\n" + ForTheShell(c.script));
+    // A child starts with the pages of this process, which count towards its peak: the file's text
+    // is let go first.
     std::string().swap(c.script);
+    ::malloc_trim(0);
     CompareInserts(
         c.rows, 5, "emulation", [&](const std::string& folder, int) { return RunShell(c, folder, shellFile); },
         [&](const std::string& folder, int) { return RunEmulation(c, folder, oracleFile); });
