@@ -6,6 +6,7 @@
 // program starts, so each screen is tried in a child run of this test program.
 #include "support/clipCheck.h"
 #include "support/mainWindowOnSample.h"
+#include "support/windowManagerRun.h"
 
 #include "gui/dialogs/frmProgress.h"
 #include "gui/dialogs/frmSTDAbout.h"
@@ -23,7 +24,6 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QWindow>
 #include <QStyle>
 #include <QStyleOption>
@@ -249,41 +249,16 @@ TEST_P(ScreenFit, EveryWindowFitsTheAvailableArea) {
 // window is the manager's, and its size is known only once the window shows: every window still
 // fits, frame included, at the normal font. Needs Xvfb and openbox (skipped without them).
 TEST(ScreenFitUnderAWindowManager, EveryWindowFitsTheAvailableArea) {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    if (xvfbRun.isEmpty() || openbox.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-        GTEST_SKIP() << "needs xvfb-run, Xvfb and openbox";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("FW_SCREEN_FIT_POINTS"), QStringLiteral("0"));
-    env.insert(QStringLiteral("FW_SCREEN_FIT_WIDTH"), QStringLiteral("1366"));
-    env.insert(QStringLiteral("FW_SCREEN_FIT_HEIGHT"), QStringLiteral("768"));
-    env.insert(QStringLiteral("FW_SCREEN_FIT_WINDOW_MANAGER"), QStringLiteral("1"));
-    // (the X libraries keep a buffer to the end, which a leak check in a sanitizer build reports)
-    env.insert(QStringLiteral("ASAN_OPTIONS"),
-               env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
-    env.remove(QStringLiteral("QT_FONT_DPI"));
-    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    // The window manager runs on the server before the program starts, and ends with it.
-    child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1366x768x24"),
-                          QStringLiteral("sh"), QStringLiteral("-c"),
-                          // (the windows are shown once the window manager says it has started, as
-                          // a loaded machine may take longer than any fixed wait)
-                          QStringLiteral("ready=$(mktemp -u); \"$0\" --startup \"touch $ready\" >/dev/null 2>&1 & "
-                                         "i=0; while [ ! -e \"$ready\" ] && [ $i -lt 600 ]; do sleep 0.1; "
-                                         "i=$((i+1)); done; rm -f \"$ready\"; \"$1\" \"$2\"; status=$?; "
-                                         "kill $! 2>/dev/null; exit $status"),
-                          openbox, QCoreApplication::applicationFilePath(),
-                          QStringLiteral("--gtest_filter=ScreenFitChild.EveryWindowFitsTheAvailableArea")});
-    ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(child.waitForFinished(240000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    if (!WindowManagerAvailable()) GTEST_SKIP() << "needs xvfb-run, Xvfb and openbox";
+    const TChildRun run = RunUnderAWindowManager(
+        QStringLiteral("ScreenFitChild.EveryWindowFitsTheAvailableArea"), QStringLiteral("1366x768"),
+        {{QStringLiteral("FW_SCREEN_FIT_POINTS"), QStringLiteral("0")},
+         {QStringLiteral("FW_SCREEN_FIT_WIDTH"), QStringLiteral("1366")},
+         {QStringLiteral("FW_SCREEN_FIT_HEIGHT"), QStringLiteral("768")},
+         {QStringLiteral("FW_SCREEN_FIT_WINDOW_MANAGER"), QStringLiteral("1")}});
+    ASSERT_TRUE(run.Started);
+    EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+    EXPECT_TRUE(run.Output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << run.Output.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenFit,
