@@ -47,7 +47,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -469,66 +468,76 @@ void TFormFWProject::MessageDblClick() {
     Grid()->SelectKey(key);
 }
 
-void TFormFWProject::OpenProject(const QString& fileName) {
+void TFormFWProject::OpenProject(const QString& fileName, TOpened done) {
     WaitForWork();
     // The objects of the tree and panes are freed by loading: let go of them first.
     ClearPreview();
     ClearTree();
     GetProject()->NamedGenerators = namedGenerators_;
     FillValueFileList();
-    if (!fileName.isEmpty()) LoadProject(AnsiStr(fileName));
-    // A file that did not match its own keys is told once; the project itself is not modified by it.
-    if (!GetProject()->LoadAdjustments.empty()) {
-        QStringList adjusted;
-        for (const std::string& name : GetProject()->LoadAdjustments)
-            adjusted << QStr(name);
-        AddProjectMessage(mlInfo, nullptr,
-                          QStringLiteral("The project file did not match the keys of its tables; loading brought "
-                                         "%1 in line with them. Saving the project keeps this.")
-                              .arg(adjusted.join(QStringLiteral(", "))));
-        ShowMessagesPanel();
+    if (fileName.isEmpty()) {
+        FinishOpening(ShowProject(), done);
+        return;
     }
-    ReloadTree();
-    ExpandAll();
-    SelectFirstRow();
+    LoadProject(AnsiStr(fileName), [this, done](std::exception_ptr failure) {
+        // A file that was not read whole leaves the window empty: its opener closes it.
+        if (!failure) failure = ShowProject();
+        FinishOpening(failure, done);
+    });
 }
 
-void TFormFWProject::LoadProject(const std::string& fileName) {
+std::exception_ptr TFormFWProject::ShowProject() {
+    try {
+        // A file that did not match its own keys is told once; the project itself is not modified by it.
+        if (!GetProject()->LoadAdjustments.empty()) {
+            QStringList adjusted;
+            for (const std::string& name : GetProject()->LoadAdjustments)
+                adjusted << QStr(name);
+            AddProjectMessage(mlInfo, nullptr,
+                              QStringLiteral("The project file did not match the keys of its tables; loading brought "
+                                             "%1 in line with them. Saving the project keeps this.")
+                                  .arg(adjusted.join(QStringLiteral(", "))));
+            ShowMessagesPanel();
+        }
+        ReloadTree();
+        ExpandAll();
+        SelectFirstRow();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+void TFormFWProject::LoadProject(const std::string& fileName, TOpened done) {
     TFWProject* project = GetProject();
     const auto messages = RouteEventsToWorker(*project, *work_);
     // (the worker sets the file name: its event is handed on once the work is back)
-    TVORBaseProject::TNotifyEvent fileNameChange = std::move(project->OnFileNameChange);
+    auto fileNameChange = std::make_shared<TVORBaseProject::TNotifyEvent>(std::move(project->OnFileNameChange));
     project->OnFileNameChange = nullptr;
     const std::string previousName = project->FileName;
-    bool finished = false, cancelled = false;
-    std::exception_ptr failure;
-    QEventLoop waiting;
+    auto cancelled = std::make_shared<bool>(false);
     work_->BusyText = QStringLiteral("Opening project...");
     work_->ProgressPrefix.clear();
     work_->BusyDelayMs = 0;
-    work_->OnCancel = [this, &cancelled] {
+    work_->OnCancel = [this, cancelled] {
         // Reading cannot stop halfway: the file is read to its end, and the window is not filled.
-        cancelled = true;
+        *cancelled = true;
         work_->OnCancel = nullptr;
         ShowProgress(work_->BusyText);
     };
-    work_->Start([project, fileName] { project->LoadFromFile(fileName); },
-                 [&](std::exception_ptr f) {
-                     failure = f;
-                     finished = true;
-                     waiting.quit();
-                 });
     // Paint, timers and the busy box's Cancel go on meanwhile; the other windows take no input, so
     // nothing touches the project until the work is back.
-    if (!finished) waiting.exec();
-    // (a loop left early, as when the program quits, still waits for the file)
-    if (!finished) work_->Wait();
-    project->OnFileNameChange = std::move(fileNameChange);
-    RouteEventsToWindow(*this, *project, *messages);
-    if (project->FileName != previousName && project->OnFileNameChange) project->OnFileNameChange(project);
-    UpdateCaption();
-    if (failure) std::rethrow_exception(failure);
-    if (cancelled) throw EOpeningCancelled();
+    work_->Start([project, fileName] { project->LoadFromFile(fileName); },
+                 [this, project, messages, fileNameChange, previousName, cancelled,
+                  done = std::move(done)](std::exception_ptr failure) {
+                     project->OnFileNameChange = std::move(*fileNameChange);
+                     RouteEventsToWindow(*this, *project, *messages);
+                     if (project->FileName != previousName && project->OnFileNameChange)
+                         RunGuarded([&] { project->OnFileNameChange(project); });
+                     RunGuarded([this] { UpdateCaption(); });
+                     if (!failure && *cancelled) failure = std::make_exception_ptr(EOpeningCancelled());
+                     done(failure);
+                 });
 }
 
 bool TFormFWProject::NewProject() {
