@@ -20,6 +20,7 @@
 #include "generator/zFWGlobals.h"
 #include "gui/controls/zExDBGrid.h"
 #include "gui/controls/zFilteredListBox.h"
+#include "gui/controls/zItemDelegate.h"
 #include "gui/controls/zOrderBox.h"
 #include "gui/controls/zVerticalScrollArea.h"
 #include "gui/controls/zPropertiesEditor.h"
@@ -250,6 +251,7 @@ TFormFWProject::TFormFWProject(QWidget* owner, TVORNamedObjectsList* namedGenera
             Guard([this] { ShowPreview(SelectedObject(), true); }));
     connect(Grid(), &TFWGrid::focusChanged, this,
             Guard([this](const TFWGridKey& key) { SelectionChanged(key); }));
+    ui_->tvRelatedTables->setItemDelegate(new TItemDelegate(ui_->tvRelatedTables));
     connect(ui_->tvRelatedTables, &QTreeWidget::itemClicked, this,
             Guard([this](QTreeWidgetItem* item, int) { RelatedTableClicked(item); }));
 
