@@ -55,8 +55,11 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -96,6 +99,8 @@ constexpr int kPreviewBusyDelayMs = 400;
 
 // The least height of a pane's caption band.
 constexpr int kHeaderHeight = 30;
+// The least height of the preview band.
+constexpr int kPreviewBandHeight = 145;
 const QColor kHeaderBack(214, 229, 244);
 const QColor kHeaderText(49, 106, 197);
 const QColor kLinkColour(7, 74, 229);
@@ -289,7 +294,9 @@ TFormFWProject::TFormFWProject(QWidget* owner, TVORNamedObjectsList* namedGenera
     ui_->splitterSettings->setSizes({488, 388});
     ui_->splitterPreview->setStretchFactor(0, 1);
     ui_->splitterPreview->setStretchFactor(1, 0);
-    ui_->splitterPreview->setSizes({430, 145});
+    ui_->splitterPreview->setSizes({430, kPreviewBandHeight});
+    FitPreviewBand();
+    connect(ui_->splitterPreview, &QSplitter::splitterMoved, this, [this] { previewBandDragged_ = true; });
 
     SelectionChanged(TFWGridKey());
 }
@@ -1342,7 +1349,38 @@ void TFormFWProject::ClearPreview() {
     preview_->Clear();
 }
 
+int TFormFWProject::PreviewBandHeight() const {
+    QHeaderView* titles = previewGrid_->horizontalHeader();
+    QStyleOptionHeader title;
+    title.initFrom(titles);
+    title.text = QStringLiteral("Xg");
+    const int titleHeight = std::max(titles->sizeHint().height(),
+                                     titles->style()->sizeFromContents(QStyle::CT_HeaderSection, &title, QSize(), titles).height());
+    const int grid = 2 * previewGrid_->frameWidth() + titleHeight +
+                     PreviewRows * previewGrid_->verticalHeader()->defaultSectionSize() +
+                     previewGrid_->horizontalScrollBar()->sizeHint().height();
+    const int band = std::max(ui_->pPreviewHeader->minimumHeight(), ui_->pPreviewHeader->minimumSizeHint().height());
+    return std::max(kPreviewBandHeight, band + grid);
+}
+
+void TFormFWProject::FitPreviewBand() {
+    if (previewBandDragged_) return;
+    const QList<int> sizes = ui_->splitterPreview->sizes();
+    const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
+    const int band = PreviewBandHeight();
+    if (total <= band)
+        ui_->splitterPreview->setSizes({430, band});
+    else
+        ui_->splitterPreview->setSizes({total - band, band});
+}
+
 // --- events --------------------------------------------------------------------------------------
+
+void TFormFWProject::changeEvent(QEvent* event) {
+    TFormProject::changeEvent(event);
+    // Rows in a larger font need a taller band.
+    if (event->type() == QEvent::FontChange) FitPreviewBand();
+}
 
 bool TFormFWProject::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui_->lDatabase && event->type() == QEvent::MouseButtonRelease) {

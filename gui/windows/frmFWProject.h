@@ -152,6 +152,12 @@ public:
     // The field of the highlighted preview column (empty for none).
     QString HighlightedPreviewField() const { return highlighted_; }
     TFWWindowPreview& WindowPreview() const { return *preview_; }
+    // Rows of data the preview band shows whole where the window has the room, beside the tree's
+    // least rows (the band gives way only in a window too small for both).
+    static constexpr int PreviewRows = 3;
+    // The height the preview band takes: its caption band, the grid's titles, PreviewRows rows and
+    // a scroll bar, in the window's font; 145 pixels at the least.
+    int PreviewBandHeight() const;
 
     // --- controls ---
     TFWGrid* Grid() const;
@@ -181,6 +187,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void BuildPanes();
@@ -216,6 +223,9 @@ private:
     void ColourPreviewColumns(const QString& column);
     void SavePreviewLayout();
     void ShowPreviewText(const QString& text);
+    // Gives the preview band its height (PreviewBandHeight), the tree and the settings the rest,
+    // until the user drags the splitter between them.
+    void FitPreviewBand();
     // The settings pane is as wide as its settings need, with room for their scroll bar.
 
     std::unique_ptr<Ui::FormFWProject> ui_;
@@ -232,6 +242,7 @@ private:
     // A preview asked for while a worker was busy: made once it is back.
     bool previewPending_ = false;
     bool newProjectRunning_ = false;
+    bool previewBandDragged_ = false;
 };
 
 } // namespace fw
