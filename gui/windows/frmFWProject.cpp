@@ -48,6 +48,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -221,7 +222,7 @@ TFormFWProject::TFormFWProject(QWidget* owner, TVORNamedObjectsList* namedGenera
     // line in a narrow pane.
     ui_->lTreeHeader->setWordWrap(true);
     ui_->lSettingsHeader->setWordWrap(true);
-    ui_->layoutTreeHeader->setStretchFactor(ui_->lTreeHeader, 1);
+    ui_->layoutTreeHeader->setColumnStretch(0, 1);
     ui_->layoutSettingsHeader->setStretchFactor(ui_->lSettingsHeader, 1);
     // (a band as tall as its caption's lines: see eventFilter)
     ui_->pTreeHeader->installEventFilter(this);
@@ -1374,6 +1375,31 @@ void TFormFWProject::FitPreviewBand() {
         ui_->splitterPreview->setSizes({total - band, band});
 }
 
+void TFormFWProject::ArrangeTreeHeader() {
+    QGridLayout* grid = ui_->layoutTreeHeader;
+    const QMargins margins = grid->contentsMargins();
+    const int spacing = std::max(0, grid->horizontalSpacing());
+    const int buttonsWidth = ui_->Button2->sizeHint().width() + ui_->Button1->sizeHint().width() + 2 * spacing;
+    const int buttonsHeight = std::max(ui_->Button2->sizeHint().height(), ui_->Button1->sizeHint().height());
+    const int width = ui_->pTreeHeader->width() - margins.left() - margins.right();
+    // The lower of the two: the caption wrapped beside the buttons, or on its own above them.
+    const int beside = std::max(buttonsHeight, ui_->lTreeHeader->heightForWidth(std::max(1, width - buttonsWidth)));
+    const int above = ui_->lTreeHeader->heightForWidth(std::max(1, width)) + std::max(0, grid->verticalSpacing()) +
+                      buttonsHeight;
+    const int row = above < beside ? 1 : 0;
+    if (const int at = grid->indexOf(ui_->Button2); at >= 0) {
+        int r = 0, c = 0, rows = 0, columns = 0;
+        grid->getItemPosition(at, &r, &c, &rows, &columns);
+        if (r == row) return;
+    }
+    for (QWidget* w : {static_cast<QWidget*>(ui_->lTreeHeader), static_cast<QWidget*>(ui_->Button2),
+                       static_cast<QWidget*>(ui_->Button1)})
+        grid->removeWidget(w);
+    grid->addWidget(ui_->lTreeHeader, 0, 0, 1, row == 0 ? 1 : 3);
+    grid->addWidget(ui_->Button2, row, 1);
+    grid->addWidget(ui_->Button1, row, 2);
+}
+
 // --- events --------------------------------------------------------------------------------------
 
 void TFormFWProject::changeEvent(QEvent* event) {
@@ -1401,6 +1427,7 @@ bool TFormFWProject::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == ui_->pTreeHeader || watched == ui_->pSettingsHeader) && event->type() == QEvent::Resize &&
         isVisible()) {
         auto* band = static_cast<QWidget*>(watched);
+        if (band == ui_->pTreeHeader) ArrangeTreeHeader();
         QLayout* layout = band->layout();
         const int height = layout->hasHeightForWidth() ? layout->heightForWidth(band->width()) : 0;
         band->setMinimumHeight(std::max({kHeaderHeight, layout->minimumSize().height(), height}));

@@ -226,6 +226,9 @@ private:
     // Gives the preview band its height (PreviewBandHeight), the tree and the settings the rest,
     // until the user drags the splitter between them.
     void FitPreviewBand();
+    // The tree's caption beside its buttons where the band has the width for it in one line;
+    // otherwise the buttons go to a row of their own below it.
+    void ArrangeTreeHeader();
     // The settings pane is as wide as its settings need, with room for their scroll bar.
 
     std::unique_ptr<Ui::FormFWProject> ui_;
