@@ -118,7 +118,13 @@ std::vector<double> Measure(const std::string& folder, int tables) {
     form.show();
     Settle();
     start = Clock::now();
-    form.OpenProject(fw::QStr(file));
+    bool opened = false;
+    form.OpenProject(fw::QStr(file), [&opened](std::exception_ptr failure) {
+        if (failure) Fail("the project did not open");
+        opened = true;
+    });
+    while (!opened)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     form.Grid()->repaint();
     t[2] = Seconds(start);
     if (form.Grid()->GridModel()->TableCount() != tables) Fail("the tree does not show every table");

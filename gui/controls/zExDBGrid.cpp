@@ -303,8 +303,7 @@ void TVORExDBGrid::changeEvent(QEvent* event) {
 }
 
 void TVORExDBGrid::FitRowHeight() {
-    verticalHeader()->setDefaultSectionSize(
-        std::max(fontMetrics().height() + 6, verticalHeader()->minimumSectionSize()));
+    verticalHeader()->setDefaultSectionSize(std::max(ItemRowHeight(this, font()), verticalHeader()->minimumSectionSize()));
 }
 
 void TVORExDBGrid::UpdateBlobButton() {

@@ -8,6 +8,8 @@
 // a query: reading the table again replaces them all.
 #pragma once
 
+#include "gui/controls/zItemDelegate.h"
+
 #include "platform/rtl/rtlVariant.h"
 #include "platform/sqlite/sqliteFieldTypes.h"
 
@@ -91,10 +93,10 @@ private:
 };
 
 // Draws Boolean fields as check boxes and NULL fields in silver, also in a selected cell.
-class TExDBGridDelegate : public QStyledItemDelegate {
+class TExDBGridDelegate : public TItemDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using TItemDelegate::TItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 

@@ -348,7 +348,7 @@ void TFWGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 }
 
 QSize TFWGridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    QSize size = TItemDelegate::sizeHint(option, index);
     if (index.data(TFWGridModel::KeyImageRole).isValid()) size.rwidth() += std::min(size.height(), 16) + 4;
     return size;
 }
@@ -401,8 +401,8 @@ int TFWGrid::RowHeight() const {
     QFont bold = font();
     bold.setBold(true);
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, this) + 1;
-    return std::max(QFontMetrics(bold).height(), style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this)) +
-           2 * margin;
+    return std::max(ItemRowHeight(this, bold),
+                    style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this) + 2 * margin);
 }
 
 QSize TFWGrid::minimumSizeHint() const {

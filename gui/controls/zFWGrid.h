@@ -11,6 +11,8 @@
 // row, so painting never reads the project (a worker may be using it).
 #pragma once
 
+#include "gui/controls/zItemDelegate.h"
+
 #include <QAbstractItemModel>
 #include <QStyledItemDelegate>
 #include <QTreeView>
@@ -104,10 +106,10 @@ private:
 };
 
 // Silver grid lines, and the key pictures.
-class TFWGridDelegate : public QStyledItemDelegate {
+class TFWGridDelegate : public TItemDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using TItemDelegate::TItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -163,7 +163,7 @@ void TVORGrid::FitColumnsToCaptions() {
 }
 
 QSize TVORGrid::minimumSizeHint() const {
-    const int row = std::max(fontMetrics().height() + 4, sizeHintForRow(0));
+    const int row = std::max(ItemRowHeight(this, font()), sizeHintForRow(0));
     const int head = header()->isHidden() ? 0 : header()->sizeHint().height();
     return QSize(QTreeWidget::minimumSizeHint().width(), 2 * frameWidth() + head + 2 * row);
 }
@@ -411,7 +411,7 @@ void TVORGrid::mouseReleaseEvent(QMouseEvent* event) {
 
 // --- delegate ------------------------------------------------------------------------------------
 
-TGridDelegate::TGridDelegate(TVORGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+TGridDelegate::TGridDelegate(TVORGrid* grid) : TItemDelegate(grid), grid_(grid) {}
 
 QWidget* TGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
     QTreeWidgetItem* item = grid_->itemFromIndex(index);

@@ -10,6 +10,8 @@
 // check and uncheck all rows, and sorting by a header click.
 #pragma once
 
+#include "gui/controls/zItemDelegate.h"
+
 #include "core/model/zNamedObject.h"
 
 #include <QStyledItemDelegate>
@@ -135,7 +137,7 @@ private:
 };
 
 // The in-place editors and the drawing of a grid's cells.
-class TGridDelegate : public QStyledItemDelegate {
+class TGridDelegate : public TItemDelegate {
     Q_OBJECT
 public:
     explicit TGridDelegate(TVORGrid* grid);

@@ -268,7 +268,7 @@ void TVORSettingsListInspector::keyPressEvent(QKeyEvent* event) {
 // --- delegate ------------------------------------------------------------------------------------
 
 TInspectorDelegate::TInspectorDelegate(TVORSettingsListInspector* inspector)
-    : QStyledItemDelegate(inspector), inspector_(inspector) {}
+    : TItemDelegate(inspector), inspector_(inspector) {}
 
 QWidget* TInspectorDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
     const QString key = index.sibling(index.row(), 0).data(kKeyRole).toString();
@@ -351,7 +351,7 @@ int TInspectorDelegate::EditorHeight(const QFont& font) const {
 }
 
 QSize TInspectorDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    QSize hint = QStyledItemDelegate::sizeHint(option, index);
+    QSize hint = TItemDelegate::sizeHint(option, index);
     hint.setHeight(std::max(hint.height(), EditorHeight(option.font)));
     return hint;
 }

@@ -4,6 +4,8 @@
 // owner's own dialog through OnSettingButton).
 #pragma once
 
+#include "gui/controls/zItemDelegate.h"
+
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
@@ -77,7 +79,7 @@ private:
     int splitter_ = 100;
 };
 
-class TInspectorDelegate : public QStyledItemDelegate {
+class TInspectorDelegate : public TItemDelegate {
     Q_OBJECT
 public:
     explicit TInspectorDelegate(TVORSettingsListInspector* inspector);

@@ -4,6 +4,8 @@
 #include "gui/framework/zApplication.h"
 #include "gui/framework/zGraphicUtils.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHBoxLayout>
@@ -14,16 +16,94 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
+
+#if __has_include(<xcb/xcb.h>)
+#include <xcb/xcb.h>
+#define FW_BUSY_BOX_XCB 1
+#endif
 
 namespace fw {
 
 namespace {
 QPointer<TFormProgress> gProgressForm;
 constexpr int kMinWidth = 487, kMinHeight = 80;
+
+// What had the keyboard as the busy box came up: the window that was active and its control with
+// the focus.
+QPointer<QWidget> gKeyboardWindow;
+QPointer<QWidget> gKeyboardWidget;
+
+void RememberKeyboard() {
+    QWidget* window = QApplication::activeWindow();
+    gKeyboardWindow = window == gProgressForm.data() ? nullptr : window;
+    gKeyboardWidget = gKeyboardWindow ? QApplication::focusWidget() : nullptr;
 }
+
+bool Usable(const QWidget* widget) {
+    return widget && widget->isVisible() && widget->isEnabled();
+}
+
+// The busy box takes the activation while it shows (it is modal). Hidden while it holds it, it
+// gives it back: to the window that was active as it came up (or, when none was, to the window it
+// stands over), and the keyboard to the control that had it, unless the work gave the focus to
+// another control of that window meanwhile. Where the program was not active when the box went,
+// nothing is taken from the window that is.
+void GiveKeyboardBack() {
+    QPointer<QWidget> window = gKeyboardWindow, widget = gKeyboardWidget;
+    gKeyboardWindow = nullptr;
+    gKeyboardWidget = nullptr;
+    if (!gProgressForm || !gProgressForm->windowHandle() ||
+        QGuiApplication::focusWindow() != gProgressForm->windowHandle())
+        return;
+    if (!Usable(window)) window = gProgressForm->parentWidget() ? gProgressForm->parentWidget()->window() : nullptr;
+    if (!Usable(window)) return;
+    // (asked of the window itself: QWidget::activateWindow counts the box, a transient of the
+    // window, as the window's own active part and would see nothing to do)
+    if (QWindow* handle = window->windowHandle()) handle->requestActivate();
+    if (Usable(widget) && widget->window() == window && !Usable(window->focusWidget()))
+        widget->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+#ifdef FW_BUSY_BOX_XCB
+// Under X, the box asks to be activated as it shows; where the work between showing and hiding it
+// lets no event through, that request (and the window manager's focus) reaches the program only
+// once the box is hidden again, and would make the hidden box the window that takes the keys.
+// A hidden busy box takes no focus and no activation from the window system.
+class THiddenBusyBoxFilter : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t" || !gProgressForm || gProgressForm->isVisible()) return false;
+        const WId box = gProgressForm->internalWinId();
+        if (!box) return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_FOCUS_IN:
+            return reinterpret_cast<const xcb_focus_in_event_t*>(event)->event == box;
+        case XCB_CLIENT_MESSAGE:
+            return reinterpret_cast<const xcb_client_message_event_t*>(event)->window == box;
+        default:
+            return false;
+        }
+    }
+};
+
+void FilterHiddenBusyBox() {
+    static THiddenBusyBoxFilter filter;
+    static QPointer<QCoreApplication> installedOn;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || installedOn == app) return;
+    app->installNativeEventFilter(&filter);
+    installedOn = app;
+}
+#else
+void FilterHiddenBusyBox() {}
+#endif
+
+} // namespace
 
 TBusyAnimation::TBusyAnimation(QWidget* parent) : QWidget(parent), timer_(new QTimer(this)) {
     timer_->setInterval(80);
@@ -161,10 +241,14 @@ TFormProgress* ProgressForm() {
 }
 
 void ShowProgress(const QString& text, std::function<void()> onCancel) {
-    if (!gProgressForm) gProgressForm = new TFormProgress(MainForm());
+    if (!gProgressForm) {
+        gProgressForm = new TFormProgress(MainForm());
+        FilterHiddenBusyBox();
+    }
     gProgressForm->SetCancelHandler(std::move(onCancel));
     gProgressForm->SetBusyText(text);
     if (!gProgressForm->isVisible()) {
+        RememberKeyboard();
         if (QWidget* main = MainForm())
             gProgressForm->move(main->geometry().center() - QPoint(gProgressForm->width() / 2, gProgressForm->height() / 2));
         else
@@ -178,8 +262,10 @@ void ShowProgress(const QString& text, std::function<void()> onCancel) {
 
 void HideProgress() {
     if (!gProgressForm) return;
+    const bool shown = gProgressForm->isVisible();
     gProgressForm->hide();
     gProgressForm->SetCancelHandler({});
+    if (shown) GiveKeyboardBack();
 }
 
 void FreeProgressForm() {

@@ -13,7 +13,8 @@ namespace fw {
 // stays blocked while it shows. With onCancel the box has a Cancel button (Escape presses it too)
 // that calls onCancel; without it the box has none.
 void ShowProgress(const QString& text, std::function<void()> onCancel = {});
-// Hides the busy box when it exists.
+// Hides the busy box when it exists. The window that was active as the box came up is active
+// again, with the keyboard in the control that had it.
 void HideProgress();
 // Frees the busy box (the main window does so when it is destroyed).
 void FreeProgressForm();

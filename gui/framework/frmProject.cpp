@@ -157,26 +157,37 @@ void TFormProject::MessageDblClick() {
     (void)ui_->lbMessages->currentRow();
 }
 
-void TFormProject::OpenProject(const QString& fileName) {
+void TFormProject::OpenProject(const QString& fileName, TOpened done) {
+    std::exception_ptr failure;
     ShowProgress(QStringLiteral("Opening project..."));
-    try {
-        if (!fileName.isEmpty()) {
-            try {
-                Project->LoadFromFile(AnsiStr(fileName));
-            } catch (...) {
-                UpdateCaption();
-                ProcessPendingEvents();
-                throw;
-            }
-            UpdateCaption();
-            ProcessPendingEvents();
-            ProcessPendingEvents();
+    if (!fileName.isEmpty()) {
+        try {
+            Project->LoadFromFile(AnsiStr(fileName));
+        } catch (...) {
+            failure = std::current_exception();
         }
-    } catch (...) {
-        HideProgress();
-        throw;
+        RunGuarded([this] { UpdateCaption(); });
+        ProcessPendingEvents();
+        if (!failure) ProcessPendingEvents();
     }
     HideProgress();
+    FinishOpening(failure, done);
+}
+
+void TFormProject::FinishOpening(std::exception_ptr failure, const TOpened& done) {
+    if (done) {
+        done(failure);
+        return;
+    }
+    if (!failure) return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EOpeningCancelled&) {
+    } catch (const std::exception& e) {
+        ShowException(e);
+    } catch (...) {
+        ShowUnknownException();
+    }
 }
 
 bool TFormProject::NewProject() {

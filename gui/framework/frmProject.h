@@ -110,10 +110,15 @@ public:
     virtual void MessageDblClick();
     // The document of the window; called once, by Construct.
     virtual std::unique_ptr<TVORBaseProject> CreateProject() = 0;
+    // How an opening ended: null when the file is open, EOpeningCancelled when the user cancelled
+    // it, otherwise the failure of loading.
+    using TOpened = std::function<void(std::exception_ptr failure)>;
     // Loads the file into the document with the busy box showing; the caption follows the file
-    // name whether or not loading succeeds, and a loading failure passes on to the caller. An
-    // empty name loads nothing. A window that lets the user cancel raises EOpeningCancelled then.
-    virtual void OpenProject(const QString& fileName);
+    // name whether or not loading succeeds. done gets how it ended, once it has: at once in this
+    // base, which loads on the window's thread; a window that reads the file on a worker returns
+    // at once and calls done when the worker is back. Without done a failure is shown (a cancel is
+    // not). An empty name loads nothing.
+    virtual void OpenProject(const QString& fileName, TOpened done = {});
     // Marks the document new; true.
     virtual bool NewProject();
     // Saves the document, asking for a file (and before overwriting one) when it is new or save
@@ -150,6 +155,8 @@ protected:
     // A subclass's constructor calls this once: it makes the document (CreateProject) and hooks
     // the document's events to the window.
     void Construct();
+    // Hands the end of an opening to done; without done a failure but a cancel is shown.
+    static void FinishOpening(std::exception_ptr failure, const TOpened& done);
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -263,26 +263,48 @@ void TFormSTDMDIMain::OpenProjectPrompt() {
     if (!fileName.isEmpty()) OpenProjectFile(fileName);
 }
 
-void TFormSTDMDIMain::OpenProjectFile(const QString& name) {
+void TFormSTDMDIMain::OpenProjectFile(const QString& name, std::function<void(bool opened)> done) {
     // A name relative to the working folder (from the command line) is made absolute, so that the
     // window and the recent files name the file wherever the program starts next.
     const QString fileName = name.isEmpty() ? name : QFileInfo(name).absoluteFilePath();
-    TFormProject* window = NewProjectWindow();
+    TFormProject* made = NewProjectWindow();
+    QPointer<TFormProject> window(made);
+    auto opened = [this, window, fileName, done](std::exception_ptr failure) {
+        if (!window || destroying_) return;
+        if (!failure) {
+            window->setProperty(RecentNameProperty, fileName);
+            RecentFiles->Add(fileName);
+            window->Activate();
+            UpdateMenus();
+            if (done) done(true);
+            return;
+        }
+        // The window is let go of once the opening's end is handed on: nothing of the file shows
+        // meanwhile. A failure is shown then (a cancel is not).
+        if (QMdiSubWindow* sub = FrameOf(window)) sub->hide();
+        QMetaObject::invokeMethod(
+            this,
+            [this, window, failure, done] {
+                if (window) FreeProjectWindow(window);
+                FailedOpening(failure);
+                if (done) done(false);
+            },
+            Qt::QueuedConnection);
+    };
     try {
-        window->OpenProject(fileName);
-    } catch (const EOpeningCancelled&) {
-        FreeProjectWindow(window);
-        UpdateMenus();
-        return;
-    } catch (const std::exception& e) {
-        const std::string message = e.what();
-        FreeProjectWindow(window);
-        throw std::runtime_error(message);
+        made->OpenProject(fileName, opened);
+    } catch (...) {
+        opened(std::current_exception());
     }
-    window->setProperty(RecentNameProperty, fileName);
-    RecentFiles->Add(fileName);
-    window->Activate();
-    UpdateMenus();
+}
+
+void TFormSTDMDIMain::FailedOpening(std::exception_ptr failure) {
+    RunGuarded([&] {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const EOpeningCancelled&) {
+        }
+    });
 }
 
 void TFormSTDMDIMain::SaveActiveProject(bool saveAs) {

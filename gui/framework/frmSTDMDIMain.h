@@ -15,6 +15,8 @@
 #include <QMdiArea>
 #include <QPixmap>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -90,10 +92,12 @@ public:
     void NewProject();
     // The open dialog; a chosen file is opened.
     void OpenProjectPrompt();
-    // A new window loads the file (a relative name made absolute) and the file goes to the top of
-    // the recent files. A file that fails to load frees the window and raises the failure's
-    // message; the recent files stay. A cancelled opening frees the window and shows nothing.
-    void OpenProjectFile(const QString& fileName);
+    // A new window loads the file (a relative name made absolute); once it is open, the file goes
+    // to the top of the recent files. A window that reads the file on a worker returns at once and
+    // the opening goes on when the worker is back. A file that fails to load frees the window and
+    // shows the failure's message; the recent files stay. A cancelled opening frees the window and
+    // shows nothing. done, when given, gets whether the file is open, once the opening has ended.
+    void OpenProjectFile(const QString& fileName, std::function<void(bool opened)> done = {});
     void SaveActiveProject(bool saveAs = false);
     void SaveActiveProjectAs() { SaveActiveProject(true); }
     void SaveAllProjects();
@@ -130,6 +134,8 @@ protected:
 private:
     void CreateMenus();
     void FreeProjectWindow(TFormProject* window);
+    // Shows why an opening failed (nothing for a cancel).
+    static void FailedOpening(std::exception_ptr failure);
     void FillWindowList();
     void TileWindows();
     void CascadeWindows();

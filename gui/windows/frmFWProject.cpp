@@ -20,6 +20,7 @@
 #include "generator/zFWGlobals.h"
 #include "gui/controls/zExDBGrid.h"
 #include "gui/controls/zFilteredListBox.h"
+#include "gui/controls/zItemDelegate.h"
 #include "gui/controls/zOrderBox.h"
 #include "gui/controls/zVerticalScrollArea.h"
 #include "gui/controls/zPropertiesEditor.h"
@@ -47,7 +48,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEventLoop>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,8 +56,11 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -96,6 +100,8 @@ constexpr int kPreviewBusyDelayMs = 400;
 
 // The least height of a pane's caption band.
 constexpr int kHeaderHeight = 30;
+// The least height of the preview band.
+constexpr int kPreviewBandHeight = 145;
 const QColor kHeaderBack(214, 229, 244);
 const QColor kHeaderText(49, 106, 197);
 const QColor kLinkColour(7, 74, 229);
@@ -216,7 +222,7 @@ TFormFWProject::TFormFWProject(QWidget* owner, TVORNamedObjectsList* namedGenera
     // line in a narrow pane.
     ui_->lTreeHeader->setWordWrap(true);
     ui_->lSettingsHeader->setWordWrap(true);
-    ui_->layoutTreeHeader->setStretchFactor(ui_->lTreeHeader, 1);
+    ui_->layoutTreeHeader->setColumnStretch(0, 1);
     ui_->layoutSettingsHeader->setStretchFactor(ui_->lSettingsHeader, 1);
     // (a band as tall as its caption's lines: see eventFilter)
     ui_->pTreeHeader->installEventFilter(this);
@@ -251,6 +257,7 @@ TFormFWProject::TFormFWProject(QWidget* owner, TVORNamedObjectsList* namedGenera
             Guard([this] { ShowPreview(SelectedObject(), true); }));
     connect(Grid(), &TFWGrid::focusChanged, this,
             Guard([this](const TFWGridKey& key) { SelectionChanged(key); }));
+    ui_->tvRelatedTables->setItemDelegate(new TItemDelegate(ui_->tvRelatedTables));
     connect(ui_->tvRelatedTables, &QTreeWidget::itemClicked, this,
             Guard([this](QTreeWidgetItem* item, int) { RelatedTableClicked(item); }));
 
@@ -288,7 +295,9 @@ TFormFWProject::TFormFWProject(QWidget* owner, TVORNamedObjectsList* namedGenera
     ui_->splitterSettings->setSizes({488, 388});
     ui_->splitterPreview->setStretchFactor(0, 1);
     ui_->splitterPreview->setStretchFactor(1, 0);
-    ui_->splitterPreview->setSizes({430, 145});
+    ui_->splitterPreview->setSizes({430, kPreviewBandHeight});
+    FitPreviewBand();
+    connect(ui_->splitterPreview, &QSplitter::splitterMoved, this, [this] { previewBandDragged_ = true; });
 
     SelectionChanged(TFWGridKey());
 }
@@ -469,66 +478,76 @@ void TFormFWProject::MessageDblClick() {
     Grid()->SelectKey(key);
 }
 
-void TFormFWProject::OpenProject(const QString& fileName) {
+void TFormFWProject::OpenProject(const QString& fileName, TOpened done) {
     WaitForWork();
     // The objects of the tree and panes are freed by loading: let go of them first.
     ClearPreview();
     ClearTree();
     GetProject()->NamedGenerators = namedGenerators_;
     FillValueFileList();
-    if (!fileName.isEmpty()) LoadProject(AnsiStr(fileName));
-    // A file that did not match its own keys is told once; the project itself is not modified by it.
-    if (!GetProject()->LoadAdjustments.empty()) {
-        QStringList adjusted;
-        for (const std::string& name : GetProject()->LoadAdjustments)
-            adjusted << QStr(name);
-        AddProjectMessage(mlInfo, nullptr,
-                          QStringLiteral("The project file did not match the keys of its tables; loading brought "
-                                         "%1 in line with them. Saving the project keeps this.")
-                              .arg(adjusted.join(QStringLiteral(", "))));
-        ShowMessagesPanel();
+    if (fileName.isEmpty()) {
+        FinishOpening(ShowProject(), done);
+        return;
     }
-    ReloadTree();
-    ExpandAll();
-    SelectFirstRow();
+    LoadProject(AnsiStr(fileName), [this, done](std::exception_ptr failure) {
+        // A file that was not read whole leaves the window empty: its opener closes it.
+        if (!failure) failure = ShowProject();
+        FinishOpening(failure, done);
+    });
 }
 
-void TFormFWProject::LoadProject(const std::string& fileName) {
+std::exception_ptr TFormFWProject::ShowProject() {
+    try {
+        // A file that did not match its own keys is told once; the project itself is not modified by it.
+        if (!GetProject()->LoadAdjustments.empty()) {
+            QStringList adjusted;
+            for (const std::string& name : GetProject()->LoadAdjustments)
+                adjusted << QStr(name);
+            AddProjectMessage(mlInfo, nullptr,
+                              QStringLiteral("The project file did not match the keys of its tables; loading brought "
+                                             "%1 in line with them. Saving the project keeps this.")
+                                  .arg(adjusted.join(QStringLiteral(", "))));
+            ShowMessagesPanel();
+        }
+        ReloadTree();
+        ExpandAll();
+        SelectFirstRow();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+void TFormFWProject::LoadProject(const std::string& fileName, TOpened done) {
     TFWProject* project = GetProject();
     const auto messages = RouteEventsToWorker(*project, *work_);
     // (the worker sets the file name: its event is handed on once the work is back)
-    TVORBaseProject::TNotifyEvent fileNameChange = std::move(project->OnFileNameChange);
+    auto fileNameChange = std::make_shared<TVORBaseProject::TNotifyEvent>(std::move(project->OnFileNameChange));
     project->OnFileNameChange = nullptr;
     const std::string previousName = project->FileName;
-    bool finished = false, cancelled = false;
-    std::exception_ptr failure;
-    QEventLoop waiting;
+    auto cancelled = std::make_shared<bool>(false);
     work_->BusyText = QStringLiteral("Opening project...");
     work_->ProgressPrefix.clear();
     work_->BusyDelayMs = 0;
-    work_->OnCancel = [this, &cancelled] {
+    work_->OnCancel = [this, cancelled] {
         // Reading cannot stop halfway: the file is read to its end, and the window is not filled.
-        cancelled = true;
+        *cancelled = true;
         work_->OnCancel = nullptr;
         ShowProgress(work_->BusyText);
     };
-    work_->Start([project, fileName] { project->LoadFromFile(fileName); },
-                 [&](std::exception_ptr f) {
-                     failure = f;
-                     finished = true;
-                     waiting.quit();
-                 });
     // Paint, timers and the busy box's Cancel go on meanwhile; the other windows take no input, so
     // nothing touches the project until the work is back.
-    if (!finished) waiting.exec();
-    // (a loop left early, as when the program quits, still waits for the file)
-    if (!finished) work_->Wait();
-    project->OnFileNameChange = std::move(fileNameChange);
-    RouteEventsToWindow(*this, *project, *messages);
-    if (project->FileName != previousName && project->OnFileNameChange) project->OnFileNameChange(project);
-    UpdateCaption();
-    if (failure) std::rethrow_exception(failure);
-    if (cancelled) throw EOpeningCancelled();
+    work_->Start([project, fileName] { project->LoadFromFile(fileName); },
+                 [this, project, messages, fileNameChange, previousName, cancelled,
+                  done = std::move(done)](std::exception_ptr failure) {
+                     project->OnFileNameChange = std::move(*fileNameChange);
+                     RouteEventsToWindow(*this, *project, *messages);
+                     if (project->FileName != previousName && project->OnFileNameChange)
+                         RunGuarded([&] { project->OnFileNameChange(project); });
+                     RunGuarded([this] { UpdateCaption(); });
+                     if (!failure && *cancelled) failure = std::make_exception_ptr(EOpeningCancelled());
+                     done(failure);
+                 });
 }
 
 bool TFormFWProject::NewProject() {
@@ -1331,7 +1350,63 @@ void TFormFWProject::ClearPreview() {
     preview_->Clear();
 }
 
+int TFormFWProject::PreviewBandHeight() const {
+    QHeaderView* titles = previewGrid_->horizontalHeader();
+    QStyleOptionHeader title;
+    title.initFrom(titles);
+    title.text = QStringLiteral("Xg");
+    const int titleHeight = std::max(titles->sizeHint().height(),
+                                     titles->style()->sizeFromContents(QStyle::CT_HeaderSection, &title, QSize(), titles).height());
+    const int grid = 2 * previewGrid_->frameWidth() + titleHeight +
+                     PreviewRows * previewGrid_->verticalHeader()->defaultSectionSize() +
+                     previewGrid_->horizontalScrollBar()->sizeHint().height();
+    const int band = std::max(ui_->pPreviewHeader->minimumHeight(), ui_->pPreviewHeader->minimumSizeHint().height());
+    return std::max(kPreviewBandHeight, band + grid);
+}
+
+void TFormFWProject::FitPreviewBand() {
+    if (previewBandDragged_) return;
+    const QList<int> sizes = ui_->splitterPreview->sizes();
+    const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
+    const int band = PreviewBandHeight();
+    if (total <= band)
+        ui_->splitterPreview->setSizes({430, band});
+    else
+        ui_->splitterPreview->setSizes({total - band, band});
+}
+
+void TFormFWProject::ArrangeTreeHeader() {
+    QGridLayout* grid = ui_->layoutTreeHeader;
+    const QMargins margins = grid->contentsMargins();
+    const int spacing = std::max(0, grid->horizontalSpacing());
+    const int buttonsWidth = ui_->Button2->sizeHint().width() + ui_->Button1->sizeHint().width() + 2 * spacing;
+    const int buttonsHeight = std::max(ui_->Button2->sizeHint().height(), ui_->Button1->sizeHint().height());
+    const int width = ui_->pTreeHeader->width() - margins.left() - margins.right();
+    // The lower of the two: the caption wrapped beside the buttons, or on its own above them.
+    const int beside = std::max(buttonsHeight, ui_->lTreeHeader->heightForWidth(std::max(1, width - buttonsWidth)));
+    const int above = ui_->lTreeHeader->heightForWidth(std::max(1, width)) + std::max(0, grid->verticalSpacing()) +
+                      buttonsHeight;
+    const int row = above < beside ? 1 : 0;
+    if (const int at = grid->indexOf(ui_->Button2); at >= 0) {
+        int r = 0, c = 0, rows = 0, columns = 0;
+        grid->getItemPosition(at, &r, &c, &rows, &columns);
+        if (r == row) return;
+    }
+    for (QWidget* w : {static_cast<QWidget*>(ui_->lTreeHeader), static_cast<QWidget*>(ui_->Button2),
+                       static_cast<QWidget*>(ui_->Button1)})
+        grid->removeWidget(w);
+    grid->addWidget(ui_->lTreeHeader, 0, 0, 1, row == 0 ? 1 : 3);
+    grid->addWidget(ui_->Button2, row, 1);
+    grid->addWidget(ui_->Button1, row, 2);
+}
+
 // --- events --------------------------------------------------------------------------------------
+
+void TFormFWProject::changeEvent(QEvent* event) {
+    TFormProject::changeEvent(event);
+    // Rows in a larger font need a taller band.
+    if (event->type() == QEvent::FontChange) FitPreviewBand();
+}
 
 bool TFormFWProject::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui_->lDatabase && event->type() == QEvent::MouseButtonRelease) {
@@ -1352,6 +1427,7 @@ bool TFormFWProject::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == ui_->pTreeHeader || watched == ui_->pSettingsHeader) && event->type() == QEvent::Resize &&
         isVisible()) {
         auto* band = static_cast<QWidget*>(watched);
+        if (band == ui_->pTreeHeader) ArrangeTreeHeader();
         QLayout* layout = band->layout();
         const int height = layout->hasHeightForWidth() ? layout->heightForWidth(band->width()) : 0;
         band->setMinimumHeight(std::max({kHeaderHeight, layout->minimumSize().height(), height}));

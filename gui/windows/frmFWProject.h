@@ -5,8 +5,9 @@
 // structure from the database and adding or removing tables.
 //
 // Reading the structure from the database, reading the project's file and making a preview run on a
-// worker thread: the window keeps painting, and no window takes input until the work is back (see
-// TBackgroundWork) but the busy box's Cancel while the file is read. The
+// worker thread, and the window goes on once the worker is back: it keeps painting meanwhile, and
+// no window takes input until the work is back (see TBackgroundWork) but the busy box's Cancel
+// while the file is read; nothing waits for the worker in a loop of its own. The
 // tree's rows, the remembered selection and the panes name their objects by ids, and the panes are
 // emptied (their open edits committed) before a refresh or a reload frees the objects behind them.
 #pragma once
@@ -84,10 +85,11 @@ public:
     // follow once the structure is read (newProjectFinished tells how it ended). False when the
     // database dialog was cancelled. A later cancel or failure closes the window without asking.
     bool NewProject() override;
-    // Empties the window, reads the file on a worker while the window keeps painting and the busy
-    // box's Cancel takes input, then fills the tree. A failure to read passes on as it was raised;
-    // a cancel raises EOpeningCancelled once the reading is over, the window left empty.
-    void OpenProject(const QString& fileName) override;
+    // Empties the window and returns; the file is read on a worker while the window keeps painting
+    // and only the busy box's Cancel takes input, and the tree is filled once the worker is back.
+    // done then gets the failure to read as it was raised, or EOpeningCancelled for a cancel (the
+    // reading goes on to its end), the window left empty in both cases.
+    void OpenProject(const QString& fileName, TOpened done = {}) override;
     void UpdateCaption() override;
     void MessageDblClick() override;
 
@@ -150,6 +152,12 @@ public:
     // The field of the highlighted preview column (empty for none).
     QString HighlightedPreviewField() const { return highlighted_; }
     TFWWindowPreview& WindowPreview() const { return *preview_; }
+    // Rows of data the preview band shows whole where the window has the room, beside the tree's
+    // least rows (the band gives way only in a window too small for both).
+    static constexpr int PreviewRows = 3;
+    // The height the preview band takes: its caption band, the grid's titles, PreviewRows rows and
+    // a scroll bar, in the window's font; 145 pixels at the least.
+    int PreviewBandHeight() const;
 
     // --- controls ---
     TFWGrid* Grid() const;
@@ -179,6 +187,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void BuildPanes();
@@ -200,8 +209,11 @@ private:
     // Stores the value of a pane's control that has the focus into its object.
     void CommitOpenEdit();
     void Navigate(int step);
-    // Reads the file into the project on the worker, the window answering meanwhile: see OpenProject.
-    void LoadProject(const std::string& fileName);
+    // Reads the file into the project on the worker, the window answering meanwhile; done gets how
+    // it ended once the worker is back: see OpenProject.
+    void LoadProject(const std::string& fileName, TOpened done);
+    // Fills the window from the project just read; the failure of doing so, or null.
+    std::exception_ptr ShowProject();
     void FinishNewProject();
     void EndNewProject(bool created);
 
@@ -211,6 +223,12 @@ private:
     void ColourPreviewColumns(const QString& column);
     void SavePreviewLayout();
     void ShowPreviewText(const QString& text);
+    // Gives the preview band its height (PreviewBandHeight), the tree and the settings the rest,
+    // until the user drags the splitter between them.
+    void FitPreviewBand();
+    // The tree's caption beside its buttons where the band has the width for it in one line;
+    // otherwise the buttons go to a row of their own below it.
+    void ArrangeTreeHeader();
     // The settings pane is as wide as its settings need, with room for their scroll bar.
 
     std::unique_ptr<Ui::FormFWProject> ui_;
@@ -227,6 +245,7 @@ private:
     // A preview asked for while a worker was busy: made once it is back.
     bool previewPending_ = false;
     bool newProjectRunning_ = false;
+    bool previewBandDragged_ = false;
 };
 
 } // namespace fw

@@ -280,7 +280,8 @@ void TFormMain::AfterShow() {
     if (startedUp_) return;
     startedUp_ = true;
     TFormSTDMDIMain::AfterShow();
-    // A file that fails to open is shown, and the welcome dialog still comes.
+    // A file that fails to open is shown, and the welcome dialog still comes (once the opening has
+    // ended).
     RunGuarded([this] { HandleCommandLine(); });
     if (ProjectWindows().isEmpty()) ShowWelcome();
 }
@@ -288,7 +289,10 @@ void TFormMain::AfterShow() {
 void TFormMain::HandleCommandLine() {
     if (Arguments.size() != 1) return;
     const std::string fileName = Dequote(AnsiStr(Arguments[0]));
-    if (FileExists(fileName)) OpenProjectFile(QStr(fileName));
+    if (FileExists(fileName))
+        OpenProjectFile(QStr(fileName), [this](bool opened) {
+            if (!opened && ProjectWindows().isEmpty()) ShowWelcome();
+        });
 }
 
 void TFormMain::ShowWelcome() {

@@ -2,6 +2,7 @@
 // (first save, save as, a refused overwrite, a failed write), opening with the busy box, the
 // message list and its panel.
 #include "support/scriptedServices.h"
+#include "support/testSupport.h"
 
 #include "core/model/zAttribute.h"
 #include "core/model/zEntity.h"
@@ -378,20 +379,25 @@ TEST_F(ProjectWindow, OpeningShowsTheObjectsInTheModalBusyBoxAndFollowsTheFileNa
     EXPECT_GE(form.CaptionChanges, 1);
     EXPECT_FALSE(form.IsNew);
 
-    // A file the document cannot read: the failure passes on, the caption shows the file anyway.
+    // A file the document cannot read: the opening ends with the failure, the caption shows the
+    // file anyway; without a caller to hand it to, the failure is shown.
     const QString junk = File("junk.fwp");
     WriteAll(junk, "not a project");
-    EXPECT_THROW(
-        {
-            try {
-                form.OpenProject(junk);
-            } catch (const std::runtime_error& e) {
-                EXPECT_STREQ(e.what(), "Unsupported file format.");
-                throw;
-            }
-        },
-        std::runtime_error);
+    std::string failure;
+    int ended = 0;
+    form.OpenProject(junk, [&](std::exception_ptr f) {
+        ++ended;
+        failure = fwtest::ErrorOf([&] {
+            if (f) std::rethrow_exception(f);
+        });
+    });
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(failure, "Unsupported file format.");
     EXPECT_EQ(form.windowTitle(), junk);
+    EXPECT_FALSE(BusyBoxShows());
+    services.Calls.clear();
+    form.OpenProject(junk);
+    EXPECT_EQ(services.Calls, std::vector<QString>{QStringLiteral("dialog:Unsupported file format.")});
     EXPECT_FALSE(BusyBoxShows());
 
     form.OpenProject(QString()); // nothing to load

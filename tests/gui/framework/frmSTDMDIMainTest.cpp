@@ -221,8 +221,16 @@ TEST_F(MDIMain, FailedOpenLeavesNoWindowAndNoEntry) {
         form.OpenProjectFile(good);
         const std::string file = folder + c.name;
         fwtest::WriteFile(file, c.content);
-        const std::string error = fwtest::ErrorOf([&] { form.OpenProjectFile(QStr(file)); });
-        EXPECT_EQ(error.substr(0, c.message.size()), c.message);
+        services.Calls.clear();
+        bool ended = false, opened = true;
+        form.OpenProjectFile(QStr(file), [&](bool o) {
+            ended = true;
+            opened = o;
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 10000)) << c.name;
+        EXPECT_FALSE(opened) << c.name;
+        ASSERT_EQ(services.Calls.size(), 1u) << c.name;
+        EXPECT_EQ(services.Calls.front().left(int(c.message.size()) + 7), QStr("dialog:" + c.message));
         FreeClosedWindows();
         EXPECT_EQ(form.ProjectWindows().size(), 1) << c.name;
         EXPECT_EQ(RecentList(form), AnsiStr(good)) << c.name;

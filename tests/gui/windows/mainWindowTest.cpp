@@ -696,8 +696,14 @@ TEST_F(MainWindowOnSample, AnOpeningCancelledInTheBusyBoxLeavesNothingBehind) {
         ++pressed;
     });
     escape.start(0);
-    form->OpenProjectFile(QStr(copy));
+    bool ended = false, opened = true;
+    form->OpenProjectFile(QStr(copy), [&](bool o) {
+        ended = true;
+        opened = o;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 60000));
     escape.stop();
+    EXPECT_FALSE(opened);
     EXPECT_EQ(1, pressed);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(1, form->ProjectWindows().size());

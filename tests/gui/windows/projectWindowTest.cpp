@@ -41,6 +41,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -48,6 +49,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -1259,8 +1262,16 @@ TEST_F(ProjectWindowTest, AProjectOfTwoHundredTablesShowsAndAnswersWithinSeconds
             ++pressed;
         });
         escape.start(10);
-        EXPECT_THROW(cancelled.OpenProject(QStr(file)), EOpeningCancelled);
+        std::exception_ptr failure;
+        bool ended = false;
+        cancelled.OpenProject(QStr(file), [&](std::exception_ptr f) {
+            ended = true;
+            failure = f;
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 300000));
         escape.stop();
+        ASSERT_TRUE(failure);
+        EXPECT_THROW(std::rethrow_exception(failure), EOpeningCancelled);
         EXPECT_EQ(1, pressed);
         EXPECT_FALSE(cancelled.Busy());
         EXPECT_EQ(0, cancelled.Grid()->GridModel()->TableCount());
@@ -1295,7 +1306,9 @@ TEST_F(ProjectWindowTest, AProjectOfTwoHundredTablesShowsAndAnswersWithinSeconds
         form.update();
     });
     ticking.start(10);
-    form.OpenProject(QStr(file));
+    bool opened = false;
+    form.OpenProject(QStr(file), [&](std::exception_ptr failure) { opened = !failure; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 300000));
     ticking.stop();
     form.removeEventFilter(&painted);
     ASSERT_EQ(kTables, form.Grid()->GridModel()->TableCount());
@@ -1554,6 +1567,95 @@ TEST_F(NewProjectTest, AWindowFreedWhileItsStructureIsReadWaitsForTheWorkerAndSh
     EXPECT_FALSE(asked);
     EXPECT_EQ(1u, services_.Calls.size());
     EXPECT_FALSE(ProgressForm() && ProgressForm()->isVisible());
+}
+
+// Holds a worker in the project's load until it is let go.
+class TLoadGate {
+public:
+    void Hold() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        entered_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return open_; });
+    }
+    void Open() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    bool Entered() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return entered_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool entered_ = false, open_ = false;
+};
+
+// Opening returns at once, without a loop of events of its own waiting for the file: the file is
+// read on the worker while no window takes input (so nothing reaches the window through another
+// window meanwhile), and the window is filled once the worker is back.
+TEST_F(ProjectWindowTest, OpeningReturnsAtOnceAndFillsTheWindowWhenTheFileIsRead) {
+    const std::string file = fwtest::MakeTempDir("project") + "sample-shop.fwp";
+    ASSERT_TRUE(fw::CopyFile(fwtest::SamplesDir() + "sample-shop.fwp", file, false));
+    TFormFWProject form(nullptr, &library_);
+    form.GetProject()->WindowNumber = 3;
+    form.AutoPreview()->setChecked(false);
+    form.resize(1000, 700);
+    form.show();
+    auto gate = std::make_shared<TLoadGate>();
+    struct TLetGo {
+        std::shared_ptr<TLoadGate> Gate;
+        ~TLetGo() { Gate->Open(); }
+    } letGo{gate};
+    form.GetProject()->OnLoad = [gate](TVORBaseProject*) { gate->Hold(); };
+    // another window of the program, whose button would work on the project
+    QWidget other;
+    auto* button = new QPushButton(QStringLiteral("Refresh"), &other);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    // A loop of events run inside the opening is noted, and lets the worker go so that it ends.
+    const int level = QThread::currentThread()->loopLevel();
+    bool opening = false, loopInside = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!opening || QThread::currentThread()->loopLevel() <= level) return;
+        loopInside = true;
+        gate->Open();
+    });
+    watch.start(0);
+    int ended = 0;
+    std::exception_ptr failure;
+    opening = true;
+    form.OpenProject(QStr(file), [&](std::exception_ptr f) {
+        ++ended;
+        failure = f;
+    });
+    opening = false;
+    watch.stop();
+    EXPECT_FALSE(loopInside) << "the opening waited for the file in a loop of its own";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->Entered(); }, 60000));
+    EXPECT_EQ(0, ended);
+    EXPECT_TRUE(form.Busy());
+    EXPECT_EQ(0, form.Grid()->GridModel()->TableCount());
+    // as the window system delivers a click: it reaches no window while the file is read
+    QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+    EXPECT_EQ(0, clicks);
+
+    gate->Open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended > 0; }, 60000));
+    EXPECT_EQ(1, ended);
+    EXPECT_FALSE(failure);
+    EXPECT_EQ(4, form.Grid()->GridModel()->TableCount());
+    EXPECT_EQ(QStr(file), form.windowTitle());
+    ASSERT_TRUE(WaitIdle(form));
+    QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+    EXPECT_EQ(1, clicks);
+    form.SkipCloseQuery = true;
 }
 
 TEST_F(ProjectWindowTest, OpeningAProjectShowsItsTablesAndDatabase) {

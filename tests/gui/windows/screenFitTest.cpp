@@ -6,6 +6,7 @@
 // program starts, so each screen is tried in a child run of this test program.
 #include "support/clipCheck.h"
 #include "support/mainWindowOnSample.h"
+#include "support/windowManagerRun.h"
 
 #include "gui/dialogs/frmProgress.h"
 #include "gui/dialogs/frmSTDAbout.h"
@@ -13,7 +14,10 @@
 #include "gui/dialogs/zProgress.h"
 #include "gui/framework/frmDialog.h"
 #include "gui/framework/zApplication.h"
+#include "gui/framework/zGraphicUtils.h"
+#include "gui/controls/zExDBGrid.h"
 #include "gui/controls/zFWGrid.h"
+#include "core/model/zDataDictionary.h"
 
 #include <QDir>
 #include <QLabel>
@@ -23,7 +27,6 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QWindow>
 #include <QStyle>
 #include <QStyleOption>
@@ -92,6 +95,12 @@ protected:
             QFont font = saved_;
             font.setPointSize(points);
             QApplication::setFont(font);
+            // the main window takes the desktop's font unless the user chose one of their own
+            InitProductGlobals();
+            TRegistry key;
+            ASSERT_TRUE(key.OpenKey(ProductRegistryKey, true));
+            key.WriteBool("useappfont", true);
+            key.WriteString("appfont", FontToText(FromQFont(font)));
         }
         MainWindowOnSample::SetUp();
     }
@@ -207,6 +216,36 @@ TEST_F(ScreenFitChild, TheProjectTreeShowsEightRows) {
     look("with the message panel open");
 }
 
+// The project window as the program opens it, in a maximized main window: run by
+// PreviewRoomUnderAWindowManager on the screen it tries.
+class ProjectWindowRoomChild : public ScreenFitChild {};
+
+// Three rows of the preview's data show whole beside the tree's eight rows.
+TEST_F(ProjectWindowRoomChild, ThePreviewShowsThreeRowsBesideTheTree) {
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return form->windowHandle() && !form->windowHandle()->frameMargins().isNull(); }, 10000));
+    form->showMaximized();
+    ASSERT_TRUE(window->SelectObject(window->GetProject()->DataDictionary->FindEntity("SAMPLE.ORDERS")));
+    WaitIdle();
+    Settle();
+    ASSERT_FALSE(window->ShownPreviewTable().isEmpty());
+    TVORExDBGrid* preview = window->PreviewGrid();
+    ASSERT_TRUE(preview->isVisible());
+    ASSERT_GE(preview->model()->rowCount(), TFormFWProject::PreviewRows);
+    int whole = 0;
+    for (int r = 0; r < preview->model()->rowCount(); ++r)
+        if (preview->rowViewportPosition(r) >= 0 &&
+            preview->rowViewportPosition(r) + preview->rowHeight(r) <= preview->viewport()->height())
+            ++whole;
+    EXPECT_GE(whole, TFormFWProject::PreviewRows)
+        << "rows of " << preview->rowHeight(0) << " pixels in " << preview->viewport()->height();
+    TFWGrid* grid = window->Grid();
+    const int row = grid->visualRect(grid->GridModel()->index(0, TFWGridModel::colName)).height();
+    ASSERT_GT(row, 0);
+    EXPECT_GE(grid->viewport()->height() / row, TFWGrid::LeastRows)
+        << "rows of " << row << " pixels in " << grid->viewport()->height();
+}
+
 class ScreenFit : public ::testing::TestWithParam<TScreenCase> {};
 
 TEST_P(ScreenFit, EveryWindowFitsTheAvailableArea) {
@@ -249,42 +288,41 @@ TEST_P(ScreenFit, EveryWindowFitsTheAvailableArea) {
 // window is the manager's, and its size is known only once the window shows: every window still
 // fits, frame included, at the normal font. Needs Xvfb and openbox (skipped without them).
 TEST(ScreenFitUnderAWindowManager, EveryWindowFitsTheAvailableArea) {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    if (xvfbRun.isEmpty() || openbox.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-        GTEST_SKIP() << "needs xvfb-run, Xvfb and openbox";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("FW_SCREEN_FIT_POINTS"), QStringLiteral("0"));
-    env.insert(QStringLiteral("FW_SCREEN_FIT_WIDTH"), QStringLiteral("1366"));
-    env.insert(QStringLiteral("FW_SCREEN_FIT_HEIGHT"), QStringLiteral("768"));
-    env.insert(QStringLiteral("FW_SCREEN_FIT_WINDOW_MANAGER"), QStringLiteral("1"));
-    // (the X libraries keep a buffer to the end, which a leak check in a sanitizer build reports)
-    env.insert(QStringLiteral("ASAN_OPTIONS"),
-               env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
-    env.remove(QStringLiteral("QT_FONT_DPI"));
-    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    // The window manager runs on the server before the program starts, and ends with it.
-    child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1366x768x24"),
-                          QStringLiteral("sh"), QStringLiteral("-c"),
-                          // (the windows are shown once the window manager says it has started, as
-                          // a loaded machine may take longer than any fixed wait)
-                          QStringLiteral("ready=$(mktemp -u); \"$0\" --startup \"touch $ready\" >/dev/null 2>&1 & "
-                                         "i=0; while [ ! -e \"$ready\" ] && [ $i -lt 600 ]; do sleep 0.1; "
-                                         "i=$((i+1)); done; rm -f \"$ready\"; \"$1\" \"$2\"; status=$?; "
-                                         "kill $! 2>/dev/null; exit $status"),
-                          openbox, QCoreApplication::applicationFilePath(),
-                          QStringLiteral("--gtest_filter=ScreenFitChild.EveryWindowFitsTheAvailableArea")});
-    ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(child.waitForFinished(240000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    if (!WindowManagerAvailable()) GTEST_SKIP() << "needs xvfb-run, Xvfb and openbox";
+    const TChildRun run = RunUnderAWindowManager(
+        QStringLiteral("ScreenFitChild.EveryWindowFitsTheAvailableArea"), QStringLiteral("1366x768"),
+        {{QStringLiteral("FW_SCREEN_FIT_POINTS"), QStringLiteral("0")},
+         {QStringLiteral("FW_SCREEN_FIT_WIDTH"), QStringLiteral("1366")},
+         {QStringLiteral("FW_SCREEN_FIT_HEIGHT"), QStringLiteral("768")},
+         {QStringLiteral("FW_SCREEN_FIT_WINDOW_MANAGER"), QStringLiteral("1")}});
+    ASSERT_TRUE(run.Started);
+    EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+    EXPECT_TRUE(run.Output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << run.Output.toStdString();
 }
+
+// Under a window manager, a 16-point font on a screen of 1366 x 768 or 1600 x 1000 (and the
+// normal font) leaves the preview three rows of data beside the tree's eight rows. Needs Xvfb and
+// openbox (skipped without them).
+class PreviewRoomUnderAWindowManager : public ::testing::TestWithParam<TScreenCase> {};
+
+TEST_P(PreviewRoomUnderAWindowManager, ThePreviewShowsThreeRowsBesideTheTree) {
+    if (!WindowManagerAvailable()) GTEST_SKIP() << "needs xvfb-run, Xvfb and openbox";
+    const TScreenCase c = GetParam();
+    const TChildRun run = RunUnderAWindowManager(
+        QStringLiteral("ProjectWindowRoomChild.*"), QStringLiteral("%1x%2").arg(c.Width).arg(c.Height),
+        {{QStringLiteral("FW_SCREEN_FIT_POINTS"), QString::number(c.Points)},
+         {QStringLiteral("FW_SCREEN_FIT_WIDTH"), QString::number(c.Width)},
+         {QStringLiteral("FW_SCREEN_FIT_HEIGHT"), QString::number(c.Height)},
+         {QStringLiteral("FW_SCREEN_FIT_WINDOW_MANAGER"), QStringLiteral("1")}});
+    ASSERT_TRUE(run.Started);
+    EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+    EXPECT_TRUE(run.Output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << run.Output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PreviewRoomUnderAWindowManager,
+                         ::testing::Values(TScreenCase{1366, 768, 16, 0}, TScreenCase{1600, 1000, 16, 0},
+                                           TScreenCase{1366, 768, 0, 0}),
+                         CaseName);
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenFit,
                          ::testing::Values(TScreenCase{1366, 768, 0, 0}, TScreenCase{1366, 768, 16, 0},
