@@ -407,9 +407,13 @@ int TFWGrid::RowHeight() const {
 
 QSize TFWGrid::minimumSizeHint() const {
     QSize size = QTreeView::minimumSizeHint();
-    const int titles = header()->isHidden() ? 0 : header()->sizeHint().height();
-    size.setHeight(2 * frameWidth() + titles + LeastRows * RowHeight() + horizontalScrollBar()->sizeHint().height());
+    size.setHeight(HeightForRows(SmallestRows));
     return size;
+}
+
+int TFWGrid::HeightForRows(int rows) const {
+    const int titles = header()->isHidden() ? 0 : header()->sizeHint().height();
+    return 2 * frameWidth() + titles + rows * RowHeight() + horizontalScrollBar()->sizeHint().height();
 }
 
 void TFWGrid::FitColumns() {

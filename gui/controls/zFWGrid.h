@@ -126,11 +126,15 @@ public:
 
     TFWGridModel* GridModel() const { return model_; }
 
-    // The rows the tree shows whole however small its window: the panes beside and below it give
-    // way first.
+    // The rows the tree shows whole wherever its window has the room: the panes beside and below
+    // it give way first (see TFormFWProject). A window too small even for them leaves the tree
+    // SmallestRows at the least, rather than its own frame.
     static constexpr int LeastRows = 8;
-    // Room for the column titles, LeastRows rows and the scroll bar.
+    static constexpr int SmallestRows = 3;
+    // Room for the column titles, SmallestRows rows and the scroll bar.
     QSize minimumSizeHint() const override;
+    // The tree's height with room for the column titles, the rows and the scroll bar.
+    int HeightForRows(int rows) const;
     // The height of a row as the tree draws it (a table row: bold, with its check box).
     int RowHeight() const;
 

@@ -284,9 +284,12 @@ void TFormProject::SetMessagesPanelHeight(int height) {
     FitMessagesPanel();
 }
 
+int TFormProject::ContentLeastHeight() const {
+    return ui_->pMain->minimumSizeHint().height();
+}
+
 int TFormProject::MessagesPanelRoom() const {
-    return ui_->pForm->height() - ui_->Splitter1->height() -
-           std::max(MinContentHeight, ui_->pMain->minimumSizeHint().height());
+    return ui_->pForm->height() - ui_->Splitter1->height() - std::max(MinContentHeight, ContentLeastHeight());
 }
 
 void TFormProject::FitMessagesPanel() {

@@ -155,6 +155,9 @@ protected:
     // A subclass's constructor calls this once: it makes the document (CreateProject) and hooks
     // the document's events to the window.
     void Construct();
+    // The height the content panel keeps before the message panel takes any: its least height,
+    // or more where the content wants more whenever the window has the room.
+    virtual int ContentLeastHeight() const;
     // Hands the end of an opening to done; without done a failure but a cancel is shown.
     static void FinishOpening(std::exception_ptr failure, const TOpened& done);
     void showEvent(QShowEvent* event) override;

@@ -298,6 +298,7 @@ TFormFWProject::TFormFWProject(QWidget* owner, TVORNamedObjectsList* namedGenera
     ui_->splitterPreview->setSizes({430, kPreviewBandHeight});
     FitPreviewBand();
     connect(ui_->splitterPreview, &QSplitter::splitterMoved, this, [this] { previewBandDragged_ = true; });
+    ui_->splitterPreview->installEventFilter(this);
 
     SelectionChanged(TFWGridKey());
 }
@@ -1364,15 +1365,37 @@ int TFormFWProject::PreviewBandHeight() const {
     return std::max(kPreviewBandHeight, band + grid);
 }
 
+int TFormFWProject::TopHeightFor(int rows) const {
+    TFWGrid* grid = Grid();
+    const int tree = ui_->pTree->minimumSizeHint().height() - grid->minimumSizeHint().height() + grid->HeightForRows(rows);
+    return std::max(tree, ui_->pSettings->minimumSizeHint().height());
+}
+
+int TFormFWProject::ContentLeastHeight() const {
+    return TFormProject::ContentLeastHeight() + TopHeightFor(TFWGrid::LeastRows) -
+           TopHeightFor(TFWGrid::SmallestRows);
+}
+
 void TFormFWProject::FitPreviewBand() {
+    previewBandFitting_ = false;
     if (previewBandDragged_) return;
-    const QList<int> sizes = ui_->splitterPreview->sizes();
+    QSplitter* splitter = ui_->splitterPreview;
+    const QList<int> sizes = splitter->sizes();
     const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
-    const int band = PreviewBandHeight();
-    if (total <= band)
-        ui_->splitterPreview->setSizes({430, band});
-    else
-        ui_->splitterPreview->setSizes({total - band, band});
+    const int wanted = PreviewBandHeight();
+    if (total <= 0) {
+        splitter->setSizes({430, wanted});
+        return;
+    }
+    const int least = ui_->pPreview->minimumSizeHint().height();
+    const int band = std::clamp(total - TopHeightFor(TFWGrid::LeastRows), least, std::max(least, wanted));
+    if (sizes[1] != band) splitter->setSizes({total - band, band});
+}
+
+void TFormFWProject::FitPreviewBandLater() {
+    if (previewBandFitting_ || previewBandDragged_) return;
+    previewBandFitting_ = true;
+    QMetaObject::invokeMethod(this, [this] { FitPreviewBand(); }, Qt::QueuedConnection);
 }
 
 void TFormFWProject::ArrangeTreeHeader() {
@@ -1405,7 +1428,7 @@ void TFormFWProject::ArrangeTreeHeader() {
 void TFormFWProject::changeEvent(QEvent* event) {
     TFormProject::changeEvent(event);
     // Rows in a larger font need a taller band.
-    if (event->type() == QEvent::FontChange) FitPreviewBand();
+    if (event->type() == QEvent::FontChange) FitPreviewBandLater();
 }
 
 bool TFormFWProject::eventFilter(QObject* watched, QEvent* event) {
@@ -1431,7 +1454,10 @@ bool TFormFWProject::eventFilter(QObject* watched, QEvent* event) {
         QLayout* layout = band->layout();
         const int height = layout->hasHeightForWidth() ? layout->heightForWidth(band->width()) : 0;
         band->setMinimumHeight(std::max({kHeaderHeight, layout->minimumSize().height(), height}));
+        // (the tree's rows start lower)
+        FitPreviewBandLater();
     }
+    if (watched == ui_->splitterPreview && event->type() == QEvent::Resize) FitPreviewBandLater();
     return TFormProject::eventFilter(watched, event);
 }
 

@@ -188,6 +188,8 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // With the tree's LeastRows rows.
+    int ContentLeastHeight() const override;
 
 private:
     void BuildPanes();
@@ -223,9 +225,15 @@ private:
     void ColourPreviewColumns(const QString& column);
     void SavePreviewLayout();
     void ShowPreviewText(const QString& text);
-    // Gives the preview band its height (PreviewBandHeight), the tree and the settings the rest,
-    // until the user drags the splitter between them.
+    // Shares the height of the tree and settings and of the preview band, until the user drags the
+    // splitter between them: the tree keeps its LeastRows rows first, then the preview band its
+    // PreviewBandHeight, and the tree takes the rest; in a smaller window the band gives way down to
+    // its caption, then the tree down to its SmallestRows.
     void FitPreviewBand();
+    // After the window's layout has settled.
+    void FitPreviewBandLater();
+    // The height of the tree and the settings with the tree showing the rows.
+    int TopHeightFor(int rows) const;
     // The tree's caption beside its buttons where the band has the width for it in one line;
     // otherwise the buttons go to a row of their own below it.
     void ArrangeTreeHeader();
@@ -246,6 +254,7 @@ private:
     bool previewPending_ = false;
     bool newProjectRunning_ = false;
     bool previewBandDragged_ = false;
+    bool previewBandFitting_ = false;
 };
 
 } // namespace fw

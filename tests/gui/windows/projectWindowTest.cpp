@@ -533,6 +533,49 @@ TEST_P(ProjectWindowFont, NothingIsCutInANarrowWindow) {
     form.hide();
 }
 
+// Rows of the view that show whole.
+int WholeRows(const TVORExDBGrid* grid) {
+    int rows = 0;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (grid->rowViewportPosition(r) >= 0 &&
+            grid->rowViewportPosition(r) + grid->rowHeight(r) <= grid->viewport()->height())
+            ++rows;
+    return rows;
+}
+
+// The tree keeps its eight rows and then the preview its three rows of data wherever the window
+// has the room for them; a window too small for them keeps its size, the preview giving way to its
+// caption band and the tree to fewer rows, rather than growing out of its frame.
+TEST_P(ProjectWindowFont, TheTreeAndThenThePreviewKeepTheirRowsWhereTheWindowHasTheRoom) {
+    TFormFWProject& form = Open();
+    form.show();
+    ASSERT_TRUE(form.SelectObject(TableOf(*form.GetProject(), "ORDERS")));
+    form.resize(1366, 1000);
+    QTest::qWait(20);
+    ASSERT_TRUE(WaitIdle(form));
+    QTest::qWait(20);
+    TFWGrid* tree = form.Grid();
+    const int row = tree->visualRect(tree->GridModel()->index(0, TFWGridModel::colName)).height();
+    ASSERT_GT(row, 0);
+    ASSERT_FALSE(form.ShownPreviewTable().isEmpty());
+    EXPECT_GE(tree->viewport()->height() / row, TFWGrid::LeastRows);
+    EXPECT_GE(WholeRows(form.PreviewGrid()), TFormFWProject::PreviewRows);
+
+    // room for five rows of the tree beside the preview's caption band
+    auto* band = form.findChild<QWidget*>(QStringLiteral("pPreview"));
+    ASSERT_NE(band, nullptr);
+    const int small = form.height() - (band->height() - band->minimumSizeHint().height()) -
+                      (tree->viewport()->height() - 5 * row);
+    form.resize(1366, small);
+    QTest::qWait(20);
+    EXPECT_EQ(small, form.height()) << "the window does not fit its frame";
+    // (the preview's rows gave way first)
+    EXPECT_GE(tree->viewport()->height() / row, 5);
+    EXPECT_LE(tree->viewport()->mapTo(&form, QPoint(0, tree->viewport()->height())).y(), form.height());
+    EXPECT_LE(form.lViewMessages()->mapTo(&form, QPoint(0, form.lViewMessages()->height())).y(), form.height());
+    form.hide();
+}
+
 INSTANTIATE_TEST_SUITE_P(Fonts, ProjectWindowFont, ::testing::Values(0, 16),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return info.param ? "Points" + std::to_string(info.param) : std::string("Default");
