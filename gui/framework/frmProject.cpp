@@ -346,8 +346,13 @@ void TFormProject::Activate() {
         frame->raise();
     }
     // the focus goes into the window, so that the frame does not give the front back to the window
-    // that held the focus before
+    // that held the focus before: to the control of the window that had it last (as the window
+    // was filled, while another window was active), else to its first control
     if (!isAncestorOf(QApplication::focusWidget())) {
+        if (QWidget* own = focusWidget(); own && isAncestorOf(own) && own->isVisible() && own->isEnabled()) {
+            own->setFocus(Qt::OtherFocusReason);
+            return;
+        }
         QWidget* first = nextInFocusChain();
         while (first && first != this && (!isAncestorOf(first) || !first->isVisible() ||
                                          !(first->focusPolicy() & Qt::TabFocus)))

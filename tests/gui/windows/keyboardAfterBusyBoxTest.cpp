@@ -116,6 +116,8 @@ TEST_F(KeyboardUnderAWindowManagerChild, KeysReachTheProjectWindowAfterTheCheck)
     ASSERT_TRUE(QTest::qWaitFor(
         [this] { return form->windowHandle() && !form->windowHandle()->frameMargins().isNull(); }, 10000));
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 10000));
+    // the project opened with the keyboard in its tree
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == window->Grid(); }, 10000));
     window->Grid()->setFocus();
     auto row = [this] { return QPersistentModelIndex(window->Grid()->currentIndex()); };
     QPersistentModelIndex before = row();
@@ -160,10 +162,10 @@ TEST_F(KeyboardUnderAWindowManagerChild, KeysReachTheProjectWindowAfterTheCheck)
     Press({xkey::Down}, "Down at the end", [&] { return row() != before; });
 }
 
-// Under a window manager (openbox, on a virtual X server of 1366 x 768) the busy box of "Check
-// settings" takes the keyboard as it shows and the window manager gives it back to the main window
-// as it goes: keys pressed afterwards reach the project window. Needs Xvfb and openbox (skipped
-// without them).
+// Under a window manager (openbox, on a virtual X server of 1366 x 768) a project opened from the
+// main window has the keyboard in its tree; the busy box of "Check settings" takes the keyboard as
+// it shows and the window manager gives it back to the main window as it goes: keys pressed
+// afterwards reach the project window. Needs Xvfb and openbox (skipped without them).
 TEST(KeyboardUnderAWindowManager, KeysReachTheProjectWindowAfterTheCheck) {
     if (!WindowManagerAvailable()) GTEST_SKIP() << "needs xvfb-run, Xvfb and openbox";
     const TChildRun run =
