@@ -3,6 +3,7 @@
 #include "db/drivers/dbisam4/zDBIsam4Driver.h"
 #include "db/drivers/msaccess/zMSAccessDriver.h"
 #include "db/drivers/oracle/zOracleServerDriver.h"
+#include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
 
 #include <map>
@@ -55,6 +56,13 @@ std::unique_ptr<TDBConnection> CreateDBConnection(const std::string& driverName)
 
 bool IsDatabasePathParam(const std::string& name) {
     return SameText(name, "DATABASEFILE") || SameText(name, "DATABASEDIRECTORY");
+}
+
+std::string DatabasePathAt(const std::string& value, const std::string& folder) {
+    const std::string path = Trim(value);
+    if (path.empty() || IsWindowsAbsolutePath(path)) return value;
+    const std::string local = NativePath(value);
+    return path[0] == '/' || folder.empty() ? local : folder + local;
 }
 
 void RegisterDBDriver(const std::string& driverName, TDBConnectionCreator creator) {

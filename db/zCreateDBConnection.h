@@ -28,6 +28,13 @@ std::unique_ptr<TDBConnection> CreateDBConnection(const std::string& driverName)
 // Access) and "DATABASEDIRECTORY" (DBISAM 4), ignoring case. A relative value of such a parameter
 // stored in a file is relative to the folder of that file.
 bool IsDatabasePathParam(const std::string& name);
+// The database file or folder that the value of such a parameter names here, the value being read
+// from a file in the folder (absolute, with a trailing "/"; empty: relative paths stay relative to
+// the current folder). "\" is a folder separator, as in a file written on Windows (".\shop.mdb",
+// "data\shop.mdb"), and a relative path is relative to the folder. An absolute path of Windows
+// (IsWindowsAbsolutePath: "C:\Data\shop.mdb") names no file here and stays as written, for the
+// driver to refuse by its name, and so does an empty value.
+std::string DatabasePathAt(const std::string& value, const std::string& folder);
 
 // Registers (or replaces) the creator of a driver name. An empty creator removes the name.
 void RegisterDBDriver(const std::string& driverName, TDBConnectionCreator creator);

@@ -281,12 +281,7 @@ std::string TDBConnection::PathIdentity(const std::string& kind, const std::stri
 }
 
 std::string TDBConnection::ResolvedPath(const std::string& path) {
-    std::string resolved = ExpandFileName(ExcludeTrailingPathDelimiter(path));
-    if (char* real = ::realpath(ToOsPath(resolved).c_str(), nullptr)) {
-        resolved = FromOsPath(real);
-        std::free(real);
-    }
-    return resolved;
+    return RealFileName(path);
 }
 
 // --- non-virtual operations -----------------------------------------------------------------------

@@ -218,11 +218,10 @@ public:
     // catalogue text: apostrophes doubled, and "%" doubled so that formatting gives it back as is.
     static std::string CatalogName(const std::string& sql, const std::string& placeholder,
                                    const std::string& name);
-    // The identity of a database that is a file or a folder: the kind, ":" and the path with links
-    // resolved (as given, made absolute, when it cannot be resolved).
+    // The identity of a database that is a file or a folder: the kind, ":" and ResolvedPath.
     static std::string PathIdentity(const std::string& kind, const std::string& path);
-    // The path made absolute, with links resolved (as given, made absolute, when it cannot be
-    // resolved) and without a trailing path delimiter.
+    // The file or folder that the system reaches for the path (RealFileName): absolute, with the
+    // links of its existing part resolved, without a trailing path delimiter.
     static std::string ResolvedPath(const std::string& path);
 
 protected:

@@ -3,6 +3,7 @@
 #include "core/text/zFileUtils.h"
 #include "core/text/zStringUtils.h"
 #include "core/text/zXMLUtils.h"
+#include "db/zCreateDBConnection.h"
 #include "platform/registry/regRegistry.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
@@ -138,6 +139,11 @@ bool TVORStoredDBConnection::LoadContent(const std::string& text) {
     RequireNameWithoutNul(GetName());
     SetDBID(ReadOwnElement("DBID", text, ""));
     Params.LoadFromXML(ReadOwnElementRaw("DBPARAMS", text, ""));
+    // a database file or folder saved on Windows: "\" separates its folders
+    for (int i = 0; i < Params.Count(); ++i) {
+        const std::string name = Params.GetName(i);
+        if (IsDatabasePathParam(name)) Params.SetValue(name, DatabasePathAt(Params.GetValue(name), std::string()));
+    }
     PasswordUnreadable = false;
     unreadablePassword_.clear();
     const int index = Params.IndexOf(kPasswordParam);

@@ -420,16 +420,14 @@ std::string TFWProject::FileFolder() const {
 
 void TFWProject::ResolveDatabasePaths() {
     writtenDatabasePaths_.clear();
+    // (a project read from no file keeps them relative to the current folder)
     const std::string folder = FileFolder();
-    // (a project read from no file keeps them as they are, relative to the current folder)
-    if (folder.empty()) return;
     for (int i = 0; i < DBParams->Count(); ++i) {
         const std::string name = DBParams->GetName(i);
         if (!IsDatabasePathParam(name)) continue;
         const std::string written = DBParams->GetValue(name);
-        const std::string path = Trim(written);
-        if (path.empty() || path[0] == '/') continue;
-        const std::string resolved = folder + written;
+        const std::string resolved = DatabasePathAt(written, folder);
+        if (resolved == written) continue;
         DBParams->SetValue(name, resolved);
         writtenDatabasePaths_.push_back({name, written, resolved, folder});
     }

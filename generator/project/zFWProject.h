@@ -6,9 +6,10 @@
 // Content of the file inside VERSION, after SETTINGS:
 //   DBPARAMS              the connection parameters; the password's value is stored protected
 //                         (platform/secret), never in clear. A database file or folder written
-//                         relative (IsDatabasePathParam) names the one beside the project file: a
-//                         loaded project holds it resolved against the file's folder, for every
-//                         connection and check, and writes it back as it was written
+//                         relative (IsDatabasePathParam) names the one beside the project file, also
+//                         with "\" separators as written on Windows (DatabasePathAt): a loaded
+//                         project holds it resolved against the file's folder, for every connection
+//                         and check, and writes it back as it was written
 //   DATADICT              the data dictionary
 //   ATTRIBUTEGENERATORS   one ATTRIBUTEGENERATOR element per column generator, in list order
 //   CUSTOMPROCESSINGORDER the qualified table names filled first, joined by ","
@@ -246,8 +247,8 @@ private:
     std::string storedPasswordClear_;
     bool hasStoredPassword_ = false;
 
-    // Resolves the relative database files and folders of DBParams against the project file's folder
-    // and remembers how they were written.
+    // Resolves the database files and folders of DBParams (DatabasePathAt) against the project
+    // file's folder and remembers how they were written.
     void ResolveDatabasePaths();
     // The folder of the project file, absolute, with a trailing "/"; empty without a file.
     std::string FileFolder() const;

@@ -449,7 +449,7 @@ void TFWGenerationRun::SaveJournal() {
 // list them; those that cannot be enabled stay in their journals for the next run.
 void TFWGenerationRun::EnableTriggersOfEarlierRuns() {
     if (!journal_) return;
-    for (const std::string& file : TFWTriggerJournal::Leftovers(database_)) {
+    for (const std::string& file : TFWTriggerJournal::Leftovers(database_, databaseFile_)) {
         const std::vector<TFWJournalTrigger> triggers = TFWTriggerJournal::Read(file);
         std::string names;
         for (const TFWJournalTrigger& t : triggers)
@@ -470,7 +470,7 @@ void TFWGenerationRun::EnableTriggersOfEarlierRuns() {
             }
         }
         try {
-            TFWTriggerJournal::Write(file, database_, stillDisabled);
+            TFWTriggerJournal::Write(file, database_, stillDisabled, databaseFile_);
         } catch (const std::exception&) {
             // the journal stays as it was: the next run enables its triggers once more
         }
@@ -560,6 +560,7 @@ bool TFWGenerationRun::Execute(int mode) {
     emptyingRolledBack_ = false;
     lock_.reset();
     database_.clear();
+    databaseFile_.clear();
     try {
         if (connected_) connection_->Connect();
         // A run into the database knows the database by what the connection reached, and holds its
@@ -567,7 +568,8 @@ bool TFWGenerationRun::Execute(int mode) {
         if (mode_ == RunModeDatabase) {
             database_ = connection_->GetDatabaseIdentity();
             if (database_.empty()) database_ = definition->DriverName + " " + project_.GetConnectionDescription();
-            lock_ = std::make_unique<TFWRunLock>(database_, connection_->GetDatabaseLocation());
+            databaseFile_ = connection_->GetDatabaseLocation();
+            lock_ = std::make_unique<TFWRunLock>(database_, databaseFile_);
         }
         query_ = connection_->CreateQuery();
         if (!query_) throw std::runtime_error("The database driver makes no queries.");
@@ -587,7 +589,7 @@ bool TFWGenerationRun::Execute(int mode) {
     journalTriggers_.clear();
     // A run into the database keeps a journal of the triggers it disables; one that cannot (without
     // a per-user folder) disables none and stops before its emptying.
-    if (mode_ == RunModeDatabase) journal_ = std::make_unique<TFWTriggerJournal>(database_);
+    if (mode_ == RunModeDatabase) journal_ = std::make_unique<TFWTriggerJournal>(database_, databaseFile_);
 
     filler_ = std::make_unique<TFWRowFiller>(project_, sources_);
     filler_->ProjectFolder = projectFolder_;

@@ -373,8 +373,10 @@ private:
     bool emptyingCommitted_ = false;
     bool emptyingRolledBack_ = false;
 
-    // the identity of the database of a run into the database, and the lock the run holds on it
+    // the identity of the database of a run into the database, where it lies (its file or folder;
+    // empty when it has none), and the lock the run holds on it
     std::string database_;
+    std::string databaseFile_;
     std::unique_ptr<TFWRunLock> lock_;
 
     // the journal of the triggers this run disabled (nil in a SQL-file run), and its entries

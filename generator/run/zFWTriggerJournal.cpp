@@ -18,9 +18,12 @@ namespace fw {
 
 namespace {
 
-// The first line of a journal, followed by the identity of its database and the triggers. (A
-// journal of the first form, whose triggers follow its first line at once, names no database.)
-const char* const JournalHeader = "Fillwright trigger journal 2";
+// The first line of a journal, followed by the identity of its database, the identity of the
+// database's file or folder ("<device>:<inode>", empty when unknown) and the triggers. (A journal of
+// the second form has no line of the file's identity; one of the first form, whose triggers follow
+// its first line at once, names no database.)
+const char* const JournalHeader = "Fillwright trigger journal 3";
+const char* const JournalHeaderWithoutFile = "Fillwright trigger journal 2";
 const char* const JournalHeaderWithoutDatabase = "Fillwright trigger journal";
 const char* const JournalExtension = ".triggers";
 // The longest key, in bytes of the system's form of a file name: with "-<pid>-<n>.triggers" and
@@ -49,6 +52,11 @@ bool AllDigits(const std::string& text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The kind of a database's identity: what comes before its first ":" (TDBConnection::PathIdentity).
+std::string KindOf(const std::string& database) {
+    return database.substr(0, database.find(':'));
+}
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -67,7 +75,8 @@ const char* const NoJournalFolderMessage =
     "There is no per-user folder to keep it in: neither XDG_DATA_HOME nor HOME names an absolute folder, "
     "and the user's account has no home folder.";
 
-TFWTriggerJournal::TFWTriggerJournal(const std::string& database) : database_(database) {
+TFWTriggerJournal::TFWTriggerJournal(const std::string& database, const std::string& location)
+    : database_(database), location_(location) {
     const std::string folder = Folder();
     if (folder.empty()) return;
     // A journal that a run of an earlier process with the same id left (before a restart) keeps its
@@ -92,7 +101,14 @@ void TFWTriggerJournal::Save(const std::vector<TFWJournalTrigger>& triggers) con
         if (triggers.empty()) return;
         throw std::runtime_error(NoJournalFolderMessage);
     }
-    Write(fileName_, database_, triggers);
+    Write(fileName_, database_, triggers, location_);
+}
+
+std::string TFWTriggerJournal::FileIdentity(const std::string& location) {
+    struct stat st;
+    if (location.empty() || ::stat(ToOsPath(location).c_str(), &st) != 0) return std::string();
+    return std::to_string(static_cast<unsigned long long>(st.st_dev)) + ":" +
+           std::to_string(static_cast<unsigned long long>(st.st_ino));
 }
 
 std::string TFWTriggerJournal::Folder() {
@@ -121,10 +137,11 @@ std::string TFWTriggerJournal::DatabaseKey(const std::string& database) {
     return FromOsPath(safe.substr(0, cut)) + "~" + digits;
 }
 
-std::vector<std::string> TFWTriggerJournal::Leftovers(const std::string& database) {
+std::vector<std::string> TFWTriggerJournal::Leftovers(const std::string& database, const std::string& location) {
     std::vector<std::string> files;
     const std::string folder = Folder();
     if (folder.empty()) return files;
+    const std::string file = FileIdentity(location);
     const std::string extension = JournalExtension;
     // Every journal of the folder is looked at, whatever its key: the database is told by the
     // identity that the journal holds, so that a journal is found again however its name came out
@@ -148,23 +165,32 @@ std::vector<std::string> TFWTriggerJournal::Leftovers(const std::string& databas
         struct stat st;
         if (::lstat(ToOsPath(fileName).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
-        // a journal of another database, or one that names no database
-        std::string itsDatabase;
-        Read(fileName, &itsDatabase);
-        if (itsDatabase != database) continue;
+        // a journal of another database, or one that names no database; the same file or folder
+        // reached by another path (another mount of its folder, another name) is the same database
+        std::string itsDatabase, itsFile;
+        Read(fileName, &itsDatabase, &itsFile);
+        if (itsDatabase.empty() ||
+            (itsDatabase != database && (file.empty() || itsFile != file || KindOf(itsDatabase) != KindOf(database))))
+            continue;
         files.push_back(fileName);
     }
     return files;
 }
 
-std::vector<TFWJournalTrigger> TFWTriggerJournal::Read(const std::string& fileName, std::string* database) {
+std::vector<TFWJournalTrigger> TFWTriggerJournal::Read(const std::string& fileName, std::string* database,
+                                                        std::string* file) {
     std::vector<TFWJournalTrigger> triggers;
     if (database) database->clear();
+    if (file) file->clear();
     std::string text;
     if (!ReadFileBytesLimited(fileName, text, 1 << 24)) return triggers;
     const std::vector<std::string> lines = Lines(text);
     size_t first = 0;
-    if (!lines.empty() && lines[0] == JournalHeader && lines.size() >= 2) {
+    if (!lines.empty() && lines[0] == JournalHeader && lines.size() >= 3) {
+        if (database) *database = UnescapeLineBreaks(lines[1]);
+        if (file) *file = lines[2];
+        first = 3;
+    } else if (!lines.empty() && lines[0] == JournalHeaderWithoutFile && lines.size() >= 2) {
         if (database) *database = UnescapeLineBreaks(lines[1]);
         first = 2;
     } else if (!lines.empty() && lines[0] == JournalHeaderWithoutDatabase) {
@@ -178,12 +204,13 @@ std::vector<TFWJournalTrigger> TFWTriggerJournal::Read(const std::string& fileNa
 }
 
 void TFWTriggerJournal::Write(const std::string& fileName, const std::string& database,
-                              const std::vector<TFWJournalTrigger>& triggers) {
+                              const std::vector<TFWJournalTrigger>& triggers, const std::string& location) {
     if (triggers.empty()) {
         DeleteFile(fileName);
         return;
     }
-    std::string text = std::string(JournalHeader) + "\n" + EscapeLineBreaks(database) + "\n";
+    std::string text =
+        std::string(JournalHeader) + "\n" + EscapeLineBreaks(database) + "\n" + FileIdentity(location) + "\n";
     for (const TFWJournalTrigger& trigger : triggers)
         text += EscapeLineBreaks(trigger.Name) + "\n" + EscapeLineBreaks(trigger.EnableSQL) + "\n";
     ForceDirectories(ExtractFilePath(fileName));

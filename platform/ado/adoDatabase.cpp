@@ -143,7 +143,8 @@ void TAccessDatabase::Open(const TConnectionProperties& properties) {
     provider_ = AccessProviderOf(properties.Value("Provider"));
     CheckConnectionKeys(properties);
     const std::string path = properties.Value("Data Source");
-    if (path.empty() || !FileExists(path))
+    // (a path of Windows names no file here, whatever the current folder holds)
+    if (path.empty() || IsWindowsAbsolutePath(path) || !FileExists(path))
         Fail("Could not find file '" + path + "'.", TDBErrorCategory::IO, SQLITE_CANTOPEN);
     if (IsJetDatabaseFile(path))
         Fail("The file '" + path +
@@ -200,7 +201,8 @@ void TAccessDatabase::Create(const TConnectionProperties& properties) {
     provider_ = AccessProviderOf(properties.Value("Provider"));
     CheckConnectionKeys(properties);
     const std::string path = properties.Value("Data Source");
-    if (path.empty()) Fail("Could not find file ''.", TDBErrorCategory::IO, SQLITE_CANTOPEN);
+    if (path.empty() || IsWindowsAbsolutePath(path))
+        Fail("Could not find file '" + path + "'.", TDBErrorCategory::IO, SQLITE_CANTOPEN);
     if (EntryExists(path)) Fail("Database already exists.");
     std::string user = properties.Value("User ID");
     if ((!user.empty() && !SameText(user, "Admin")) || !properties.Value("Password").empty())

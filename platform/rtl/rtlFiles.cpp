@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -33,6 +34,13 @@ std::string NativePath(const std::string& path) {
     std::string r(path);
     std::replace(r.begin(), r.end(), '\\', '/');
     return r;
+}
+
+bool IsWindowsAbsolutePath(const std::string& path) {
+    if (path.empty()) return false;
+    if (path[0] == '\\') return true;
+    const unsigned char drive = static_cast<unsigned char>(path[0]);
+    return path.size() >= 2 && drive < 0x80 && std::isalpha(drive) && path[1] == ':';
 }
 
 std::string SafeFileName(const std::string& name) {
@@ -165,6 +173,42 @@ std::string GetCurrentDir() {
     return FromOsPath(buf);
 }
 
+namespace {
+
+// The path that the parts name, absolute.
+std::string JoinParts(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const auto& p : parts)
+        out += "/" + p;
+    if (out.empty()) out.assign(1, '/'); // not = "/": a false -Wrestrict of GCC 12 at -O3
+    return out;
+}
+
+std::vector<std::string> SplitParts(const std::string& absolute) {
+    std::vector<std::string> parts;
+    size_t start = 1;
+    while (start <= absolute.size()) {
+        size_t slash = absolute.find('/', start);
+        if (slash == std::string::npos) slash = absolute.size();
+        if (slash > start) parts.push_back(absolute.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return parts;
+}
+
+// The realpath of the path; empty when it cannot be resolved (a part is missing).
+std::string RealPathOf(const std::string& path) {
+    std::string os;
+    if (!OsPath(path, os)) return std::string();
+    char* real = ::realpath(os.c_str(), nullptr);
+    if (!real) return std::string();
+    std::string resolved = FromOsPath(real);
+    std::free(real);
+    return resolved;
+}
+
+} // namespace
+
 std::string ExpandFileName(const std::string& path) {
     std::string full = path;
     if (full.empty() || full[0] != '/') full = IncludeTrailingPathDelimiter(GetCurrentDir()) + full;
@@ -175,41 +219,48 @@ std::string ExpandFileName(const std::string& path) {
         if (slash == std::string::npos) slash = full.size();
         std::string part = full.substr(start, slash - start);
         if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
+            if (!parts.empty()) {
+                // ".." after a link leads up from where the link leads, as the system goes, not back
+                // to the folder that holds the link
+                struct stat st;
+                std::string os;
+                const std::string before = JoinParts(parts);
+                if (OsPath(before, os) && ::lstat(os.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+                    const std::string real = RealPathOf(before);
+                    if (!real.empty()) parts = SplitParts(real);
+                }
+                if (!parts.empty()) parts.pop_back();
+            }
         } else if (!part.empty() && part != ".") {
             parts.push_back(part);
         }
         start = slash + 1;
     }
-    std::string out;
-    for (const auto& p : parts)
-        out += "/" + p;
-    if (out.empty()) out.assign(1, '/'); // not = "/": a false -Wrestrict of GCC 12 at -O3
+    std::string out = JoinParts(parts);
     if (full.size() > 1 && full.back() == '/' && out != "/") out += "/";
     return out;
 }
 
-namespace {
-
-// The absolute path with the links of its folder resolved, where that folder exists.
-std::string ResolvedFolderPath(const std::string& path) {
-    const std::string full = ExpandFileName(path);
-    const std::string folder = ExtractFilePath(full);
-    if (char* real = ::realpath(ToOsPath(folder).c_str(), nullptr)) {
-        const std::string resolved = IncludeTrailingPathDelimiter(FromOsPath(real));
-        std::free(real);
-        return resolved + ExtractFileName(full);
+std::string RealFileName(const std::string& path) {
+    const std::string full = ExcludeTrailingPathDelimiter(ExpandFileName(path));
+    // the longest beginning of the path that exists, resolved; the rest as it is
+    std::string head = full;
+    std::string tail;
+    for (;;) {
+        const std::string real = RealPathOf(head);
+        if (!real.empty()) return tail.empty() ? real : IncludeTrailingPathDelimiter(real) + tail;
+        const size_t slash = head.rfind('/');
+        if (slash == std::string::npos || head == "/") return full;
+        tail = head.substr(slash + 1) + (tail.empty() ? std::string() : "/" + tail);
+        head = slash == 0 ? std::string("/") : head.substr(0, slash);
     }
-    return full;
 }
-
-} // namespace
 
 bool SameFile(const std::string& a, const std::string& b) {
     struct stat first = {}, second = {};
     if (::stat(ToOsPath(a).c_str(), &first) == 0 && ::stat(ToOsPath(b).c_str(), &second) == 0)
         return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-    return ResolvedFolderPath(a) == ResolvedFolderPath(b);
+    return RealFileName(a) == RealFileName(b);
 }
 
 std::string GetExeFolder() {

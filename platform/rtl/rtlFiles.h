@@ -20,6 +20,10 @@ std::string FromOsPath(const std::string& osPath);
 
 // A stored path written with "\" separators in its Linux form.
 std::string NativePath(const std::string& path);
+// Whether the path is an absolute path of Windows, which names no file of this system: one on a
+// drive ("C:\Data\shop.mdb", also "C:shop.mdb"), on the root of the current drive ("\Data") or on a
+// share ("\\server\share\shop.mdb").
+bool IsWindowsAbsolutePath(const std::string& path);
 
 // Makes a name that comes from a database or a user safe to use as one file name: "/", "\" and
 // NUL become "_", and so do leading dots.
@@ -44,11 +48,15 @@ std::string IncludeTrailingPathDelimiter(const std::string& path);
 std::string ExcludeTrailingPathDelimiter(const std::string& path);
 std::string GetCurrentDir();
 // An absolute form of the path (relative paths resolved against the current folder, "." and ".."
-// parts folded); the file need not exist.
+// parts folded); the file need not exist. A ".." after a link leads up from the link's target, as it
+// does for the system; other links stay as written.
 std::string ExpandFileName(const std::string& path);
+// The absolute path of the entry that the system reaches for the path: ExpandFileName with the links
+// of its longest existing beginning resolved and the rest as written, without a trailing "/" (but
+// the root). The entry need not exist.
+std::string RealFileName(const std::string& path);
 // Whether the two paths name one file: the same device and inode when both exist (through links and
-// other names of the file), else the same absolute path once "." and "..", and links in the folders
-// that exist, are resolved.
+// other names of the file), else the same RealFileName.
 bool SameFile(const std::string& a, const std::string& b);
 
 // The folder of the running program (from /proc/self/exe) with a trailing "/".

@@ -5,6 +5,7 @@
 #include "db/zCreateDBConnection.h"
 #include "db/zDBDrivers.h"
 #include "db/zDBQuery.h"
+#include "generator/run/zFWRunLock.h"
 #include "generator/run/zFWUniqueKeys.h"
 #include "platform/ado/adoComponents.h"
 #include "platform/ado/adoScript.h"
@@ -590,6 +591,180 @@ TEST_F(FwProgram, RelativeDatabaseOfAProjectIsTheOneBesideTheProject) {
             EXPECT_EQ(std::to_string(rows), d.rows());
         }
     }
+}
+
+// A project made on Windows names its Access database with "\" between folders: the run fills the
+// database beside the project wherever fw starts, and an output file naming that database (relative
+// to the folder fw starts in, or absolute) is refused, the database left as it was. An absolute path
+// of Windows names no file here: the run is refused with a message that names it, and nothing of
+// that name is made.
+TEST_F(FwProgram, AccessDatabaseOfAProjectWrittenOnWindowsIsTheOneBesideTheProject) {
+    const std::string folder = dir_ + "shop/";
+    const std::string elsewhere = dir_ + "elsewhere/";
+    ASSERT_TRUE(ForceDirectories(folder + "data"));
+    ASSERT_TRUE(ForceDirectories(elsewhere));
+    const struct {
+        std::string written;  // the project's DATABASEFILE
+        std::string relative; // the database file, relative to the project's folder
+    } cases[] = {
+        {".\\shop.mdb", "shop.mdb"},
+        {"data\\shop.mdb", "data/shop.mdb"},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const std::string mdb = folder + c.relative;
+        MakeAccessDatabase(mdb, "CREATE TABLE T (ID INTEGER);\n");
+        TFWProject project;
+        NewAccessProject(project, mdb, "T", "3");
+        project.DBParams->SetValue("DatabaseFile", c.written);
+        const std::string file = fwtest::SaveProject(project, folder + "p" + std::to_string(++number) + ".fwp");
+
+        fwtest::ProgramResult r = RunFwIn(elsewhere, {"-file", file});
+        EXPECT_EQ(0, r.status) << r.output;
+        TADOConnection connection;
+        OpenAccess(connection, mdb);
+        TADOQuery q(&connection);
+        q.SetSQLText("SELECT COUNT(*) FROM [T]");
+        q.Open();
+        EXPECT_EQ("3", q.Fields(0).AsString());
+        q.Close();
+        connection.Close();
+
+        const std::string bytes = fwtest::ReadFile(mdb);
+        for (const auto& [start, output] : {std::pair{folder, c.relative}, std::pair{elsewhere, mdb}}) {
+            r = RunFwIn(start, {"-file", file, "-ot", "SQL", "-of", output});
+            EXPECT_EQ(kHead + "Parameter \"of\". File \"" + output + "\" is a file of the project's database.\n",
+                      Lines(r.output));
+            EXPECT_EQ(255, r.status);
+            EXPECT_TRUE(bytes == fwtest::ReadFile(mdb)) << output; // (a database's bytes are not shown)
+        }
+    }
+
+    const std::string windows = "C:\\Data\\shop.mdb";
+    TFWProject project;
+    NewAccessProject(project, folder + "shop.mdb", "T", "3");
+    project.DBParams->SetValue("DatabaseFile", windows);
+    const std::string file = fwtest::SaveProject(project, folder + "windows.fwp");
+    for (const std::string& start : {folder, elsewhere}) {
+        SCOPED_TRACE(start);
+        fwtest::ProgramResult r = RunFwIn(start, {"-file", file});
+        EXPECT_NE(0, r.status) << r.output;
+        EXPECT_NE(std::string::npos, r.output.find("Could not find file '" + windows + "'.")) << r.output;
+        r = RunFwIn(start, {"-file", file, "-ot", "SQL", "-of", windows});
+        EXPECT_NE(0, r.status) << r.output;
+        EXPECT_NE(std::string::npos, r.output.find(windows)) << r.output;
+        for (const DirEntry& entry : ListDirectory(start, "*"))
+            EXPECT_EQ(std::string::npos, entry.name.find(':')) << entry.name;
+    }
+}
+
+// A project in a folder reached through a link names its database relative to the folder that the
+// system reaches: "link/p.fwp" with "../shop.mdb", where link leads to "real/proj", names
+// "real/shop.mdb", also when there is nothing beside the link. The run fills that database, its lock
+// is that database's (a run holding it refuses fw), and an output file naming it by any path is
+// refused. The same for a DBISAM folder.
+TEST_F(FwProgram, ProjectInALinkedFolderNamesTheDatabaseThatTheRunOpens) {
+    const std::string root = dir_ + "linked/";
+    const std::string real = root + "real/";
+    ASSERT_TRUE(ForceDirectories(real + "proj"));
+    ASSERT_EQ(0, ::symlink((real + "proj").c_str(), (root + "link").c_str()));
+
+    MakeAccessDatabase(real + "shop.mdb", "CREATE TABLE T (ID INTEGER);\n");
+    TFWProject accessProject;
+    NewAccessProject(accessProject, real + "shop.mdb", "T", "3");
+    accessProject.DBParams->SetValue("DatabaseFile", "../shop.mdb");
+    fwtest::SaveProject(accessProject, real + "proj/access.fwp");
+    auto accessRows = [&] {
+        TADOConnection connection;
+        OpenAccess(connection, real + "shop.mdb");
+        TADOQuery q(&connection);
+        q.SetSQLText("SELECT COUNT(*) FROM [T]");
+        q.Open();
+        return q.Fields(0).AsString();
+    };
+
+    DbisamProject("linked/real/proj/dbisam.fwp", "3", [](TFWProject& p) { p.DBParams->SetValue("DATABASEDIRECTORY", "../db/"); });
+    CreateDbisamTable(real + "db");
+    auto dbisamRows = [&] { return DbisamQuery(real + "db", "SELECT COUNT(*) AS V FROM T"); };
+
+    const struct {
+        const char* project; // in the linked folder
+        std::string location; // the database's file or folder, as the run lock takes it
+        std::string file;     // a file of the database, relative to root
+        std::function<std::string()> rows;
+    } databases[] = {
+        {"access.fwp", real + "shop.mdb", "real/shop.mdb", accessRows},
+        {"dbisam.fwp", real + "db/", "real/db/T.dat", dbisamRows},
+    };
+    for (const auto& d : databases) {
+        SCOPED_TRACE(d.project);
+        const std::string project = std::string("link/") + d.project;
+        fwtest::ProgramResult r = RunFwIn(root, {"-file", project});
+        EXPECT_EQ(0, r.status) << r.output;
+        EXPECT_EQ("3", d.rows()) << r.output;
+
+        const std::string bytes = fwtest::ReadFile(root + d.file);
+        const std::string throughLink = "link/../" + d.file.substr(std::string("real/").size());
+        for (const std::string& output : {d.file, root + d.file, throughLink}) {
+            r = RunFwIn(root, {"-file", project, "-ot", "SQL", "-of", output});
+            EXPECT_EQ(kHead + "Parameter \"of\". File \"" + output + "\" is a file of the project's database.\n",
+                      Lines(r.output));
+            EXPECT_EQ(255, r.status);
+            EXPECT_TRUE(bytes == fwtest::ReadFile(root + d.file)) << output;
+        }
+        {
+            TFWRunLock held("another run", d.location);
+            r = RunFwIn(root, {"-file", project});
+            EXPECT_EQ(1, r.status) << r.output;
+            EXPECT_NE(std::string::npos, r.output.find("is using this database. Try again when it has ended."))
+                << r.output;
+        }
+        EXPECT_EQ("3", d.rows());
+        // nothing of the run beside the link
+        std::vector<std::string> names;
+        for (const DirEntry& entry : ListDirectory(root, "*"))
+            names.push_back(entry.name);
+        EXPECT_EQ((std::vector<std::string>{"link", "real"}), names);
+    }
+}
+
+// The emulated Oracle server's folder named through a link ("link/../oracle") is the one the system
+// reaches: the run fills the database there, its lock is that database's, and an output file naming
+// the database's file by any path is refused.
+TEST_F(FwProgram, OracleFolderThroughALinkIsTheOneThatTheRunOpens) {
+    fwtest::ToolDatabase db("real/oracle");
+    db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY);\nCOMMIT;\n");
+    const std::string real = ExtractFilePath(ExcludeTrailingPathDelimiter(db.Folder()));
+    const std::string root = ExtractFilePath(ExcludeTrailingPathDelimiter(real));
+    ASSERT_TRUE(ForceDirectories(real + "proj"));
+    ASSERT_EQ(0, ::symlink((real + "proj").c_str(), (root + "link").c_str()));
+    fwtest::EnvGuard folder("FW_ORACLE_FOLDER", root + "link/../oracle");
+
+    std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(3);
+    NumberIds(*project, "ITEMS", 1);
+    const std::string file = fwtest::SaveProject(*project, dir_ + "linked.fwp");
+    fwtest::ProgramResult r = RunFwIn(root, {"-file", file});
+    EXPECT_EQ(0, r.status) << r.output;
+    EXPECT_EQ("3", QueryValue("SELECT COUNT(*) AS V FROM ITEMS"));
+
+    const std::string database = db.Folder() + "emulated.db";
+    const std::string bytes = fwtest::ReadFile(database);
+    for (const std::string& output : {database, std::string("real/oracle/emulated.db"), std::string("link/../oracle/emulated.db")}) {
+        r = RunFwIn(root, {"-file", file, "-ot", "SQL", "-of", output});
+        EXPECT_EQ(kHead + "Parameter \"of\". File \"" + output + "\" is a file of the project's database.\n",
+                  Lines(r.output));
+        EXPECT_EQ(255, r.status);
+        EXPECT_TRUE(bytes == fwtest::ReadFile(database)) << output;
+    }
+    {
+        TFWRunLock held("another run", database);
+        r = RunFwIn(root, {"-file", file});
+        EXPECT_EQ(1, r.status) << r.output;
+        EXPECT_NE(std::string::npos, r.output.find("is using this database. Try again when it has ended.")) << r.output;
+    }
+    EXPECT_EQ("3", QueryValue("SELECT COUNT(*) AS V FROM ITEMS"));
+    EXPECT_FALSE(EntryExists(root + "oracle"));
 }
 
 // A project, its database, its value file and the output file in folders and under names in
@@ -1390,6 +1565,43 @@ TEST_F(FwProgram, TriggersOfAKilledRunAreEnabledByTheNextRun) {
     fwtest::ProgramResult r = RunFw({"-file", killed}, StampTriggerOffWithRows, SIGKILL);
     EXPECT_EQ(128 + SIGKILL, r.status) << r.output;
     EXPECT_EQ("DISABLED", QueryValue(kStampTriggerStatus));
+
+    fwtest::TableOf(*project, "ITEMS")->ExtendedProperties.SetValue("ep_RowsToGenerate", "3");
+    fwtest::GeneratorOf(*project, "ITEMS", "ID").IntSeed = 1000000;
+    const std::string next = fwtest::SaveProject(*project, dir_ + "next.fwp");
+    r = RunFw({"-file", next});
+    EXPECT_EQ(0, r.status) << r.output;
+    EXPECT_NE(std::string::npos,
+              Lines(r.output).find("Data will be inserted in the database directly.\n"
+                                   "Enabling the triggers that an earlier run left disabled: ITEMS_STAMP.\n"))
+        << r.output;
+    EXPECT_EQ("ENABLED", QueryValue(kStampTriggerStatus));
+    EXPECT_EQ("3", QueryValue("SELECT COUNT(*) AS V FROM ITEMS WHERE ID >= 1000000"));
+}
+
+// A run killed while it reached the emulated database through another mount of the database's
+// folder leaves its trigger disabled; the next run, through the folder's own path, enables it first
+// and says so. (The killed run gets a mount namespace of its own: skipped where none can be made.)
+TEST_F(FwProgram, TriggersOfARunKilledThroughAnotherMountAreEnabledByTheNextRun) {
+    fwtest::ToolDatabase db;
+    db.RunScript(StampedItemsScript("ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30), STAMP NUMBER(10)"));
+    const std::string mount = dir_ + "mount/";
+    ASSERT_TRUE(ForceDirectories(mount));
+    const std::string unshare = "/usr/bin/unshare";
+    const std::string bind = "mount --bind \"$0\" \"$1\"";
+    if (!FileExists(unshare)) GTEST_SKIP() << "no " << unshare;
+    const fwtest::ProgramResult probe = fwtest::RunProgram(unshare, {"-m", "sh", "-c", bind, db.SystemFolder(), mount});
+    if (probe.status != 0) GTEST_SKIP() << "no mount namespace here: " << probe.output;
+
+    std::unique_ptr<TFWProject> project = StampedItemsProject(300000);
+    const std::string killed = fwtest::SaveProject(*project, dir_ + "killed.fwp");
+    fwtest::ProgramResult r = fwtest::RunProgram(
+        unshare,
+        {"-m", "sh", "-c", bind + " && FW_ORACLE_FOLDER=\"$1\" exec \"$2\" -file \"$3\"", db.SystemFolder(), mount,
+         FW_PROGRAM, killed},
+        StampTriggerOffWithRows, SIGKILL);
+    EXPECT_EQ(128 + SIGKILL, r.status) << r.output;
+    ASSERT_EQ("DISABLED", QueryValue(kStampTriggerStatus));
 
     fwtest::TableOf(*project, "ITEMS")->ExtendedProperties.SetValue("ep_RowsToGenerate", "3");
     fwtest::GeneratorOf(*project, "ITEMS", "ID").IntSeed = 1000000;

@@ -184,6 +184,32 @@ TEST_F(StoredConnections, XmlRoundTrip) {
     EXPECT_EQ(FileText(), expected);
 }
 
+// A database file or folder of a profile saved on Windows has "\" between its folders: it loads with
+// "/" there, naming the same file here. An absolute path of Windows stays as written.
+TEST_F(StoredConnections, DatabasePathSavedOnWindowsLoadsWithItsFolders) {
+    const struct {
+        const char* dbid;
+        const char* param;
+        std::string saved;
+        std::string loaded;
+    } cases[] = {
+        {"msaccess2000", "DATABASEFILE", "data\\shop.mdb", "data/shop.mdb"},
+        {"msaccess2000", "DATABASEFILE", ".\\shop.mdb", "./shop.mdb"},
+        {"dbisam4", "DATABASEDIRECTORY", "db\\sub\\", "db/sub/"},
+        {"msaccess2000", "DATABASEFILE", "C:\\Data\\shop.mdb", "C:\\Data\\shop.mdb"},
+        {"msaccess2000", "DATABASEFILE", "/data/shop.mdb", "/data/shop.mdb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        list_.FreeAllObjects();
+        AddProfile(list_, "Shop", c.dbid)->Params.SetValue(c.param, c.saved);
+        list_.SaveConnections();
+        auto loaded = Reload();
+        ASSERT_EQ(1, loaded->Count());
+        EXPECT_EQ(c.loaded, loaded->Connections(0)->Params.GetValue(c.param));
+    }
+}
+
 TEST_F(StoredConnections, PasswordIsNeverInClearInTheFile) {
     const std::string secret = "Tiger&Lion<42>";
     AddProfile(list_, "Access", "msaccess2003")->Params.SetValue("PASSWORD", secret);

@@ -81,6 +81,39 @@ TEST(RtlFiles, ExpandsFileNames) {
     EXPECT_EQ(ExpandFileName("x/../y.txt"), IncludeTrailingPathDelimiter(cwd) + "y.txt");
 }
 
+// A ".." after a link leads up from where the link leads, as it does for the system: the paths
+// through "link/.." name the files beside the link's target, not those beside the link, whether they
+// exist or not. A link without ".." after it stays as written in ExpandFileName.
+TEST(RtlFiles, PathsThroughALinkNameWhatTheSystemReaches) {
+    const std::string dir = IncludeTrailingPathDelimiter(fwtest::MakeTempDir("links"));
+    ASSERT_TRUE(ForceDirectories(dir + "real/proj/sub"));
+    fwtest::WriteFile(dir + "real/shop.mdb", "db");
+    fwtest::WriteFile(dir + "shop.mdb", "another"); // beside the link: never the one meant
+    ASSERT_EQ(0, ::symlink("real/proj", (dir + "link").c_str()));
+    const std::string real = IncludeTrailingPathDelimiter(RealFileName(dir));
+    ASSERT_EQ(std::string::npos, real.find("/link/"));
+    const struct {
+        std::string path;
+        std::string expanded;
+        std::string reached; // RealFileName
+    } cases[] = {
+        {dir + "link/../shop.mdb", real + "real/shop.mdb", real + "real/shop.mdb"},
+        {dir + "link/sub/../../shop.mdb", real + "real/shop.mdb", real + "real/shop.mdb"},
+        {dir + "link/./../missing/x.mdb", real + "real/missing/x.mdb", real + "real/missing/x.mdb"},
+        {dir + "link/p.fwp", dir + "link/p.fwp", real + "real/proj/p.fwp"},
+        {dir + "link/sub/", dir + "link/sub/", real + "real/proj/sub"},
+        {dir + "real/proj/../shop.mdb", dir + "real/shop.mdb", real + "real/shop.mdb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(c.expanded, ExpandFileName(c.path));
+        EXPECT_EQ(c.reached, RealFileName(c.path));
+        EXPECT_TRUE(SameFile(c.path, c.reached));
+        EXPECT_FALSE(SameFile(c.path, dir + "shop.mdb"));
+    }
+    EXPECT_EQ("db", fwtest::ReadFile(dir + "link/../shop.mdb"));
+}
+
 TEST(RtlFiles, SafeFileNameReplacesSeparatorsNulAndLeadingDots) {
     struct Case {
         std::string name, want;

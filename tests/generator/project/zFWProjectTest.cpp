@@ -292,6 +292,41 @@ TEST_F(ProjectTest, RelativeDatabasePathNamesTheDatabaseBesideTheProject) {
     }
 }
 
+// A database file or folder written on Windows has "\" between its folders: the loaded project reads
+// them as folders and resolves the path beside the project as any relative path, and writes it back
+// as it was written. An absolute path of Windows names no file here and stays as written.
+TEST_F(ProjectTest, DatabasePathWrittenOnWindowsNamesTheDatabaseBesideTheProject) {
+    const std::string folder = dir_ + "shop/";
+    ASSERT_TRUE(ForceDirectories(folder));
+    const struct {
+        const char* param;
+        std::string written;
+        std::string loaded;
+    } cases[] = {
+        {"DATABASEFILE", ".\\shop.mdb", folder + "./shop.mdb"},
+        {"DatabaseFile", "data\\shop.mdb", folder + "data/shop.mdb"},
+        {"DATABASEFILE", "..\\data\\shop.mdb", folder + "../data/shop.mdb"},
+        {"DATABASEDIRECTORY", "db\\", folder + "db/"},
+        {"DATABASEFILE", "C:\\Data\\shop.mdb", "C:\\Data\\shop.mdb"},
+        {"DATABASEFILE", "\\\\server\\share\\shop.mdb", "\\\\server\\share\\shop.mdb"},
+        {"DATABASEDIRECTORY", "d:\\db\\", "d:\\db\\"},
+        {"HOST", "a\\b", "a\\b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.param) + " " + c.written);
+        TBuilt built;
+        built.project->DBParams->SetValue("DBID", "fwproj");
+        built.project->DBParams->SetValue(c.param, c.written);
+        const std::string written = SaveAs(*built.project, "shop/p.fwp");
+
+        auto project = Load(folder + "p.fwp");
+        EXPECT_EQ(c.loaded, project->DBParams->GetValue(c.param));
+        EXPECT_FALSE(project->IsModified());
+        ASSERT_TRUE(project->SaveToFile()) << project->SaveError;
+        EXPECT_EQ(written, fwtest::ReadFile(folder + "p.fwp"));
+    }
+}
+
 TEST_F(ProjectTest, CustomProcessingOrderKeepsItsNamesOverSaves) {
     TBuilt built;
     built.Table("ITEMS");

@@ -1209,6 +1209,42 @@ TEST(TriggerJournal, AKilledRunsJournalIsReplayedWhateverProcessHasItsIdNow) {
     }
 }
 
+// A journal is found by the file of its database as well as by the identity it holds: a run that
+// reaches the database's file by another path (another mount of its folder, another name of the
+// file) finds the journal that a run through the first path left, and a run against another file,
+// or another kind of database, does not.
+TEST(TriggerJournal, AJournalIsFoundByTheIdentityOfItsDatabasesFile) {
+    ASSERT_NE("", TFWTriggerJournal::Folder());
+    const std::string dir = fwtest::MakeTempDir("journalfile");
+    for (const char* folder : {"a", "b", "c"})
+        ASSERT_TRUE(ForceDirectories(dir + folder));
+    fwtest::WriteFile(dir + "a/emulated.db", "database");
+    fwtest::WriteFile(dir + "c/emulated.db", "database");
+    ASSERT_EQ(0, ::link((dir + "a/emulated.db").c_str(), (dir + "b/emulated.db").c_str()));
+    const std::string journal = TFWTriggerJournal::Folder() + "oracle_a-4000000-0.triggers";
+    TFWTriggerJournal::Write(journal, "oracle:" + dir + "a/emulated.db", {{"TRG1", EnableTrg1}}, dir + "a/emulated.db");
+    const struct {
+        std::string database;
+        std::string location;
+        bool found;
+    } cases[] = {
+        {"oracle:" + dir + "a/emulated.db", dir + "a/emulated.db", true},
+        {"oracle:" + dir + "b/emulated.db", dir + "b/emulated.db", true},
+        {"oracle:" + dir + "c/emulated.db", dir + "c/emulated.db", false},
+        {"msaccess:" + dir + "b/emulated.db", dir + "b/emulated.db", false},
+        {"oracle:" + dir + "b/emulated.db", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.database + " at " + c.location);
+        EXPECT_EQ(c.found ? std::vector<std::string>{journal} : std::vector<std::string>{},
+                  TFWTriggerJournal::Leftovers(c.database, c.location));
+    }
+    std::string database;
+    ASSERT_EQ(1u, TFWTriggerJournal::Read(journal, &database).size());
+    EXPECT_EQ("oracle:" + dir + "a/emulated.db", database);
+    ASSERT_TRUE(DeleteFile(journal));
+}
+
 // Databases whose names differ get different keys in the file names of journals and run locks,
 // also where making a name safe for a file, or cutting a long one, would make them alike.
 TEST(TriggerJournal, DatabasesWithDifferentNamesGetDifferentKeys) {
