@@ -5,6 +5,7 @@
 #include "platform/ado/adoScript.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
+#include "support/envGuard.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,28 @@ TEST(AdoConnectionString, FindsTextOutsideQuotedValuesOnly) {
 }
 
 // --- opening ----------------------------------------------------------------------------------------
+
+// An absolute path of Windows names no file here, whatever the working folder holds: a database is
+// neither made nor opened under it (a file of that very name in the working folder included), and
+// the refusal names it.
+TEST(AdoConnection, AnAbsoluteWindowsPathNamesNoDatabase) {
+    const std::string folder = fwtest::MakeTempDir("adowindows");
+    fwtest::WorkingFolderGuard working(folder);
+    const std::string database = NewDatabase();
+    for (const std::string path : {"C:\\Data\\shop.mdb", "\\\\server\\share\\shop.mdb"}) {
+        SCOPED_TRACE(path);
+        TADOXCatalog catalog;
+        EXPECT_EQ("Could not find file '" + path + "'.",
+                  ErrorOf([&] { catalog.Create(AccessEmuConnectionString(path, "2003", "", true)); }));
+        EXPECT_TRUE(ListDirectory(folder).empty());
+
+        ASSERT_TRUE(CopyFile(database, folder + path, false));
+        TADOConnection connection;
+        connection.SetConnectionString(AccessEmuConnectionString(path, "2003", "", false));
+        EXPECT_EQ("Could not find file '" + path + "'.", ErrorOf([&] { connection.Open(); }));
+        ASSERT_TRUE(DeleteFile(folder + path));
+    }
+}
 
 TEST(AdoConnection, OpeningChecksProviderFileAndProperties) {
     const std::string path = NewDatabase();
