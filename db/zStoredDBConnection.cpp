@@ -201,12 +201,18 @@ bool TVORDBConnectionsList::ConnectionsFromText(const std::string& text) {
 void TVORDBConnectionsList::LoadConnections() {
     FreeAllObjects();
     if (FileName.empty() || !FileExists(FileName)) return;
-    const std::string text = ReadTextFile(FileName);
+    std::string bytes;
+    if (!ReadFileBytes(FileName, bytes)) bytes.clear();
+    std::string fault;
+    const std::string text = TextOfFileBytes(DocumentTextOfBytes(bytes, fault));
+    if (!fault.empty())
+        throw std::runtime_error("The stored connections file \"" + FileName + "\" cannot be read: " + fault + ".");
     // A damaged file would give some of its profiles, and a save of the list would then lose the rest.
-    const std::string fault = DocumentFault(text);
+    std::string readable;
+    fault = DocumentFault(text, {}, readable);
     if (!fault.empty())
         throw std::runtime_error("The stored connections file \"" + FileName + "\" is damaged: " + fault + ".");
-    ConnectionsFromText(text);
+    ConnectionsFromText(readable.empty() ? text : readable);
 }
 
 void TVORDBConnectionsList::SaveConnections() {

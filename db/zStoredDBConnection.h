@@ -97,8 +97,10 @@ public:
     // Reads every non-empty "DBCONNECTION" element of the text into a new profile; a profile that
     // fails to load is dropped and the others load. Always true.
     bool ConnectionsFromText(const std::string& text);
-    // Frees every profile, then reads FileName when it names an existing file. A file that is no
-    // well-formed document (DocumentFault) raises a message naming it and leaves the list empty.
+    // Frees every profile, then reads FileName when it names an existing file, by its byte-order
+    // mark or declared encoding (DocumentTextOfBytes) and in the form the system writes its own
+    // (the readable text of DocumentFault). A file in an encoding it cannot read, or that is no
+    // well-formed document, raises a message naming it and leaves the list empty.
     void LoadConnections();
     // Writes the profiles to FileName through a temporary file and a rename. A failure raises
     // (a message naming the file and the reason) and leaves the old file whole.

@@ -23,11 +23,21 @@ constexpr int64_t kVersionWindow = 32;
 
 // A file cut short (by a copy or a save that stopped half-way) ends before its footer; its content
 // would load as far as it goes, without the tables behind the cut, as if nothing were missing.
+// Blanks, line breaks, the Ctrl-Z and NUL bytes that old editors and copies append, comments and
+// processing instructions may follow it.
 void RequireFooter(const std::string& fileName, const std::string& text, const std::string& footer) {
     if (footer.empty()) return;
     size_t end = text.size();
-    while (end > 0 && static_cast<unsigned char>(text[end - 1]) <= ' ')
-        --end;
+    for (;;) {
+        while (end > 0 && static_cast<unsigned char>(text[end - 1]) <= ' ')
+            --end;
+        const std::string_view rest(text.data(), end);
+        size_t begin = std::string_view::npos;
+        if (rest.size() >= 7 && rest.substr(rest.size() - 3) == "-->") begin = rest.rfind("<!--", rest.size() - 3);
+        else if (rest.size() >= 4 && rest.substr(rest.size() - 2) == "?>") begin = rest.rfind("<?", rest.size() - 2);
+        if (begin == std::string_view::npos) break;
+        end = begin;
+    }
     if (end >= footer.size() && AnsiSameText(text.substr(end - footer.size(), footer.size()), footer)) return;
     throw std::runtime_error("The project file \"" + fileName +
                              "\" is damaged: it ends before its closing tag \"" + footer + "\".");
@@ -42,10 +52,31 @@ void RequireShallowNesting(const std::string& fileName, const std::string& text)
 }
 
 // A file that is no well-formed document (an unclosed CDATA section or element, a misspelt end tag)
-// would be read otherwise than it was written, its scripts or tables lost without a word.
-void RequireWellFormed(const std::string& fileName, const std::string& text) {
-    const std::string fault = DocumentFault(text);
+// would be read otherwise than it was written, its scripts or tables lost without a word. A file
+// that another tool wrote (CDATA sections, character references) is read in the system's own form:
+// readable gets that text when it differs.
+void RequireWellFormed(const std::string& fileName, const std::string& text, std::string& readable) {
+    const std::string fault = DocumentFault(text, {}, readable);
     if (!fault.empty()) throw std::runtime_error("The project file \"" + fileName + "\" is damaged: " + fault + ".");
+}
+
+// The text of the file's bytes in the system's single-byte text, by their byte-order mark or
+// declared encoding.
+std::string DecodedFileBytes(const std::string& fileName, const std::string& bytes) {
+    std::string fault;
+    std::string text = DocumentTextOfBytes(bytes, fault);
+    if (!fault.empty()) throw std::runtime_error("The project file \"" + fileName + "\" cannot be read: " + fault + ".");
+    return text;
+}
+
+// The FILEFORMATVERSION of a file's text as ReadFileFormatVersion reads it from the file.
+std::string FileFormatVersionOfText(const std::string& text) {
+    const size_t p = text.find(kVersionTag);
+    if (p == std::string::npos || p == 0) return std::string();
+    const std::string window = text.substr(p + kVersionTag.size(), kVersionWindow);
+    const size_t end = window.find(kVersionEndTag);
+    if (end == std::string::npos) return std::string();
+    return Trim(window.substr(0, end));
 }
 
 // A file that is there but cannot be read (no permission, a folder, a failing disk) would otherwise
@@ -124,17 +155,25 @@ void TVORBaseProject::LoadFromFile(const std::string& fileName) {
     SetFileName(fileName);
     std::string bytes;
     RequireReadable(fileName, bytes);
-    const std::string version = ReadFileFormatVersion(fileName);
+    std::string version = ReadFileFormatVersion(fileName);
+    // (a file in UTF-16 holds the version in two bytes a character)
+    const bool wide = bytes.size() >= 2 && (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0);
+    std::string decoded = bytes.empty() || (version.empty() && !wide) ? std::string() : DecodedFileBytes(fileName, bytes);
+    if (version.empty() && wide) version = FileFormatVersionOfText(decoded);
     LoadedFileFormatVersion = version;
     const bool converted = version != FileFormatVersion;
     if (converted && version.empty()) throw std::runtime_error("Unsupported file format.");
     {
         // (the file's text is freed before the project's own text is made below)
-        const std::string text = TextOfFileBytes(bytes);
         std::string().swap(bytes);
+        std::string text = TextOfFileBytes(decoded);
+        std::string().swap(decoded);
         RequireFooter(fileName, text, Footer);
         RequireShallowNesting(fileName, text);
-        RequireWellFormed(fileName, text);
+        std::string readable;
+        RequireWellFormed(fileName, text, readable);
+        if (!readable.empty()) text.swap(readable);
+        std::string().swap(readable);
         textSizeHint_ = text.size();
         if (converted)
             ReadContent(ConvertFile(fileName), true);

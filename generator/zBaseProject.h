@@ -67,7 +67,10 @@ public:
     // "Unsupported file format." when the file has no readable version, and a message that the file
     // is damaged when it does not end with the Footer (cut short), when its elements nest deeper
     // than MaxProjectElementNesting or when it is no well-formed document (DocumentFault), and RequireRegularProjectFile's message for a path that is no
-    // regular file; the file name is set by then, the content is left as it was.
+    // regular file; the file name is set by then, the content is left as it was. The file is read
+    // by its byte-order mark or declared encoding (DocumentTextOfBytes; one it cannot read is
+    // refused as "The project file \"<name>\" cannot be read: " + the reason + "."), and in the
+    // form the system writes its own files (the readable text of DocumentFault).
     void LoadFromFile(const std::string& fileName);
     // The whole text of the file.
     std::string BuildFileText();

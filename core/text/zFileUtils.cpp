@@ -141,6 +141,73 @@ std::string TextOfFileBytes(const std::string& bytes) {
     return text;
 }
 
+std::string Win1252TextOfCodePoint(char32_t cp) {
+    char utf8[4];
+    size_t n = 0;
+    if (cp < 0x80) {
+        utf8[n++] = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        utf8[n++] = static_cast<char>(0xC0 | (cp >> 6));
+        utf8[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        utf8[n++] = static_cast<char>(0xE0 | (cp >> 12));
+        utf8[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        utf8[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp <= 0x10FFFF) {
+        utf8[n++] = static_cast<char>(0xF0 | (cp >> 18));
+        utf8[n++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        utf8[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        utf8[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        return "?";
+    }
+    return Utf8ToWin1252(std::string(utf8, n));
+}
+
+namespace {
+
+// The core text of UTF-16 code units; a surrogate without its partner, and an odd last byte,
+// become "?".
+std::string TextOfUtf16(std::string_view bytes, bool bigEndian) {
+    std::string text;
+    text.reserve(bytes.size() / 2);
+    auto unit = [&](size_t k) -> char32_t {
+        const auto b0 = static_cast<unsigned char>(bytes[k]), b1 = static_cast<unsigned char>(bytes[k + 1]);
+        return bigEndian ? char32_t(b0 << 8 | b1) : char32_t(b1 << 8 | b0);
+    };
+    size_t k = 0;
+    for (; k + 1 < bytes.size(); k += 2) {
+        char32_t cp = unit(k);
+        if (cp < 0x80) {
+            text += static_cast<char>(cp);
+            continue;
+        }
+        if (cp >= 0xD800 && cp <= 0xDBFF && k + 3 < bytes.size() && unit(k + 2) >= 0xDC00 && unit(k + 2) <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(k + 2) - 0xDC00);
+            k += 2;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = '?';
+        }
+        text += Win1252TextOfCodePoint(cp);
+    }
+    if (k < bytes.size()) text += '?';
+    return text;
+}
+
+} // namespace
+
+bool TextOfByteOrderMarkedBytes(std::string_view bytes, std::string& text) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        text = Utf8ToWin1252(std::string(bytes.substr(3)));
+        return true;
+    }
+    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
+        text = TextOfUtf16(bytes.substr(2), bytes[0] == '\xFE');
+        return true;
+    }
+    return false;
+}
+
 bool ReadFileBytesOrError(const std::string& fileName, std::string& bytes, int& error) {
     bytes.clear();
     error = 0;

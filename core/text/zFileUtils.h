@@ -5,6 +5,7 @@
 #include "platform/rtl/rtlStringList.h"
 
 #include <string>
+#include <string_view>
 
 namespace fw {
 
@@ -47,6 +48,12 @@ std::string ExtractFolder(const std::string& path);
 std::string ReadTextFile(const std::string& fileName);
 // The text ReadTextFile makes of a file's bytes.
 std::string TextOfFileBytes(const std::string& bytes);
+// The Windows-1252 character of a Unicode code point; "?" for one that Windows-1252 lacks.
+std::string Win1252TextOfCodePoint(char32_t cp);
+// The core text of bytes that begin with a byte-order mark, the mark left out: UTF-8 and UTF-16
+// (little or big endian) are turned into Windows-1252, a character it lacks (and a malformed
+// sequence) becoming "?". False, text untouched, for bytes without a mark.
+bool TextOfByteOrderMarkedBytes(std::string_view bytes, std::string& text);
 // Reads a whole file into bytes; false when it cannot, with the system's error number in error
 // (EISDIR for a folder, ENOENT for a name that can name no entry), 0 after a read.
 bool ReadFileBytesOrError(const std::string& fileName, std::string& bytes, int& error);

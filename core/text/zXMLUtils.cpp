@@ -1,12 +1,15 @@
 #include "core/text/zXMLUtils.h"
 
+#include "core/text/zFileUtils.h"
 #include "core/text/zStringUtils.h"
 #include "platform/rtl/rtlCharacters.h"
+#include "platform/rtl/rtlScriptText.h"
 #include "platform/rtl/rtlStrings.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <initializer_list>
 #include <vector>
 
 namespace fw {
@@ -381,22 +384,56 @@ bool SameTagName(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Scans a text as a document; the first fault found ends the scan.
+// The Windows-1252 character of a code point that a character reference names; false for one that
+// Windows-1252 lacks, for NUL and for the C1 controls (whose bytes mean other characters there).
+bool Win1252CharacterOf(uint32_t cp, char& c) {
+    if (cp == 0 || (cp >= 0x80 && cp <= 0x9F) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    const std::string byte = Win1252TextOfCodePoint(static_cast<char32_t>(cp));
+    if (byte.size() != 1 || (byte[0] == '?' && cp != '?')) return false;
+    c = byte[0];
+    return true;
+}
+
+// Whether a byte may stand after the root element: blanks, and the Ctrl-Z and NUL bytes that old
+// editors and copies append to a file.
+bool IsTrailer(char c) {
+    return IsBlank(c) || c == '\x1A' || c == '\0';
+}
+
+// Scans a text as a document; the first fault found ends the scan. With a readable text to make,
+// the scan also rewrites what reads otherwise than the system's own files (see DocumentFault).
 class TDocumentScan {
 public:
-    TDocumentScan(std::string_view text, const std::vector<std::string>& textElements)
-        : text_(text), textElements_(textElements) {}
+    TDocumentScan(std::string_view text, const std::vector<std::string>& textElements, std::string* readable)
+        : text_(text), textElements_(textElements), out_(readable) {}
 
     std::string Fault() {
+        std::string fault = Scan();
+        if (out_) {
+            if (!fault.empty()) out_->clear();
+            else if (rewritten_) out_->append(text_.data() + copied_, text_.size() - copied_);
+        }
+        return fault;
+    }
+
+private:
+    std::string Scan() {
         size_t at = 0;
         // A byte-order mark before the document is no text of it.
         if (text_.substr(0, 3) == "\xEF\xBB\xBF") at = 3;
+        size_t end = text_.size();
+        while (end > at && IsTrailer(text_[end - 1]))
+            --end;
+        text_ = text_.substr(0, end);
         while (at < text_.size()) {
             const size_t open = text_.find('<', at);
             const size_t textEnd = open == std::string_view::npos ? text_.size() : open;
-            if (open_.empty())
+            if (open_.empty()) {
                 for (size_t i = at; i < textEnd; ++i)
                     if (!IsBlank(text_[i])) return "text stands outside the root element on line " + Line(i);
+            } else {
+                RewriteText(at, textEnd);
+            }
             if (open == std::string_view::npos) break;
             std::string fault;
             at = Markup(open, fault);
@@ -411,7 +448,74 @@ public:
         return std::string();
     }
 
-private:
+    // The readable text takes the replacement in place of the text from first to last.
+    void Replace(size_t first, size_t last, std::string_view replacement) {
+        if (!out_) return;
+        if (!rewritten_) {
+            out_->clear();
+            out_->reserve(text_.size() + text_.size() / 16);
+            rewritten_ = true;
+        }
+        out_->append(text_.data() + copied_, first - copied_);
+        out_->append(replacement);
+        copied_ = last;
+    }
+
+    // The text of an element from first to last: character references and "&apos;" (and in an
+    // element of plain text also CDATA sections and every "<") in the form the readers read.
+    void RewriteText(size_t first, size_t last, bool plainText = false) {
+        if (!out_) return;
+        for (size_t at = first; at < last; ++at) {
+            const char c = text_[at];
+            if (c == '&') {
+                at = Reference(at, last) - 1;
+            } else if (c == '<' && plainText) {
+                const size_t close = text_.substr(0, last).find("]]>", at);
+                if (text_.substr(at, 9) == "<![CDATA[" && close != std::string_view::npos) {
+                    CData(at, close);
+                    at = close + 2;
+                } else {
+                    Replace(at, at + 1, "&lt;");
+                }
+            }
+        }
+    }
+
+    // The reference that begins with the "&" at offset at, rewritten when it is one to rewrite; the
+    // offset behind what was looked at.
+    size_t Reference(size_t at, size_t last) {
+        const std::string_view rest = text_.substr(at, last - at);
+        if (rest.substr(0, 6) == "&apos;") {
+            Replace(at, at + 6, "'");
+            return at + 6;
+        }
+        if (rest.substr(0, 2) != "&#") return at + 1;
+        size_t p = 2;
+        const bool hex = p < rest.size() && (rest[p] == 'x' || rest[p] == 'X');
+        if (hex) ++p;
+        const size_t digits = p;
+        uint32_t cp = 0;
+        while (p < rest.size() && p - digits < 8) {
+            const char d = rest[p];
+            int value = -1;
+            if (d >= '0' && d <= '9') value = d - '0';
+            else if (hex && d >= 'a' && d <= 'f') value = d - 'a' + 10;
+            else if (hex && d >= 'A' && d <= 'F') value = d - 'A' + 10;
+            if (value < 0) break;
+            cp = cp * (hex ? 16 : 10) + static_cast<uint32_t>(value);
+            ++p;
+        }
+        char character = 0;
+        if (p == digits || p >= rest.size() || rest[p] != ';' || !Win1252CharacterOf(cp, character)) return at + 1;
+        Replace(at, at + p + 1, EncodeXMLText(std::string(1, character)));
+        return at + p + 1;
+    }
+
+    // The CDATA section whose "<" stands at open and whose "]]>" at close: its content, escaped.
+    void CData(size_t open, size_t close) {
+        Replace(open, close + 3, EncodeXMLText(std::string(text_.substr(open + 9, close - open - 9))));
+    }
+
     struct TOpen {
         std::string_view Name;
         size_t At;
@@ -436,12 +540,19 @@ private:
                 fault = "text stands outside the root element on line " + Line(open);
                 return text_.size();
             }
-            return closedBy(9, "]]>", "CDATA section");
+            const size_t behind = closedBy(9, "]]>", "CDATA section");
+            if (fault.empty()) CData(open, behind - 3);
+            return behind;
         }
         if (rest.substr(0, 2) == "<?") return closedBy(2, "?>", "processing instruction");
         if (rest.substr(0, 9) == "<!DOCTYPE" && !rootSeen_) return Declaration(open, fault);
         if (rest.substr(0, 2) == "</") return EndTag(open, fault);
         if (rest.size() > 1 && IsNameStart(rest[1])) return StartTag(open, fault);
+        // A "<" typed into an element's text ("WHERE 1 < 2") where it can begin nothing is text.
+        if (!open_.empty() && (rest.size() < 2 || (rest[1] != '/' && rest[1] != '!' && rest[1] != '?'))) {
+            Replace(open, open + 1, "&lt;");
+            return open + 1;
+        }
         fault = "a \"<\" on line " + Line(open) + " begins no tag";
         return text_.size();
     }
@@ -522,6 +633,7 @@ private:
                     fault = "the element \"" + std::string(name) + "\" begun on line " + Line(open) + " is never closed";
                     return text_.size();
                 }
+                RewriteText(i + 1, static_cast<size_t>(end - 1), true);
                 return static_cast<size_t>(end - 1);
             }
         return i + 1;
@@ -552,12 +664,71 @@ private:
     const std::vector<std::string>& textElements_;
     std::vector<TOpen> open_;
     bool rootSeen_ = false;
+    std::string* out_ = nullptr; // the readable text, made from the first rewrite on
+    bool rewritten_ = false;
+    size_t copied_ = 0; // the offset up to which the text is taken into the readable text
 };
+
+// The encoding that the XML declaration at the start of the bytes names; empty without one.
+std::string DeclaredEncoding(const std::string& bytes) {
+    size_t at = 0;
+    while (at < bytes.size() && IsBlank(bytes[at]))
+        ++at;
+    if (bytes.compare(at, 5, "<?xml") != 0 || at + 5 >= bytes.size() || !IsBlank(bytes[at + 5])) return std::string();
+    const size_t end = bytes.find("?>", at);
+    if (end == std::string::npos) return std::string();
+    const std::string declaration = bytes.substr(at + 5, end - at - 5);
+    size_t p = declaration.find("encoding");
+    if (p == std::string::npos) return std::string();
+    p += 8;
+    while (p < declaration.size() && IsBlank(declaration[p]))
+        ++p;
+    if (p >= declaration.size() || declaration[p] != '=') return std::string();
+    ++p;
+    while (p < declaration.size() && IsBlank(declaration[p]))
+        ++p;
+    if (p >= declaration.size() || (declaration[p] != '"' && declaration[p] != '\'')) return std::string();
+    const size_t close = declaration.find(declaration[p], p + 1);
+    if (close == std::string::npos) return std::string();
+    return declaration.substr(p + 1, close - p - 1);
+}
+
+bool IsEncodingNamed(const std::string& encoding, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (SameText(encoding, name)) return true;
+    return false;
+}
 
 } // namespace
 
 std::string DocumentFault(std::string_view text, const std::vector<std::string>& textElements) {
-    return TDocumentScan(text, textElements).Fault();
+    return TDocumentScan(text, textElements, nullptr).Fault();
+}
+
+std::string DocumentFault(std::string_view text, const std::vector<std::string>& textElements,
+                          std::string& readable) {
+    readable.clear();
+    return TDocumentScan(text, textElements, &readable).Fault();
+}
+
+std::string DocumentTextOfBytes(const std::string& bytes, std::string& fault) {
+    fault.clear();
+    std::string text;
+    if (TextOfByteOrderMarkedBytes(bytes, text)) return text;
+    const std::string encoding = DeclaredEncoding(bytes);
+    if (!encoding.empty() && !IsEncodingNamed(encoding, {"UTF-8", "UTF8"})) {
+        if (IsEncodingNamed(encoding, {"ISO-8859-1", "ISO8859-1", "ISO_8859-1", "LATIN1", "LATIN-1", "L1",
+                                       "WINDOWS-1252", "CP1252", "X-CP1252", "US-ASCII", "ASCII"}))
+            return bytes;
+        fault = "its declared encoding \"" + encoding.substr(0, 40) +
+                "\" is not one that can be read (UTF-8, UTF-16, ISO-8859-1, Windows-1252)";
+        return std::string();
+    }
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return bytes;
+    TUtf8Check check;
+    if (check.Add(bytes.data(), bytes.size()) && check.WellFormed()) return Utf8ToWin1252(bytes);
+    return bytes;
 }
 
 std::string NextTagName(const std::string& text, int& position) {

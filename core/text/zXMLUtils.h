@@ -93,6 +93,26 @@ int ElementNestingDepth(const std::string& text, int limit);
 // text unescaped has them.
 std::string DocumentFault(std::string_view text, const std::vector<std::string>& textElements = {});
 
+// DocumentFault; when the text is well-formed and reads otherwise than a file the system writes,
+// readable gets the text the element readers are to read in its place (else it is left empty). That
+// text says the same in the form the system writes its own files: a CDATA section becomes its
+// content, escaped; a character reference to a character of Windows-1252 becomes the character
+// (escaped as an entity where it is "&", "<", ">" or '"'), "&apos;" an apostrophe, and a "<"
+// inside an element that begins no tag "&lt;". References to characters that Windows-1252 lacks
+// stay, for DecodeXMLText. Blanks, Ctrl-Z and NUL bytes after the root element are no fault.
+std::string DocumentFault(std::string_view text, const std::vector<std::string>& textElements,
+                          std::string& readable);
+
+// The core text of the bytes of a document file (a project, a named generator, a list of stored
+// connections). A byte-order mark decides (UTF-8, UTF-16); else the encoding that the XML
+// declaration names: UTF-8, or ISO-8859-1, Windows-1252 and US-ASCII, read as the single-byte text
+// they are (the system's own files declare iso-8859-1). Without a declared encoding, bytes that are
+// well-formed UTF-8 are read as UTF-8, others as single-byte text; so are bytes declared UTF-8 that
+// are not well-formed UTF-8. UTF-8 is turned into Windows-1252, a character it lacks becoming "?".
+// Another declared encoding gives the empty text and, in fault, a phrase that completes "The file
+// ... cannot be read: "; fault is empty otherwise.
+std::string DocumentTextOfBytes(const std::string& bytes, std::string& fault);
+
 // The failure raised when reading an element fails: "Error reading element \"<name>\" from XML: " +
 // reason.
 std::runtime_error ElementReadError(const std::string& name, const std::string& reason);

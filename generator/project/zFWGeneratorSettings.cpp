@@ -647,13 +647,18 @@ std::string TFWNamedGenerator::SaveToFolder(const std::string& folder) const {
 }
 
 void TFWNamedGenerator::LoadFromFile(const std::string& fileName) {
-    std::string text;
-    if (!ReadFileBytes(fileName, text)) throw std::runtime_error("Cannot open file \"" + fileName + "\"");
+    std::string bytes;
+    if (!ReadFileBytes(fileName, bytes)) throw std::runtime_error("Cannot open file \"" + fileName + "\"");
+    std::string fault;
+    std::string text = DocumentTextOfBytes(bytes, fault);
+    if (!fault.empty())
+        throw std::runtime_error("The named generator file \"" + fileName + "\" cannot be read: " + fault + ".");
     // (the lines of these two are written unescaped by older programs)
-    const std::string fault = DocumentFault(text, {"DATATYPES", "FIELDMATCHES"});
+    std::string readable;
+    fault = DocumentFault(text, {"DATATYPES", "FIELDMATCHES"}, readable);
     if (!fault.empty())
         throw std::runtime_error("The named generator file \"" + fileName + "\" is damaged: " + fault + ".");
-    LoadContent(text);
+    LoadContent(readable.empty() ? text : readable);
     Name = ChangeFileExt(ExtractFileName(fileName), "");
 }
 

@@ -205,8 +205,9 @@ public:
     // rename; returns its path. Raises when the file cannot be written.
     std::string SaveToFolder(const std::string& folder) const;
     // Reads a ".gen" file; the generator takes the file's name without folder and extension. Raises
-    // when the file cannot be read, is no well-formed document (DocumentFault) or holds a value that
-    // does not convert.
+    // when the file cannot be read, is in an encoding it cannot read (DocumentTextOfBytes), is no
+    // well-formed document (DocumentFault) or holds a value that does not convert. The file is read
+    // in the form the system writes its own (the readable text of DocumentFault).
     void LoadFromFile(const std::string& fileName);
 
     // Adds "DataTypes" and "FieldMatches" (the lines joined with CR LF), "Category",

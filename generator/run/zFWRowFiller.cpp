@@ -7,6 +7,7 @@
 #include "core/model/zERDUtils.h"
 #include "core/model/zEntity.h"
 #include "core/model/zRelationship.h"
+#include "core/text/zFileUtils.h"
 #include "db/zDBDrivers.h"
 #include "db/zDBQuery.h"
 #include "db/zSQLUtils.h"
@@ -165,6 +166,8 @@ const std::vector<std::vector<std::string>>& TFWRunSources::ValueFile(const std:
     std::string text;
     ++fileReads_;
     if (!ReadFileBytes(path, text)) text.clear();
+    // (an editor that saves UTF-8 puts a byte-order mark before it)
+    if (std::string decoded; TextOfByteOrderMarkedBytes(text, decoded)) text.swap(decoded);
     auto& records = files_[path];
     SplitCSVRecords(text, records);
     return records;

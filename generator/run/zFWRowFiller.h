@@ -104,7 +104,8 @@ public:
     TFWRunSources(const TFWRunSources&) = delete;
     TFWRunSources& operator=(const TFWRunSources&) = delete;
 
-    // The records of the value file (see ResolveValueFile), read on first use and kept.
+    // The records of the value file (see ResolveValueFile), read on first use and kept. A file that
+    // begins with a byte-order mark is read as the UTF-8 or UTF-16 text it is (TextOfByteOrderMarkedBytes).
     const std::vector<std::vector<std::string>>& ValueFile(const std::string& name, const std::string& projectFolder);
     // The values recorded for a source column in this run.
     TFWRecordedValues& Recorded(const TVORAttribute* column) { return recorded_->Recorded(column); }

@@ -346,6 +346,34 @@ TEST_F(StoredConnections, DamagedFileIsRefusedNotHalfRead) {
     }
 }
 
+// A list that another tool wrote (in UTF-8 with or without a byte-order mark, with a character
+// reference or a CDATA section) gives its profiles as written.
+TEST_F(StoredConnections, FileThatAnotherToolWroteLoads) {
+    const std::string body = "\r\n<DBCONNECTIONS>\r\n<DBCONNECTION>\r\n<NAME>%N</NAME>\r\n<ID>1</ID>\r\n"
+                             "<DBID>dbisam4</DBID>\r\n<DBPARAMS>\r\n<DATABASEFILE>%F</DATABASEFILE>\r\n</DBPARAMS>\r\n"
+                             "</DBCONNECTION>\r\n</DBCONNECTIONS>\r\n";
+    const auto file = [&](const std::string& name, const std::string& folder) {
+        return StringReplace(StringReplace(body, "%N", name), "%F", folder);
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + file("M\xC3\xBCller", "/srv/m\xC3\xBCller")},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + file("M\xC3\xBCller", "/srv/m\xC3\xBCller")},
+        {"references", file("M&#252;ller", "/srv/m&#xFC;ller")},
+        {"CDATA sections", file("<![CDATA[M\xFCller]]>", "<![CDATA[/srv/m\xFCller]]>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fwtest::WriteFile(list_.FileName, c.bytes);
+        EXPECT_EQ(ErrorOf([&] { list_.LoadConnections(); }), "(no error)");
+        ASSERT_EQ(list_.Count(), 1);
+        EXPECT_EQ(list_.Connections(0)->GetName(), "M\xFCller");
+        EXPECT_EQ(list_.Connections(0)->Params.GetValue("DATABASEFILE"), "/srv/m\xFCller");
+    }
+}
+
 TEST_F(StoredConnections, EmptyElementsAreSkipped) {
     const std::string profile =
         "<DBCONNECTION><NAME>P%d</NAME><ID>%d</ID><DBID>dbisam4</DBID></DBCONNECTION>";

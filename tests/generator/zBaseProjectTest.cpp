@@ -5,6 +5,7 @@
 #include "generator/zFWGlobals.h"
 #include "platform/registry/regRegistry.h"
 #include "platform/rtl/rtlFiles.h"
+#include "platform/rtl/rtlStrings.h"
 #include "support/envGuard.h"
 #include "support/testSupport.h"
 #include "support/unreadableFile.h"
@@ -269,6 +270,55 @@ TEST_F(BaseProject, LoadReadsTheCurrentVersionAsItIs) {
     EXPECT_EQ(project.Tables, "a&b");
 }
 
+// A project file that another tool wrote (in UTF-8 or UTF-16, with character references, CDATA
+// sections or a "<" typed into a text) reads as the project it holds; the file is written back in
+// the system's own form.
+TEST_F(BaseProject, LoadReadsFilesThatOtherToolsWrote) {
+    const auto file = [](const std::string& encoding, const std::string& tables) {
+        return StringReplace(StringReplace(kNewProjectText, "iso-8859-1", encoding), "<TABLES>orders</TABLES>",
+                             "<TABLES>" + tables + "</TABLES>");
+    };
+    const auto utf16le = [](const std::string& latin1) {
+        std::string bytes = "\xFF\xFE";
+        for (char c : latin1)
+            bytes += std::string{c, '\0'};
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string tables;
+    } cases[] = {
+        {"UTF-8", Win1252ToUtf8(file("UTF-8", "Z\xFCrich \x80")), "Z\xFCrich \x80"},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + Win1252ToUtf8(file("UTF-8", "Z\xFCrich")), "Z\xFCrich"},
+        {"UTF-8, a character Windows-1252 lacks", file("UTF-8", "\xCE\xA9 \xE2\x82\xAC"), "? \x80"},
+        {"UTF-16 with a byte-order mark", utf16le(file("UTF-16", "Z\xFCrich")), "Z\xFCrich"},
+        {"a decimal reference", file("iso-8859-1", "Z&#252;rich"), "Z\xFCrich"},
+        {"a hexadecimal reference", file("iso-8859-1", "Z&#xFC;rich"), "Z\xFCrich"},
+        {"a CDATA section", file("UTF-8", "<![CDATA[a<b & c]]>"), "a<b & c"},
+        {"a < typed into a text", file("iso-8859-1", "WHERE 1 < 2"), "WHERE 1 < 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = dir_ + "other.fwp";
+        fwtest::WriteFile(name, c.bytes);
+        TTestProject project;
+        EXPECT_EQ(fwtest::ErrorOf([&] { project.LoadFromFile(name); }), "(no error)");
+        EXPECT_EQ(project.LoadedFileFormatVersion, "50");
+        EXPECT_EQ(project.Tables, c.tables);
+        ASSERT_TRUE(project.SaveToFile());
+        EXPECT_EQ(fwtest::ReadFile(name), StringReplace(kNewProjectText, "orders", EncodeXMLText(c.tables)));
+    }
+
+    const std::string name = dir_ + "koi8.fwp";
+    fwtest::WriteFile(name, file("KOI8-R", "x"));
+    TTestProject project;
+    EXPECT_EQ(fwtest::ErrorOf([&] { project.LoadFromFile(name); }),
+              "The project file \"" + name + "\" cannot be read: its declared encoding \"KOI8-R\" is not one that "
+              "can be read (UTF-8, UTF-16, ISO-8859-1, Windows-1252).");
+    EXPECT_TRUE(project.Reads.empty());
+}
+
 TEST_F(BaseProject, LoadConvertsOtherVersions) {
     const std::string file = dir_ + "old.fwp";
     fwtest::WriteFile(file,
@@ -366,7 +416,11 @@ TEST_F(BaseProject, LoadRefusesAFileCutShort) {
         {"blanks and line breaks after the footer", kNewProjectText + " \r\n\t\n", false},
         {"footer in capitals", kNewProjectText.substr(0, kNewProjectText.size() - 15) + "</FILLWRIGHT>\r\n",
          false},
+        {"a comment after the footer", kNewProjectText + "\r\n<!-- saved by hand -->\r\n<?pi x?>", false},
+        {"Ctrl-Z after the footer", kNewProjectText + "\r\n\x1A", false},
+        {"NUL bytes after the footer", kNewProjectText + std::string("\0\0\0\0", 4), false},
         {"cut inside the content", kNewProjectText.substr(0, settings + 5), true},
+        {"cut, then a comment", kNewProjectText.substr(0, settings + 5) + "<!-- x -->\r\n\x1A", true},
         {"cut after the content", kNewProjectText.substr(0, kNewProjectText.find("</VERSION>") + 10), true},
         {"cut inside the footer", kNewProjectText.substr(0, kNewProjectText.size() - 3), true},
         {"another version cut short", old.substr(0, old.find("</SETTINGS>")), true},

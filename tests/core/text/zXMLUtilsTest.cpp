@@ -366,7 +366,8 @@ TEST(XMLDocument, FaultsOfDocumentsThatAreNotWellFormed) {
         {"an attribute cut short", "<R a=\"x></R>", "the tag begun on line 1 is never closed"},
         {"an attribute without a value", "<R><S x></S></R>", "the tag on line 1 is malformed"},
         {"an end tag with more than a name", "<R></R x>", "the tag on line 1 is malformed"},
-        {"a < that begins no tag", "<R>a < b</R>", "a \"<\" on line 1 begins no tag"},
+        {"a < that begins no tag outside the root", "<R></R>\r\n< b", "a \"<\" on line 2 begins no tag"},
+        {"a <! that begins nothing", "<R>a <!b></R>", "a \"<\" on line 1 begins no tag"},
         {"no element", " \r\n", "it holds no element"},
         {"nothing", "", "it holds no element"},
     };
@@ -380,4 +381,99 @@ TEST(XMLDocument, FaultsOfDocumentsThatAreNotWellFormed) {
               "the end tag \"</FIELDMATCHES>\" on line 4 does not close the element \"X\" begun on line 3");
     EXPECT_EQ(DocumentFault("<G>\n<FIELDMATCHES>a<X>\n</G>", {"FIELDMATCHES"}),
               "the element \"FIELDMATCHES\" begun on line 2 is never closed");
+}
+
+// What other tools write reads as the system writes it: a CDATA section as its content (entities in
+// it as they stand), a character reference to a character of Windows-1252 as that character, a "<"
+// that begins no tag as text; the trailers of old editors and copies are no fault.
+TEST(XMLDocument, ReadableTextOfWhatOtherToolsWrite) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::string value; // the value of V as ReadElement reads it from the readable text
+    } cases[] = {
+        {"a CDATA section", "<R><V><![CDATA[INSERT INTO T VALUES ('<a>');]]></V></R>", "INSERT INTO T VALUES ('<a>');"},
+        {"sections and text mixed", "<R><V>a &amp; <![CDATA[b & c]]> d<![CDATA[]]><![CDATA[e]]></V></R>", "a & b & c de"},
+        {"no entity in a section", "<R><V><![CDATA[&amp;&#252;&lt;]]></V></R>", "&amp;&#252;&lt;"},
+        {"a section holding an end tag", "<R><V><![CDATA[</V>]]></V></R>", "</V>"},
+        {"decimal and hexadecimal references", "<R><V>Z&#252;rich Z&#xFC;rich Z&#XfC;rich</V></R>",
+         "Z\xFCrich Z\xFCrich Z\xFCrich"},
+        {"references to markup characters", "<R><V>&#60;a&#62; &#38;lt; &#34;</V></R>", "<a> &lt; \""},
+        {"a reference to a character beyond the ASCII range", "<R><V>&#8364;&#x178;</V></R>", "\x80\x9F"},
+        {"references that stay as written", "<R><V>&#937; &#129; &#0; &#; &#x; &#12</V></R>",
+         "\x81\xCE\x81\xA9 \x81\xC2\x81\x81 &#0; &#; &#x; &#12"},
+        {"an apostrophe", "<R><V>it&apos;s</V></R>", "it's"},
+        {"a < that begins no tag", "<R><V>WHERE 1 < 2 AND 3 <= 4 AND 5 <> 6 AND x <</V></R>",
+         "WHERE 1 < 2 AND 3 <= 4 AND 5 <> 6 AND x <"},
+        {"a comment after the root", "<R><V>x</V></R>\r\n<!-- saved by hand -->\r\n", "x"},
+        {"Ctrl-Z after the root", "<R><V>x</V></R>\r\n\x1A", "x"},
+        {"NUL bytes after the root", std::string("<R><V>x</V></R>\r\n\0\0\0", 20), "x"},
+        {"a file of the system's own", "<R>\r\n<V>a&amp;b &#937;</V>\r\n</R>\r\n", "a&b \x81\xCE\x81\xA9"},
+    };
+    for (const auto& c : cases) {
+        std::string readable = "old";
+        EXPECT_EQ(DocumentFault(c.text, {}, readable), "") << c.what;
+        const std::string& text = readable.empty() ? c.text : readable;
+        int position = 0;
+        EXPECT_EQ(ReadElement("V", position, text, "(none)"), c.value) << c.what;
+        EXPECT_EQ(DocumentFault(text), "") << c.what;
+    }
+    // A text read as it is written is not copied.
+    std::string readable = "old";
+    EXPECT_EQ(DocumentFault("<R>\r\n<V>a&amp;b &#937; &</V>\r\n</R>\r\n", {}, readable), "");
+    EXPECT_EQ(readable, "");
+
+    // The elements of plain text keep their tags, and a section in them is read as its content.
+    const std::string lines = "<G>\r\n<FIELDMATCHES>\r\nADDR.<X>(5)\r\n<![CDATA[R&D]]>\r\n</FIELDMATCHES>\r\n<N>1</N></G>";
+    EXPECT_EQ(DocumentFault(lines, {"FIELDMATCHES"}, readable), "");
+    const std::string generator = ReadOwnElementRaw("G", readable, "");
+    EXPECT_EQ(ReadOwnElement("FIELDMATCHES", generator, ""), "ADDR.<X>(5)\r\nR&D");
+    EXPECT_EQ(ReadOwnElement("N", generator, ""), "1");
+
+    // Damage is refused as before, and gives no readable text.
+    for (const std::string& damaged : {std::string("<R><V>x</V>\x1A"), std::string("<R><V><![CDATA[x</V></R>"),
+                                       std::string("<R><V>a <b</V></R>"), std::string("<R></R>\x1Ax")}) {
+        readable = "old";
+        EXPECT_NE(DocumentFault(damaged, {}, readable), "") << damaged;
+        EXPECT_EQ(readable, "") << damaged;
+    }
+}
+
+// A document file's bytes are read by their byte-order mark or declared encoding.
+TEST(XMLDocument, TextOfTheBytesOfADocumentFile) {
+    const std::string declared = "<?xml version=\"1.0\" encoding=\"%\"?>\r\n<R>";
+    auto with = [&](const std::string& encoding, const std::string& body) {
+        return StringReplace(declared, "%", encoding) + body + "</R>";
+    };
+    const std::string utf16le("\xFF\xFE<\0R\0>\0Z\0\xFC\0\x3D\xD8\x00\xDE<\0/\0R\0>\0", 24);
+    const std::string utf16be("\xFE\xFF\0<\0R\0>\0Z\0\xFC\xD8\x3D\xDE\x00\0<\0/\0R\0>", 24);
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"UTF-8 declared", with("UTF-8", "Z\xC3\xBCrich \xE2\x82\xAC \xCE\xA9"), with("UTF-8", "Z\xFCrich \x80 ?")},
+        {"utf8 in small letters, single quotes", "<?xml version='1.0' encoding = 'utf8' ?><R>\xC3\xBC</R>",
+         "<?xml version='1.0' encoding = 'utf8' ?><R>\xFC</R>"},
+        {"a UTF-8 byte-order mark", "\xEF\xBB\xBF" + with("UTF-8", "Z\xC3\xBCrich"), with("UTF-8", "Z\xFCrich")},
+        {"a byte-order mark before another declared encoding", "\xEF\xBB\xBF" + with("iso-8859-1", "\xC3\xBC"),
+         with("iso-8859-1", "\xFC")},
+        {"UTF-16, little endian", utf16le, "<R>Z\xFC?</R>"},
+        {"UTF-16, big endian", utf16be, "<R>Z\xFC?</R>"},
+        {"ISO-8859-1, as the system writes", with("iso-8859-1", "Z\xFCrich \x80"), with("iso-8859-1", "Z\xFCrich \x80")},
+        {"Windows-1252", with("windows-1252", "\xC3\xBC \x80"), with("windows-1252", "\xC3\xBC \x80")},
+        {"no declaration, UTF-8", "<R>Z\xC3\xBCrich</R>", "<R>Z\xFCrich</R>"},
+        {"no declaration, single bytes", "<R>Z\xFCrich</R>", "<R>Z\xFCrich</R>"},
+        {"no encoding declared, UTF-8", "<?xml version=\"1.0\"?><R>\xC3\xBC</R>", "<?xml version=\"1.0\"?><R>\xFC</R>"},
+        {"declared UTF-8 but single bytes", with("UTF-8", "Z\xFCrich"), with("UTF-8", "Z\xFCrich")},
+    };
+    for (const auto& c : cases) {
+        std::string fault = "old";
+        EXPECT_EQ(DocumentTextOfBytes(c.bytes, fault), c.text) << c.what;
+        EXPECT_EQ(fault, "") << c.what;
+    }
+    std::string fault;
+    EXPECT_EQ(DocumentTextOfBytes(with("KOI8-R", "x"), fault), "");
+    EXPECT_EQ(fault, "its declared encoding \"KOI8-R\" is not one that can be read "
+                     "(UTF-8, UTF-16, ISO-8859-1, Windows-1252)");
 }

@@ -373,6 +373,35 @@ TEST(NamedGenerator, DamagedFileIsRefusedAndLeftOutOfTheLibrary) {
     EXPECT_EQ(names, "Cities|Older|");
 }
 
+// A ".gen" file that another tool wrote (in UTF-8 with or without a byte-order mark, with
+// character references or CDATA sections) reads as the generator it holds.
+TEST(NamedGenerator, FileThatAnotherToolWroteLoads) {
+    const std::string folder = fwtest::MakeTempDir("gen");
+    const std::string body = "\r\n<NAMEDGENERATOR>\r\n<CATEGORY>%C</CATEGORY>\r\n<FIELDMATCHES>\r\n%F\r\n"
+                             "</FIELDMATCHES>\r\n</NAMEDGENERATOR>\r\n";
+    const auto file = [&](const std::string& category, const std::string& matches) {
+        return StringReplace(StringReplace(body, "%C", category), "%F", matches);
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + file("Z\xC3\xBCrich", "Z\xC3\x9CRICH")},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + file("Z\xC3\xBCrich", "Z\xC3\x9CRICH")},
+        {"references", file("Z&#252;rich", "Z&#xDC;RICH")},
+        {"CDATA sections", file("<![CDATA[Z\xFCrich]]>", "<![CDATA[Z\xDCRICH]]>")},
+    };
+    for (const auto& c : cases) {
+        fwtest::WriteFile(folder + "Cities.gen", c.bytes);
+        std::unique_ptr<TFWNamedGenerator> loaded;
+        EXPECT_EQ(fwtest::ErrorOf([&] { loaded = LoadNamedGeneratorFile(folder + "Cities.gen"); }), "(no error)")
+            << c.what;
+        if (!loaded) continue;
+        EXPECT_EQ(loaded->Category, "Z\xFCrich") << c.what;
+        EXPECT_EQ(loaded->FieldMatches.Items(), std::vector<std::string>{"Z\xDCRICH"}) << c.what;
+    }
+}
+
 // A generator's name never leads its file out of the data directory.
 TEST(NamedGenerator, NameIsMadeSafeForItsFile) {
     const std::string root = fwtest::MakeTempDir("gen");

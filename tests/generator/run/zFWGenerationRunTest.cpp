@@ -588,6 +588,29 @@ TEST(ValueFiles, ReadOnlyFromTheDataDirectoryOrTheProjectFolderAndOncePerRun) {
     DataDirectory = saved;
 }
 
+// A value file that an editor saved as UTF-8 (or UTF-16) with a byte-order mark gives its values
+// in the program's text, the mark no part of the first value; one without a mark is taken byte for byte.
+TEST(ValueFiles, FileWithAByteOrderMarkIsReadInItsEncoding) {
+    const std::string saved = DataDirectory;
+    DataDirectory = MakeTempDir("data");
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"utf8.txt", "\xEF\xBB\xBFZ\xC3\xBCrich,\xE2\x82\xAC\r\nOslo,\xCE\xA9\r\n"},
+        {"utf16.txt", std::string("\xFF\xFEZ\0\xFC\0r\0i\0c\0h\0,\0\xAC\x20\r\0\n\0O\0s\0l\0o\0,\0\xA9\x03", 34)},
+        {"single.txt", "Z\xFCrich,\x80\r\nOslo,?\r\n"},
+    };
+    TFWRunSources sources;
+    for (const auto& c : cases) {
+        WriteFile(DataDirectory + c.name, c.bytes);
+        EXPECT_EQ(sources.ValueFile(c.name, std::string()),
+                  (std::vector<std::vector<std::string>>{{"Z\xFCrich", "\x80"}, {"Oslo", "?"}}))
+            << c.name;
+    }
+    DataDirectory = saved;
+}
+
 // --- runs into a recording database --------------------------------------------------------------------
 
 namespace {
