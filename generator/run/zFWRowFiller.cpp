@@ -813,9 +813,12 @@ void TFWRowFiller::AdvanceCursor(int index) {
     TRandomSource& random = *random_;
     const bool sequential = c.SequentialMode;
     if (c.FromRecordedValues) {
-        if (c.QueryOwner == index || c.QueryOwner < 0)
-            AdvanceListCursorInMode(c.Cursor, c.SourceCount, sequential, random);
-        else
+        if (c.QueryOwner == index || c.QueryOwner < 0) {
+            // The values recorded so far: a table that refers to itself records its own rows while
+            // it is filled, so each row draws among all the rows before it.
+            const int count = c.RecordedSource ? static_cast<int>(c.RecordedSource->Count()) : 0;
+            AdvanceListCursorInMode(c.Cursor, count, sequential, random);
+        } else
             c.Cursor = Columns[c.QueryOwner].Cursor;
     } else {
         switch (c.FillType) {

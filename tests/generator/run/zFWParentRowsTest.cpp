@@ -164,6 +164,15 @@ const KeyPairCase kKeyPairCases[] = {
      "INSERT INTO EMPLOYEE (ID) VALUES (7);\r\nINSERT INTO EMPLOYEE (ID) VALUES (8);\r\n"
      "INSERT INTO EMPLOYEE (ID) VALUES (9);\r\nINSERT INTO EMPLOYEE (ID) VALUES (10);\r\n",
      "EMPLOYEE", "ID", 40, "EMPLOYEE", "MANAGER_ID", "MENTOR_ID", 40},
+    {"two keys of an empty table to itself",
+     "CREATE TABLE N (ID NUMBER(10) PRIMARY KEY, A_ID NUMBER(10) REFERENCES N (ID), B_ID NUMBER(10) REFERENCES N "
+     "(ID));\r\n",
+     "N", "ID", 40, "N", "A_ID", "B_ID", 40},
+    {"two keys of two columns of an empty table to itself",
+     "CREATE TABLE PN (MAKER NUMBER(10), NO NUMBER(10), A_MAKER NUMBER(10), A_NO NUMBER(10), B_MAKER NUMBER(10), "
+     "B_NO NUMBER(10), PRIMARY KEY (MAKER, NO), FOREIGN KEY (A_MAKER, A_NO) REFERENCES PN (MAKER, NO), FOREIGN KEY "
+     "(B_MAKER, B_NO) REFERENCES PN (MAKER, NO));\r\n",
+     "PN", "MAKER,NO", 40, "PN", "A_MAKER,A_NO", "B_MAKER,B_NO", 40},
     {"two keys of two columns",
      "CREATE TABLE PART (MAKER NUMBER(10), NO NUMBER(10), PRIMARY KEY (MAKER, NO));\r\n"
      "CREATE TABLE ITEM (ID NUMBER(10) PRIMARY KEY, MAKER NUMBER(10), NO NUMBER(10), ALT_MAKER NUMBER(10), "
