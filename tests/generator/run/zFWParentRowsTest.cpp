@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -375,5 +376,67 @@ TEST(ParentRows, EachForeignKeyKeepsItsOwnRunsAndTheColumnsOfAKeyOneRow) {
         }
         EXPECT_EQ(expectedFilms, films);
         EXPECT_EQ(expectedItems, items);
+    }
+}
+
+namespace {
+
+// A parent table and a child whose foreign key is a unique key of it (one child row at most per
+// parent row), with the columns of that key.
+struct OneToOneCase {
+    const char* name;
+    const char* schema;
+    const char* parent;
+    const char* parentKey;
+    const char* child;
+    const char* childKey;
+};
+
+const OneToOneCase kOneToOneCases[] = {
+    {"a primary key of one column",
+     "CREATE TABLE P (ID NUMBER(10) PRIMARY KEY);\r\n"
+     "CREATE TABLE Q (ID NUMBER(10) PRIMARY KEY REFERENCES P (ID));\r\n",
+     "P", "ID", "Q", "ID"},
+    {"a primary key of three columns",
+     "CREATE TABLE P (A NUMBER(10), B NUMBER(10), C NUMBER(10), PRIMARY KEY (A, B, C));\r\n"
+     "CREATE TABLE Q (A NUMBER(10), B NUMBER(10), C NUMBER(10), PRIMARY KEY (A, B, C), FOREIGN KEY (A, B, C) "
+     "REFERENCES P (A, B, C));\r\n",
+     "P", "A,B,C", "Q", "A,B,C"},
+    {"a unique key of two columns",
+     "CREATE TABLE P (A NUMBER(10), B NUMBER(10), PRIMARY KEY (A, B));\r\n"
+     "CREATE TABLE Q (ID NUMBER(10) PRIMARY KEY, A NUMBER(10) NOT NULL, B NUMBER(10) NOT NULL, UNIQUE (A, B), "
+     "FOREIGN KEY (A, B) REFERENCES P (A, B));\r\n",
+     "P", "A,B", "Q", "A,B"},
+};
+
+} // namespace
+
+// A new project of a child whose foreign key is a unique key of it, as many child rows as parent
+// rows: a run into the database and a SQL file with the parents made in the run give each parent
+// row to exactly one child row, without a failed try, whatever the key's width.
+TEST(ParentRows, AOneToOneChildTakesEachParentRowOnce) {
+    for (const OneToOneCase& k : kOneToOneCases) {
+        for (const int mode : {RunModeDatabase, RunModeSQLFile}) {
+            SCOPED_TRACE(std::string(k.name) + (mode == RunModeDatabase ? ", database" : ", SQL file"));
+            EmulatedOracle db{{{"SCOTT", "tiger"}}};
+            auto check = EmulatedOracle::Connect("scott", "tiger");
+            RunSQLScript(check.get(), k.schema);
+            NewProject p;
+            p.Rows(k.parent, 60);
+            p.Rows(k.child, 60);
+            TFWGenerationRun run(p.project);
+            run.Clock = &p.clock;
+            ASSERT_TRUE(run.Execute(mode)) << run.Result.FailureMessage;
+            for (const TFWTableRunResult& t : run.Result.Tables) {
+                EXPECT_EQ(60, t.Rows) << t.Name;
+                EXPECT_EQ(0, t.FailedRows) << t.Name << ": " << t.LastFailure;
+            }
+            if (mode == RunModeSQLFile) RunSQLScript(check.get(), ReadFile(p.project.OutputFileName));
+            std::vector<std::string> parents = QueryRows(*check, std::string("SELECT ") + k.parentKey + " FROM " + k.parent);
+            std::vector<std::string> children = QueryRows(*check, std::string("SELECT ") + k.childKey + " FROM " + k.child);
+            std::sort(parents.begin(), parents.end());
+            std::sort(children.begin(), children.end());
+            EXPECT_EQ(parents, children);
+        }
     }
 }
