@@ -11,12 +11,15 @@
 #include "db/zDBDrivers.h"
 #include "db/zDBQuery.h"
 #include "db/zDBScript.h"
+#include "db/zLoadDD.h"
 #include "generator/project/zFWGeneratorSettings.h"
 #include "generator/project/zFWProject.h"
 #include "generator/run/runTestSupport.h"
 #include "generator/run/zFWPreviewRun.h"
 #include "generator/run/zFWWindowPreview.h"
 #include "generator/zFWGlobals.h"
+#include "platform/ado/adoComponents.h"
+#include "platform/ado/adoScript.h"
 #include "platform/rtl/rtlStrings.h"
 #include "support/fixedRandom.h"
 #include "support/testSupport.h"
@@ -439,4 +442,57 @@ TEST(ParentRows, AOneToOneChildTakesEachParentRowOnce) {
             EXPECT_EQ(parents, children);
         }
     }
+}
+
+// A new project of an MS Access table with two foreign keys to itself: its SQL file, loaded into the
+// database, gives every key a row of the table, each key of a row drawn on its own.
+TEST(ParentRows, KeysOfAnAccessTableToItselfDrawApartInASQLFile) {
+    InitProductGlobals();
+    const std::string folder = MakeTempDir("accessself");
+    const std::string path = folder + "self.mdb";
+    {
+        TADOXCatalog catalog;
+        catalog.Create(AccessEmuConnectionString(path, "2003", "", true));
+    }
+    TADOConnection connection;
+    connection.SetConnectionString(AccessEmuConnectionString(path, "2003", "", false));
+    RunAccessScript(connection, "CREATE TABLE [N] ([ID] LONG PRIMARY KEY, [A_ID] LONG, [B_ID] LONG);"
+                                "ALTER TABLE [N] ADD CONSTRAINT [N_A] FOREIGN KEY ([A_ID]) REFERENCES [N] ([ID]);"
+                                "ALTER TABLE [N] ADD CONSTRAINT [N_B] FOREIGN KEY ([B_ID]) REFERENCES [N] ([ID])");
+    connection.Close();
+    TFWProject project;
+    TKeptSeedRandom random{20240611};
+    project.DataDictionary->SetDBID("msaccess2003");
+    project.DBParams->SetValue("DBID", "msaccess2003");
+    project.DBParams->SetValue("DatabaseFile", path);
+    LoadDataDictionary(project.DataDictionary.get(), *project.DBParams, nullptr, nullptr, "", "");
+    project.LinkGenerators();
+    project.Settings->SetValue("ROWSTOGENERATE", "40");
+    TVORNamedObjectsList tables;
+    project.DataDictionary->GetEntities(tables);
+    project.IncludeTables(tables);
+    project.Random = &random;
+    project.OutputFileName = folder + "out.sql";
+    TFWGenerationRun run(project);
+    ASSERT_TRUE(run.Execute(RunModeSQLFile)) << run.Result.FailureMessage;
+
+    connection.Open();
+    RunAccessScript(connection, ReadFile(project.OutputFileName));
+    TADOQuery query(&connection);
+    query.SetSQLText("SELECT [A_ID], [B_ID] FROM [N]");
+    query.Open();
+    std::vector<std::string> rows;
+    for (; !query.Eof(); query.Next())
+        rows.push_back((query.Fields(0).IsNull() ? std::string("NULL") : query.Fields(0).AsString()) + "," +
+                       (query.Fields(1).IsNull() ? std::string("NULL") : query.Fields(1).AsString()));
+    query.Close();
+    query.SetSQLText("SELECT [ID] FROM [N]");
+    query.Open();
+    std::vector<std::string> parents;
+    for (; !query.Eof(); query.Next()) parents.push_back(query.Fields(0).AsString());
+    query.Close();
+    connection.Close();
+    EXPECT_EQ(40u, parents.size());
+    const KeyPairCase self = {"", "", "N", "ID", 40, "N", "A_ID", "B_ID", 40};
+    CheckKeyPairs(self, parents, rows);
 }
