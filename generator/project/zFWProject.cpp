@@ -993,7 +993,7 @@ std::vector<TVOREntity*> UniqueForeignKeyParents(TVOREntity* table) {
     return parents;
 }
 
-std::vector<TVORRelationship*> UniqueForeignKeys(TVOREntity* table) {
+std::vector<TVORRelationship*> UniqueForeignKeys(TVOREntity* table, bool takingNull) {
     std::vector<TVORRelationship*> unique;
     auto* root = table ? dynamic_cast<TVORNamedObjectsList*>(GetRootOwner(table)) : nullptr;
     if (!root) return unique;
@@ -1029,12 +1029,13 @@ std::vector<TVORRelationship*> UniqueForeignKeys(TVOREntity* table) {
         TVOREntity* parent = relationship->GetParentEntity();
         if (!parent || parent == table || relationship->GetChildEntity() != table || relationship->Pairs.Count() == 0)
             continue;
-        // Every column of the key holds a value, so every row refers to a parent row.
+        // Every column of the key holds a value, so every row refers to a parent row (unless keys
+        // that take NULL are asked for too).
         std::set<const TVORAttribute*> columns;
         bool required = true;
         for (TVORNamedObject* obj : relationship->Pairs) {
             const TVORAttribute* column = table->FindAttributeByID(static_cast<TVORPair*>(obj)->ForeignKeyID);
-            if (!column || (!column->IsNotNull() && !column->IsPrimaryKey())) {
+            if (!column || (!takingNull && !column->IsNotNull() && !column->IsPrimaryKey())) {
                 required = false;
                 break;
             }

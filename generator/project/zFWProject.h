@@ -275,7 +275,8 @@ void LoadNamedGenerators(TVORNamedObjectsList& list);
 // rows than such a parent. Each parent once, in the order of the foreign keys; the table itself
 // never.
 std::vector<TVOREntity*> UniqueForeignKeyParents(TVOREntity* table);
-// Those foreign keys themselves, in their order.
-std::vector<TVORRelationship*> UniqueForeignKeys(TVOREntity* table);
+// Those foreign keys themselves, in their order; with takingNull also those whose columns may be NULL
+// (a row with a value in them still takes a parent row of its own).
+std::vector<TVORRelationship*> UniqueForeignKeys(TVOREntity* table, bool takingNull = false);
 
 } // namespace fw

@@ -442,7 +442,7 @@ void TFWRowFiller::Prepare(TVOREntity* table, TDBConnection* connection, int mod
     // keep a value for the next row (that row would repeat the key), and its owner, unless it moves
     // through the rows in turn, draws them in a shuffled order.
     if (!relationships_.empty()) {
-        for (const TVORRelationship* rel : UniqueForeignKeys(table)) {
+        for (const TVORRelationship* rel : UniqueForeignKeys(table, true)) {
             const std::string key = "Relationship:" + IntToStr(rel->ID);
             for (TFWColumnState& c : Columns) {
                 if (c.FillType != fillParentField || c.SourceKey != key) continue;

@@ -410,12 +410,17 @@ const OneToOneCase kOneToOneCases[] = {
      "CREATE TABLE Q (ID NUMBER(10) PRIMARY KEY, A NUMBER(10) NOT NULL, B NUMBER(10) NOT NULL, UNIQUE (A, B), "
      "FOREIGN KEY (A, B) REFERENCES P (A, B));\r\n",
      "P", "A,B", "Q", "A,B"},
+    {"a unique key of two columns that take NULL",
+     "CREATE TABLE P (A NUMBER(10), B NUMBER(10), PRIMARY KEY (A, B));\r\n"
+     "CREATE TABLE Q (ID NUMBER(10) PRIMARY KEY, A NUMBER(10), B NUMBER(10), UNIQUE (A, B), FOREIGN KEY (A, B) "
+     "REFERENCES P (A, B));\r\n",
+     "P", "A,B", "Q", "A,B"},
 };
 
 } // namespace
 
-// A new project of a child whose foreign key is a unique key of it, as many child rows as parent
-// rows: a run into the database and a SQL file with the parents made in the run give each parent
+// A new project of a child whose foreign key is a unique key of it (also one whose columns may be
+// NULL, given no NULLs), as many child rows as parent rows: a run into the database and a SQL file with the parents made in the run give each parent
 // row to exactly one child row, without a failed try, whatever the key's width.
 TEST(ParentRows, AOneToOneChildTakesEachParentRowOnce) {
     for (const OneToOneCase& k : kOneToOneCases) {
@@ -427,6 +432,8 @@ TEST(ParentRows, AOneToOneChildTakesEachParentRowOnce) {
             NewProject p;
             p.Rows(k.parent, 60);
             p.Rows(k.child, 60);
+            // (every row takes a parent row: a key that may be NULL gets no NULLs)
+            for (const std::string& column : Fields(k.childKey)) p.Gen(k.child, column)->NullFillFactor = 0;
             TFWGenerationRun run(p.project);
             run.Clock = &p.clock;
             ASSERT_TRUE(run.Execute(mode)) << run.Result.FailureMessage;
