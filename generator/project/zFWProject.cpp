@@ -984,11 +984,20 @@ std::string TFWProject::GetSourceColumnName(const TFWAttributeGenerator* generat
 
 std::vector<TVOREntity*> UniqueForeignKeyParents(TVOREntity* table) {
     std::vector<TVOREntity*> parents;
+    for (TVORRelationship* relationship : UniqueForeignKeys(table)) {
+        TVOREntity* parent = relationship->GetParentEntity();
+        if (std::find(parents.begin(), parents.end(), parent) == parents.end()) parents.push_back(parent);
+    }
+    return parents;
+}
+
+std::vector<TVORRelationship*> UniqueForeignKeys(TVOREntity* table, bool takingNull) {
+    std::vector<TVORRelationship*> unique;
     auto* root = table ? dynamic_cast<TVORNamedObjectsList*>(GetRootOwner(table)) : nullptr;
-    if (!root) return parents;
+    if (!root) return unique;
     // (a copy: the index is this thread's and may be made again for another dictionary)
     const std::vector<TVORRelationship*> relationships = RelationshipsOfChild(*root, table);
-    if (relationships.empty()) return parents;
+    if (relationships.empty()) return unique;
 
     // The columns of the primary key and of each unique key.
     std::vector<std::vector<const TVORAttribute*>> keys;
@@ -1018,24 +1027,25 @@ std::vector<TVOREntity*> UniqueForeignKeyParents(TVOREntity* table) {
         TVOREntity* parent = relationship->GetParentEntity();
         if (!parent || parent == table || relationship->GetChildEntity() != table || relationship->Pairs.Count() == 0)
             continue;
-        // Every column of the key holds a value, so every row refers to a parent row.
+        // Every column of the key holds a value, so every row refers to a parent row (unless keys
+        // that take NULL are asked for too).
         std::set<const TVORAttribute*> columns;
         bool required = true;
         for (TVORNamedObject* obj : relationship->Pairs) {
             const TVORAttribute* column = table->FindAttributeByID(static_cast<TVORPair*>(obj)->ForeignKeyID);
-            if (!column || (!column->IsNotNull() && !column->IsPrimaryKey())) {
+            if (!column || (!takingNull && !column->IsNotNull() && !column->IsPrimaryKey())) {
                 required = false;
                 break;
             }
             columns.insert(column);
         }
         if (!required) continue;
-        const bool unique = std::any_of(keys.begin(), keys.end(), [&columns](const auto& key) {
+        const bool holdsAKey = std::any_of(keys.begin(), keys.end(), [&columns](const auto& key) {
             return std::all_of(key.begin(), key.end(), [&columns](const TVORAttribute* c) { return columns.count(c) > 0; });
         });
-        if (unique && std::find(parents.begin(), parents.end(), parent) == parents.end()) parents.push_back(parent);
+        if (holdsAKey) unique.push_back(relationship);
     }
-    return parents;
+    return unique;
 }
 
 // --- named generators ---------------------------------------------------------------------------------

@@ -43,6 +43,7 @@ class TFWUsedValues;
 struct TFWRunResult;
 class TVORAttribute;
 class TVOREntity;
+class TVORRelationship;
 
 // The message the load logs (level 2) when the file's password was protected under a key that this
 // user does not have; the password is then left empty.
@@ -275,5 +276,8 @@ void LoadNamedGenerators(TVORNamedObjectsList& list);
 // rows than such a parent. Each parent once, in the order of the foreign keys; the table itself
 // never.
 std::vector<TVOREntity*> UniqueForeignKeyParents(TVOREntity* table);
+// Those foreign keys themselves, in their order; with takingNull also those whose columns may be NULL
+// (a row with a value in them still takes a parent row of its own).
+std::vector<TVORRelationship*> UniqueForeignKeys(TVOREntity* table, bool takingNull = false);
 
 } // namespace fw

@@ -599,6 +599,7 @@ bool TFWGenerationRun::Execute(int mode) {
     // Expressions of the run: parsed once, named generators from the project's library. A front end
     // that set an expander of its own keeps it.
     named_ = std::make_unique<TFWNamedGeneratorLibrary>(project_.NamedGenerators);
+    named_->ValueFiles = [this](const std::string& name) { return &sources_.ValueFile(name, projectFolder_); };
     expressions_ = std::make_unique<TFWExpressions>(project_.RandomSourceOf(), named_.get());
     const auto previousExpander = project_.ExpressionExpander;
     if (!project_.ExpressionExpander)

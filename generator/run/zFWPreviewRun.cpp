@@ -86,6 +86,7 @@ bool GeneratePreviewRows(TFWProject& project, TVOREntity* table, const TFWPrevie
     filler.BlobFilePrefix = BlobTempFilePrefix(GetTempFolder(), project.WindowNumber);
     // Expressions as a run expands them: parsed once, named generators from the project's library.
     TFWNamedGeneratorLibrary named(project.NamedGenerators);
+    named.ValueFiles = [&sources, &filler](const std::string& name) { return &sources.ValueFile(name, filler.ProjectFolder); };
     TFWExpressions expressions(project.RandomSourceOf(), &named);
     // The values of expression columns are made through the project (GenerateValue), so the
     // project expands them for the preview too; a front end's own expander stays.

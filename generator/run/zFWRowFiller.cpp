@@ -441,6 +441,20 @@ void TFWRowFiller::Prepare(TVOREntity* table, TDBConnection* connection, int mod
             if (c.NotNull && c.FromRecordedValues && c.SourceCount == 0)
                 throw std::runtime_error(NoValuesToTakeMessage(c));
     ReadSourceRows();
+    // A foreign key that is a unique key of the table takes each parent row once: its columns never
+    // keep a value for the next row (that row would repeat the key), and its owner, unless it moves
+    // through the rows in turn, draws them in a shuffled order.
+    if (!relationships_.empty()) {
+        for (const TVORRelationship* rel : UniqueForeignKeys(table, true)) {
+            const std::string key = "Relationship:" + IntToStr(rel->ID);
+            for (TFWColumnState& c : Columns) {
+                if (c.FillType != fillParentField || c.SourceKey != key) continue;
+                c.RunLengthDrawn = false;
+                c.FixedRunLength = 1;
+                if (c.SourceOwner && !c.SequentialMode) c.EachParentOnce = true;
+            }
+        }
+    }
     for (TFWColumnState& c : Columns) {
         if (!IsDatabaseSource(c.FillType) || c.FromRecordedValues) continue;
         c.SoleReader = true;
@@ -811,14 +825,43 @@ void TFWRowFiller::FillColumn(int index, bool retry, bool failedRetry) {
     }
 }
 
+namespace {
+
+// The next parent row of a key that takes each parent row once: the rows in a shuffled order, shuffled
+// anew once all were taken (or when their number changed).
+int64_t NextParentRow(TFWColumnState& c, int64_t count, TRandomSource& random) {
+    if (count <= 0) return 0;
+    if (c.ParentOrderNext >= c.ParentOrder.size() || static_cast<int64_t>(c.ParentOrder.size()) != count) {
+        c.ParentOrder.resize(static_cast<size_t>(count));
+        for (int64_t k = 0; k < count; ++k) c.ParentOrder[static_cast<size_t>(k)] = k;
+        for (int64_t k = count - 1; k > 0; --k)
+            std::swap(c.ParentOrder[static_cast<size_t>(k)], c.ParentOrder[static_cast<size_t>(random.Below(k + 1))]);
+        c.ParentOrderNext = 0;
+    }
+    return c.ParentOrder[c.ParentOrderNext++];
+}
+
+} // namespace
+
 void TFWRowFiller::AdvanceCursor(int index) {
     TFWColumnState& c = Columns[index];
     TRandomSource& random = *random_;
     const bool sequential = c.SequentialMode;
+    if (c.EachParentOnce) {
+        if (c.FromRecordedValues)
+            c.Cursor = static_cast<int>(NextParentRow(c, c.RecordedSource ? c.RecordedSource->Count() : 0, random));
+        else if (c.Rows)
+            c.Rows->MoveTo(NextParentRow(c, c.Rows->Count(), random));
+        if (c.Cursor < 0) c.Cursor = 0;
+        return;
+    }
     if (c.FromRecordedValues) {
-        if (c.QueryOwner == index || c.QueryOwner < 0)
-            AdvanceListCursorInMode(c.Cursor, c.SourceCount, sequential, random);
-        else
+        if (c.QueryOwner == index || c.QueryOwner < 0) {
+            // The values recorded so far: a table that refers to itself records its own rows while
+            // it is filled, so each row draws among all the rows before it.
+            const int count = c.RecordedSource ? static_cast<int>(c.RecordedSource->Count()) : 0;
+            AdvanceListCursorInMode(c.Cursor, count, sequential, random);
+        } else
             c.Cursor = Columns[c.QueryOwner].Cursor;
     } else {
         switch (c.FillType) {

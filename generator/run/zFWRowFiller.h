@@ -81,6 +81,10 @@ public:
     void Move(int64_t rows) {
         if (count_ > 0) position_ = (position_ + rows) % count_;
     }
+    // Stands on the row of that number (from 0, taken modulo the count).
+    void MoveTo(int64_t row) {
+        if (count_ > 0) position_ = row % count_;
+    }
 
 private:
     // The values of one field: whole numbers as numbers while every value read is one.
@@ -180,6 +184,11 @@ struct TFWColumnState {
     TFWSourceRows* Rows = nullptr;
     int RowsSlot = -1;
     bool SoleReader = false; // no other column of the table reads the query (its cursor moves only here)
+    // A foreign key that is a unique key of the table (one child row per parent row), drawn at
+    // random: its owner takes the parent rows in a shuffled order, each once before any again.
+    bool EachParentOnce = false;
+    std::vector<int64_t> ParentOrder;
+    size_t ParentOrderNext = 0;
     int QueryOwner = -1; // the column that moves the shared query / recorded values
     // recorded values read (FromRecordedValues)
     const TVORAttribute* SourceColumn = nullptr;

@@ -93,6 +93,26 @@ TVORAttribute* SequentialKeyKeepingRows(TVOREntity* table) {
     return emptied ? nullptr : key;
 }
 
+// What keeps a value file from giving the values of a field: the message, or empty when nothing
+// does. The file is looked for where a run reads it from (ResolveValueFile).
+std::string ValueFileProblem(const TFWProject& project, const std::string& file, const std::string& field) {
+    if (Trim(file).empty()) return "External file is required.";
+    if (Trim(field).empty()) return "Field in external file not selected.";
+    const std::string folder = project.FileName.empty() ? std::string() : ExtractFilePath(project.FileName);
+    std::string path;
+    try {
+        path = ResolveValueFile(file, folder);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    if (!FileExists(path)) return Format("External file \"%s\" does not exist.", {path});
+    TStringList fields;
+    ListValueFileFields(path, fields);
+    for (const std::string& f : fields)
+        if (SameText(f, Trim(field))) return std::string();
+    return Format("External file field \"%s\" does not exist.", {field});
+}
+
 // The lines of a pick list: CR LF, LF or CR end a line; a final line break adds no empty line.
 std::vector<std::string> PickListLines(const std::string& text) {
     TStringList lines;
@@ -447,33 +467,8 @@ private:
     }
 
     void CheckValueFile(TVORAttribute* column, const TFWAttributeGenerator& g) {
-        if (Trim(g.ExternalFile).empty()) {
-            Error("External file is required.", column);
-            return;
-        }
-        if (Trim(g.ExternalFileField).empty()) {
-            Error("Field in external file not selected.", column);
-            return;
-        }
-        const std::string folder = project_.FileName.empty() ? std::string() : ExtractFilePath(project_.FileName);
-        std::string path;
-        try {
-            // The same place the run reads the file from; a name outside the data directory and
-            // the project's folder is refused here as it is there.
-            path = ResolveValueFile(g.ExternalFile, folder);
-        } catch (const std::exception& e) {
-            Error(e.what(), column);
-            return;
-        }
-        if (!FileExists(path)) {
-            Error(Format("External file \"%s\" does not exist.", {path}), column);
-            return;
-        }
-        TStringList fields;
-        ListValueFileFields(path, fields);
-        for (const std::string& field : fields)
-            if (SameText(field, Trim(g.ExternalFileField))) return;
-        Error(Format("External file field \"%s\" does not exist.", {g.ExternalFileField}), column);
+        const std::string problem = ValueFileProblem(project_, g.ExternalFile, g.ExternalFileField);
+        if (!problem.empty()) Error(problem, column);
     }
 
     TFWProject& project_;
@@ -518,13 +513,71 @@ bool CheckColumnNamedGenerator(TFWProject& project, TVORAttribute* column) {
     return project.ErrorCount == before;
 }
 
+namespace {
+
+// The named generators that the expression names, and those that theirs name in turn: each must
+// exist and be able to make its values (a generator of value files must find its file and field).
+// Each is checked once.
+void CheckExpressionNamedGenerators(TFWProject& project, TVORAttribute* column, TFWNamedGeneratorLibrary& library,
+                                    const std::string& expression, std::unordered_set<std::string>& checked) {
+    const TFWParsedExpression parsed(expression);
+    for (const TFWExpressionElement& e : parsed.Elements()) {
+        if (e.kind != TFWExpressionElement::Kind::Named || !checked.insert(AnsiUpperCase(e.text)).second) continue;
+        const TFWNamedGenerator* named = library.Find(e.text);
+        if (!named) {
+            project.Log(&project, LogLevelError, Format("Named generator \"%s\" does not exist.", {e.text}), column);
+            continue;
+        }
+        switch (named->FillType) {
+        case fillExpression:
+            CheckExpressionNamedGenerators(project, column, library, named->Expression, checked);
+            break;
+        case fillValueFromList:
+            for (const std::string& item : PickListLines(named->PickListItems))
+                if (LooksLikeExpression(item)) CheckExpressionNamedGenerators(project, column, library, item, checked);
+            break;
+        case fillValueFromFile: {
+            const std::string problem = ValueFileProblem(project, named->ExternalFile, named->ExternalFileField);
+            if (!problem.empty())
+                project.Log(&project, LogLevelError,
+                            Format("Named generator \"%s\" cannot make its values: %s", {named->GetName(), problem}),
+                            column);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace
+
 bool CheckProjectExpression(TFWProject& project, TVORAttribute* column) {
     const int before = project.ErrorCount;
     TFWNamedGeneratorLibrary library(project.NamedGenerators);
     TFWExpressions expander(project.RandomSourceOf(), &library);
-    CheckColumnExpression(column, expander, [&](const std::string& message) {
-        project.Log(&project, LogLevelError, message, column);
-    });
+    // The check expands the expression: value files are read as a run reads them.
+    TFWRunSources sources;
+    const std::string folder = project.FileName.empty() ? std::string() : ExtractFilePath(project.FileName);
+    // (a file the run would refuse gives nothing here: its generator is reported below)
+    library.ValueFiles = [&sources, &folder](const std::string& name) -> const TFWValueFileRecords* {
+        try {
+            return &sources.ValueFile(name, folder);
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+    };
+    const auto* g = GeneratorOf(column);
+    if (g && g->FillType == fillExpression) {
+        std::unordered_set<std::string> checked;
+        CheckExpressionNamedGenerators(project, column, library, g->Expression, checked);
+    }
+    // An expression whose named generators cannot make their values is not expanded: that would
+    // only report it again as invalid.
+    if (project.ErrorCount == before)
+        CheckColumnExpression(column, expander, [&](const std::string& message) {
+            project.Log(&project, LogLevelError, message, column);
+        });
     return project.ErrorCount == before;
 }
 

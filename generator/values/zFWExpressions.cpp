@@ -230,17 +230,73 @@ bool TFWNamedGeneratorLibrary::HasNamedGenerator(const std::string& name) {
     return Find(name) != nullptr;
 }
 
+TFWNamedGeneratorLibrary::TState& TFWNamedGeneratorLibrary::StateOf(const std::string& key,
+                                                                    const TFWNamedGenerator& generator) {
+    TState& state = states_[key];
+    if (state.Generator == &generator) return state;
+    // First use (or the library was reloaded): the generator's list, file and counter, once. A file
+    // that cannot be read raises, now and at every later value.
+    TState fresh;
+    fresh.Counter = TFWProject::InitialCounter(generator);
+    fresh.Sequential = IsSequentialListMode(generator.ListSelectMode);
+    if (generator.FillType == fillValueFromList) {
+        TStringList lines;
+        lines.SetText(generator.PickListItems);
+        fresh.Items.assign(lines.begin(), lines.end());
+        fresh.ItemIsExpression.assign(fresh.Items.size(), -1);
+    } else if (generator.FillType == fillValueFromFile) {
+        fresh.Records = ValueFiles ? ValueFiles(generator.ExternalFile) : nullptr;
+        const std::string field = StringReplace(generator.ExternalFileField, "Field ", "", rfReplaceAll | rfIgnoreCase);
+        fresh.Field = StrToIntDef(Trim(field), 1);
+        if (fresh.Records) fresh.ItemIsExpression.assign(fresh.Records->size(), -1);
+    }
+    fresh.Generator = &generator;
+    state = std::move(fresh);
+    return state;
+}
+
+// An item that looks like an expression is expanded with the generator's counter, which then moves
+// on; any other item is the value as it is.
+std::string TFWNamedGeneratorLibrary::ItemValue(TState& state, size_t position, const std::string& text,
+                                                TFWExpressions& expander) {
+    int8_t& expression = state.ItemIsExpression[position];
+    if (expression < 0) expression = !text.empty() && LooksLikeExpression(text) ? 1 : 0;
+    if (expression == 0) return text;
+    const int64_t row = StrToInt64Def(state.Counter, 0);
+    AssignIntToStr(state.Counter, row + 1);
+    return expander.Expand(text, row);
+}
+
 std::string TFWNamedGeneratorLibrary::NamedGeneratorValue(const std::string& name, TFWExpressions& expander) {
     TFWNamedGenerator* generator = Find(name);
     if (!generator) return std::string();
-    const std::string key = NameKey(name);
-    auto counter = counters_.find(key);
-    if (counter == counters_.end())
-        counter = counters_.emplace(key, TFWProject::InitialCounter(*generator)).first;
+    TState& state = StateOf(NameKey(name), *generator);
+    switch (generator->FillType) {
+    case fillValueFromList: {
+        const int count = static_cast<int>(state.Items.size());
+        if (count == 0) return std::string();
+        AdvanceListCursorInMode(state.Cursor, count, state.Sequential, expander.Random());
+        const size_t at = static_cast<size_t>(state.Cursor);
+        return ItemValue(state, at, state.Items[at], expander);
+    }
+    case fillValueFromFile: {
+        const int count = state.Records ? static_cast<int>(state.Records->size()) : 0;
+        if (count == 0) return std::string();
+        AdvanceListCursorInMode(state.Cursor, count, state.Sequential, expander.Random());
+        const size_t at = static_cast<size_t>(state.Cursor);
+        const std::vector<std::string>& record = (*state.Records)[at];
+        if (record.empty()) return std::string();
+        if (state.Field < 1 || state.Field > static_cast<int>(record.size()))
+            throw std::runtime_error("List index out of bounds (" + IntToStr(state.Field - 1) + ")");
+        return ItemValue(state, at, record[static_cast<size_t>(state.Field - 1)], expander);
+    }
+    default:
+        break;
+    }
     const TFWExpressionExpander expand = [&expander](const std::string& expression, int64_t row) {
         return expander.Expand(expression, row);
     };
-    return ValueText(GenerateGeneratorValue(*generator, nullptr, std::string(), counter->second, nullptr, expand,
+    return ValueText(GenerateGeneratorValue(*generator, nullptr, std::string(), state.Counter, nullptr, expand,
                                             expander.Random()));
 }
 

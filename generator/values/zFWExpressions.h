@@ -54,25 +54,53 @@ public:
     virtual std::string NamedGeneratorExpression(const std::string& name) = 0;
 };
 
+// The records of a value file, each split into its fields.
+using TFWValueFileRecords = std::vector<std::vector<std::string>>;
+
 // The named-generator library of the project (a list of TFWNamedGenerator, not owned). A value is
-// made by the generator's fill type (GenerateGeneratorValue); each named generator keeps one counter
-// for the expander's life, so a sequence used inside expressions goes on counting from value to
-// value. The library is looked up on every call, so it may be reloaded between calls; counters
+// made by the generator's fill type: a pick list ("Value from list") or a value file ("Value from
+// file") gives one of its items, by the generator's list mode, an item that looks like an expression
+// expanded; every other fill type through GenerateGeneratorValue. Each named generator keeps its
+// state for the expander's life: one counter, so a sequence used inside expressions goes on counting
+// from value to value, and its list's items or file's records with their cursor, split or read once.
+// The library is looked up on every call, so it may be reloaded between calls; counters and lists
 // start again after ResetCounters.
 class TFWNamedGeneratorLibrary : public TFWNamedGeneratorSource {
 public:
     explicit TFWNamedGeneratorLibrary(const TVORNamedObjectsList* library) : library_(library) {}
-    void SetLibrary(const TVORNamedObjectsList* library) { library_ = library; }
-    void ResetCounters() { counters_.clear(); }
+    void SetLibrary(const TVORNamedObjectsList* library) {
+        library_ = library;
+        ResetCounters();
+    }
+    void ResetCounters() { states_.clear(); }
+
+    // The records of the value file a generator names (the run reads each file once and keeps it);
+    // without it, or when it gives nil, a generator of value files gives nothing.
+    std::function<const TFWValueFileRecords*(const std::string& fileName)> ValueFiles;
 
     bool HasNamedGenerator(const std::string& name) override;
     std::string NamedGeneratorValue(const std::string& name, TFWExpressions& expander) override;
     std::string NamedGeneratorExpression(const std::string& name) override;
 
-private:
     TFWNamedGenerator* Find(const std::string& name) const;
+
+private:
+    // What one named generator keeps between its values.
+    struct TState {
+        const TFWNamedGenerator* Generator = nullptr;
+        std::string Counter;
+        int Cursor = -1;
+        bool Sequential = false;
+        std::vector<std::string> Items;          // the pick list's lines
+        const TFWValueFileRecords* Records = nullptr; // the value file's records
+        int Field = 1;                           // the value file's field, from 1
+        std::vector<int8_t> ItemIsExpression;    // per item or record: -1 not yet known, 0 no, 1 yes
+    };
+    TState& StateOf(const std::string& key, const TFWNamedGenerator& generator);
+    std::string ItemValue(TState& state, size_t position, const std::string& text, TFWExpressions& expander);
+
     const TVORNamedObjectsList* library_;
-    std::unordered_map<std::string, std::string> counters_; // by upper-cased name
+    std::unordered_map<std::string, TState> states_; // by upper-cased name
 };
 
 // One element of a parsed expression.

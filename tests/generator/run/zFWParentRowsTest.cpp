@@ -11,18 +11,22 @@
 #include "db/zDBDrivers.h"
 #include "db/zDBQuery.h"
 #include "db/zDBScript.h"
+#include "db/zLoadDD.h"
 #include "generator/project/zFWGeneratorSettings.h"
 #include "generator/project/zFWProject.h"
 #include "generator/run/runTestSupport.h"
 #include "generator/run/zFWPreviewRun.h"
 #include "generator/run/zFWWindowPreview.h"
 #include "generator/zFWGlobals.h"
+#include "platform/ado/adoComponents.h"
+#include "platform/ado/adoScript.h"
 #include "platform/rtl/rtlStrings.h"
 #include "support/fixedRandom.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -164,6 +168,15 @@ const KeyPairCase kKeyPairCases[] = {
      "INSERT INTO EMPLOYEE (ID) VALUES (7);\r\nINSERT INTO EMPLOYEE (ID) VALUES (8);\r\n"
      "INSERT INTO EMPLOYEE (ID) VALUES (9);\r\nINSERT INTO EMPLOYEE (ID) VALUES (10);\r\n",
      "EMPLOYEE", "ID", 40, "EMPLOYEE", "MANAGER_ID", "MENTOR_ID", 40},
+    {"two keys of an empty table to itself",
+     "CREATE TABLE N (ID NUMBER(10) PRIMARY KEY, A_ID NUMBER(10) REFERENCES N (ID), B_ID NUMBER(10) REFERENCES N "
+     "(ID));\r\n",
+     "N", "ID", 40, "N", "A_ID", "B_ID", 40},
+    {"two keys of two columns of an empty table to itself",
+     "CREATE TABLE PN (MAKER NUMBER(10), NO NUMBER(10), A_MAKER NUMBER(10), A_NO NUMBER(10), B_MAKER NUMBER(10), "
+     "B_NO NUMBER(10), PRIMARY KEY (MAKER, NO), FOREIGN KEY (A_MAKER, A_NO) REFERENCES PN (MAKER, NO), FOREIGN KEY "
+     "(B_MAKER, B_NO) REFERENCES PN (MAKER, NO));\r\n",
+     "PN", "MAKER,NO", 40, "PN", "A_MAKER,A_NO", "B_MAKER,B_NO", 40},
     {"two keys of two columns",
      "CREATE TABLE PART (MAKER NUMBER(10), NO NUMBER(10), PRIMARY KEY (MAKER, NO));\r\n"
      "CREATE TABLE ITEM (ID NUMBER(10) PRIMARY KEY, MAKER NUMBER(10), NO NUMBER(10), ALT_MAKER NUMBER(10), "
@@ -367,4 +380,126 @@ TEST(ParentRows, EachForeignKeyKeepsItsOwnRunsAndTheColumnsOfAKeyOneRow) {
         EXPECT_EQ(expectedFilms, films);
         EXPECT_EQ(expectedItems, items);
     }
+}
+
+namespace {
+
+// A parent table and a child whose foreign key is a unique key of it (one child row at most per
+// parent row), with the columns of that key.
+struct OneToOneCase {
+    const char* name;
+    const char* schema;
+    const char* parent;
+    const char* parentKey;
+    const char* child;
+    const char* childKey;
+};
+
+const OneToOneCase kOneToOneCases[] = {
+    {"a primary key of one column",
+     "CREATE TABLE P (ID NUMBER(10) PRIMARY KEY);\r\n"
+     "CREATE TABLE Q (ID NUMBER(10) PRIMARY KEY REFERENCES P (ID));\r\n",
+     "P", "ID", "Q", "ID"},
+    {"a primary key of three columns",
+     "CREATE TABLE P (A NUMBER(10), B NUMBER(10), C NUMBER(10), PRIMARY KEY (A, B, C));\r\n"
+     "CREATE TABLE Q (A NUMBER(10), B NUMBER(10), C NUMBER(10), PRIMARY KEY (A, B, C), FOREIGN KEY (A, B, C) "
+     "REFERENCES P (A, B, C));\r\n",
+     "P", "A,B,C", "Q", "A,B,C"},
+    {"a unique key of two columns",
+     "CREATE TABLE P (A NUMBER(10), B NUMBER(10), PRIMARY KEY (A, B));\r\n"
+     "CREATE TABLE Q (ID NUMBER(10) PRIMARY KEY, A NUMBER(10) NOT NULL, B NUMBER(10) NOT NULL, UNIQUE (A, B), "
+     "FOREIGN KEY (A, B) REFERENCES P (A, B));\r\n",
+     "P", "A,B", "Q", "A,B"},
+    {"a unique key of two columns that take NULL",
+     "CREATE TABLE P (A NUMBER(10), B NUMBER(10), PRIMARY KEY (A, B));\r\n"
+     "CREATE TABLE Q (ID NUMBER(10) PRIMARY KEY, A NUMBER(10), B NUMBER(10), UNIQUE (A, B), FOREIGN KEY (A, B) "
+     "REFERENCES P (A, B));\r\n",
+     "P", "A,B", "Q", "A,B"},
+};
+
+} // namespace
+
+// A new project of a child whose foreign key is a unique key of it (also one whose columns may be
+// NULL, given no NULLs), as many child rows as parent rows: a run into the database and a SQL file with the parents made in the run give each parent
+// row to exactly one child row, without a failed try, whatever the key's width.
+TEST(ParentRows, AOneToOneChildTakesEachParentRowOnce) {
+    for (const OneToOneCase& k : kOneToOneCases) {
+        for (const int mode : {RunModeDatabase, RunModeSQLFile}) {
+            SCOPED_TRACE(std::string(k.name) + (mode == RunModeDatabase ? ", database" : ", SQL file"));
+            EmulatedOracle db{{{"SCOTT", "tiger"}}};
+            auto check = EmulatedOracle::Connect("scott", "tiger");
+            RunSQLScript(check.get(), k.schema);
+            NewProject p;
+            p.Rows(k.parent, 60);
+            p.Rows(k.child, 60);
+            // (every row takes a parent row: a key that may be NULL gets no NULLs)
+            for (const std::string& column : Fields(k.childKey)) p.Gen(k.child, column)->NullFillFactor = 0;
+            TFWGenerationRun run(p.project);
+            run.Clock = &p.clock;
+            ASSERT_TRUE(run.Execute(mode)) << run.Result.FailureMessage;
+            for (const TFWTableRunResult& t : run.Result.Tables) {
+                EXPECT_EQ(60, t.Rows) << t.Name;
+                EXPECT_EQ(0, t.FailedRows) << t.Name << ": " << t.LastFailure;
+            }
+            if (mode == RunModeSQLFile) RunSQLScript(check.get(), ReadFile(p.project.OutputFileName));
+            std::vector<std::string> parents = QueryRows(*check, std::string("SELECT ") + k.parentKey + " FROM " + k.parent);
+            std::vector<std::string> children = QueryRows(*check, std::string("SELECT ") + k.childKey + " FROM " + k.child);
+            std::sort(parents.begin(), parents.end());
+            std::sort(children.begin(), children.end());
+            EXPECT_EQ(parents, children);
+        }
+    }
+}
+
+// A new project of an MS Access table with two foreign keys to itself: its SQL file, loaded into the
+// database, gives every key a row of the table, each key of a row drawn on its own.
+TEST(ParentRows, KeysOfAnAccessTableToItselfDrawApartInASQLFile) {
+    InitProductGlobals();
+    const std::string folder = MakeTempDir("accessself");
+    const std::string path = folder + "self.mdb";
+    {
+        TADOXCatalog catalog;
+        catalog.Create(AccessEmuConnectionString(path, "2003", "", true));
+    }
+    TADOConnection connection;
+    connection.SetConnectionString(AccessEmuConnectionString(path, "2003", "", false));
+    RunAccessScript(connection, "CREATE TABLE [N] ([ID] LONG PRIMARY KEY, [A_ID] LONG, [B_ID] LONG);"
+                                "ALTER TABLE [N] ADD CONSTRAINT [N_A] FOREIGN KEY ([A_ID]) REFERENCES [N] ([ID]);"
+                                "ALTER TABLE [N] ADD CONSTRAINT [N_B] FOREIGN KEY ([B_ID]) REFERENCES [N] ([ID])");
+    connection.Close();
+    TFWProject project;
+    TKeptSeedRandom random{20240611};
+    project.DataDictionary->SetDBID("msaccess2003");
+    project.DBParams->SetValue("DBID", "msaccess2003");
+    project.DBParams->SetValue("DatabaseFile", path);
+    LoadDataDictionary(project.DataDictionary.get(), *project.DBParams, nullptr, nullptr, "", "");
+    project.LinkGenerators();
+    project.Settings->SetValue("ROWSTOGENERATE", "40");
+    TVORNamedObjectsList tables;
+    project.DataDictionary->GetEntities(tables);
+    project.IncludeTables(tables);
+    project.Random = &random;
+    project.OutputFileName = folder + "out.sql";
+    TFWGenerationRun run(project);
+    ASSERT_TRUE(run.Execute(RunModeSQLFile)) << run.Result.FailureMessage;
+
+    connection.Open();
+    RunAccessScript(connection, ReadFile(project.OutputFileName));
+    TADOQuery query(&connection);
+    query.SetSQLText("SELECT [A_ID], [B_ID] FROM [N]");
+    query.Open();
+    std::vector<std::string> rows;
+    for (; !query.Eof(); query.Next())
+        rows.push_back((query.Fields(0).IsNull() ? std::string("NULL") : query.Fields(0).AsString()) + "," +
+                       (query.Fields(1).IsNull() ? std::string("NULL") : query.Fields(1).AsString()));
+    query.Close();
+    query.SetSQLText("SELECT [ID] FROM [N]");
+    query.Open();
+    std::vector<std::string> parents;
+    for (; !query.Eof(); query.Next()) parents.push_back(query.Fields(0).AsString());
+    query.Close();
+    connection.Close();
+    EXPECT_EQ(40u, parents.size());
+    const KeyPairCase self = {"", "", "N", "ID", 40, "N", "A_ID", "B_ID", 40};
+    CheckKeyPairs(self, parents, rows);
 }
