@@ -7,6 +7,7 @@
 #include "platform/dbisam/dbisamSQL.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
+#include "platform/sqlite/sqliteJournal.h"
 #include "platform/sqlite/sqliteQuery.h"
 
 #include <openssl/crypto.h>
@@ -162,6 +163,9 @@ void TAccessDatabase::Open(const TConnectionProperties& properties) {
         const bool ours = !id.Eof() && id.Fields(0).Value().AsInteger() == kAccessEmuApplicationId;
         id.Close();
         if (!ours) Fail(unrecognized, TDBErrorCategory::IO, SQLITE_NOTADB);
+        // Like Jet's implicit commits, a commit does not wait for the disk (see UseWriteAheadLog);
+        // the file is left with its journal when closed, and where it cannot be written it keeps it.
+        UseWriteAheadLog(sqlite_);
         RegisterFunctions(sqlite_.Handle());
         CheckLogOn(properties);
     } catch (const EDatabaseError& e) {
@@ -193,6 +197,7 @@ void TAccessDatabase::CheckLogOn(const TConnectionProperties& properties) {
 }
 
 void TAccessDatabase::Close() {
+    LeaveWriteAheadLog(sqlite_);
     sqlite_.Close();
 }
 
@@ -210,6 +215,7 @@ void TAccessDatabase::Create(const TConnectionProperties& properties) {
     sqlite_.Open(path, true);
     try {
         Run("PRAGMA application_id = " + IntToStr(kAccessEmuApplicationId));
+        UseWriteAheadLog(sqlite_);
         CreateCatalogue();
         const std::string engine = properties.Value("Jet OLEDB:Engine Type");
         SetCatalogueValue("Database", "", "", "Engine Type",

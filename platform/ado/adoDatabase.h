@@ -59,11 +59,13 @@ constexpr int32_t kAccessEmuApplicationId = 0x46574143;
 class TAccessDatabase {
 public:
     TAccessDatabase() = default;
+    ~TAccessDatabase() { Close(); }
     TAccessDatabase(const TAccessDatabase&) = delete;
     TAccessDatabase& operator=(const TAccessDatabase&) = delete;
 
     // Opens the database that the connection string names (see the file comment for the checks).
     void Open(const TConnectionProperties& properties);
+    // Closes the file, leaving it with its rollback journal (see LeaveWriteAheadLog).
     void Close();
     bool Active() const { return sqlite_.Connected(); }
 

@@ -7,6 +7,7 @@
 #include "platform/oracle/oraTranslate.h"
 #include "platform/rtl/rtlFiles.h"
 #include "platform/rtl/rtlStrings.h"
+#include "platform/sqlite/sqliteJournal.h"
 #include "platform/sqlite/sqliteQuery.h"
 
 #include <sqlite3.h>
@@ -275,6 +276,9 @@ void TOraSession::Attach(const std::string& databaseFile) {
         db_.Close();
         throw OraError(1034, "ORACLE not available (" + databaseFile + " is no emulated database)", TDBErrorCategory::IO);
     }
+    // A commit does not wait for the disk (the database is made with its write-ahead log): it
+    // survives a killed process, and a crash of the system loses at most the last commits.
+    UseWriteAheadLog(db_);
     OraUpgradeDatabase(db_);
 }
 
