@@ -103,14 +103,14 @@ TOraTokens Translator::Wrapped(const TOraColumnInfo& column, TOraTokens value) {
     if (type == "VARCHAR2" || type == "NVARCHAR2") {
         // A lone parameter (the value of every generated row) gets the same test as
         // nullif(:p, '') without a function call for every row; any other expression is
-        // evaluated once, in nullif.
+        // evaluated once, in ora_text, which also writes a number as Oracle's text of it.
         if (value.size() == 1 && value[0].Kind == TOraToken::Param) {
             if (Plain(value, TOraPlainParam::Text)) return value;
             const TOraToken param = value[0];
             return TOraTokens{MakeRaw("CASE"), MakeRaw("WHEN"), param, MakeOp("="), MakeString(""), MakeRaw("THEN"),
                               MakeRaw("NULL"), MakeRaw("ELSE"), param, MakeRaw("END")};
         }
-        return call("nullif", {MakeString("")});
+        return call("ora_text", {});
     }
     if (type == "CHAR" || type == "NCHAR") return call("ora_char", {MakeRaw(std::to_string(column.Length))});
     if (type == "DATE") {
@@ -304,13 +304,15 @@ std::string Translator::Insert(TOraTokens& L) {
     TOraTokens rest(L.begin() + static_cast<std::ptrdiff_t>(i), L.end());
     if (rest.empty() || !IsOneOf(rest[0], {"SELECT", "WITH"})) throw OraError(926, "missing VALUES keyword");
     Level(rest);
-    // Numbers of a precision, dates and timestamps: values that their columns check or convert.
+    // Numbers, dates, timestamps and texts: values that their columns check or convert.
     auto formed = [](const TOraColumnInfo* t) {
-        return t && (t->Number.Kind != TOraNumberForm::Any || t->DataType == "DATE" || StartsStr("TIMESTAMP", t->DataType));
+        return t && (t->Number.Kind != TOraNumberForm::Any || t->DataType == "NUMBER" || t->DataType == "FLOAT" ||
+                     t->DataType == "DATE" || StartsStr("TIMESTAMP", t->DataType) || t->DataType == "VARCHAR2" ||
+                     t->DataType == "NVARCHAR2" || t->DataType == "CHAR" || t->DataType == "NCHAR");
     };
     if (!key && triggers.empty() && std::none_of(targets.begin(), targets.end(), formed)) return head + " " + OraJoin(rest);
-    // The query's rows, named by position, with the values of the row key, of numbers of a
-    // precision, of dates and of timestamps brought into their form.
+    // The query's rows, named by position, with the values of the row key, of numbers, of dates,
+    // of timestamps and of texts brought into their form.
     std::string cols, select;
     std::vector<std::string> selected;
     for (size_t k = 0; k < names.size(); ++k) {
