@@ -113,14 +113,21 @@ TOraDecimal OraDecimalOf(double value) {
     TOraDecimal d;
     if (!std::isfinite(value) || value == 0) return d;
     if (value == std::floor(value) && std::fabs(value) < 9e18) return OraDecimalOf(static_cast<int64_t>(value));
+    // Read by its 15 significant digits when they give it back, or when it lies within a few steps
+    // of the real they give (the trace of a computation in binary: 0.1 + 0.2); else by the shortest
+    // digits that give it back, up to 17 of them.
     char buf[64];
-    // A whole number keeps its shortest digits (the real they give back is itself); any other its 15.
-    if (value == std::floor(value)) {
-        const auto r = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific);
-        *r.ptr = '\0';
-    } else {
+    if (value != std::floor(value)) {
         std::snprintf(buf, sizeof buf, "%.15g", value);
+        const double near = std::strtod(buf, nullptr);
+        const double step = std::nextafter(std::fabs(value), HUGE_VAL) - std::fabs(value);
+        if (near == value || std::fabs(near - value) <= 4 * step) {
+            OraReadDecimal(buf, d);
+            return d;
+        }
     }
+    const auto r = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific);
+    *r.ptr = '\0';
     OraReadDecimal(buf, d);
     return d;
 }
@@ -214,8 +221,8 @@ TOraDecimal OraDivideDecimals(const TOraDecimal& a, const TOraDecimal& b) {
 void OraRoundDecimal(TOraDecimal& d, int exponent, TOraRounding how) {
     if (d.IsZero() || d.Exponent >= exponent) return;
     const int drop = exponent - d.Exponent;
-    bool up = false;
-    const bool dropped = true; // something other than zero goes: the digits hold no trailing zeros
+    // Something other than zero goes (the digits hold no trailing zeros): up and down move away.
+    bool up = how == TOraRounding::Up ? !d.Negative : how == TOraRounding::Down && d.Negative;
     if (drop > static_cast<int>(d.Digits.size())) {
         d.Digits.clear();
     } else {
@@ -223,8 +230,6 @@ void OraRoundDecimal(TOraDecimal& d, int exponent, TOraRounding how) {
         d.Digits.resize(d.Digits.size() - static_cast<size_t>(drop));
         if (how == TOraRounding::HalfAwayFromZero) up = first >= '5';
     }
-    if (how == TOraRounding::Up) up = dropped && !d.Negative;
-    if (how == TOraRounding::Down) up = dropped && d.Negative;
     d.Exponent = exponent;
     if (up) {
         size_t k = d.Digits.size();

@@ -24,8 +24,10 @@ inline constexpr int kOraDecimalDigits = 40;
 // Reads a number's text ([+-]digits[.digits][e[+-]digits], blanks around it) exactly.
 bool OraReadDecimal(const std::string& text, TOraDecimal& out);
 TOraDecimal OraDecimalOf(int64_t value);
-// A real as the number it stands for: a whole number as it is, any other read by its 15
-// significant digits (what a NUMBER of up to 15 digits is kept as comes back as it was written).
+// A real as the number it stands for: a whole number by the shortest digits that give it back, any
+// other by its 15 significant digits when they give it back or lie within a few steps of it (what a
+// NUMBER of up to 15 digits is kept as comes back as it was written, 0.1 + 0.2 computed in binary
+// as 0.3), else by the shortest digits that give it back.
 TOraDecimal OraDecimalOf(double value);
 
 int OraCompareDecimals(const TOraDecimal& a, const TOraDecimal& b);

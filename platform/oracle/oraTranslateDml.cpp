@@ -2,6 +2,7 @@
 // RETURNING ... INTO and the row triggers that the server runs.
 #include "platform/oracle/oraTranslator.h"
 
+#include "platform/oracle/oraDecimal.h"
 #include "platform/oracle/oraDictionary.h"
 #include "platform/oracle/oraErrors.h"
 #include "platform/oracle/oraServer.h"
@@ -47,6 +48,17 @@ TOraTokens ReturnedLob(const TOraTokens& value, const TOraToken& param, const st
     throw OraNotSupported("RETURNING " + column + " INTO a parameter for a value other than EMPTY_BLOB() or EMPTY_CLOB()");
 }
 
+// A number literal of more significant digits than the engine's reals hold, alone as a number
+// column's value, goes to the column's conversion as its text: it is checked by its own digits.
+void ExactLiteral(TOraTokens& value) {
+    const size_t at = value.size() == 2 && (value[0].IsOp("-") || value[0].IsOp("+")) ? 1 : 0;
+    if (value.size() != at + 1 || value[at].Kind != TOraToken::Number) return;
+    orafunc::TOraDecimal d;
+    int64_t whole = 0;
+    if (!orafunc::OraReadDecimal(value[at].Text, d) || d.Digits.size() <= 15 || orafunc::OraWholeDecimal(d, whole)) return;
+    value = {MakeString((value[0].IsOp("-") ? "-" : "") + value[at].Text)};
+}
+
 } // namespace
 
 std::string Translator::WrittenTable(const TOraToken& name, std::string* owner, std::string* object) {
@@ -87,6 +99,7 @@ bool Translator::Plain(const TOraTokens& value, TOraPlainParam::TKind kind, int 
 }
 
 TOraTokens Translator::Wrapped(const TOraColumnInfo& column, TOraTokens value) {
+    if (column.KeyPrecision || column.DataType == "NUMBER" || column.DataType == "FLOAT") ExactLiteral(value);
     if (column.KeyPrecision) {
         if (Plain(value, TOraPlainParam::Key, column.KeyPrecision)) return value;
         return KeyValue(column, std::move(value));

@@ -243,18 +243,21 @@ void Translator::NumberComparisons(TOraTokens& L) {
         L[k] = MakeName("ora_to_number", false);
         L.insert(L.begin() + static_cast<std::ptrdiff_t>(k) + 1, MakeGroup({std::move(column)}));
     };
-    // A number column alone on its side, a text alone on the other: the text is read as a number.
-    auto loneNumber = [&](size_t k) {
-        return ColumnKind(L[k]) == 'n' && !(k + 1 < L.size() && L[k + 1].Kind == TOraToken::Group) &&
-               (k == 0 || boundary(k - 1)) && boundary(k + 1);
-    };
+    // A text alone on its side, a number (a number column among them) on the other: the text is
+    // read as a number.
     auto loneText = [&](size_t k) {
         return L[k].Kind == TOraToken::String && (k == 0 || boundary(k - 1)) && boundary(k + 1);
     };
     for (size_t i = 0; i < L.size(); ++i) {
-        if (IsComparison(L[i]) && i > 0 && i + 1 < L.size() &&
-            ((loneNumber(i - 1) && loneText(i + 1)) || (loneText(i - 1) && loneNumber(i + 1)))) {
-            const size_t text = L[i - 1].Kind == TOraToken::String ? i - 1 : i + 1;
+        size_t text = std::string::npos;
+        if (IsComparison(L[i]) && i > 0 && i + 1 < L.size()) {
+            size_t from = i;
+            while (from > 0 && !boundary(from - 1))
+                --from;
+            if (loneText(i + 1) && NumberOperand(L, from, i)) text = i + 1;
+            else if (loneText(i - 1) && NumberOperand(L, i + 1, operandEnd(i + 1))) text = i - 1;
+        }
+        if (text != std::string::npos) {
             TOraToken value = std::move(L[text]);
             L[text] = MakeName("ora_to_number", false);
             L.insert(L.begin() + static_cast<std::ptrdiff_t>(text) + 1, MakeGroup({std::move(value)}));

@@ -57,6 +57,13 @@ TEST_F(OracleNumbers, NumberColumnsKeepAndCompareTheirDigits) {
         {"INSERT INTO N VALUES (3, 0.005, 12345678901234567891, -1e-20)", "done"},
         {"INSERT INTO N VALUES (4, 1, 100000000000000000000, NULL)",
          "ORA-01438: value larger than specified precision allowed for this column"},
+        {"INSERT INTO N VALUES (5, 9999999999999999.99, 99999999999999999999, NULL)", "done"},
+        {"INSERT INTO N VALUES (6, 99999999999999999.9, 1, NULL)",
+         "ORA-01438: value larger than specified precision allowed for this column"},
+        {"UPDATE N SET A = -9999999999999999.99, B = -99999999999999999999 WHERE ID = 5", "done"},
+        {"UPDATE N SET B = -100000000000000000000 WHERE ID = 5",
+         "ORA-01438: value larger than specified precision allowed for this column"},
+        {"SELECT ID FROM N WHERE B = -99999999999999999999 AND A < 0", "5\n"},
         {"SELECT ID FROM N WHERE B = 12345678901234567", "1\n"},
         {"SELECT ID FROM N WHERE B = 12345678901234567891", "3\n"},
         {"SELECT ID, TO_CHAR(A), TO_CHAR(B) FROM N WHERE ID = 2", "2|9999999999999.99|9223372036854775807\n"},
@@ -68,6 +75,28 @@ TEST_F(OracleNumbers, NumberColumnsKeepAndCompareTheirDigits) {
         {"SELECT TO_CHAR(A), TO_CHAR(C) FROM N WHERE ID = 3", ".01|-.00000000000000000001\n"},
         {"SELECT TO_CHAR(C + 0.2), TO_CHAR(B + 1) FROM N WHERE ID = 1", ".3|12345678901234568\n"},
     });
+}
+
+// A script's INSERTs of literals share the translation of their shape: the literals are bound.
+TEST_F(OracleNumbers, LiteralsOfManyDigitsAreCheckedByTheirOwnDigitsWhenBound) {
+    Exec(*c_, {"CREATE TABLE N (ID NUMBER(2), A NUMBER(18,2), B NUMBER(20))"});
+    TOraSession& session = *c_->Session();
+    const NumberCase cases[] = {
+        {"INSERT INTO N VALUES (1, 9999999999999999.99, 99999999999999999999)", "done"},
+        {"INSERT INTO N VALUES (2, -9999999999999999.99, -99999999999999999999)", "done"},
+        {"INSERT INTO N VALUES (3, 99999999999999999.9, 1)", "ORA-01438: value larger than specified precision allowed for this column"},
+        {"INSERT INTO N VALUES (4, 1, 100000000000000000000)", "ORA-01438: value larger than specified precision allowed for this column"},
+    };
+    for (const NumberCase& k : cases) {
+        std::string answer = "done";
+        try {
+            session.Execute(k.sql);
+        } catch (const EDatabaseError& e) {
+            answer = e.what();
+        }
+        EXPECT_EQ(k.answer, answer) << k.sql;
+    }
+    EXPECT_EQ("1\n2\n", Answer("SELECT ID FROM N WHERE B IN (99999999999999999999, -99999999999999999999) ORDER BY ID"));
 }
 
 TEST_F(OracleNumbers, RoundAndTruncOfNumbers) {
@@ -123,6 +152,9 @@ TEST_F(OracleNumbers, ModAbsSignCeilFloor) {
         {"SELECT CEIL('abc') FROM DUAL", kInvalidNumber},
         {"SELECT MOD('abc', 2) FROM DUAL", kInvalidNumber},
         {"SELECT ABS(SYSDATE) FROM DUAL", kDateNotNumber},
+        {"SELECT TO_NUMBER('1.5') * 2, TO_NUMBER(' -2 '), TO_NUMBER('1e3'), TO_NUMBER(NULL), TO_NUMBER('') FROM DUAL",
+         "3|-2|1000|~|~\n"},
+        {"SELECT TO_NUMBER('1,5') FROM DUAL", kInvalidNumber},
     });
 }
 
@@ -132,7 +164,9 @@ TEST_F(OracleNumbers, ArithmeticOperators) {
         {"INSERT INTO A VALUES (DATE '2003-06-17', 2)", "done"},
         {"SELECT 7 / 2, 2 * 0.1, -3 * -0.5, 1 - 0.9, 10 / 4 * 2 FROM DUAL", "3.5|0.2|1.5|0.1|5\n"},
         {"SELECT N * NULL, NULL / N, '3' * N, N * '0.5' FROM A", "~|~|6|1\n"},
+        {"SELECT 'a' || 2 * 3, 2 * 3 || 'b', -'5' * 2, - 2 * - 3 FROM DUAL", "a6|6b|-10|6\n"},
         {"SELECT 1 / 0 FROM DUAL", "ORA-01476: divisor is equal to zero"},
+        {"SELECT 0.5 / (N - 2) FROM A", "ORA-01476: divisor is equal to zero"},
         {"SELECT 'abc' * 2 FROM DUAL", kInvalidNumber},
         {"SELECT D * 2 FROM A", "ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
         {"SELECT N / D FROM A", "ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
@@ -170,6 +204,8 @@ TEST_F(OracleNumbers, EveryWayOfWritingAColumnConvertsByItsType) {
         {"SELECT W FROM R WHERE NUM = '12.5'", "u5\n"},
         {"SELECT W FROM R WHERE NUM = 'x'", kInvalidNumber},
         {"SELECT W FROM R WHERE 'x' <> NUM", kInvalidNumber},
+        {"SELECT W FROM R WHERE NUM + 1 > '9' AND '12.5' >= NUM", "u5\n"},
+        {"SELECT 1 FROM DUAL WHERE '1' < 9 AND 10 > '9' AND '2' = 2.0", "1\n"},
     });
 }
 
