@@ -1,5 +1,5 @@
 // The number functions of the emulated server: the values written into number columns and keys,
-// TRUNC, MOD, CEIL, FLOOR and SIGN.
+// ROUND, TRUNC, MOD, ABS, CEIL, FLOOR and SIGN, and * and / (ora_mul), computed in decimal.
 #include "platform/oracle/oraFunctions.h"
 
 #include "platform/oracle/oraDecimal.h"
