@@ -112,7 +112,7 @@ TOraTokens Negated(TOraTokens operand) {
 struct Term {
     TOraTokens tokens;
     int kind = 0;          // what dateKind says of a term of one operand
-    bool negated = false;  // a minus of it is written as a call
+    bool negated = false;  // it is written as a call (of a minus, or of * and /)
 };
 
 class Rewriter {
@@ -149,6 +149,7 @@ private:
     bool ReadTerm(const TOraTokens& L, size_t at, size_t& end, Term& term) {
         size_t k = at;
         bool first = true;
+        size_t factors = 0; // of the call being written
         while (true) {
             size_t b = k;
             int minus = 0;
@@ -171,16 +172,29 @@ private:
                 // The signs stay as they are: before a number, or all of them "+".
                 factor.insert(factor.begin(), L.begin() + static_cast<std::ptrdiff_t>(k), L.begin() + static_cast<std::ptrdiff_t>(b));
             }
+            if (!first) {
+                if (++factors == kTermsPerCall) {
+                    term.tokens = TOraTokens{Word("ora_mul", TOraToken::Name), Group(std::move(term.tokens))};
+                    factors = 0;
+                }
+                term.tokens.push_back(Word(",", TOraToken::Op));
+                term.tokens.push_back(Word(L[k - 1].IsOp("*") ? "1" : "-1", TOraToken::Number));
+                term.tokens.push_back(Word(",", TOraToken::Op));
+            }
             term.tokens.insert(term.tokens.end(), std::make_move_iterator(factor.begin()), std::make_move_iterator(factor.end()));
             k = e;
             if (k < L.size() && (L[k].IsOp("*") || L[k].IsOp("/"))) {
-                term.tokens.push_back(L[k]);
                 term.kind = 0;
                 ++k;
                 first = false;
                 continue;
             }
             break;
+        }
+        // Factors joined by * and / are a call of ora_mul: ora_mul(a, 1, b, -1, c) is a * b / c.
+        if (!first) {
+            term.tokens = TOraTokens{Word("ora_mul", TOraToken::Name), Group(std::move(term.tokens))};
+            term.negated = true;
         }
         end = k;
         return true;

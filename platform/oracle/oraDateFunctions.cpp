@@ -3,6 +3,7 @@
 // LAST_DAY and NEXT_DAY, and + and - over dates and numbers.
 #include "platform/oracle/oraFunctions.h"
 
+#include "platform/oracle/oraDecimal.h"
 #include "platform/oracle/oraFunctionSupport.h"
 #include "platform/oracle/oraServer.h"
 #include "platform/rtl/rtlDateTime.h"
@@ -351,6 +352,8 @@ std::string OraParseDate(const std::string& text, const std::string& format, boo
         p.year = now.year;
     }
     if (p.year < -4712 || p.year == 0 || p.year > 9999) throw OraError(1841, "(full) year must be between -4713 and +9999, and not be 0");
+    // The stored form sorts and computes the years from 1 on only.
+    if (p.year < 1) throw OraNotSupported("dates before the year 1");
     if (p.day > MonthDays(p.year, p.month)) throw OraError(1839, "date not valid for month specified");
     if (weekDay >= 0 && weekDay != WeekDay(p.year, p.month, p.day))
         throw OraError(1835, "day of week conflicts with Julian date");
@@ -514,6 +517,24 @@ void FnSystimestamp(sqlite3_context* ctx, int, sqlite3_value**) {
     ResultText(ctx, FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", OraNow()));
 }
 
+// Whether a DATE literal's text is a year, a month and a day: digits joined by "-", blanks around.
+bool DateLiteralForm(const std::string& text) {
+    const std::string t = Trim(text);
+    int parts = 0;
+    size_t run = 0;
+    for (size_t k = 0; k <= t.size(); ++k) {
+        if (k < t.size() && t[k] >= '0' && t[k] <= '9') {
+            ++run;
+            continue;
+        }
+        if (run == 0 || run > (parts == 0 ? 4u : 2u)) return false;
+        ++parts;
+        run = 0;
+        if (k < t.size() && (t[k] != '-' || parts == 3)) return false;
+    }
+    return parts == 3;
+}
+
 void FnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool timestamp) {
     if (IsNullOrEmpty(argv[0])) {
         sqlite3_result_null(ctx);
@@ -521,7 +542,9 @@ void FnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool timesta
     }
     try {
         if (argc > 2) {
-            // A DATE or TIMESTAMP literal: a day beyond its month's last is ORA-01847 there.
+            // A DATE or TIMESTAMP literal: a day beyond its month's last is ORA-01847 there. A DATE
+            // literal has its year, month and day, and nothing else.
+            if (!timestamp && !DateLiteralForm(Text(argv[0]))) throw OraError(1861, "literal does not match format string");
             try {
                 ResultText(ctx, OraParseDate(Text(argv[0]), Text(argv[1]), timestamp));
             } catch (const EDatabaseError& e) {
@@ -643,6 +666,69 @@ void FnNextDay(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     ResultDate(ctx, p);
 }
 
+// --- ROUND and TRUNC of dates ---------------------------------------------------------------------
+
+} // namespace
+
+bool OraIsDateValue(sqlite3_value* v) {
+    if (sqlite3_value_type(v) != SQLITE_TEXT) return false;
+    const size_t n = static_cast<size_t>(sqlite3_value_bytes(v));
+    size_t end = 0;
+    return n >= 19 && CanonicalDate(reinterpret_cast<const char*>(sqlite3_value_text(v)), n, true, end);
+}
+
+std::string OraRoundedDate(const std::string& iso, const std::string& format, bool truncate) {
+    DateParts p;
+    std::sscanf(iso.c_str(), "%d-%d-%d %d:%d:%d", &p.year, &p.month, &p.day, &p.hour, &p.minute, &p.second);
+    const std::string f = UpperCase(Trim(format));
+    auto is = [&](std::initializer_list<const char*> names) {
+        for (const char* n : names)
+            if (f == n) return true;
+        return false;
+    };
+    const int64_t day = JulianDay(p.year, p.month, p.day);
+    const int64_t seconds = p.hour * 3600 + p.minute * 60 + p.second;
+    int64_t j = day;
+    int64_t secs = 0;
+    auto firstOf = [&](int year, int month) {
+        // A month beyond December is January of the next year.
+        if (month > 12) {
+            month -= 12;
+            ++year;
+        }
+        if (year > 9999) throw OraError(1841, "(full) year must be between -4713 and +9999, and not be 0");
+        j = JulianDay(year, month, 1);
+    };
+    if (is({"SYYYY", "YYYY", "YEAR", "SYEAR", "YYY", "YY", "Y"})) {
+        firstOf(p.year + (!truncate && p.month >= 7 ? 1 : 0), 1);
+    } else if (f == "Q") {
+        const int first = (p.month - 1) / 3 * 3 + 1;
+        firstOf(p.year, first + (!truncate && (p.month > first + 1 || (p.month == first + 1 && p.day >= 16)) ? 3 : 0));
+    } else if (is({"MONTH", "MON", "MM", "RM"})) {
+        firstOf(p.year, p.month + (!truncate && p.day >= 16 ? 1 : 0));
+    } else if (is({"DDD", "DD", "J"})) {
+        j = day + (!truncate && seconds >= 43200 ? 1 : 0);
+    } else if (is({"HH", "HH12", "HH24"})) {
+        secs = (seconds / 3600 + (!truncate && seconds % 3600 >= 1800 ? 1 : 0)) * 3600;
+    } else if (f == "MI") {
+        secs = (seconds / 60 + (!truncate && seconds % 60 >= 30 ? 1 : 0)) * 60;
+    } else if (is({"CC", "SCC", "IYYY", "IYY", "IY", "I", "WW", "IW", "W", "DAY", "DY", "D"})) {
+        throw OraNotSupported("ROUND and TRUNC of a date to " + f);
+    } else {
+        throw OraError(1821, "date format not recognized");
+    }
+    j += secs / 86400;
+    secs %= 86400;
+    DateParts out;
+    FromJulianDay(j, out.year, out.month, out.day);
+    if (out.year < 1 || out.year > 9999) throw OraError(1841, "(full) year must be between -4713 and +9999, and not be 0");
+    out.hour = static_cast<int>(secs / 3600);
+    out.minute = static_cast<int>(secs / 60 % 60);
+    return IsoOf(out, false);
+}
+
+namespace {
+
 // --- + and -: dates and numbers ------------------------------------------------------------------
 
 // An operand of + and -: a date (a DATE's or TIMESTAMP's value: a text in the stored form, with its
@@ -740,8 +826,21 @@ TArithmeticValue Sum(const TArithmeticValue& a, const TArithmeticValue& b, int s
         out.Int = r;
         return out;
     }
-    out.Kind = TArithmeticValue::RealNumber;
-    out.Real = sign > 0 ? RealOf(a) + RealOf(b) : RealOf(a) - RealOf(b);
+    // Computed in decimal, as Oracle's NUMBER is: 0.1 + 0.2 is 0.3.
+    auto decimal = [](const TArithmeticValue& v) {
+        return v.Kind == TArithmeticValue::WholeNumber ? OraDecimalOf(static_cast<int64_t>(v.Int)) : OraDecimalOf(v.Real);
+    };
+    TOraDecimal y = decimal(b);
+    if (sign < 0 && !y.IsZero()) y.Negative = !y.Negative;
+    const TOraDecimal sum = OraAddDecimals(decimal(a), y);
+    int64_t whole = 0;
+    if (OraWholeDecimal(sum, whole)) {
+        out.Kind = TArithmeticValue::WholeNumber;
+        out.Int = whole;
+    } else {
+        out.Kind = TArithmeticValue::RealNumber;
+        out.Real = OraRealOf(sum);
+    }
     return out;
 }
 

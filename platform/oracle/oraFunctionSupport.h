@@ -35,6 +35,13 @@ std::string NumberText(double d);
 // A number argument (a text is read as Oracle reads a number, ORA-01722 when it is none).
 double NumberArgument(sqlite3_value* v);
 
+// Whether a value is a date's (a DATE's or TIMESTAMP's value: a text in the stored form).
+bool OraIsDateValue(sqlite3_value* v);
+// ROUND(date, format) (truncate: TRUNC): the DATE of a date's value rounded (truncated) to the
+// unit of the format (YYYY and its kin, Q, MM and its kin, DD, DDD, J, HH and its kin, MI);
+// ORA-01821 for a format that names no unit.
+std::string OraRoundedDate(const std::string& iso, const std::string& format, bool truncate);
+
 std::string BytesToHex(const void* p, int n);
 size_t Utf8Length(const std::string& s);
 // A value as a text function reads it: a RAW is read as its hex digits, as Oracle reads it.

@@ -5,6 +5,7 @@
 
 #include "platform/oracle/oraDictionary.h"
 #include "platform/oracle/oraErrors.h"
+#include "platform/oracle/oraDecimal.h"
 #include "platform/oracle/oraFunctionSupport.h"
 #include "platform/oracle/oraServer.h"
 #include "platform/rtl/rtlStrings.h"
@@ -78,13 +79,7 @@ bool ParseNumber(const std::string& in, sqlite3_int64& i, double& d, bool& isInt
 
 // Oracle's text of a number: no trailing zeros, no leading zero before the point.
 std::string NumberText(double d) {
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e18) return std::to_string(static_cast<long long>(d));
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", d);
-    std::string s = buf;
-    if (StartsStr("0.", s)) s.erase(0, 1);
-    else if (StartsStr("-0.", s)) s.erase(1, 1);
-    return s;
+    return OraDecimalText(OraDecimalOf(d));
 }
 
 TOraSession* SessionOf(sqlite3_context* ctx) {
@@ -109,10 +104,12 @@ size_t Utf8Length(const std::string& s) {
     return n;
 }
 
-// A value as a text function reads it: a RAW is read as its hex digits, as Oracle reads it.
+// A value as a text function reads it: a RAW is read as its hex digits, a number as Oracle's text
+// of it (TO_CHAR), as Oracle reads them.
 std::string TextOf(sqlite3_value* v) {
     if (sqlite3_value_type(v) == SQLITE_BLOB)
         return BytesToHex(sqlite3_value_blob(v), sqlite3_value_bytes(v));
+    if (sqlite3_value_type(v) == SQLITE_FLOAT) return NumberText(sqlite3_value_double(v));
     return Text(v);
 }
 

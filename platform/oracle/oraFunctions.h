@@ -49,7 +49,8 @@ struct TOraNumberForm {
 TOraNumberForm OraNumberForm(const std::string& dataType, const std::optional<int64_t>& precision,
                              const std::optional<int64_t>& scale);
 // Whether a value written into a column of the form is kept as it is (ora_number hands it back
-// unchanged): a whole number, and a real (read by its 15 significant digits).
+// unchanged): a whole number, and a real (read by the digits it stands for, as the number functions
+// read it).
 bool OraNumberFits(int64_t value, const TOraNumberForm& form);
 bool OraNumberFits(double value, const TOraNumberForm& form);
 // The bound of a key NUMBER(precision) (at most 10^18).

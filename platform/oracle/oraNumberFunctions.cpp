@@ -1,13 +1,15 @@
 // The number functions of the emulated server: the values written into number columns and keys,
-// TRUNC, MOD, CEIL, FLOOR and SIGN.
+// ROUND, TRUNC, MOD, ABS, CEIL, FLOOR and SIGN, and * and / (ora_mul), computed in decimal.
 #include "platform/oracle/oraFunctions.h"
 
+#include "platform/oracle/oraDecimal.h"
 #include "platform/oracle/oraFunctionSupport.h"
 #include "platform/rtl/rtlStrings.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 
 namespace fw {
@@ -16,73 +18,18 @@ namespace orafunc {
 
 namespace {
 
-// A number in decimal: Digits (without leading zeros, empty for zero) times 10^Exponent.
-struct Decimal {
-    bool Negative = false;
-    std::string Digits;
-    int Exponent = 0;
-};
+using Decimal = TOraDecimal;
 
-// Reads a number's text ([+-]digits[.digits][e[+-]digits], blanks around it) exactly.
 bool ParseDecimal(const std::string& in, Decimal& d) {
-    const std::string s = Trim(in);
-    size_t k = 0;
-    d = Decimal();
-    if (k < s.size() && (s[k] == '+' || s[k] == '-')) d.Negative = s[k++] == '-';
-    bool dot = false, any = false;
-    for (; k < s.size() && s[k] != 'e' && s[k] != 'E'; ++k) {
-        const char c = s[k];
-        if (c == '.' && !dot) {
-            dot = true;
-        } else if (c >= '0' && c <= '9') {
-            any = true;
-            if (!d.Digits.empty() || c != '0') d.Digits += c;
-            if (dot) --d.Exponent;
-        } else {
-            return false;
-        }
-    }
-    if (!any) return false;
-    if (k < s.size()) {
-        int e = 0;
-        if (!TryStrToInt(s.substr(k + 1, 1) == "+" ? s.substr(k + 2) : s.substr(k + 1), e) || e > 1000 || e < -1000)
-            return false;
-        d.Exponent += e;
-    }
-    if (d.Digits.empty()) d.Exponent = 0;
-    return true;
+    return OraReadDecimal(in, d);
 }
 
-// Rounds half away from zero to a multiple of 10^exponent.
 void RoundAt(Decimal& d, int exponent) {
-    if (d.Digits.empty() || d.Exponent >= exponent) return;
-    const int drop = exponent - d.Exponent;
-    if (drop > static_cast<int>(d.Digits.size())) {
-        d.Digits.clear();
-        d.Exponent = 0;
-        return;
-    }
-    const bool up = d.Digits[d.Digits.size() - static_cast<size_t>(drop)] >= '5';
-    d.Digits.resize(d.Digits.size() - static_cast<size_t>(drop));
-    d.Exponent = exponent;
-    if (up) {
-        size_t k = d.Digits.size();
-        while (k > 0 && d.Digits[k - 1] == '9')
-            d.Digits[--k] = '0';
-        if (k == 0) d.Digits.insert(d.Digits.begin(), '1');
-        else ++d.Digits[k - 1];
-    }
-    while (!d.Digits.empty() && d.Digits[0] == '0')
-        d.Digits.erase(0, 1);
-    if (d.Digits.empty()) d.Exponent = 0;
+    OraRoundDecimal(d, exponent);
 }
 
 Decimal DecimalOf(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    Decimal d;
-    ParseDecimal(buf, d);
-    return d;
+    return OraDecimalOf(v);
 }
 
 // The value a column of the form keeps of d; false when it refuses it (ORA-01438).
@@ -96,26 +43,12 @@ bool IntoForm(Decimal& d, const TOraNumberForm& form) {
     return true;
 }
 
-// d as a whole number when it is one that fits 64 bits.
 bool WholeNumber(const Decimal& d, int64_t& out) {
-    if (d.Digits.empty()) {
-        out = 0;
-        return true;
-    }
-    if (d.Exponent < 0 || d.Digits.size() + static_cast<size_t>(d.Exponent) > 18) return false;
-    int64_t v = 0;
-    for (char c : d.Digits)
-        v = v * 10 + (c - '0');
-    for (int k = 0; k < d.Exponent; ++k)
-        v *= 10;
-    out = d.Negative ? -v : v;
-    return true;
+    return OraWholeDecimal(d, out);
 }
 
 double RealNumber(const Decimal& d) {
-    if (d.Digits.empty()) return 0.0;
-    const std::string text = (d.Negative ? "-" : "") + d.Digits + "e" + std::to_string(d.Exponent);
-    return std::strtod(text.c_str(), nullptr);
+    return OraRealOf(d);
 }
 
 // The failure of a text that is no number. Written into a number column, a date's value (a text in
@@ -263,72 +196,145 @@ void FnKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, i);
 }
 
-void FnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    sqlite3_value* v = argv[0];
-    if (sqlite3_value_type(v) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    if (sqlite3_value_type(v) == SQLITE_TEXT) {
-        if (argc > 1 && !SameText(Text(argv[1]), "DD")) {
-            Fail(ctx, OraNotSupported("TRUNC with the format " + Text(argv[1])));
-            return;
-        }
+// --- the number functions and operators -------------------------------------------------------------
+
+// A number argument as a decimal; false for NULL (an empty text too). A text is read as Oracle
+// reads a number (ORA-01722 when it is none; a date's value, a text in the stored form, is a date,
+// ORA-00932).
+bool DecimalArgument(sqlite3_value* v, Decimal& d) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return false;
+    case SQLITE_INTEGER:
+        d = OraDecimalOf(static_cast<int64_t>(sqlite3_value_int64(v)));
+        return true;
+    case SQLITE_FLOAT:
+        if (!std::isfinite(sqlite3_value_double(v))) throw OraError(1426, "numeric overflow");
+        d = OraDecimalOf(sqlite3_value_double(v));
+        return true;
+    case SQLITE_BLOB:
+        throw OraError(932, "inconsistent datatypes: expected NUMBER got BINARY");
+    default: {
         const std::string s = Text(v);
-        ResultText(ctx, s.substr(0, 10) + " 00:00:00");
-        return;
+        if (s.empty()) return false;
+        if (!ParseDecimal(s, d)) throw NotANumber(s, true);
+        return true;
     }
-    if (sqlite3_value_type(v) == SQLITE_INTEGER && argc < 2) {
-        sqlite3_result_value(ctx, v);
-        return;
     }
-    const int digits = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
-    const double scale = std::pow(10.0, digits);
-    sqlite3_result_double(ctx, std::trunc(sqlite3_value_double(v) * scale) / scale);
 }
 
-void FnMod(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
+// The engine's value of a number: a whole number that fits 64 bits as one, any other as the real
+// nearest to it.
+void ResultDecimal(sqlite3_context* ctx, const Decimal& d) {
+    int64_t whole = 0;
+    if (OraWholeDecimal(d, whole)) sqlite3_result_int64(ctx, whole);
+    else sqlite3_result_double(ctx, OraRealOf(d));
+}
+
+// The places argument of ROUND and TRUNC: a whole number (taken whole), beyond any digit kept.
+int PlacesArgument(const Decimal& d) {
+    Decimal whole = d;
+    OraRoundDecimal(whole, 0, TOraRounding::TowardZero);
+    int64_t places = 0;
+    if (!OraWholeDecimal(whole, places) || places > 1000) return 1000;
+    return places < -1000 ? -1000 : static_cast<int>(places);
+}
+
+// ROUND(n [, places]) and TRUNC(n [, places]) of a number (half away from zero, toward zero), and
+// of a date (ROUND(d [, format]), TRUNC(d [, format]): a DATE).
+void RoundOrTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool truncate) {
+    if (IsNullOrEmpty(argv[0])) return sqlite3_result_null(ctx);
+    if (OraIsDateValue(argv[0])) {
+        if (argc > 1 && IsNullOrEmpty(argv[1])) return sqlite3_result_null(ctx);
+        ResultText(ctx, OraRoundedDate(Text(argv[0]), argc > 1 ? Text(argv[1]) : std::string("DD"), truncate));
         return;
     }
+    Decimal d, places;
+    DecimalArgument(argv[0], d);
+    if (argc > 1 && !DecimalArgument(argv[1], places)) return sqlite3_result_null(ctx);
+    if (argc < 2 && sqlite3_value_type(argv[0]) == SQLITE_INTEGER) return sqlite3_result_value(ctx, argv[0]);
+    OraRoundDecimal(d, -PlacesArgument(places), truncate ? TOraRounding::TowardZero : TOraRounding::HalfAwayFromZero);
+    ResultDecimal(ctx, d);
+}
+
+void FnRoundOf(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    RoundOrTrunc(ctx, argc, argv, false);
+}
+
+void FnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    RoundOrTrunc(ctx, argc, argv, true);
+}
+
+// MOD(m, n): m - n * TRUNC(m / n); m when n is 0.
+void FnMod(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    Decimal m, n;
+    const bool hasM = DecimalArgument(argv[0], m), hasN = DecimalArgument(argv[1], n);
+    if (!hasM || !hasN) return sqlite3_result_null(ctx);
     if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
         const int64_t a = sqlite3_value_int64(argv[0]), b = sqlite3_value_int64(argv[1]);
-        sqlite3_result_int64(ctx, b == 0 ? a : (b == -1 ? 0 : a % b));
-        return;
+        return sqlite3_result_int64(ctx, b == 0 ? a : (b == -1 ? 0 : a % b));
     }
-    const double a = sqlite3_value_double(argv[0]), b = sqlite3_value_double(argv[1]);
-    sqlite3_result_double(ctx, b == 0 ? a : std::fmod(a, b));
+    if (n.IsZero()) return ResultDecimal(ctx, m);
+    Decimal q = OraDivideDecimals(m, n);
+    OraRoundDecimal(q, 0, TOraRounding::TowardZero);
+    Decimal product = OraMultiplyDecimals(n, q);
+    product.Negative = !product.Negative && !product.IsZero();
+    ResultDecimal(ctx, OraAddDecimals(m, product));
 }
 
-void FnRound(sqlite3_context* ctx, sqlite3_value* v, double (*fn)(double)) {
-    if (sqlite3_value_type(v) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    if (sqlite3_value_type(v) == SQLITE_INTEGER) {
-        sqlite3_result_value(ctx, v);
-        return;
-    }
-    const double d = fn(sqlite3_value_double(v));
-    if (std::fabs(d) < 9e18) sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d));
-    else sqlite3_result_double(ctx, d);
+// ABS, SIGN, CEIL, FLOOR of a number.
+void FnAbs(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    Decimal d;
+    if (!DecimalArgument(argv[0], d)) return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_int64(argv[0]) != INT64_MIN)
+        return sqlite3_result_int64(ctx, std::llabs(sqlite3_value_int64(argv[0])));
+    d.Negative = false;
+    ResultDecimal(ctx, d);
 }
 
 void FnSign(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const double d = sqlite3_value_double(argv[0]);
-    sqlite3_result_int(ctx, d > 0 ? 1 : d < 0 ? -1 : 0);
+    Decimal d;
+    if (!DecimalArgument(argv[0], d)) return sqlite3_result_null(ctx);
+    sqlite3_result_int(ctx, d.IsZero() ? 0 : d.Negative ? -1 : 1);
+}
+
+void Whole(sqlite3_context* ctx, sqlite3_value* v, TOraRounding how) {
+    Decimal d;
+    if (!DecimalArgument(v, d)) return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(v) == SQLITE_INTEGER) return sqlite3_result_value(ctx, v);
+    OraRoundDecimal(d, 0, how);
+    ResultDecimal(ctx, d);
 }
 
 void FnCeil(sqlite3_context* c, int, sqlite3_value** v) {
-    FnRound(c, v[0], std::ceil);
+    Whole(c, v[0], TOraRounding::Up);
 }
 void FnFloor(sqlite3_context* c, int, sqlite3_value** v) {
-    FnRound(c, v[0], std::floor);
+    Whole(c, v[0], TOraRounding::Down);
+}
+
+// ora_mul(a, s1, b, s2, c ...): a * b / c ..., s 1 for * and -1 for /. Any NULL makes the result
+// NULL; a division by zero fails with ORA-01476, a date (or a text that is no number) as an
+// operand with ORA-00932 (ORA-01722).
+void FnMul(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (argc < 3 || argc % 2 == 0) throw OraError(909, "invalid number of arguments");
+    Decimal acc, next;
+    bool null = !DecimalArgument(argv[0], acc);
+    bool whole = sqlite3_value_type(argv[0]) == SQLITE_INTEGER;
+    int64_t product = whole ? sqlite3_value_int64(argv[0]) : 0;
+    for (int k = 1; k + 1 < argc; k += 2) {
+        const bool divide = sqlite3_value_int(argv[k]) < 0;
+        null = !DecimalArgument(argv[k + 1], next) || null;
+        if (null) continue;
+        if (divide && next.IsZero()) throw OraError(1476, "divisor is equal to zero");
+        // Whole numbers multiply as such while they fit.
+        whole = whole && !divide && sqlite3_value_type(argv[k + 1]) == SQLITE_INTEGER &&
+                !__builtin_mul_overflow(product, sqlite3_value_int64(argv[k + 1]), &product);
+        acc = divide ? OraDivideDecimals(acc, next) : OraMultiplyDecimals(acc, next);
+    }
+    if (null) return sqlite3_result_null(ctx);
+    if (whole) return sqlite3_result_int64(ctx, product);
+    ResultDecimal(ctx, acc);
 }
 
 } // namespace
@@ -340,6 +346,10 @@ void RegisterNumberFunctions(sqlite3* db, TOraSession* session) {
         {"ora_number", 3, kPure, Guarded<FnNumberFixed>},
         {"ora_float", 2, kPure, Guarded<FnNumberFloat>},
         {"ora_key", 3, kPure, Guarded<FnKey>},
+        {"ora_round", 1, kPure, Guarded<FnRoundOf>},
+        {"ora_round", 2, kPure, Guarded<FnRoundOf>},
+        {"ora_abs", 1, kPure, Guarded<FnAbs>},
+        {"ora_mul", -1, kPure, Guarded<FnMul>},
         {"ora_trunc", 1, kPure, Guarded<FnTrunc>},
         {"ora_trunc", 2, kPure, Guarded<FnTrunc>},
         {"ora_mod", 2, kPure, Guarded<FnMod>},

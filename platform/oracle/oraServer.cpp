@@ -1,6 +1,7 @@
 #include "platform/oracle/oraServer.h"
 
 #include "platform/oracle/oraCatalog.h"
+#include "platform/oracle/oraDecimal.h"
 #include "platform/oracle/oraDictionary.h"
 #include "platform/oracle/oraErrors.h"
 #include "platform/oracle/oraFunctions.h"
@@ -565,9 +566,15 @@ bool TOraSession::ExecuteShaped(const std::string& text, int64_t& rows) {
             case TOraShapeValue::Integer:
                 p.SetValue(TVariant(v.Int));
                 break;
-            case TOraShapeValue::Real:
-                p.SetValue(TVariant(RealOf(v.Text)));
+            case TOraShapeValue::Real: {
+                // More significant digits than a real holds: the column's conversion reads the
+                // number's own digits.
+                orafunc::TOraDecimal d;
+                if (v.Text.size() > 15 && orafunc::OraReadDecimal(v.Text, d) && d.Digits.size() > 15)
+                    p.SetValue(TVariant(orafunc::OraDecimalText(d)));
+                else p.SetValue(TVariant(RealOf(v.Text)));
                 break;
+            }
             }
         }
         TUserStatement user(*this);

@@ -86,11 +86,19 @@ void FnChar(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
-    std::string s = Text(argv[0]);
+    std::string s = TextOf(argv[0]);
     const size_t n = static_cast<size_t>(sqlite3_value_int64(argv[1]));
     const size_t len = Utf8Length(s);
     if (len < n) s.append(n - len, ' ');
     ResultText(ctx, s);
+}
+
+// ora_text(value): the value of a VARCHAR2 column: an empty text is NULL, a number Oracle's text of
+// it, bytes their hexadecimal digits.
+void FnText(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (IsNullOrEmpty(argv[0])) return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) return sqlite3_result_value(ctx, argv[0]);
+    ResultText(ctx, TextOf(argv[0]));
 }
 
 // --- texts that functions build --------------------------------------------------------------------
@@ -412,6 +420,7 @@ void RegisterTextFunctions(sqlite3* db, TOraSession* session) {
         {"ora_hextoraw", 1, kPure, Guarded<FnHexToRaw>},
         {"ora_raw", 1, kPure, Guarded<FnRaw>},
         {"ora_char", 2, kPure, Guarded<FnChar>},
+        {"ora_text", 1, kPure, Guarded<FnText>},
         {"ora_concat", -1, kPure, Guarded<FnConcat>},
         {"ora_lpad", -1, kPure, Guarded<FnLpad>},
         {"ora_rpad", -1, kPure, Guarded<FnRpad>},

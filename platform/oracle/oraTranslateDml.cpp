@@ -2,6 +2,7 @@
 // RETURNING ... INTO and the row triggers that the server runs.
 #include "platform/oracle/oraTranslator.h"
 
+#include "platform/oracle/oraDecimal.h"
 #include "platform/oracle/oraDictionary.h"
 #include "platform/oracle/oraErrors.h"
 #include "platform/oracle/oraServer.h"
@@ -47,6 +48,17 @@ TOraTokens ReturnedLob(const TOraTokens& value, const TOraToken& param, const st
     throw OraNotSupported("RETURNING " + column + " INTO a parameter for a value other than EMPTY_BLOB() or EMPTY_CLOB()");
 }
 
+// A number literal of more significant digits than the engine's reals hold, alone as a number
+// column's value, goes to the column's conversion as its text: it is checked by its own digits.
+void ExactLiteral(TOraTokens& value) {
+    const size_t at = value.size() == 2 && (value[0].IsOp("-") || value[0].IsOp("+")) ? 1 : 0;
+    if (value.size() != at + 1 || value[at].Kind != TOraToken::Number) return;
+    orafunc::TOraDecimal d;
+    int64_t whole = 0;
+    if (!orafunc::OraReadDecimal(value[at].Text, d) || d.Digits.size() <= 15 || orafunc::OraWholeDecimal(d, whole)) return;
+    value = {MakeString((value[0].IsOp("-") ? "-" : "") + value[at].Text)};
+}
+
 } // namespace
 
 std::string Translator::WrittenTable(const TOraToken& name, std::string* owner, std::string* object) {
@@ -87,6 +99,7 @@ bool Translator::Plain(const TOraTokens& value, TOraPlainParam::TKind kind, int 
 }
 
 TOraTokens Translator::Wrapped(const TOraColumnInfo& column, TOraTokens value) {
+    if (column.KeyPrecision || column.DataType == "NUMBER" || column.DataType == "FLOAT") ExactLiteral(value);
     if (column.KeyPrecision) {
         if (Plain(value, TOraPlainParam::Key, column.KeyPrecision)) return value;
         return KeyValue(column, std::move(value));
@@ -103,14 +116,14 @@ TOraTokens Translator::Wrapped(const TOraColumnInfo& column, TOraTokens value) {
     if (type == "VARCHAR2" || type == "NVARCHAR2") {
         // A lone parameter (the value of every generated row) gets the same test as
         // nullif(:p, '') without a function call for every row; any other expression is
-        // evaluated once, in nullif.
+        // evaluated once, in ora_text, which also writes a number as Oracle's text of it.
         if (value.size() == 1 && value[0].Kind == TOraToken::Param) {
             if (Plain(value, TOraPlainParam::Text)) return value;
             const TOraToken param = value[0];
             return TOraTokens{MakeRaw("CASE"), MakeRaw("WHEN"), param, MakeOp("="), MakeString(""), MakeRaw("THEN"),
                               MakeRaw("NULL"), MakeRaw("ELSE"), param, MakeRaw("END")};
         }
-        return call("nullif", {MakeString("")});
+        return call("ora_text", {});
     }
     if (type == "CHAR" || type == "NCHAR") return call("ora_char", {MakeRaw(std::to_string(column.Length))});
     if (type == "DATE") {
@@ -304,13 +317,15 @@ std::string Translator::Insert(TOraTokens& L) {
     TOraTokens rest(L.begin() + static_cast<std::ptrdiff_t>(i), L.end());
     if (rest.empty() || !IsOneOf(rest[0], {"SELECT", "WITH"})) throw OraError(926, "missing VALUES keyword");
     Level(rest);
-    // Numbers of a precision, dates and timestamps: values that their columns check or convert.
+    // Numbers, dates, timestamps and texts: values that their columns check or convert.
     auto formed = [](const TOraColumnInfo* t) {
-        return t && (t->Number.Kind != TOraNumberForm::Any || t->DataType == "DATE" || StartsStr("TIMESTAMP", t->DataType));
+        return t && (t->Number.Kind != TOraNumberForm::Any || t->DataType == "NUMBER" || t->DataType == "FLOAT" ||
+                     t->DataType == "DATE" || StartsStr("TIMESTAMP", t->DataType) || t->DataType == "VARCHAR2" ||
+                     t->DataType == "NVARCHAR2" || t->DataType == "CHAR" || t->DataType == "NCHAR");
     };
     if (!key && triggers.empty() && std::none_of(targets.begin(), targets.end(), formed)) return head + " " + OraJoin(rest);
-    // The query's rows, named by position, with the values of the row key, of numbers of a
-    // precision, of dates and of timestamps brought into their form.
+    // The query's rows, named by position, with the values of the row key, of numbers, of dates,
+    // of timestamps and of texts brought into their form.
     std::string cols, select;
     std::vector<std::string> selected;
     for (size_t k = 0; k < names.size(); ++k) {

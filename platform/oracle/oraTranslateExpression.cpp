@@ -48,8 +48,8 @@ constexpr FunctionMap kFunctions[] = {
     {"CONCAT", "ora_concat", 2, 2},
     {"CHR", "char", 1, 1},
     {"ASCII", "unicode", 1, 1},
-    {"ABS", "abs", 1, 1},
-    {"ROUND", "round", 1, 2},
+    {"ABS", "ora_abs", 1, 1},
+    {"ROUND", "ora_round", 1, 2},
     {"TRUNC", "ora_trunc", 1, 2},
     {"MOD", "ora_mod", 2, 2},
     {"CEIL", "ora_ceil", 1, 1},
@@ -243,7 +243,27 @@ void Translator::NumberComparisons(TOraTokens& L) {
         L[k] = MakeName("ora_to_number", false);
         L.insert(L.begin() + static_cast<std::ptrdiff_t>(k) + 1, MakeGroup({std::move(column)}));
     };
+    // A text alone on its side, a number (a number column among them) on the other: the text is
+    // read as a number.
+    auto loneText = [&](size_t k) {
+        return L[k].Kind == TOraToken::String && (k == 0 || boundary(k - 1)) && boundary(k + 1);
+    };
     for (size_t i = 0; i < L.size(); ++i) {
+        size_t text = std::string::npos;
+        if (IsComparison(L[i]) && i > 0 && i + 1 < L.size()) {
+            size_t from = i;
+            while (from > 0 && !boundary(from - 1))
+                --from;
+            if (loneText(i + 1) && NumberOperand(L, from, i)) text = i + 1;
+            else if (loneText(i - 1) && NumberOperand(L, i + 1, operandEnd(i + 1))) text = i - 1;
+        }
+        if (text != std::string::npos) {
+            TOraToken value = std::move(L[text]);
+            L[text] = MakeName("ora_to_number", false);
+            L.insert(L.begin() + static_cast<std::ptrdiff_t>(text) + 1, MakeGroup({std::move(value)}));
+            i = text + 1;
+            continue;
+        }
         if (IsComparison(L[i])) {
             // column op number
             if (i > 0 && lone(i - 1) && NumberOperand(L, i + 1, operandEnd(i + 1))) {

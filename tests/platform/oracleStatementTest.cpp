@@ -297,8 +297,7 @@ TEST_F(OracleStatements, StatementsAnswerAsOracleDoes) {
         {"SELECT 1" + Repeated(" + 1", 3000) + " FROM DUAL",
          "ORA-03001: not supported by the emulated server: a statement beyond the engine's limits (parser stack overflow)"},
         {"SELECT 1" + Repeated(" * 1", 3000) + " FROM DUAL",
-         "ORA-03001: not supported by the emulated server: a statement beyond the engine's limits (Expression tree is too "
-         "large (maximum depth 1000))"},
+         "ORA-03001: not supported by the emulated server: a statement beyond the engine's limits (parser stack overflow)"},
         {"SELECT " + Repeated("(", 20) + "1" + Repeated(")", 20) + " FROM DUAL", "1\n"},
         // Division by zero fails, whatever the divisor's form; other divisions are exact.
         {"SELECT 1/0 FROM DUAL", "ORA-01476: divisor is equal to zero"},
