@@ -150,6 +150,12 @@ private:
                 if (inParentheses) break;
                 SyntaxError();
             }
+            if (tok.IsSymbol('*') && pos_ > 0 && t_[pos_ - 1].IsKeyword("DELETE")) {
+                // Jet's DELETE * FROM: the "*" names nothing.
+                changed_ = true;
+                ++pos_;
+                continue;
+            }
             if (tok.IsSymbol(',') || tok.IsSymbol(';') || tok.IsSymbol('*')) {
                 put(tok.text);
                 ++pos_;
@@ -247,7 +253,7 @@ private:
     // An operand of a comparison with no column: an exact number compares as a number (beside a
     // currency or decimal column, the column's affinity and collation compare it exactly).
     std::string Comparand(const TExpr& e, const TExpr& other) {
-        if (Kind(e) != ekExact || !e.column.empty() || !other.column.empty()) return e.sql;
+        if (!e.column.empty() || !other.column.empty() || Kind(e) != ekExact) return e.sql;
         changed_ = true;
         return "JETNUM(" + e.sql + ")";
     }

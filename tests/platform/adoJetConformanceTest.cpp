@@ -104,7 +104,10 @@ TEST_F(JetConformance, Arithmetic) {
         {"SELECT 'abc' * 2", kMismatch},
         {"SELECT NULL + 1", "NULL"},
         {"SELECT [N] * 1 FROM [J] WHERE [ID] = 3", "NULL"},
-        {"SELECT 2147483647 + 1", "2147483648"},
+        {"SELECT '' + 1", kMismatch},
+        {"SELECT 1E300 * 1E300", "Overflow"},
+        {"SELECT 2^1024", "Overflow"},
+        {"SELECT 12345678901234567890 \\ 1", "Overflow"},
     });
 }
 
@@ -170,6 +173,7 @@ TEST_F(JetConformance, Dates) {
         EXPECT_EQ(Answer("SELECT [ID] FROM [J] WHERE [DT] = #2024-01-07# AND [ID] = 3"), "3") << value;
     }
     EXPECT_EQ(Refusal("UPDATE [J] SET [DT] = 'soon' WHERE [ID] = 3"), kMismatch);
+    EXPECT_EQ(Refusal("UPDATE [J] SET [DT] = '' WHERE [ID] = 3"), kMismatch);
     EXPECT_EQ(Refusal("UPDATE [J] SET [DT] = '2024-02-30' WHERE [ID] = 3"), kMismatch);
 }
 
@@ -183,6 +187,9 @@ TEST_F(JetConformance, NumberColumnsRefuseTexts) {
         EXPECT_EQ(Refusal(std::string("INSERT INTO [K] ([") + column + "]) VALUES ('12')"), "") << column;
     }
     EXPECT_EQ(Answer("SELECT COUNT(*) FROM [K] WHERE [L] = 12 OR [D] = 12 OR [F] = 12 OR [C] = 12 OR [A] = 12"), "5");
+    // Jet's DELETE * FROM.
+    EXPECT_EQ(Refusal("DELETE * FROM [K] WHERE [B] = 12"), "");
+    EXPECT_EQ(Answer("SELECT COUNT(*) FROM [K]"), "7");
 }
 
 TEST_F(JetConformance, TextsCompareIgnoringCase) {
@@ -222,6 +229,7 @@ TEST_F(JetConformance, Currency) {
         {"SELECT COUNT(*) FROM [J] HAVING MAX([CUR]) = 0.2", "4"},
         {"SELECT 0.3 / [CUR] FROM [J] WHERE [ID] = 1", "3"},
         {"SELECT SUM([N]) FROM [J]", "0"},
+        {"SELECT SUM([CUR]), AVG([CUR]), SUM([N]) FROM [J] WHERE [ID] > 2", "NULL|NULL|NULL"},
         {"SELECT SUM([TX]) FROM [J]", kMismatch},
         // A double column adds as doubles do.
         {"SELECT COUNT(*) FROM [J] HAVING SUM([DB]) = 0.3", ""},
@@ -241,7 +249,7 @@ TEST_F(JetConformance, TextsAndFunctions) {
         {"SELECT [TX] + [TX] FROM [J] WHERE [ID] = 1", "abcabc"},
         {"SELECT 'n=' & 1.5", "n=1.5"},
         {"SELECT 'd=' & [DT] FROM [J] WHERE [ID] = 1", "d=2024-01-07"},
-        {"SELECT LEN('abc'), LEN(''), LEN(NULL)", "3|0|NULL"},
+        {"SELECT LEN('abc'), LEN(''), LEN(NULL), LEN('' & NULL)", "3|0|NULL|0"},
         {"SELECT LEN('\xE9t\xE9')", "3"},
         {"SELECT MID('abcdef', 2, 3), MID('abcdef', 4), MID('abc', 5, 1)", "bcd|def|"},
         {"SELECT MID('abc', 0, 1)", "Invalid procedure call or argument"},
