@@ -229,6 +229,13 @@ TValue Numeric(const TValue& v) {
     TExactNumber n;
     if (!ReadExactNumber(v.text, n)) throw TJetFailure{kMismatch};
     TValue out;
+    // A whole number stays whole (so that it reads back without a fraction).
+    if (n.fraction.empty() && n.whole.size() <= 18) {
+        out.type = TValue::Integer;
+        out.integer = n.whole.empty() ? 0 : std::stoll(n.whole);
+        if (n.negative) out.integer = -out.integer;
+        return out;
+    }
     out.type = TValue::Real;
     out.real = std::strtod(ExactNumberText(n).c_str(), nullptr);
     return out;
