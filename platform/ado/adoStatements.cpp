@@ -73,6 +73,7 @@ struct TExpr {
     int kind = ekUnknown;
     std::string column; // the column's name, for a column reference (which compares by its collation)
     std::string number; // a number literal as written
+    bool condition = false; // SQLite's truth (1 or 0), not Jet's value (-1 or 0)
 };
 
 // A data statement of Jet SQL written for SQLite: each operator and function with Jet's rules (see
@@ -192,7 +193,47 @@ private:
 
     // --- expressions, from the operator that binds least ------------------------------------------
 
-    TExpr Expression(Context c) { return Logic(c, 0); }
+    // The context of a parenthesized expression that no operator takes as a value.
+    Context primaryContext_ = Context::Value;
+
+    TExpr Expression(Context c) {
+        const Context saved = primaryContext_;
+        primaryContext_ = c;
+        TExpr e = Logic(c, 0);
+        primaryContext_ = saved;
+        return e;
+    }
+
+    // An operand that an operator takes as a value.
+    TExpr ValueOperand(TExpr (TJetTranslator::*level)()) {
+        const Context saved = primaryContext_;
+        primaryContext_ = Context::Value;
+        TExpr e = (this->*level)();
+        primaryContext_ = saved;
+        return e;
+    }
+
+    // Whether an operator follows the token at k, taking what stands before it as a value.
+    bool OperatorAt(size_t k) const {
+        if (k >= t_.size()) return false;
+        const TDBISAMToken& t = t_[k];
+        for (const char c : std::string("=<>+-*/\\^&"))
+            if (t.IsSymbol(c)) return true;
+        for (const char* w : {"MOD", "LIKE", "BETWEEN", "IN", "IS"})
+            if (t.IsKeyword(w)) return true;
+        return t.IsKeyword("NOT") && k + 1 < t_.size() &&
+               (t_[k + 1].IsKeyword("LIKE") || t_[k + 1].IsKeyword("BETWEEN") || t_[k + 1].IsKeyword("IN"));
+    }
+
+    // The place after the ")" that closes the "(" before pos_.
+    size_t AfterClose() const {
+        int depth = 1;
+        for (size_t k = pos_; k < t_.size(); ++k) {
+            if (t_[k].IsSymbol('(')) ++depth;
+            if (t_[k].IsSymbol(')') && --depth == 0) return k + 1;
+        }
+        return t_.size();
+    }
 
     // IMP, EQV, XOR, OR, AND: in a condition SQLite's own (the truth of a value being the same),
     // on values bit by bit as Jet computes them.
@@ -208,22 +249,27 @@ private:
             r.kind = ekBool;
             if (c == Context::Condition && (kOps[level] == jlAnd || kOps[level] == jlOr)) {
                 r.sql = "(" + left.sql + " " + kWords[level] + " " + right.sql + ")";
+                r.condition = true;
             } else {
                 changed_ = true;
-                const std::string a = c == Context::Condition ? Truth(left) : left.sql;
-                const std::string b = c == Context::Condition ? Truth(right) : right.sql;
+                const std::string a = Truth(left);
+                const std::string b = Truth(right);
                 r.sql = "JETBIT(" + IntToStr(kOps[level]) + ", " + a + ", " + b + ")";
-                if (c == Context::Condition) r.sql = "(" + r.sql + " <> 0)";
+                if (c == Context::Condition) {
+                    r.sql = "(" + r.sql + " <> 0)";
+                    r.condition = true;
+                }
             }
             left = r;
         }
         return left;
     }
 
-    // A condition as the value Jet gives it (True -1, False 0, or Null).
-    std::string Truth(const TExpr& condition) {
+    // An expression as the value Jet gives it: a condition True -1, False 0, or Null.
+    std::string Truth(const TExpr& e) {
+        if (!e.condition) return e.sql;
         changed_ = true;
-        return "(-(" + condition.sql + "))";
+        return "(-(" + e.sql + "))";
     }
 
     TExpr Not(Context c) {
@@ -234,6 +280,7 @@ private:
         r.kind = ekBool;
         if (c == Context::Condition) {
             r.sql = "(NOT " + operand.sql + ")";
+            r.condition = true;
         } else {
             changed_ = true;
             r.sql = "JETBIT(" + IntToStr(jlNot) + ", " + operand.sql + ", NULL)";
@@ -246,7 +293,11 @@ private:
         TExpr r;
         r.kind = ekBool;
         r.sql = condition;
-        if (c != Context::Condition) r.sql = Truth(r);
+        r.condition = true;
+        if (c != Context::Condition) {
+            r.sql = Truth(r);
+            r.condition = false;
+        }
         return r;
     }
 
@@ -269,7 +320,7 @@ private:
                 op = t_[pos_++].text;
             }
             if (!op.empty()) {
-                const TExpr right = Concatenation();
+                const TExpr right = ValueOperand(&TJetTranslator::Concatenation);
                 std::string text = Comparand(left, right) + " " + op + " ";
                 if (left.column.empty() && right.column.empty()) {
                     // Texts compare ignoring case, as in Jet; a column compares by its own collation.
@@ -286,14 +337,14 @@ private:
             const std::string no = negated ? "NOT " : "";
             if (IsKeyword("LIKE")) {
                 ++pos_;
-                const TExpr pattern = Concatenation();
+                const TExpr pattern = ValueOperand(&TJetTranslator::Concatenation);
                 left = Compared(c, left.sql + " " + no + "LIKE " + pattern.sql);
             } else if (IsKeyword("BETWEEN")) {
                 ++pos_;
-                const TExpr low = Concatenation();
+                const TExpr low = ValueOperand(&TJetTranslator::Concatenation);
                 if (!IsKeyword("AND")) SyntaxError();
                 ++pos_;
-                const TExpr high = Concatenation();
+                const TExpr high = ValueOperand(&TJetTranslator::Concatenation);
                 left = Compared(c, Comparand(left, low) + " " + no + "BETWEEN " + Comparand(low, left) + " AND " +
                                        Comparand(high, left));
             } else if (IsKeyword("IN")) {
@@ -341,7 +392,7 @@ private:
         TExpr left = Additive();
         while (IsSymbol('&')) {
             ++pos_;
-            left = Operator(joConcat, left, Additive());
+            left = Operator(joConcat, left, ValueOperand(&TJetTranslator::Additive));
         }
         return left;
     }
@@ -351,7 +402,7 @@ private:
         while (IsSymbol('+') || IsSymbol('-')) {
             const int op = IsSymbol('+') ? joAdd : joSubtract;
             ++pos_;
-            left = Operator(op, left, Modulo());
+            left = Operator(op, left, ValueOperand(&TJetTranslator::Modulo));
         }
         return left;
     }
@@ -360,7 +411,7 @@ private:
         TExpr left = IntegerDivision();
         while (IsKeyword("MOD")) {
             ++pos_;
-            left = Operator(joMod, left, IntegerDivision());
+            left = Operator(joMod, left, ValueOperand(&TJetTranslator::IntegerDivision));
         }
         return left;
     }
@@ -369,7 +420,7 @@ private:
         TExpr left = Multiplicative();
         while (IsSymbol('\\')) {
             ++pos_;
-            left = Operator(joIntDivide, left, Multiplicative());
+            left = Operator(joIntDivide, left, ValueOperand(&TJetTranslator::Multiplicative));
         }
         return left;
     }
@@ -379,7 +430,7 @@ private:
         while (IsSymbol('*') || IsSymbol('/')) {
             const int op = IsSymbol('*') ? joMultiply : joDivide;
             ++pos_;
-            left = Operator(op, left, Unary());
+            left = Operator(op, left, ValueOperand(&TJetTranslator::Unary));
         }
         return left;
     }
@@ -391,7 +442,7 @@ private:
         }
         if (!IsSymbol('-')) return Power();
         ++pos_;
-        TExpr operand = Unary();
+        TExpr operand = ValueOperand(&TJetTranslator::Unary);
         if (!operand.number.empty()) {
             // A number written with its sign stays a literal.
             TExpr r = NumberLiteral("-" + operand.number);
@@ -408,11 +459,7 @@ private:
         while (IsSymbol('^')) {
             ++pos_;
             TExpr right;
-            if (IsSymbol('-') || IsSymbol('+')) {
-                right = Unary();
-            } else {
-                right = Primary();
-            }
+            right = ValueOperand(IsSymbol('-') || IsSymbol('+') ? &TJetTranslator::Unary : &TJetTranslator::Primary);
             left = Operator(joPower, left, right);
         }
         return left;
@@ -441,8 +488,11 @@ private:
         if (tok.IsSymbol('(')) {
             ++pos_;
             const size_t inside = pos_;
+            // A condition in parentheses stays SQLite's own where no operator takes it as a value.
+            const Context c = primaryContext_ == Context::Condition && !OperatorAt(AfterClose()) ? Context::Condition
+                                                                                                : Context::Value;
             if (!IsKeyword("SELECT")) {
-                TExpr e = Expression(Context::Value);
+                TExpr e = Expression(c);
                 if (IsSymbol(')')) {
                     ++pos_;
                     e.sql = "(" + e.sql + ")";
@@ -451,7 +501,7 @@ private:
                 }
                 pos_ = inside;
             }
-            r.sql = "(" + Walk(Context::Value, true) + ")";
+            r.sql = "(" + Walk(c, true) + ")";
             Expect(')');
             return r;
         }
@@ -493,7 +543,9 @@ private:
         if (tok.IsKeyword("CASE")) SyntaxError();
         if (tok.IsKeyword("EXISTS") && IsSymbol('(', 1)) {
             pos_ += 2;
-            r.sql = "EXISTS (" + Walk(Context::Value, true) + ")";
+            // Jet's True, also in a value.
+            changed_ = true;
+            r.sql = "(-(EXISTS (" + Walk(Context::Value, true) + ")))";
             Expect(')');
             r.kind = ekBool;
             return r;

@@ -134,6 +134,11 @@ TEST_F(JetConformance, Booleans) {
         {"SELECT NULL OR True", "-1"},
         {"SELECT NULL = NULL", "NULL"},
         {"SELECT [YN] + 1 FROM [J] WHERE [ID] = 1", "0"},
+        {"SELECT [ID] FROM [J] WHERE ([YN] = True OR [N] < 0) AND [ID] < 3 ORDER BY [ID]", "1/2"},
+        {"SELECT [ID] FROM [J] WHERE [YN] XOR True ORDER BY [ID]", "2/3/4"},
+        {"SELECT [ID] FROM [J] WHERE [YN] EQV ([N] > 0) ORDER BY [ID]", "1/2"},
+        {"SELECT EXISTS (SELECT * FROM [J] WHERE [YN])", "-1"},
+        {"SELECT (1 = 1) + 1, -(1 = 1), 2 * (1 < 2)", "0|1|-2"},
     });
 }
 
