@@ -11,11 +11,12 @@
 
 #include <sqlite3.h>
 
-#include <cfenv>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace fw::jet {
 
@@ -298,13 +299,15 @@ std::string TextOfValue(const TValue& v) {
         return IntToStr(v.integer);
     case TValue::Real:
         return NumberText(v.real);
-    case TValue::Exact:
-        return DecimalText(v.exact).find('.') == std::string::npos ? DecimalText(v.exact) : [&] {
-            std::string t = DecimalText(v.exact);
+    case TValue::Exact: {
+        // Without the zeros a scale leaves at the end.
+        std::string t = DecimalText(v.exact);
+        if (t.find('.') != std::string::npos) {
             t.erase(t.find_last_not_of('0') + 1);
             if (t.back() == '.') t.pop_back();
-            return t;
-        }();
+        }
+        return t;
+    }
     case TValue::Date:
         return DateText(v.real);
     case TValue::Text:
