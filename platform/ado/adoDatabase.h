@@ -84,13 +84,17 @@ public:
     static bool IsDefinition(const std::string& statement);
     // Carries out one data-definition statement.
     void ExecuteDefinition(const std::string& statement);
-    // The text a data statement runs as: Jet's date literals (#2011-11-05 02:23:00#, #11/5/2011#)
-    // become quoted date texts, the rest stays as written. Raises for Jet-only syntax the emulation
-    // does not run, and for a date literal that is no date.
-    std::string DataStatement(const std::string& sql) const;
+    // The text a data statement runs as: its operators and functions computed with Jet's rules, Jet's
+    // date literals (#2011-11-05 02:23:00#, #11/5/2011#) as the texts a date column keeps, True and
+    // False as -1 and 0; names, parameters and clauses stay as written. Raises for Jet-only syntax the
+    // emulation does not run, for a function Jet does not know ("Undefined function ..."), and for a
+    // date literal that is no date.
+    std::string DataStatement(const std::string& sql);
     // The error in the provider's wording: SQLite's messages reworded, the code and category kept.
     // sql is the statement that failed (for the statement kind of a syntax error).
     EDatabaseError MapError(const EDatabaseError& error, const std::string& sql) const;
+    // Raises "'what' is not supported by the emulated database.".
+    [[noreturn]] void NotSupported(const std::string& what) const;
 
     // --- catalogue --------------------------------------------------------------------------------
     // Fills target (an open SQLite connection, usually in memory) with the table "rowset" of the
@@ -166,7 +170,6 @@ private:
     void DropTable(const std::string& table);
     bool HasIndex(const std::string& table, const std::string& name);
     bool HasRelationship(const std::string& name);
-    [[noreturn]] void NotSupported(const std::string& what) const;
     [[noreturn]] void TableNotFound(const std::string& name) const;
 
     // Rowsets.

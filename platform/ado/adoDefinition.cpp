@@ -337,6 +337,8 @@ std::string TAccessDatabase::SQLiteTableDDL(const TJetTable& table, const std::s
         }
         sql += SQLiteColumnType(c.type);
         if (c.type.kind == TJetKind::Currency || c.type.kind == TJetKind::Decimal) sql += " COLLATE JETNUMBER";
+        // Jet compares, groups and indexes texts ignoring case.
+        if (c.type.kind == TJetKind::Text || c.type.kind == TJetKind::Memo) sql += " COLLATE JETTEXT";
         // A counter is filled by its trigger after the row is in, so it may not refuse NULL before.
         if (c.notNull && c.type.kind != TJetKind::Counter) sql += " NOT NULL";
         if (!c.defaultText.empty()) sql += " DEFAULT (" + c.defaultText + ")";
@@ -426,7 +428,7 @@ void TAccessDatabase::InstallTriggers(const std::string& table) {
                 Lit(table) + " AND ObjectName = " + Lit(c.name) + " AND Name = " + Lit(kCounterName) + "; END");
         }
         const TValueCheck check = ValueCheckOf(c.type);
-        if (check == vcNone) continue;
+        if (check == vcNone || IsRowidColumn(c.sqliteType)) continue;
         auto kept = [&](const std::string& value) {
             return "JETVALUE(" + value + ", " + IntToStr(check) + ", " + IntToStr(c.type.size) + ", " +
                    IntToStr(c.type.scale) + ")";
@@ -572,20 +574,17 @@ void TAccessDatabase::UpgradeTables() {
     if (CatalogueValue("Database", "", "", kTableFormatName) == kTableFormat) return;
     InSavepoint("upgrade", [&] {
         for (const std::string& name : TableNames()) {
+            // Every table is made again as the present format declares it (the collation of its
+            // texts came last), and its triggers with it.
             const TJetTable table = ReadTable(name);
-            const TJetColumn* rowid = table.RowidCounter();
-            bool kept = true;
-            for (const TJetColumn& c : table.columns)
-                kept = kept && SameText(Trim(c.sqliteType), &c == rowid ? std::string("INTEGER") : SQLiteColumnType(c.type));
-            if (!kept) {
-                try {
-                    RebuildTable(table, {});
-                    continue;
-                } catch (const EDatabaseError& e) {
-                    // A table whose rows the new columns refuse (a counter holding a text) keeps
-                    // its columns; only its counters are renewed.
-                    if (e.Category() != TDBErrorCategory::Constraint && e.Category() != TDBErrorCategory::Other) throw;
-                }
+            try {
+                RebuildTable(table, {});
+                continue;
+            } catch (const EDatabaseError& e) {
+                // A table whose rows the new columns refuse (a counter holding a text, texts that
+                // differ only in case in a unique index) keeps its columns; only its triggers
+                // are renewed.
+                if (e.Category() != TDBErrorCategory::Constraint && e.Category() != TDBErrorCategory::Other) throw;
             }
             InstallTriggers(table.name);
         }

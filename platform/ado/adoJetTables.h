@@ -22,9 +22,10 @@ inline const char* const kRebuildTable = "MSysEmuRebuild";
 
 // The catalogue value ("Database", "", "", kTableFormatName) that tells how the file keeps its
 // tables; files without it keep them as they were kept before counters were numbered by
-// AUTOINCREMENT and memos declared with text affinity, and are brought up to date when opened.
+// AUTOINCREMENT and memos declared with text affinity, files of format "2" keep texts compared with
+// case and numbers and counters unchecked; either is brought up to date when opened.
 inline const char* const kTableFormatName = "Table Format";
-inline const char* const kTableFormat = "2";
+inline const char* const kTableFormat = "3";
 // The catalogue value ("Column", table, column, kCounterName) of a counter that is not the row's id:
 // the highest number it has given.
 inline const char* const kCounterName = "Counter";

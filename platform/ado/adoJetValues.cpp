@@ -48,7 +48,12 @@ TValueCheck ValueCheckOf(const TJetType& t) {
     case TJetKind::Short:
         return vcShort;
     case TJetKind::Long:
+    case TJetKind::Counter:
         return vcLong;
+    case TJetKind::Single:
+        return vcSingle;
+    case TJetKind::Double:
+        return vcDouble;
     case TJetKind::Currency:
         return vcCurrency;
     case TJetKind::Decimal:
@@ -110,6 +115,48 @@ bool ReadExactNumber(const std::string& text, TExactNumber& out) {
     return true;
 }
 
+bool ReadJetDate(const std::string& text, TDateTime& out) {
+    const std::string s = Trim(text);
+    if (ParseIsoDateTime(s, out)) return true;
+    size_t i = 0;
+    auto number = [&](size_t most, int& v) {
+        size_t n = 0;
+        for (v = 0; n < most && i < s.size() && s[i] >= '0' && s[i] <= '9'; ++n, ++i)
+            v = v * 10 + (s[i] - '0');
+        return n;
+    };
+    auto symbol = [&](char c) { return i < s.size() && s[i] == c ? (++i, true) : false; };
+    int month = 0, day = 0, year = 0;
+    if (!number(2, month) || !symbol('/') || !number(2, day) || !symbol('/') || number(4, year) != 4) return false;
+    TDateTime date = 0, time = 0;
+    if (!TryEncodeDate(year, month, day, date)) return false;
+    if (i < s.size()) {
+        if (!symbol(' ')) return false;
+        int hour = 0, minute = 0, second = 0;
+        if (!number(2, hour) || !symbol(':') || number(2, minute) != 2) return false;
+        if (symbol(':') && number(2, second) != 2) return false;
+        const std::string half = UpperCase(Trim(s.substr(i)));
+        if (half == "AM" || half == "PM") {
+            if (hour < 1 || hour > 12) return false;
+            hour = hour % 12 + (half == "PM" ? 12 : 0);
+        } else if (!half.empty()) {
+            return false;
+        }
+        if (!TryEncodeTime(hour, minute, second, 0, time)) return false;
+    }
+    out = DateAtTime(date, time);
+    return true;
+}
+
+std::string JetDateText(TDateTime date) {
+    return FormatDateTime(MilliSecondOf(date) ? "yyyy-mm-dd hh:nn:ss.zzz" : "yyyy-mm-dd hh:nn:ss", date);
+}
+
+std::string ExactNumberText(const TExactNumber& n) {
+    return (n.negative ? "-" : "") + (n.whole.empty() ? std::string("0") : n.whole) +
+           (n.fraction.empty() ? std::string() : "." + n.fraction);
+}
+
 namespace {
 
 // Now() of Jet SQL, for defaults such as DEFAULT Now().
@@ -140,11 +187,6 @@ void RoundExactNumber(TExactNumber& n, int places) {
     n.whole.erase(0, std::min(n.whole.find_first_not_of('0'), n.whole.size()));
     n.fraction.erase(n.fraction.find_last_not_of('0') + 1);
     if (n.whole.empty() && n.fraction.empty()) n.negative = false;
-}
-
-std::string ExactNumberText(const TExactNumber& n) {
-    return (n.negative ? "-" : "") + (n.whole.empty() ? std::string("0") : n.whole) +
-           (n.fraction.empty() ? std::string() : "." + n.fraction);
 }
 
 // -1, 0 or 1 as a is below, equal to or above b.
@@ -211,9 +253,17 @@ void SqlJetValue(sqlite3_context* context, int, sqlite3_value** argv) {
     double number = 0;
     switch (check) {
     case vcDateTime: {
-        TDateTime date;
-        if (type == SQLITE_TEXT && !ParseIsoDateTime(text, date)) return refuse(kValueMismatch);
-        sqlite3_result_value(context, value);
+        // Kept in one spelling, however the date came: a text Jet reads as a date, or a number of
+        // days since 1899-12-30.
+        TDateTime date = 0;
+        if (type == SQLITE_TEXT) {
+            if (!ReadJetDate(text, date)) return refuse(kValueMismatch);
+        } else {
+            date = sqlite3_value_double(value);
+            if (!InCalendar(date)) return refuse(kValueOverflow);
+        }
+        const std::string kept = JetDateText(date);
+        sqlite3_result_text(context, kept.c_str(), static_cast<int>(kept.size()), SQLITE_TRANSIENT);
         return;
     }
     case vcYesNo:
@@ -253,13 +303,25 @@ void SqlJetValue(sqlite3_context* context, int, sqlite3_value** argv) {
     case vcLong: {
         // The column's affinity has made a number of any text that spells one; a number with a
         // fraction is kept rounded, a half to the even whole number, and refused beyond the range.
-        if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) break;
+        // Any other text is refused.
+        if (type == SQLITE_TEXT) return refuse(kValueMismatch);
         const double least = check == vcByte ? 0 : check == vcShort ? -32768.0 : -2147483648.0;
         const double most = check == vcByte ? 255 : check == vcShort ? 32767.0 : 2147483647.0;
         const double whole = type == SQLITE_INTEGER ? static_cast<double>(sqlite3_value_int64(value))
                                                     : std::nearbyint(sqlite3_value_double(value));
         if (!(whole >= least && whole <= most)) return refuse(kValueOverflow);
         if (type == SQLITE_FLOAT) return sqlite3_result_int64(context, static_cast<sqlite3_int64>(whole));
+        break;
+    }
+    case vcSingle:
+    case vcDouble: {
+        // A text that spells a number has become one by the column's affinity; any other is refused.
+        if (type == SQLITE_TEXT) {
+            if (!ReadNumber(text, number)) return refuse(kValueMismatch);
+            return sqlite3_result_double(context, number);
+        }
+        const double most = check == vcSingle ? 3.402823466e38 : 1.7976931348623157e308;
+        if (type == SQLITE_FLOAT && !(std::fabs(sqlite3_value_double(value)) <= most)) return refuse(kValueOverflow);
         break;
     }
     case vcText: {
@@ -284,6 +346,7 @@ void RegisterFunctions(sqlite3* db) {
     sqlite3_create_function(db, "JETVALUE", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SqlJetValue, nullptr,
                             nullptr);
     sqlite3_create_collation(db, "JETNUMBER", SQLITE_UTF8, nullptr, CompareNumberTexts);
+    RegisterExpressionFunctions(db);
 }
 
 } // namespace fw::jet

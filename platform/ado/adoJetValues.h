@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/ado/adoJetTypes.h"
+#include "platform/rtl/rtlDateTime.h"
 
 #include <string>
 
@@ -18,7 +19,9 @@ struct sqlite3;
 
 namespace fw::jet {
 
-enum TValueCheck { vcNone, vcCurrency, vcDecimal, vcDateTime, vcYesNo, vcByte, vcShort, vcLong, vcText };
+// The numbers stand in the triggers of existing files: new checks go at the end.
+enum TValueCheck { vcNone, vcCurrency, vcDecimal, vcDateTime, vcYesNo, vcByte, vcShort, vcLong, vcText, vcSingle,
+                   vcDouble };
 
 // The check a column of the type needs: vcNone for a type whose values need none.
 TValueCheck ValueCheckOf(const TJetType& t);
@@ -44,7 +47,32 @@ struct TExactNumber {
 // optional exponent; blanks around it allowed. False for any other text.
 bool ReadExactNumber(const std::string& text, TExactNumber& out);
 
-// The functions of Jet SQL and of the emulation on a connection to the database.
+// A date as Jet reads it in a literal between "#" or in a text it converts: "yyyy-mm-dd[ hh:nn[:ss]]",
+// "hh:nn[:ss]" or the US form "m/d/yyyy[ h:nn[:ss][ AM|PM]]". False for any other text.
+bool ReadJetDate(const std::string& text, TDateTime& out);
+// The text a date column keeps a date as: "yyyy-mm-dd hh:nn:ss", with ".zzz" when it has
+// milliseconds (a time alone lies on 1899-12-30).
+std::string JetDateText(TDateTime date);
+
+// What the translation of a statement knows of an expression's values before it runs: Jet decides by
+// it what an operator does (a "+" of two texts joins them, a date plus a number is a date, a
+// currency is exact however SQLite keeps it). The numbers stand in the translated statements.
+enum TExprKind { ekUnknown, ekNumber, ekExact, ekText, ekDate, ekBool, ekNull };
+
+// The operators of Jet SQL that JETOP(op, a, kindA, b, kindB) computes.
+enum TJetOperator { joAdd = 1, joSubtract, joMultiply, joDivide, joIntDivide, joMod, joPower, joConcat };
+// The logical operators of Jet SQL on values (bit by bit, True being -1) that JETBIT(op, a, b) computes.
+enum TJetLogic { jlAnd = 1, jlOr, jlXor, jlEqv, jlImp, jlNot };
+// The date parts that JETDATEPART(part, date) answers.
+enum TJetDatePart { dpYear = 1, dpMonth, dpDay, dpHour, dpMinute, dpSecond };
+
+// The text of the number: "-12.5", "0", "0.25".
+std::string ExactNumberText(const TExactNumber& n);
+
+// The functions of Jet SQL and of the emulation on a connection to the database, and the collation
+// JETTEXT that compares texts as Jet does, ignoring case.
 void RegisterFunctions(sqlite3* db);
+// The functions of the translated expressions (adoJetFunctions.cpp), which RegisterFunctions registers.
+void RegisterExpressionFunctions(sqlite3* db);
 
 } // namespace fw::jet

@@ -9,46 +9,691 @@
 #include "platform/rtl/rtlStrings.h"
 #include "platform/sqlite/sqliteQuery.h"
 
+#include <functional>
+#include <map>
+
 namespace fw {
 
 using namespace jet;
 
 namespace {
 
-// Jet's date literal, the text between "#" and "#": "yyyy-mm-dd[ hh:nn[:ss]]", "hh:nn[:ss]" or the
-// US form "m/d/yyyy[ h:nn[:ss][ AM|PM]]".
-bool ReadJetDate(const std::string& text, TDateTime& out) {
-    const std::string s = Trim(text);
-    if (ParseIsoDateTime(s, out)) return true;
-    size_t i = 0;
-    auto number = [&](size_t most, int& v) {
-        size_t n = 0;
-        for (v = 0; n < most && i < s.size() && s[i] >= '0' && s[i] <= '9'; ++n, ++i)
-            v = v * 10 + (s[i] - '0');
-        return n;
-    };
-    auto symbol = [&](char c) { return i < s.size() && s[i] == c ? (++i, true) : false; };
-    int month = 0, day = 0, year = 0;
-    if (!number(2, month) || !symbol('/') || !number(2, day) || !symbol('/') || number(4, year) != 4) return false;
-    TDateTime date = 0, time = 0;
-    if (!TryEncodeDate(year, month, day, date)) return false;
-    if (i < s.size()) {
-        if (!symbol(' ')) return false;
-        int hour = 0, minute = 0, second = 0;
-        if (!number(2, hour) || !symbol(':') || number(2, minute) != 2) return false;
-        if (symbol(':') && number(2, second) != 2) return false;
-        const std::string half = UpperCase(Trim(s.substr(i)));
-        if (half == "AM" || half == "PM") {
-            if (hour < 1 || hour > 12) return false;
-            hour = hour % 12 + (half == "PM" ? 12 : 0);
-        } else if (!half.empty()) {
-            return false;
-        }
-        if (!TryEncodeTime(hour, minute, second, 0, time)) return false;
+// The words that begin or join the clauses of a data statement (LEFT and RIGHT before "(" are
+// functions).
+const char* const kClauseWords[] = {"SELECT", "DISTINCT", "ALL",   "FROM",   "WHERE", "GROUP", "BY",    "HAVING",
+                                    "ORDER",  "ASC",      "DESC",  "INSERT", "INTO",  "VALUES", "UPDATE", "SET",
+                                    "DELETE", "AS",       "ON",    "JOIN",   "INNER", "LEFT",  "RIGHT", "OUTER",
+                                    "FULL",   "CROSS",    "UNION"};
+
+// Functions of Jet SQL that the emulation does not run; any other name the emulation does not
+// know is no function of Jet's either.
+const char* const kJetFunctions[] = {
+    "FIRST",      "LAST",     "STDEV",     "STDEVP",      "VAR",         "VARP",         "FORMAT",    "SWITCH",
+    "CHOOSE",     "DATESERIAL", "DATEVALUE", "TIMESERIAL", "TIMEVALUE",  "DATEPART",     "WEEKDAY",   "MONTHNAME",
+    "WEEKDAYNAME", "INT",     "FIX",       "SGN",         "SQR",         "ROUND",        "ABS",       "EXP",
+    "LOG",        "SIN",      "COS",       "TAN",         "ATN",         "RND",          "CSTR",      "CLNG",
+    "CINT",       "CDBL",     "CSNG",      "CCUR",        "CDATE",       "CBOOL",        "CBYTE",     "CDEC",
+    "CVAR",       "VAL",      "STR",       "SPACE",       "STRING",      "CHR",          "ASC",       "STRCOMP",
+    "STRREVERSE", "STRCONV",  "REPLACE",   "ISNULL",      "ISNUMERIC",   "ISDATE",       "ISEMPTY",   "DATE",
+    "TIME",       "TIMER",    "HEX",       "OCT",         "INSTRREV",    "PARTITION",    "FORMATNUMBER",
+    "FORMATCURRENCY", "FORMATDATETIME", "FORMATPERCENT"};
+
+// What the translation knows of the values of a column of the Jet type.
+int ExprKindOf(TJetKind kind) {
+    switch (kind) {
+    case TJetKind::Text:
+    case TJetKind::Memo:
+    case TJetKind::Guid:
+        return ekText;
+    case TJetKind::Currency:
+    case TJetKind::Decimal:
+        return ekExact;
+    case TJetKind::DateTime:
+        return ekDate;
+    case TJetKind::YesNo:
+        return ekBool;
+    case TJetKind::Binary:
+    case TJetKind::OleObject:
+        return ekUnknown;
+    default:
+        return ekNumber;
     }
-    out = DateAtTime(date, time);
-    return true;
 }
+
+// The text of SQLite's syntax errors in the provider's wording for a statement of these tokens.
+std::string SyntaxErrorText(const std::vector<TDBISAMToken>& t) {
+    std::string kind = t.empty() ? std::string("SQL") : UpperCase(t[0].text);
+    if (kind == "INSERT") kind = "INSERT INTO";
+    return kind == "SELECT" ? std::string("Syntax error in query expression.") : "Syntax error in " + kind + " statement.";
+}
+
+// A translated expression: its SQLite text and what is known of its values.
+struct TExpr {
+    std::string sql;
+    int kind = ekUnknown;
+    std::string column; // the column's name, for a column reference (which compares by its collation)
+    std::string number; // a number literal as written
+    bool condition = false; // SQLite's truth (1 or 0), not Jet's value (-1 or 0)
+};
+
+// A data statement of Jet SQL written for SQLite: each operator and function with Jet's rules (see
+// adoJetFunctions.cpp), True and False as -1 and 0, dates between "#" as the texts a date column
+// keeps, and texts that no column compares by its own collation compared ignoring case. The
+// statement's clauses, names and parameters stay as written.
+class TJetTranslator {
+public:
+    using TKindLookUp = std::function<int(const std::string&)>;
+
+    TJetTranslator(const std::string& sql, const std::vector<TDBISAMToken>& tokens, TKindLookUp kindOf,
+                   const TAccessDatabase& db)
+        : sql_(sql), t_(tokens), kindOf_(std::move(kindOf)), db_(db) {}
+
+    // The statement as SQLite runs it (the text itself when nothing in it needs another form).
+    std::string Statement() {
+        const std::string out = Walk(Context::Value, false);
+        return changed_ ? out : sql_;
+    }
+
+private:
+    enum class Context { Value, Condition, Set };
+
+    const std::string& sql_;
+    const std::vector<TDBISAMToken>& t_;
+    TKindLookUp kindOf_;
+    const TAccessDatabase& db_;
+    size_t pos_ = 0;
+    bool changed_ = false;
+
+    [[noreturn]] void SyntaxError() const { Fail(SyntaxErrorText(t_), TDBErrorCategory::Syntax); }
+
+    bool AtEnd() const { return pos_ >= t_.size(); }
+    const TDBISAMToken* Peek(size_t ahead = 0) const { return pos_ + ahead < t_.size() ? &t_[pos_ + ahead] : nullptr; }
+    bool IsKeyword(const char* word, size_t ahead = 0) const {
+        const TDBISAMToken* t = Peek(ahead);
+        return t && t->IsKeyword(word);
+    }
+    bool IsSymbol(char c, size_t ahead = 0) const {
+        const TDBISAMToken* t = Peek(ahead);
+        return t && t->IsSymbol(c);
+    }
+    // The symbol pair ("<>", "<=", ">=") written without a blank between.
+    bool IsPair(char a, char b) const {
+        return IsSymbol(a) && IsSymbol(b, 1) && t_[pos_ + 1].start == t_[pos_].end;
+    }
+    void Expect(char c) {
+        if (!IsSymbol(c)) SyntaxError();
+        ++pos_;
+    }
+    std::string Slice(const TDBISAMToken& t) const { return sql_.substr(t.start, t.end - t.start); }
+
+    bool IsClauseWord() const {
+        const TDBISAMToken& t = t_[pos_];
+        if (t.kind != TDBISAMTokenKind::Word) return false;
+        if ((t.IsKeyword("LEFT") || t.IsKeyword("RIGHT")) && IsSymbol('(', 1)) return false;
+        for (const char* w : kClauseWords)
+            if (t.IsKeyword(w)) return true;
+        return false;
+    }
+
+    int Kind(const TExpr& e) const { return e.column.empty() ? e.kind : kindOf_(e.column); }
+
+    // The clauses of a statement, up to the ")" that closes the parentheses it stands in.
+    std::string Walk(Context context, bool inParentheses) {
+        std::string out;
+        bool tableNext = false;
+        auto put = [&out](const std::string& piece) {
+            if (!out.empty()) out += ' ';
+            out += piece;
+        };
+        while (!AtEnd()) {
+            const TDBISAMToken& tok = t_[pos_];
+            if (tok.IsSymbol(')')) {
+                if (inParentheses) break;
+                SyntaxError();
+            }
+            if (tok.IsSymbol('*') && pos_ > 0 && t_[pos_ - 1].IsKeyword("DELETE")) {
+                // Jet's DELETE * FROM: the "*" names nothing.
+                changed_ = true;
+                ++pos_;
+                continue;
+            }
+            if (tok.IsSymbol(',') || tok.IsSymbol(';') || tok.IsSymbol('*')) {
+                put(tok.text);
+                ++pos_;
+                continue;
+            }
+            if (IsClauseWord()) {
+                put(Slice(tok));
+                ++pos_;
+                context = tok.IsKeyword("WHERE") || tok.IsKeyword("HAVING") || tok.IsKeyword("ON") ? Context::Condition
+                          : tok.IsKeyword("SET")                                                   ? Context::Set
+                                                                                                   : Context::Value;
+                tableNext = tok.IsKeyword("INTO");
+                continue;
+            }
+            if (tableNext && tok.IsName()) {
+                // The table an INSERT writes, before the list of its columns, VALUES or SELECT.
+                put(Slice(tok));
+                ++pos_;
+                tableNext = false;
+                if (!AtEnd() && !IsSymbol('(') && !IsClauseWord()) SyntaxError();
+                continue;
+            }
+            tableNext = false;
+            if (context == Context::Set && tok.IsName() && IsSymbol('=', 1)) {
+                put(Slice(tok) + " =");
+                pos_ += 2;
+                put(Expression(Context::Value).sql);
+                continue;
+            }
+            put(Expression(context == Context::Condition ? Context::Condition : Context::Value).sql);
+        }
+        return out;
+    }
+
+    // --- expressions, from the operator that binds least ------------------------------------------
+
+    // The context of a parenthesized expression that no operator takes as a value.
+    Context primaryContext_ = Context::Value;
+
+    TExpr Expression(Context c) {
+        const Context saved = primaryContext_;
+        primaryContext_ = c;
+        TExpr e = Logic(c, 0);
+        primaryContext_ = saved;
+        return e;
+    }
+
+    // An operand that an operator takes as a value.
+    TExpr ValueOperand(TExpr (TJetTranslator::*level)()) {
+        const Context saved = primaryContext_;
+        primaryContext_ = Context::Value;
+        TExpr e = (this->*level)();
+        primaryContext_ = saved;
+        return e;
+    }
+
+    // Whether an operator follows the token at k, taking what stands before it as a value.
+    bool OperatorAt(size_t k) const {
+        if (k >= t_.size()) return false;
+        const TDBISAMToken& t = t_[k];
+        for (const char c : std::string("=<>+-*/\\^&"))
+            if (t.IsSymbol(c)) return true;
+        for (const char* w : {"MOD", "LIKE", "BETWEEN", "IN", "IS"})
+            if (t.IsKeyword(w)) return true;
+        return t.IsKeyword("NOT") && k + 1 < t_.size() &&
+               (t_[k + 1].IsKeyword("LIKE") || t_[k + 1].IsKeyword("BETWEEN") || t_[k + 1].IsKeyword("IN"));
+    }
+
+    // The place after the ")" that closes the "(" before pos_.
+    size_t AfterClose() const {
+        int depth = 1;
+        for (size_t k = pos_; k < t_.size(); ++k) {
+            if (t_[k].IsSymbol('(')) ++depth;
+            if (t_[k].IsSymbol(')') && --depth == 0) return k + 1;
+        }
+        return t_.size();
+    }
+
+    // IMP, EQV, XOR, OR, AND: in a condition SQLite's own (the truth of a value being the same),
+    // on values bit by bit as Jet computes them.
+    TExpr Logic(Context c, int level) {
+        static const char* const kWords[] = {"IMP", "EQV", "XOR", "OR", "AND"};
+        static const int kOps[] = {jlImp, jlEqv, jlXor, jlOr, jlAnd};
+        if (level == 5) return Not(c);
+        TExpr left = Logic(c, level + 1);
+        while (IsKeyword(kWords[level])) {
+            ++pos_;
+            TExpr right = Logic(c, level + 1);
+            TExpr r;
+            r.kind = ekBool;
+            if (c == Context::Condition && (kOps[level] == jlAnd || kOps[level] == jlOr)) {
+                r.sql = "(" + left.sql + " " + kWords[level] + " " + right.sql + ")";
+                r.condition = true;
+            } else {
+                changed_ = true;
+                const std::string a = Truth(left);
+                const std::string b = Truth(right);
+                r.sql = "JETBIT(" + IntToStr(kOps[level]) + ", " + a + ", " + b + ")";
+                if (c == Context::Condition) {
+                    r.sql = "(" + r.sql + " <> 0)";
+                    r.condition = true;
+                }
+            }
+            left = r;
+        }
+        return left;
+    }
+
+    // An expression as the value Jet gives it: a condition True -1, False 0, or Null.
+    std::string Truth(const TExpr& e) {
+        if (!e.condition) return e.sql;
+        changed_ = true;
+        return "(-(" + e.sql + "))";
+    }
+
+    TExpr Not(Context c) {
+        if (!IsKeyword("NOT")) return Comparison(c);
+        ++pos_;
+        TExpr operand = Not(c);
+        TExpr r;
+        r.kind = ekBool;
+        if (c == Context::Condition) {
+            r.sql = "(NOT " + operand.sql + ")";
+            r.condition = true;
+        } else {
+            changed_ = true;
+            r.sql = "JETBIT(" + IntToStr(jlNot) + ", " + operand.sql + ", NULL)";
+        }
+        return r;
+    }
+
+    // A comparison: in a value, Jet's True (-1) or False (0).
+    TExpr Compared(Context c, const std::string& condition) {
+        TExpr r;
+        r.kind = ekBool;
+        r.sql = condition;
+        r.condition = true;
+        if (c != Context::Condition) {
+            r.sql = Truth(r);
+            r.condition = false;
+        }
+        return r;
+    }
+
+    // An operand of a comparison with no column: an exact number compares as a number (beside a
+    // currency or decimal column, the column's affinity and collation compare it exactly).
+    std::string Comparand(const TExpr& e, const TExpr& other) {
+        if (!e.column.empty() || !other.column.empty() || Kind(e) != ekExact) return e.sql;
+        changed_ = true;
+        return "JETNUM(" + e.sql + ")";
+    }
+
+    TExpr Comparison(Context c) {
+        TExpr left = Concatenation();
+        for (;;) {
+            std::string op;
+            if (IsPair('<', '>') || IsPair('<', '=') || IsPair('>', '=')) {
+                op = t_[pos_].text + t_[pos_ + 1].text;
+                pos_ += 2;
+            } else if (IsSymbol('=') || IsSymbol('<') || IsSymbol('>')) {
+                op = t_[pos_++].text;
+            }
+            if (!op.empty()) {
+                const TExpr right = ValueOperand(&TJetTranslator::Concatenation);
+                std::string text = Comparand(left, right) + " " + op + " ";
+                if (left.column.empty() && right.column.empty()) {
+                    // Texts compare ignoring case, as in Jet; a column compares by its own collation.
+                    changed_ = true;
+                    text += "(" + Comparand(right, left) + ") COLLATE JETTEXT";
+                } else {
+                    text += Comparand(right, left);
+                }
+                left = Compared(c, text);
+                continue;
+            }
+            const bool negated = IsKeyword("NOT") && (IsKeyword("LIKE", 1) || IsKeyword("BETWEEN", 1) || IsKeyword("IN", 1));
+            if (negated) ++pos_;
+            const std::string no = negated ? "NOT " : "";
+            if (IsKeyword("LIKE")) {
+                ++pos_;
+                const TExpr pattern = ValueOperand(&TJetTranslator::Concatenation);
+                left = Compared(c, left.sql + " " + no + "LIKE " + pattern.sql);
+            } else if (IsKeyword("BETWEEN")) {
+                ++pos_;
+                const TExpr low = ValueOperand(&TJetTranslator::Concatenation);
+                if (!IsKeyword("AND")) SyntaxError();
+                ++pos_;
+                const TExpr high = ValueOperand(&TJetTranslator::Concatenation);
+                left = Compared(c, Comparand(left, low) + " " + no + "BETWEEN " + Comparand(low, left) + " AND " +
+                                       Comparand(high, left));
+            } else if (IsKeyword("IN")) {
+                ++pos_;
+                Expect('(');
+                const std::string list = Walk(Context::Value, true);
+                Expect(')');
+                left = Compared(c, left.sql + " " + no + "IN (" + list + ")");
+            } else if (!negated && IsKeyword("IS")) {
+                ++pos_;
+                std::string is = "IS ";
+                if (IsKeyword("NOT")) {
+                    ++pos_;
+                    is += "NOT ";
+                }
+                if (!IsKeyword("NULL")) SyntaxError();
+                ++pos_;
+                left = Compared(c, left.sql + " " + is + "NULL");
+            } else {
+                if (negated) SyntaxError();
+                return left;
+            }
+        }
+    }
+
+    // An operator that Jet computes otherwise than SQLite: JETOP with what is known of the values.
+    TExpr Operator(int op, const TExpr& a, const TExpr& b) {
+        changed_ = true;
+        const int ka = Kind(a), kb = Kind(b);
+        TExpr r;
+        r.sql = "JETOP(" + IntToStr(op) + ", " + a.sql + ", " + IntToStr(ka) + ", " + b.sql + ", " + IntToStr(kb) + ")";
+        if (op == joConcat || (op == joAdd && ka == ekText && kb == ekText))
+            r.kind = ekText;
+        else if ((op == joAdd || op == joSubtract) && (ka == ekDate) != (kb == ekDate) &&
+                 (ka == ekDate || op == joAdd))
+            r.kind = ekDate;
+        else if (op == joAdd && (ka == ekUnknown || kb == ekUnknown || ka == ekText || kb == ekText))
+            r.kind = ekUnknown;
+        else
+            r.kind = ekNumber;
+        return r;
+    }
+
+    TExpr Concatenation() {
+        TExpr left = Additive();
+        while (IsSymbol('&')) {
+            ++pos_;
+            left = Operator(joConcat, left, ValueOperand(&TJetTranslator::Additive));
+        }
+        return left;
+    }
+
+    TExpr Additive() {
+        TExpr left = Modulo();
+        while (IsSymbol('+') || IsSymbol('-')) {
+            const int op = IsSymbol('+') ? joAdd : joSubtract;
+            ++pos_;
+            left = Operator(op, left, ValueOperand(&TJetTranslator::Modulo));
+        }
+        return left;
+    }
+
+    TExpr Modulo() {
+        TExpr left = IntegerDivision();
+        while (IsKeyword("MOD")) {
+            ++pos_;
+            left = Operator(joMod, left, ValueOperand(&TJetTranslator::IntegerDivision));
+        }
+        return left;
+    }
+
+    TExpr IntegerDivision() {
+        TExpr left = Multiplicative();
+        while (IsSymbol('\\')) {
+            ++pos_;
+            left = Operator(joIntDivide, left, ValueOperand(&TJetTranslator::Multiplicative));
+        }
+        return left;
+    }
+
+    TExpr Multiplicative() {
+        TExpr left = Unary();
+        while (IsSymbol('*') || IsSymbol('/')) {
+            const int op = IsSymbol('*') ? joMultiply : joDivide;
+            ++pos_;
+            left = Operator(op, left, ValueOperand(&TJetTranslator::Unary));
+        }
+        return left;
+    }
+
+    TExpr Unary() {
+        if (IsSymbol('+')) {
+            ++pos_;
+            return Unary();
+        }
+        if (!IsSymbol('-')) return Power();
+        ++pos_;
+        TExpr operand = ValueOperand(&TJetTranslator::Unary);
+        if (!operand.number.empty()) {
+            // A number written with its sign stays a literal.
+            TExpr r = NumberLiteral("-" + operand.number);
+            return r;
+        }
+        TExpr zero;
+        zero.sql = "0";
+        zero.kind = ekNumber;
+        return Operator(joSubtract, zero, operand);
+    }
+
+    TExpr Power() {
+        TExpr left = Primary();
+        while (IsSymbol('^')) {
+            ++pos_;
+            TExpr right;
+            right = ValueOperand(IsSymbol('-') || IsSymbol('+') ? &TJetTranslator::Unary : &TJetTranslator::Primary);
+            left = Operator(joPower, left, right);
+        }
+        return left;
+    }
+
+    // A number as written; one with more digits than a double holds goes as its text, so that a
+    // currency or decimal column keeps it exactly.
+    TExpr NumberLiteral(const std::string& text) {
+        TExpr r;
+        r.number = text;
+        r.kind = ekNumber;
+        r.sql = text;
+        TExactNumber n;
+        if (ReadExactNumber(text, n) && n.whole.size() + n.fraction.size() > 15) {
+            changed_ = true;
+            r.sql = Lit(text);
+            r.kind = ekExact;
+        }
+        return r;
+    }
+
+    TExpr Primary() {
+        if (AtEnd()) SyntaxError();
+        const TDBISAMToken& tok = t_[pos_];
+        TExpr r;
+        if (tok.IsSymbol('(')) {
+            ++pos_;
+            const size_t inside = pos_;
+            // A condition in parentheses stays SQLite's own where no operator takes it as a value.
+            const Context c = primaryContext_ == Context::Condition && !OperatorAt(AfterClose()) ? Context::Condition
+                                                                                                : Context::Value;
+            if (!IsKeyword("SELECT")) {
+                TExpr e = Expression(c);
+                if (IsSymbol(')')) {
+                    ++pos_;
+                    e.sql = "(" + e.sql + ")";
+                    e.number.clear();
+                    return e;
+                }
+                pos_ = inside;
+            }
+            r.sql = "(" + Walk(c, true) + ")";
+            Expect(')');
+            return r;
+        }
+        if (tok.kind == TDBISAMTokenKind::Number) {
+            ++pos_;
+            return NumberLiteral(tok.text);
+        }
+        if (tok.kind == TDBISAMTokenKind::String) {
+            ++pos_;
+            r.sql = Slice(tok);
+            r.kind = ekText;
+            return r;
+        }
+        if (tok.IsSymbol('*') || tok.IsSymbol('?')) {
+            ++pos_;
+            r.sql = tok.text;
+            return r;
+        }
+        if (tok.IsSymbol(':') && Peek(1) && Peek(1)->IsName() && Peek(1)->start == tok.end) {
+            pos_ += 2;
+            r.sql = ":" + Slice(t_[pos_ - 1]);
+            return r;
+        }
+        if (tok.kind == TDBISAMTokenKind::Word && tok.text[0] == '#') return DateLiteral();
+        if (tok.IsKeyword("TRUE") || tok.IsKeyword("FALSE")) {
+            // Jet's True is -1.
+            changed_ = true;
+            ++pos_;
+            r.sql = tok.IsKeyword("TRUE") ? "-1" : "0";
+            r.kind = ekBool;
+            return r;
+        }
+        if (tok.IsKeyword("NULL")) {
+            ++pos_;
+            r.sql = "NULL";
+            r.kind = ekNull;
+            return r;
+        }
+        if (tok.IsKeyword("CASE")) SyntaxError();
+        if (tok.IsKeyword("EXISTS") && IsSymbol('(', 1)) {
+            pos_ += 2;
+            // Jet's True, also in a value.
+            changed_ = true;
+            r.sql = "(-(EXISTS (" + Walk(Context::Value, true) + ")))";
+            Expect(')');
+            r.kind = ekBool;
+            return r;
+        }
+        if (tok.kind == TDBISAMTokenKind::Word && IsSymbol('(', 1)) return Function();
+        if (!tok.IsName()) SyntaxError();
+        // A column, possibly after its table's name.
+        ++pos_;
+        r.sql = Slice(tok);
+        r.column = tok.text;
+        while (IsSymbol('.') && Peek(1) && (Peek(1)->IsName() || Peek(1)->IsSymbol('*'))) {
+            r.sql += "." + Slice(t_[pos_ + 1]);
+            r.column = t_[pos_ + 1].text;
+            pos_ += 2;
+        }
+        if (r.column == "*") r.column.clear();
+        return r;
+    }
+
+    // A date between "#": the text a date column keeps it as.
+    TExpr DateLiteral() {
+        const TDBISAMToken& tok = t_[pos_];
+        const size_t close = sql_.find('#', tok.start + 1);
+        const std::string literal = sql_.substr(tok.start, close == std::string::npos ? close : close + 1 - tok.start);
+        TDateTime date = 0;
+        if (close == std::string::npos || !ReadJetDate(sql_.substr(tok.start + 1, close - tok.start - 1), date))
+            Fail("Syntax error in date in query expression '" + literal + "'.", TDBErrorCategory::Syntax);
+        while (!AtEnd() && t_[pos_].start < close + 1)
+            ++pos_;
+        changed_ = true;
+        TExpr r;
+        r.sql = Lit(JetDateText(date));
+        r.kind = ekDate;
+        return r;
+    }
+
+    // The arguments of a function, up to its ")".
+    std::vector<TExpr> Arguments() {
+        std::vector<TExpr> args;
+        if (!IsSymbol(')')) {
+            args.push_back(Expression(Context::Value));
+            while (IsSymbol(',')) {
+                ++pos_;
+                args.push_back(Expression(Context::Value));
+            }
+        }
+        Expect(')');
+        return args;
+    }
+
+    TExpr Function() {
+        const TDBISAMToken& nameToken = t_[pos_];
+        const std::string name = UpperCase(nameToken.text);
+        const size_t first = nameToken.start;
+        pos_ += 2;
+        TExpr r;
+        if (name == "COUNT" || ((name == "MIN" || name == "MAX") && (IsSymbol('*') || IsKeyword("DISTINCT")))) {
+            r.sql = Slice(nameToken) + "(" + Walk(Context::Value, true) + ")";
+            Expect(')');
+            r.kind = ekNumber;
+            return r;
+        }
+        if (name == "IIF") {
+            const TExpr condition = Expression(Context::Condition);
+            Expect(',');
+            const TExpr yes = Expression(Context::Value);
+            Expect(',');
+            const TExpr no = Expression(Context::Value);
+            Expect(')');
+            changed_ = true;
+            r.sql = "(CASE WHEN " + condition.sql + " THEN " + yes.sql + " ELSE " + no.sql + " END)";
+            r.kind = Kind(yes) == Kind(no) ? Kind(yes) : ekUnknown;
+            return r;
+        }
+        const std::vector<TExpr> args = Arguments();
+        auto count = [&](size_t least, size_t most) {
+            if (args.size() < least || args.size() > most)
+                Fail("Wrong number of arguments used with function in query expression '" +
+                         sql_.substr(first, t_[pos_ - 1].end - first) + "'.",
+                     TDBErrorCategory::Syntax);
+        };
+        auto call = [&](const std::string& function, const std::string& before = std::string()) {
+            changed_ = true;
+            std::string sql = function + "(" + before;
+            for (size_t k = 0; k < args.size(); ++k)
+                sql += (k || !before.empty() ? ", " : "") + args[k].sql;
+            return sql + ")";
+        };
+        struct TDatePartName {
+            const char* name;
+            int part;
+        };
+        static const TDatePartName kParts[] = {{"YEAR", dpYear}, {"MONTH", dpMonth},   {"DAY", dpDay},
+                                               {"HOUR", dpHour}, {"MINUTE", dpMinute}, {"SECOND", dpSecond}};
+        r.kind = ekNumber;
+        if (name == "MIN" || name == "MAX") {
+            count(1, 1);
+            r.sql = Slice(nameToken) + "(" + args[0].sql + ")";
+            r.kind = Kind(args[0]);
+        } else if (name == "SUM" || name == "AVG") {
+            count(1, 1);
+            changed_ = true;
+            r.sql = "JET" + name + "(" + args[0].sql + ", " + IntToStr(Kind(args[0])) + ")";
+        } else if (name == "NOW") {
+            count(0, 0);
+            r.sql = "NOW()";
+            r.kind = ekDate;
+        } else if (name == "LEN") {
+            count(1, 1);
+            r.sql = call("JETLEN");
+        } else if (name == "MID") {
+            count(2, 3);
+            r.sql = call("JETMID");
+            r.kind = ekText;
+        } else if (name == "LEFT" || name == "RIGHT" || name == "UCASE" || name == "LCASE") {
+            count(name[0] == 'L' && name[1] == 'E' ? 2 : name[0] == 'R' ? 2 : 1,
+                  name[0] == 'L' && name[1] == 'E' ? 2 : name[0] == 'R' ? 2 : 1);
+            r.sql = call("JET" + name);
+            r.kind = ekText;
+        } else if (name == "TRIM" || name == "LTRIM" || name == "RTRIM") {
+            count(1, 1);
+            r.sql = "JETTRIM(" + args[0].sql + ", " + (name == "TRIM" ? "3" : name == "LTRIM" ? "1" : "2") + ")";
+            changed_ = true;
+            r.kind = ekText;
+        } else if (name == "INSTR") {
+            count(2, 4);
+            r.sql = call("JETINSTR");
+        } else if (name == "DATEADD") {
+            count(3, 3);
+            r.sql = call("JETDATEADD");
+            r.kind = ekDate;
+        } else if (name == "DATEDIFF") {
+            count(3, 4);
+            r.sql = call("JETDATEDIFF");
+        } else {
+            for (const TDatePartName& p : kParts)
+                if (name == p.name) {
+                    count(1, 1);
+                    r.sql = call("JETDATEPART", IntToStr(p.part));
+                    return r;
+                }
+            for (const char* f : kJetFunctions)
+                if (name == f) db_.NotSupported(name);
+            Fail("Undefined function '" + nameToken.text + "' in expression.", TDBErrorCategory::Syntax);
+        }
+        return r;
+    }
+};
 
 } // namespace
 
@@ -61,53 +706,49 @@ void TAccessDatabase::NotSupported(const std::string& what) const {
     Fail("'" + what + "' is not supported by the emulated database.", TDBErrorCategory::Syntax);
 }
 
-std::string TAccessDatabase::DataStatement(const std::string& sql) const {
+std::string TAccessDatabase::DataStatement(const std::string& sql) {
     const std::vector<TDBISAMToken> t = TokenizeDBISAMSQL(sql);
-    static const char* const kJetOnly[] = {"TOP",   "DISTINCTROW", "TRANSFORM", "PIVOT",  "PARAMETERS", "IIF",
-                                           "NZ",    "OWNERACCESS", "EXECUTE",   "EXEC",   "PROCEDURE",  "GRANT",
-                                           "REVOKE", "DLOOKUP",    "SWITCH",    "FORMAT"};
+    static const char* const kJetOnly[] = {"TOP",       "DISTINCTROW", "TRANSFORM", "PIVOT",   "PARAMETERS", "OWNERACCESS",
+                                           "EXECUTE",   "EXEC",        "PROCEDURE", "GRANT",   "REVOKE"};
     bool select = false, from = false;
-    std::string out;
-    size_t copied = 0; // the text up to here is in out
-    for (size_t k = 0; k < t.size(); ++k) {
-        const TDBISAMToken& tok = t[k];
-        if (tok.kind == TDBISAMTokenKind::Word && !tok.text.empty() && tok.text[0] == '#') {
-            // A date literal runs to the next "#", whatever the words between.
-            const size_t close = sql.find('#', tok.start + 1);
-            const std::string literal = sql.substr(tok.start, close == std::string::npos ? close : close + 1 - tok.start);
-            TDateTime date = 0;
-            if (close == std::string::npos || !ReadJetDate(sql.substr(tok.start + 1, close - tok.start - 1), date))
-                Fail("Syntax error in date in query expression '" + literal + "'.", TDBErrorCategory::Syntax);
-            out += sql.substr(copied, tok.start - copied) + Lit(FormatDateTime("yyyy-mm-dd hh:nn:ss", date));
-            copied = close + 1;
-            while (k + 1 < t.size() && t[k + 1].start < copied)
-                ++k;
-            continue;
-        }
-        if (tok.kind == TDBISAMTokenKind::Number) {
-            // A number with more digits than a double holds goes as its text, so that a currency
-            // or decimal column keeps it exactly (a sign before it goes with it).
-            TExactNumber n;
-            if (ReadExactNumber(tok.text, n) && n.whole.size() + n.fraction.size() > 15) {
-                size_t from = tok.start;
-                if (k > 0 && (t[k - 1].IsSymbol('-') || t[k - 1].IsSymbol('+')) && t[k - 1].start >= copied &&
-                    (k == 1 || (t[k - 2].kind == TDBISAMTokenKind::Symbol && !t[k - 2].IsSymbol(')')) ||
-                     t[k - 2].IsKeyword("SELECT") || t[k - 2].IsKeyword("AND") || t[k - 2].IsKeyword("OR") ||
-                     t[k - 2].IsKeyword("BETWEEN") || t[k - 2].IsKeyword("WHEN") || t[k - 2].IsKeyword("THEN") ||
-                     t[k - 2].IsKeyword("ELSE")))
-                    from = t[k - 1].start;
-                out += sql.substr(copied, from - copied) + Lit(sql.substr(from, tok.end - from));
-                copied = tok.end;
-                continue;
-            }
-        }
+    for (const TDBISAMToken& tok : t) {
         for (const char* word : kJetOnly)
             if (tok.IsKeyword(word)) NotSupported(UpperCase(tok.text));
         if (tok.IsKeyword("SELECT")) select = true;
         if (tok.IsKeyword("FROM")) from = true;
         if (select && !from && tok.IsKeyword("INTO")) NotSupported("SELECT ... INTO");
     }
-    return copied == 0 ? sql : out + sql.substr(copied);
+    if (t.empty() || !(t[0].IsKeyword("SELECT") || t[0].IsKeyword("INSERT") || t[0].IsKeyword("UPDATE") ||
+                       t[0].IsKeyword("DELETE") || t[0].IsSymbol('(')))
+        return sql;
+    // The Jet types of the columns of the tables the statement names, read when first asked for; a
+    // name that columns of different kinds share is of none.
+    bool read = false;
+    std::map<std::string, int> kinds;
+    auto kindOf = [&](const std::string& column) {
+        if (!read) {
+            read = true;
+            TDBISAMStatement statement;
+            statement.text = sql;
+            statement.tokens = t;
+            for (const std::string& name : FindTableReferences(statement)) {
+                TJetTable table;
+                try {
+                    table = ReadTable(name);
+                } catch (const EDatabaseError&) {
+                    continue;
+                }
+                for (const TJetColumn& c : table.columns) {
+                    const int kind = ExprKindOf(c.type.kind);
+                    const auto [it, added] = kinds.emplace(AnsiUpperCase(c.name), kind);
+                    if (!added && it->second != kind) it->second = ekUnknown;
+                }
+            }
+        }
+        const auto it = kinds.find(AnsiUpperCase(column));
+        return it == kinds.end() ? static_cast<int>(ekUnknown) : it->second;
+    };
+    return TJetTranslator(sql, t, kindOf, *this).Statement();
 }
 
 EDatabaseError TAccessDatabase::MapError(const EDatabaseError& error, const std::string& sql) const {
@@ -163,10 +804,7 @@ EDatabaseError TAccessDatabase::MapError(const EDatabaseError& error, const std:
     } else if (category == TDBErrorCategory::Interrupted) {
         text = "Operation canceled by user.";
     } else if (syntax) {
-        const std::vector<TDBISAMToken> t = TokenizeDBISAMSQL(sql);
-        std::string kind = t.empty() ? std::string("SQL") : UpperCase(t[0].text);
-        if (kind == "INSERT") kind = "INSERT INTO";
-        text = kind == "SELECT" ? std::string("Syntax error in query expression.") : "Syntax error in " + kind + " statement.";
+        text = SyntaxErrorText(TokenizeDBISAMSQL(sql));
     }
     return EDatabaseError(text, error.Code(), code, category);
 }

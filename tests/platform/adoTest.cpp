@@ -497,7 +497,7 @@ TEST(AdoDefinition, JetOnlySyntaxIsRefusedByName) {
     for (const auto& [sql, word] : std::vector<std::pair<std::string, std::string>>{
              {"SELECT TOP 5 * FROM [T]", "TOP"},
              {"SELECT DISTINCTROW [A] FROM [T]", "DISTINCTROW"},
-             {"SELECT IIf([A] > 1, 1, 0) FROM [T]", "IIF"},
+             {"SELECT Format([D], 'yyyy') FROM [T]", "FORMAT"},
              {"SELECT [A] INTO [Copy] FROM [T]", "SELECT ... INTO"},
              {"PARAMETERS x LONG; SELECT * FROM [T]", "PARAMETERS"},
              {"CREATE PROCEDURE [P] AS SELECT * FROM [T]", "CREATE PROCEDURE"},
@@ -612,9 +612,9 @@ TEST(AdoValues, ColumnsKeepWhatJetKeepsAndRefuseTheRest) {
         {"N", "-12345678", {}, "-12345678"},
         {"N", "NULL", {}, "NULL"},
         {"D", "'2011-11-05 02:23:00'", {}, "2011-11-05 02:23:00"},
-        {"D", "'2011-11-05'", {}, "2011-11-05"},
+        {"D", "'2011-11-05'", {}, "2011-11-05 00:00:00"},
         {"D", "'not a date'", {}, mismatch},
-        {"D", "'11/5/2011'", {}, mismatch},
+        {"D", "'11/5/2011'", {}, "2011-11-05 00:00:00"},
         {"D", "#2011-11-05 02:23:00#", {}, "2011-11-05 02:23:00"},
         {"D", "#11/5/2011 2:23 PM#", {}, "2011-11-05 14:23:00"},
         {"D", "#1/1/2020#", {}, "2020-01-01 00:00:00"},
@@ -671,7 +671,9 @@ TEST(AdoValues, ColumnsKeepWhatJetKeepsAndRefuseTheRest) {
         std::string kept;
         try {
             insert.ExecSQL();
-            const Lines rows = db.Select("SELECT [" + c.column + "] || '' FROM [V]");
+            // A Yes/No value as its number, the others as the column keeps them.
+            const Lines rows = db.Select(c.column == "Y" ? std::string("SELECT [Y] & '' FROM [V]")
+                                                         : "SELECT [" + c.column + "] FROM [V]");
             kept = rows.size() == 1 ? rows[0] : "rows: " + IntToStr(static_cast<int>(rows.size()));
         } catch (const EDatabaseError& e) {
             kept = e.what();
@@ -706,13 +708,13 @@ TEST(AdoValues, ColumnsKeepWhatJetKeepsAndRefuseTheRest) {
     db.connection.Execute("DELETE FROM [V]");
     db.connection.Execute("INSERT INTO [V] ([L]) VALUES (1)");
     db.connection.Execute("UPDATE [V] SET [M] = 3.333333, [N] = 2.499");
-    EXPECT_EQ(db.Select("SELECT [Y] || '|' || [M] || '|' || [N] FROM [V]"), Lines{"0|3.3333|2.5"});
+    EXPECT_EQ(db.Select("SELECT [Y] & '|' & [M] & '|' & [N] FROM [V]"), Lines{"0|3.3333|2.5"});
     EXPECT_EQ(ErrorOf([&] { db.connection.Execute("UPDATE [V] SET [Y] = NULL"); }), null);
     EXPECT_EQ(ErrorOf([&] { db.connection.Execute("UPDATE [V] SET [D] = 'soon'"); }), mismatch);
     EXPECT_EQ(ErrorOf([&] { db.connection.Execute("UPDATE [V] SET [L] = [L] + 2147483647"); }), overflow);
     EXPECT_EQ(ErrorOf([&] { db.connection.Execute("UPDATE [V] SET [T] = 'abcd'"); }), tooLong);
-    EXPECT_EQ(db.Select("SELECT [Y] || '|' || IFNULL([D], 'none') || '|' || [L] || '|' || "
-                        "IFNULL([T], 'none') FROM [V]"),
+    EXPECT_EQ(db.Select("SELECT [Y] & '|' & IIf([D] IS NULL, 'none', [D]) & '|' & [L] & '|' & "
+                        "IIf([T] IS NULL, 'none', [T]) FROM [V]"),
               Lines{"0|none|1|none"});
     // The Yes/No column reads back as a boolean; its default stays Jet's own, not the table's.
     EXPECT_EQ(db.Select("SELECT [Y] FROM [V]"), Lines{"False"});

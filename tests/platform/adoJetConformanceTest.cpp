@@ -1,0 +1,317 @@
+// Statements of Jet SQL answer in the emulated Access database as Jet answers them: its operators,
+// Yes/No values, dates, number and text columns, case, currencies, and the functions users' queries
+// hold. Each table lists statements with Jet's answer (or its error); a few rows fill the table
+// first.
+#include "platform/ado/adoComponents.h"
+#include "platform/ado/adoScript.h"
+#include "platform/rtl/rtlStrings.h"
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace fw;
+
+namespace {
+
+// Four rows: the first two with values in every column, the others mostly empty.
+const char* const kSchema =
+    "CREATE TABLE [J] ([ID] COUNTER CONSTRAINT [PK_J] PRIMARY KEY, [N] LONG, [YN] YESNO, [DT] DATETIME, "
+    "[CUR] CURRENCY, [TX] TEXT(20), [DB] DOUBLE);"
+    "INSERT INTO [J] ([N], [YN], [DT], [CUR], [TX], [DB]) VALUES (7, True, #2024-01-07#, 0.1, 'abc', 0.1);"
+    "INSERT INTO [J] ([N], [YN], [DT], [CUR], [TX], [DB]) VALUES (-7, False, #1850-06-15 12:00#, 0.2, 'Xyz', 0.2);"
+    "INSERT INTO [J] ([TX]) VALUES ('ABC');"
+    "INSERT INTO [J] ([TX]) VALUES (NULL)";
+
+class JetConformance : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = fwtest::MakeTempDir("jet") + "db.mdb";
+        TADOXCatalog catalog;
+        catalog.Create(AccessEmuConnectionString(path_, "2003", "", true));
+        connection_.SetConnectionString(AccessEmuConnectionString(path_, "2003", "", false));
+        connection_.Open();
+        RunAccessScript(connection_, kSchema);
+    }
+
+    // The one value a query answers ("NULL" for Null; rows joined by "/"), or its error.
+    std::string Answer(const std::string& sql) {
+        try {
+            TADOQuery q(&connection_);
+            q.SetSQLText(sql);
+            std::string out;
+            for (q.Open(); !q.Eof(); q.Next()) {
+                if (!out.empty()) out += "/";
+                for (int i = 0; i < q.FieldCount(); ++i)
+                    out += (i ? "|" : "") + (q.Fields(i).IsNull() ? std::string("NULL") : q.Fields(i).AsString());
+            }
+            return out;
+        } catch (const EDatabaseError& e) {
+            return e.what();
+        }
+    }
+
+    // The error of a statement, or "" when it runs.
+    std::string Refusal(const std::string& sql) {
+        try {
+            connection_.Execute(sql);
+            return "";
+        } catch (const EDatabaseError& e) {
+            return e.what();
+        }
+    }
+
+    struct Case {
+        const char* sql;
+        const char* answer;
+    };
+
+    void ExpectAnswers(const std::vector<Case>& cases) {
+        for (const Case& c : cases)
+            EXPECT_EQ(Answer(c.sql), c.answer) << c.sql;
+    }
+
+    std::string path_;
+    TADOConnection connection_;
+};
+
+const char* const kMismatch = "Data type mismatch in criteria expression.";
+const char* const kDuplicate =
+    "The changes you requested to the table were not successful because they would create duplicate values in the "
+    "index, primary key, or relationship. Change the data in the field or fields that contain duplicate data, remove "
+    "the index, or redefine the index to permit duplicate entries and try again.";
+
+TEST_F(JetConformance, Arithmetic) {
+    ExpectAnswers({
+        {"SELECT 7/2", "3.5"},
+        {"SELECT [N]/2 FROM [J] WHERE [ID] = 1", "3.5"},
+        {"SELECT 1/0", "Division by zero"},
+        {"SELECT [N]/0 FROM [J] WHERE [ID] = 1", "Division by zero"},
+        {"SELECT 7\\2", "3"},
+        {"SELECT -7\\2", "-3"},
+        {"SELECT 7.5\\2", "4"}, // the operands are rounded first, a half to the even number
+        {"SELECT 5\\0", "Division by zero"},
+        {"SELECT 7 MOD 2", "1"},
+        {"SELECT [N] MOD 2 FROM [J] WHERE [ID] = 2", "-1"},
+        {"SELECT 7 MOD 0", "Division by zero"},
+        {"SELECT 2^10", "1024"},
+        {"SELECT -2^2", "-4"},
+        {"SELECT 2 + 3 * 4", "14"},
+        {"SELECT 10 - 2 - 3", "5"},
+        {"SELECT '3' * 2", "6"},
+        {"SELECT 'abc' * 2", kMismatch},
+        {"SELECT NULL + 1", "NULL"},
+        {"SELECT [N] * 1 FROM [J] WHERE [ID] = 3", "NULL"},
+        {"SELECT '' + 1", kMismatch},
+        {"SELECT 1E300 * 1E300", "Overflow"},
+        {"SELECT 2^1024", "Overflow"},
+        {"SELECT 12345678901234567890 \\ 1", "Overflow"},
+    });
+}
+
+TEST_F(JetConformance, Booleans) {
+    ExpectAnswers({
+        {"SELECT [ID] FROM [J] WHERE [YN] = True", "1"},
+        {"SELECT [ID] FROM [J] WHERE [YN] = -1", "1"},
+        {"SELECT COUNT(*) FROM [J] WHERE [YN] = False", "3"},
+        {"SELECT COUNT(*) FROM [J] WHERE [YN] = 0", "3"},
+        {"SELECT [ID] FROM [J] WHERE [YN]", "1"},
+        {"SELECT COUNT(*) FROM [J] WHERE NOT [YN]", "3"},
+        {"SELECT [ID] FROM [J] WHERE [YN] = True AND [N] > 0", "1"},
+        {"SELECT True", "-1"},
+        {"SELECT False", "0"},
+        {"SELECT 1 = 1", "-1"},
+        {"SELECT 1 > 2", "0"},
+        {"SELECT NOT (1 = 2)", "-1"},
+        {"SELECT True AND False", "0"},
+        {"SELECT True OR False", "-1"},
+        {"SELECT 5 AND 3", "1"},
+        {"SELECT True XOR True", "0"},
+        {"SELECT False IMP False", "-1"},
+        {"SELECT NULL AND False", "0"},
+        {"SELECT NULL OR True", "-1"},
+        {"SELECT NULL = NULL", "NULL"},
+        {"SELECT [YN] + 1 FROM [J] WHERE [ID] = 1", "0"},
+        {"SELECT [ID] FROM [J] WHERE ([YN] = True OR [N] < 0) AND [ID] < 3 ORDER BY [ID]", "1/2"},
+        {"SELECT [ID] FROM [J] WHERE [YN] XOR True ORDER BY [ID]", "2/3/4"},
+        {"SELECT [ID] FROM [J] WHERE [YN] EQV ([N] > 0) ORDER BY [ID]", "1/2"},
+        {"SELECT EXISTS (SELECT * FROM [J] WHERE [YN])", "-1"},
+        {"SELECT (1 = 1) + 1, -(1 = 1), 2 * (1 < 2)", "0|1|-2"},
+    });
+}
+
+TEST_F(JetConformance, Dates) {
+    ExpectAnswers({
+        {"SELECT [DT] + 1 FROM [J] WHERE [ID] = 1", "2024-01-08 00:00:00"},
+        {"SELECT [DT] - 1 FROM [J] WHERE [ID] = 1", "2024-01-06 00:00:00"},
+        {"SELECT 1 + [DT] FROM [J] WHERE [ID] = 1", "2024-01-08 00:00:00"},
+        {"SELECT [DT] - #2024-01-01# FROM [J] WHERE [ID] = 1", "6"},
+        {"SELECT [DT] + 0.5 FROM [J] WHERE [ID] = 1", "2024-01-07 12:00:00"},
+        {"SELECT [ID] FROM [J] WHERE [DT] = #1/7/2024#", "1"},
+        {"SELECT [ID] FROM [J] WHERE [DT] > #2000-01-01#", "1"},
+        {"SELECT YEAR([DT]), MONTH([DT]), DAY([DT]) FROM [J] WHERE [ID] = 1", "2024|1|7"},
+        {"SELECT HOUR(#2024-01-07 13:14:15#), MINUTE(#2024-01-07 13:14:15#), SECOND(#2024-01-07 13:14:15#)",
+         "13|14|15"},
+        {"SELECT YEAR(NULL)", "NULL"},
+        {"SELECT YEAR('soon')", kMismatch},
+        {"SELECT DATEADD('m', 1, #2024-01-31#)", "2024-02-29 00:00:00"},
+        {"SELECT DATEADD('yyyy', -1, [DT]) FROM [J] WHERE [ID] = 1", "2023-01-07 00:00:00"},
+        {"SELECT DATEADD('d', 10, [DT]) FROM [J] WHERE [ID] = 1", "2024-01-17 00:00:00"},
+        {"SELECT DATEADD('h', 36, #2024-01-07#)", "2024-01-08 12:00:00"},
+        {"SELECT DATEADD('x', 1, #2024-01-07#)", "Invalid procedure call or argument"},
+        {"SELECT DATEDIFF('d', #2024-01-01#, #2024-03-01#)", "60"},
+        {"SELECT DATEDIFF('yyyy', #2023-12-31#, #2024-01-01#)", "1"},
+        {"SELECT DATEDIFF('m', #2024-01-31#, #2024-02-01#)", "1"},
+        {"SELECT DATEDIFF('ww', #2024-01-06#, #2024-01-07#)", "1"}, // a Saturday and the Sunday after
+        {"SELECT DATEDIFF('h', #2024-01-07 10:59#, #2024-01-07 11:01#)", "1"},
+        // Before 1900 as after it.
+        {"SELECT [DT] + 1 FROM [J] WHERE [ID] = 2", "1850-06-16 12:00:00"},
+        {"SELECT YEAR([DT]) FROM [J] WHERE [ID] = 2", "1850"},
+        {"SELECT DATEDIFF('d', #1899-12-29#, #1900-01-02#)", "4"},
+        {"SELECT #1899-12-29 06:00# + 1", "1899-12-30 06:00:00"},
+    });
+    // A date column keeps a date however it is written, or refuses the value.
+    for (const char* value : {"'2024-01-07'", "'1/7/2024'", "#2024-01-07#", "'2024-01-07 00:00'", "45298"}) {
+        ASSERT_EQ(Refusal(std::string("UPDATE [J] SET [DT] = ") + value + " WHERE [ID] = 3"), "") << value;
+        EXPECT_EQ(Answer("SELECT [ID] FROM [J] WHERE [DT] = #2024-01-07# AND [ID] = 3"), "3") << value;
+    }
+    EXPECT_EQ(Refusal("UPDATE [J] SET [DT] = 'soon' WHERE [ID] = 3"), kMismatch);
+    EXPECT_EQ(Refusal("UPDATE [J] SET [DT] = '' WHERE [ID] = 3"), kMismatch);
+    EXPECT_EQ(Refusal("UPDATE [J] SET [DT] = '2024-02-30' WHERE [ID] = 3"), kMismatch);
+}
+
+TEST_F(JetConformance, NumberColumnsRefuseTexts) {
+    RunAccessScript(connection_, "CREATE TABLE [K] ([B] BYTE, [S] SHORT, [L] LONG, [F] SINGLE, [D] DOUBLE, "
+                                 "[C] CURRENCY, [E] DECIMAL(10,2), [A] COUNTER)");
+    for (const char* column : {"B", "S", "L", "F", "D", "C", "E", "A"}) {
+        for (const char* text : {"'abc'", "''", "'12abc'"})
+            EXPECT_EQ(Refusal(std::string("INSERT INTO [K] ([") + column + "]) VALUES (" + text + ")"), kMismatch)
+                << column << " " << text;
+        EXPECT_EQ(Refusal(std::string("INSERT INTO [K] ([") + column + "]) VALUES ('12')"), "") << column;
+    }
+    EXPECT_EQ(Answer("SELECT COUNT(*) FROM [K] WHERE [L] = 12 OR [D] = 12 OR [F] = 12 OR [C] = 12 OR [A] = 12"), "5");
+    // Jet's DELETE * FROM.
+    EXPECT_EQ(Refusal("DELETE * FROM [K] WHERE [B] = 12"), "");
+    EXPECT_EQ(Answer("SELECT COUNT(*) FROM [K]"), "7");
+}
+
+TEST_F(JetConformance, TextsCompareIgnoringCase) {
+    ExpectAnswers({
+        {"SELECT COUNT(*) FROM [J] WHERE [TX] = 'ABC'", "2"},
+        {"SELECT COUNT(*) FROM [J] WHERE 'xyz' = [TX]", "1"},
+        {"SELECT COUNT(*) FROM [J] WHERE [TX] IN ('xYZ')", "1"},
+        {"SELECT COUNT(*) FROM [J] WHERE [TX] > 'aBd'", "1"},
+        {"SELECT COUNT(*) FROM (SELECT DISTINCT [TX] FROM [J] WHERE [TX] IS NOT NULL)", "2"},
+        {"SELECT COUNT(*) FROM [J] GROUP BY [TX] HAVING COUNT(*) = 2", "2"},
+        {"SELECT [TX] FROM [J] WHERE [TX] IS NOT NULL ORDER BY [TX], [ID]", "abc/ABC/Xyz"},
+        {"SELECT 'a' = 'A'", "-1"},
+        {"SELECT UCASE([TX]) = 'abc' FROM [J] WHERE [ID] = 1", "-1"},
+        {"SELECT '\xC9t\xE9' = '\xE9T\xC9'", "-1"},
+    });
+    // A unique index takes a text once, whatever its case.
+    RunAccessScript(connection_, "CREATE TABLE [U] ([T] TEXT(10) CONSTRAINT [UX_T] UNIQUE, [M] MEMO)");
+    EXPECT_EQ(Refusal("INSERT INTO [U] ([T]) VALUES ('abc')"), "");
+    EXPECT_EQ(Refusal("INSERT INTO [U] ([T]) VALUES ('ABC')"), kDuplicate);
+    EXPECT_EQ(Refusal("INSERT INTO [U] ([T]) VALUES ('\xC9t\xE9')"), "");
+    EXPECT_EQ(Refusal("INSERT INTO [U] ([T]) VALUES ('\xE9T\xC9')"), kDuplicate);
+    RunAccessScript(connection_, "CREATE UNIQUE INDEX [UX_M] ON [U] ([M]);"
+                                 "INSERT INTO [U] ([T], [M]) VALUES ('m', 'Memo')");
+    EXPECT_EQ(Refusal("INSERT INTO [U] ([T], [M]) VALUES ('n', 'MEMO')"), kDuplicate);
+}
+
+TEST_F(JetConformance, Currency) {
+    ExpectAnswers({
+        {"SELECT SUM([CUR]) FROM [J] HAVING SUM([CUR]) = 0.3", "0.3"},
+        {"SELECT SUM([CUR]) = 0.3 FROM [J]", "-1"},
+        {"SELECT AVG([CUR]) FROM [J]", "0.15"},
+        {"SELECT [CUR] * 3 FROM [J] WHERE [ID] = 1", "0.3"},
+        {"SELECT COUNT(*) FROM [J] WHERE [CUR] * 3 = 0.3", "1"},
+        {"SELECT COUNT(*) FROM [J] WHERE [CUR] + [CUR] = 0.4", "1"},
+        {"SELECT COUNT(*) FROM [J] WHERE [CUR] = 0.1", "1"},
+        {"SELECT MAX([CUR]) FROM [J]", "0.2"},
+        {"SELECT COUNT(*) FROM [J] HAVING MAX([CUR]) = 0.2", "4"},
+        {"SELECT 0.3 / [CUR] FROM [J] WHERE [ID] = 1", "3"},
+        {"SELECT SUM([N]) FROM [J]", "0"},
+        {"SELECT SUM([CUR]), AVG([CUR]), SUM([N]) FROM [J] WHERE [ID] > 2", "NULL|NULL|NULL"},
+        {"SELECT SUM([TX]) FROM [J]", kMismatch},
+        // A double column adds as doubles do.
+        {"SELECT COUNT(*) FROM [J] HAVING SUM([DB]) = 0.3", ""},
+    });
+}
+
+TEST_F(JetConformance, TextsAndFunctions) {
+    ExpectAnswers({
+        {"SELECT 'a' + 'b'", "ab"},
+        {"SELECT 'a' & 'b'", "ab"},
+        {"SELECT 'a' & NULL", "a"},
+        {"SELECT NULL & NULL", "NULL"},
+        {"SELECT 'a' + NULL", "NULL"},
+        {"SELECT 1 & 2", "12"},
+        {"SELECT '1' + 2", "3"},
+        {"SELECT [TX] & '-' & [N] FROM [J] WHERE [ID] = 1", "abc-7"},
+        {"SELECT [TX] + [TX] FROM [J] WHERE [ID] = 1", "abcabc"},
+        {"SELECT 'n=' & 1.5", "n=1.5"},
+        {"SELECT 'd=' & [DT] FROM [J] WHERE [ID] = 1", "d=2024-01-07"},
+        {"SELECT LEN('abc'), LEN(''), LEN(NULL), LEN('' & NULL)", "3|0|NULL|0"},
+        {"SELECT LEN('\xE9t\xE9')", "3"},
+        {"SELECT MID('abcdef', 2, 3), MID('abcdef', 4), MID('abc', 5, 1)", "bcd|def|"},
+        {"SELECT MID('abc', 0, 1)", "Invalid procedure call or argument"},
+        {"SELECT LEFT('abc', 2), RIGHT('abc', 2), LEFT('abc', 9)", "ab|bc|abc"},
+        {"SELECT LEFT('abc', -1)", "Invalid procedure call or argument"},
+        {"SELECT UCASE('ab\xE9'), LCASE('AB\xC9')", "AB\xC9|ab\xE9"},
+        {"SELECT UCASE(NULL)", "NULL"},
+        {"SELECT INSTR('abcabc', 'C'), INSTR(4, 'abcabc', 'c'), INSTR('abc', 'z'), INSTR(1, 'aBc', 'b', 0)", "3|6|0|0"},
+        {"SELECT INSTR('abc', NULL)", "NULL"},
+        {"SELECT TRIM('  a  ') & '|' & LTRIM('  a  ') & '|' & RTRIM('  a  ')", "a|a  |  a"},
+        {"SELECT IIF(1 > 2, 'y', 'n'), IIF(NULL, 'y', 'n')", "n|n"},
+        {"SELECT IIF([N] > 0, 'plus', 'minus') FROM [J] WHERE [ID] = 2", "minus"},
+        {"SELECT Nz(NULL, 0)", "Undefined function 'Nz' in expression."},
+        {"SELECT SUBSTR('abc', 1, 1)", "Undefined function 'SUBSTR' in expression."},
+        {"SELECT length('abc')", "Undefined function 'length' in expression."},
+        {"SELECT IFNULL(NULL, 1)", "Undefined function 'IFNULL' in expression."},
+        {"SELECT Format(1, '0')", "'FORMAT' is not supported by the emulated database."},
+        {"SELECT LEFT('abc')", "Wrong number of arguments used with function in query expression 'LEFT('abc')'."},
+        {"SELECT 'a' || 'b'", "Syntax error in query expression."},
+        {"SELECT 7 % 2", "Syntax error in query expression."},
+    });
+}
+
+// A file whose tables were made while texts compared with their case, and numbers and counters
+// took any text, is brought up to date when opened where it can be written: its unique text index
+// then takes a text once whatever its case, its number column refuses a text. A table whose rows
+// differ only in case in a unique index keeps its rows (and its index as it was).
+TEST(JetConformanceFormer, AFileOfTheFormerFormatComparesIgnoringCaseOnceOpened) {
+    const std::string path = fwtest::MakeTempDir("former") + "former.mdb";
+    fwtest::WriteFile(path, fwtest::ReadFile(fwtest::Fixture("access/before-case-folding.mdb")));
+    TADOConnection connection;
+    connection.SetConnectionString(AccessEmuConnectionString(path, "2003", "", false));
+    connection.Open();
+    auto error = [&](const std::string& sql) {
+        try {
+            connection.Execute(sql);
+            return std::string();
+        } catch (const EDatabaseError& e) {
+            return std::string(e.what());
+        }
+    };
+    auto rows = [&](const std::string& sql) {
+        TADOQuery q(&connection);
+        q.SetSQLText(sql);
+        std::string out;
+        for (q.Open(); !q.Eof(); q.Next())
+            out += (out.empty() ? "" : "/") + q.Fields(0).AsString();
+        return out;
+    };
+    EXPECT_EQ(rows("SELECT [Name] FROM [Names] ORDER BY [ID]"), "abc/Abd");
+    EXPECT_EQ(error("INSERT INTO [Names] ([Name]) VALUES ('ABC')"), kDuplicate);
+    EXPECT_EQ(rows("SELECT [ID] FROM [Names] WHERE [Name] = 'ABD'"), "2");
+    EXPECT_EQ(error("INSERT INTO [Names] ([Name], [Amount]) VALUES ('new', 'abc')"), kMismatch);
+    EXPECT_EQ(error("INSERT INTO [Names] ([Name], [Amount]) VALUES ('new', 3)"), "");
+    EXPECT_EQ(rows("SELECT [ID] FROM [Names] WHERE [Name] = 'new'"), "3");
+    EXPECT_EQ(rows("SELECT [Tag] FROM [Tags] ORDER BY [Tag]"), "X/x");
+    EXPECT_EQ(error("INSERT INTO [Tags] ([Tag]) VALUES ('y')"), "");
+}
+
+} // namespace
