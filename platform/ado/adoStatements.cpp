@@ -780,6 +780,11 @@ EDatabaseError TAccessDatabase::MapError(const EDatabaseError& error, const std:
     } else if (StartsStr("no such table:", message)) {
         text = "The " + EngineName() + " cannot find the input table or query '" + after("no such table:") +
                "'. Make sure it exists and that its name is spelled correctly.";
+    } else if (StartsStr("no such function:", message) || StartsStr("unknown function:", message)) {
+        // A function of a CHECK clause or default that Jet does not know.
+        std::string name = after(StartsStr("no such function:", message) ? "no such function:" : "unknown function:");
+        if (EndsStr("()", name)) name.erase(name.size() - 2);
+        text = "Undefined function '" + name + "' in expression.";
     } else if (StartsStr("no such column:", message)) {
         text = "No value given for one or more required parameters.";
     } else if (StartsStr("table ", message) && message.find(" already exists") != std::string::npos) {

@@ -276,6 +276,11 @@ TEST_F(JetConformance, TextsAndFunctions) {
         {"SELECT 'a' || 'b'", "Syntax error in query expression."},
         {"SELECT 7 % 2", "Syntax error in query expression."},
     });
+    // A function of a default or CHECK clause that Jet does not know fails in the provider's words too.
+    RunAccessScript(connection_, "CREATE TABLE [Z] ([A] LONG, [B] LONG DEFAULT (Foo(1)))");
+    EXPECT_EQ(Refusal("INSERT INTO [Z] ([A]) VALUES (1)"), "Undefined function 'Foo' in expression.");
+    EXPECT_EQ(Refusal("CREATE TABLE [C] ([A] LONG, CONSTRAINT [CK] CHECK (Bar([A]) > 0))"),
+              "Undefined function 'Bar' in expression.");
 }
 
 // A file whose tables were made while texts compared with their case, and numbers and counters
