@@ -338,7 +338,8 @@ private:
             if (IsKeyword("LIKE")) {
                 ++pos_;
                 const TExpr pattern = ValueOperand(&TJetTranslator::Concatenation);
-                left = Compared(c, left.sql + " " + no + "LIKE " + pattern.sql);
+                changed_ = true;
+                left = Compared(c, "(" + no + "JETLIKE(" + left.sql + ", " + pattern.sql + "))");
             } else if (IsKeyword("BETWEEN")) {
                 ++pos_;
                 const TExpr low = ValueOperand(&TJetTranslator::Concatenation);

@@ -207,6 +207,12 @@ TEST_F(JetConformance, TextsCompareIgnoringCase) {
         {"SELECT COUNT(*) FROM [J] GROUP BY [TX] HAVING COUNT(*) = 2", "2"},
         {"SELECT [TX] FROM [J] WHERE [TX] IS NOT NULL ORDER BY [TX], [ID]", "abc/ABC/Xyz"},
         {"SELECT 'a' = 'A'", "-1"},
+        {"SELECT [ID] FROM [J] WHERE [TX] LIKE 'a%' ORDER BY [ID]", "1/3"},
+        {"SELECT [ID] FROM [J] WHERE [TX] NOT LIKE '_b_' ORDER BY [ID]", "2"},
+        {"SELECT [ID] FROM [J] WHERE [TX] LIKE '[w-z]%'", "2"},
+        {"SELECT [ID] FROM [J] WHERE [TX] LIKE '[!a]%'", "2"},
+        {"SELECT 'abc' LIKE '%C', '\xC9t\xE9' LIKE '\xE9T%', 'a%' LIKE 'a[%]', 'ab' LIKE 'a[%]', NULL LIKE 'a'",
+         "-1|-1|-1|0|NULL"},
         {"SELECT UCASE([TX]) = 'abc' FROM [J] WHERE [ID] = 1", "-1"},
         {"SELECT '\xC9t\xE9' = '\xE9T\xC9'", "-1"},
     });
