@@ -289,10 +289,11 @@ TEST_F(JetConformance, TextsAndFunctions) {
               "Undefined function 'Bar' in expression.");
 }
 
-// A file whose tables were made while texts compared with their case, and numbers and counters
-// took any text, is brought up to date when opened where it can be written: its unique text index
-// then takes a text once whatever its case, its number column refuses a text. A table whose rows
-// differ only in case in a unique index keeps its rows (and its index as it was).
+// A file whose tables were made while texts compared with their case, numbers and counters took any
+// text and dates were kept as written, is brought up to date when opened where it can be written: its
+// unique text index then takes a text once whatever its case, its number column refuses a text, and
+// its dates equal Jet's. A table whose rows differ only in case in a unique index keeps its rows (and
+// its index as it was).
 TEST(JetConformanceFormer, AFileOfTheFormerFormatComparesIgnoringCaseOnceOpened) {
     const std::string path = fwtest::MakeTempDir("former") + "former.mdb";
     fwtest::WriteFile(path, fwtest::ReadFile(fwtest::Fixture("access/before-case-folding.mdb")));
@@ -323,6 +324,9 @@ TEST(JetConformanceFormer, AFileOfTheFormerFormatComparesIgnoringCaseOnceOpened)
     EXPECT_EQ(rows("SELECT [ID] FROM [Names] WHERE [Name] = 'new'"), "3");
     EXPECT_EQ(rows("SELECT [Tag] FROM [Tags] ORDER BY [Tag]"), "X/x");
     EXPECT_EQ(error("INSERT INTO [Tags] ([Tag]) VALUES ('y')"), "");
+    // Its dates, kept as they were written, equal Jet's dates.
+    EXPECT_EQ(rows("SELECT [N] FROM [Days] WHERE [D] = #2024-01-07#"), "1");
+    EXPECT_EQ(rows("SELECT [N] FROM [Days] WHERE [D] = #2024-01-08 10:00#"), "2");
 }
 
 } // namespace
