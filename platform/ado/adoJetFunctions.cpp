@@ -325,8 +325,16 @@ void Answer(sqlite3_context* c, const TValue& v) {
     case TValue::Real:
         if (!std::isfinite(v.real)) throw TJetFailure{kOverflow};
         return sqlite3_result_double(c, v.real);
-    case TValue::Exact:
-        return sqlite3_result_double(c, DecimalValue(v.exact));
+    case TValue::Exact: {
+        // As a double while a double holds it exactly enough (15 significant digits), else as its
+        // exact text (which a currency or decimal column keeps whole).
+        const std::string t = TextOfValue(v);
+        size_t digits = 0;
+        for (const char ch : t.substr(0, t.find_last_not_of('0') + 1))
+            digits += ch >= '0' && ch <= '9' && (digits > 0 || ch != '0');
+        if (digits <= 15) return sqlite3_result_double(c, DecimalValue(v.exact));
+        return sqlite3_result_text(c, t.c_str(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    }
     case TValue::Date: {
         if (!InCalendar(v.real)) throw TJetFailure{kOverflow};
         const std::string t = JetDateText(v.real);

@@ -384,6 +384,8 @@ private:
             r.kind = ekDate;
         else if (op == joAdd && (ka == ekUnknown || kb == ekUnknown || ka == ekText || kb == ekText))
             r.kind = ekUnknown;
+        else if ((op == joAdd || op == joSubtract || op == joMultiply) && (ka == ekExact || kb == ekExact))
+            r.kind = ekExact; // exact, and long ones kept as texts (see adoJetFunctions.cpp)
         else
             r.kind = ekNumber;
         return r;
@@ -650,6 +652,7 @@ private:
             count(1, 1);
             changed_ = true;
             r.sql = "JET" + name + "(" + args[0].sql + ", " + IntToStr(Kind(args[0])) + ")";
+            if (name == "SUM" && Kind(args[0]) == ekExact) r.kind = ekExact;
         } else if (name == "NOW") {
             count(0, 0);
             r.sql = "NOW()";

@@ -247,6 +247,17 @@ TEST_F(JetConformance, Currency) {
     });
 }
 
+TEST_F(JetConformance, LongExactNumbersStayExactInColumns) {
+    RunAccessScript(connection_, "CREATE TABLE [P] ([C] CURRENCY, [E] CURRENCY, [D] DECIMAL(28,0));"
+                                 "INSERT INTO [P] ([C], [E], [D]) VALUES (92233720368547.5807, 0.0001, "
+                                 "9999999999999999999999999998)");
+    EXPECT_EQ(Answer("SELECT [C] + [E], [D] + 1, SUM([D]) FROM [P]"),
+              "92233720368547.5808|9999999999999999999999999999|9999999999999999999999999998");
+    EXPECT_EQ(Answer("SELECT COUNT(*) FROM [P] WHERE [D] + 1 > [D]"), "1");
+    ASSERT_EQ(Refusal("UPDATE [P] SET [C] = [C] + [E], [D] = [D] + 1"), "");
+    EXPECT_EQ(Answer("SELECT [C], [D] FROM [P]"), "92233720368547.5808|9999999999999999999999999999");
+}
+
 TEST_F(JetConformance, TextsAndFunctions) {
     ExpectAnswers({
         {"SELECT 'a' + 'b'", "ab"},
