@@ -13,12 +13,14 @@
 // twice, as in Jet (whose compacting, which starts a counter again, is not emulated).
 //
 // Opening checks the provider, the file and the log-on like the Jet and ACE providers do, with their
-// messages. Data statements ([bracketed] names, :parameters) run unchanged on SQLite; the
-// data-definition statements of Jet SQL that the drivers send are carried out here. Jet-only syntax
-// outside those forms fails with "... is not supported by the emulated database.". Values are kept
-// as Jet keeps them in their column's type (currency and decimal rounded, dates checked, Yes/No as
-// -1 or 0), by triggers of the tables. Every failure is an EDatabaseError in the provider's wording
-// with the category of the underlying failure.
+// messages. Data statements ([bracketed] names, :parameters) run on SQLite with their operators and
+// functions computed by Jet's rules (see DataStatement); texts compare, sort and take unique indexes
+// ignoring case (collation JETTEXT). The data-definition statements of Jet SQL that the drivers send
+// are carried out here. Jet-only syntax outside those forms fails with "... is not supported by the
+// emulated database.". Values are kept as Jet keeps them in their column's type (currency and decimal
+// rounded, dates in one spelling, numbers refusing texts, Yes/No as -1 or 0), by triggers of the
+// tables. Every failure is an EDatabaseError in the provider's wording with the category of the
+// underlying failure.
 #pragma once
 
 #include "platform/ado/adoConnectionString.h"

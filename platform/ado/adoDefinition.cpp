@@ -579,6 +579,11 @@ void TAccessDatabase::UpgradeTables() {
             const TJetTable table = ReadTable(name);
             try {
                 RebuildTable(table, {});
+                // Its dates are then kept in the one spelling a date column keeps them in.
+                for (const TJetColumn& c : table.columns)
+                    if (c.type.kind == TJetKind::DateTime)
+                        Run("UPDATE " + Q(table.name) + " SET " + Q(c.name) + " = " + Q(c.name) + " WHERE " +
+                            Q(c.name) + " IS NOT NULL");
                 continue;
             } catch (const EDatabaseError& e) {
                 // A table whose rows the new columns refuse (a counter holding a text, texts that

@@ -325,8 +325,16 @@ void Answer(sqlite3_context* c, const TValue& v) {
     case TValue::Real:
         if (!std::isfinite(v.real)) throw TJetFailure{kOverflow};
         return sqlite3_result_double(c, v.real);
-    case TValue::Exact:
-        return sqlite3_result_double(c, DecimalValue(v.exact));
+    case TValue::Exact: {
+        // As a double while a double holds it exactly enough (15 significant digits), else as its
+        // exact text (which a currency or decimal column keeps whole).
+        const std::string t = TextOfValue(v);
+        size_t digits = 0;
+        for (const char ch : t.substr(0, t.find_last_not_of('0') + 1))
+            digits += ch >= '0' && ch <= '9' && (digits > 0 || ch != '0');
+        if (digits <= 15) return sqlite3_result_double(c, DecimalValue(v.exact));
+        return sqlite3_result_text(c, t.c_str(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    }
     case TValue::Date: {
         if (!InCalendar(v.real)) throw TJetFailure{kOverflow};
         const std::string t = JetDateText(v.real);
@@ -614,6 +622,72 @@ void SqlInStr(sqlite3_context* c, int argc, sqlite3_value** argv) {
     });
 }
 
+// One element of a LIKE pattern at p (moved on) matches the character c: "_" any, "[...]" one of the
+// listed characters or ranges ("[!...]" none of them), any other itself, ignoring case.
+bool MatchesOne(const std::vector<unsigned>& pattern, size_t& p, unsigned c) {
+    const unsigned x = LowerCharacter(c);
+    if (pattern[p] == '_') {
+        ++p;
+        return true;
+    }
+    if (pattern[p] == '[') {
+        size_t k = p + 1;
+        const bool negated = k < pattern.size() && pattern[k] == '!';
+        if (negated) ++k;
+        bool found = false;
+        const size_t first = k;
+        for (; k < pattern.size() && (pattern[k] != ']' || k == first); ++k) {
+            const unsigned low = LowerCharacter(pattern[k]);
+            if (k + 2 < pattern.size() && pattern[k + 1] == '-' && pattern[k + 2] != ']') {
+                const unsigned high = LowerCharacter(pattern[k + 2]);
+                found = found || (x >= low && x <= high);
+                k += 2;
+            } else {
+                found = found || x == low;
+            }
+        }
+        if (k >= pattern.size()) throw TJetFailure{"Invalid pattern string."};
+        p = k + 1;
+        return found != negated;
+    }
+    return LowerCharacter(pattern[p++]) == x;
+}
+
+bool Like(const std::vector<unsigned>& text, const std::vector<unsigned>& pattern) {
+    size_t t = 0, p = 0;
+    size_t starP = std::string::npos, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '%') {
+            starP = ++p;
+            starT = t;
+            continue;
+        }
+        size_t next = p;
+        if (p < pattern.size() && MatchesOne(pattern, next, text[t])) {
+            p = next;
+            ++t;
+            continue;
+        }
+        if (starP == std::string::npos) return false;
+        p = starP;
+        t = ++starT;
+    }
+    while (p < pattern.size() && pattern[p] == '%')
+        ++p;
+    return p == pattern.size();
+}
+
+// JETLIKE(text, pattern): Jet's LIKE, ignoring case, with "%", "_" and "[...]".
+void SqlLike(sqlite3_context* c, int, sqlite3_value** argv) {
+    Guarded(c, [&] {
+        std::string text, pattern;
+        const bool haveText = TextArgument(argv[0], text);
+        const bool havePattern = TextArgument(argv[1], pattern);
+        if (!haveText || !havePattern) return sqlite3_result_null(c);
+        sqlite3_result_int(c, Like(Characters(text), Characters(pattern)) ? 1 : 0);
+    });
+}
+
 // --- date functions -------------------------------------------------------------------------------
 
 // A date argument: a date, a text Jet reads as one, or a number of days; false for Null.
@@ -881,6 +955,7 @@ void RegisterExpressionFunctions(sqlite3* db) {
     Register(db, "JETUCASE", 1, SqlCase<true>);
     Register(db, "JETLCASE", 1, SqlCase<false>);
     Register(db, "JETTRIM", 2, SqlTrim);
+    Register(db, "JETLIKE", 2, SqlLike);
     for (int n = 2; n <= 4; ++n)
         Register(db, "JETINSTR", n, SqlInStr);
     Register(db, "JETDATEPART", 2, SqlDatePart);

@@ -3,9 +3,10 @@
 //
 // Jet keeps a value in its column's type or refuses it: a currency is rounded to four decimals and a
 // decimal to its scale, and either refuses a value whose whole part its digits cannot hold; a byte,
-// short or long integer is rounded to a whole number and refused beyond its range; a text refuses
-// more characters than its size; a date column takes dates only; a Yes/No column holds -1 or 0 and
-// never NULL. The tables carry triggers (InstallTriggers) that hand every such value to JETVALUE,
+// short or long integer (and a counter) is rounded to a whole number and refused beyond its range;
+// every number column refuses a text that spells no number; a text refuses more characters than its
+// size; a date column takes dates only, kept in one spelling (JetDateText) however they are written;
+// a Yes/No column holds -1 or 0 and never NULL. The tables carry triggers (InstallTriggers) that hand every such value to JETVALUE,
 // which answers the value as Jet keeps it, or fails with one of the texts below as a constraint
 // failure; MapError words them as the provider does.
 #pragma once

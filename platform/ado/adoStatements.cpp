@@ -338,7 +338,8 @@ private:
             if (IsKeyword("LIKE")) {
                 ++pos_;
                 const TExpr pattern = ValueOperand(&TJetTranslator::Concatenation);
-                left = Compared(c, left.sql + " " + no + "LIKE " + pattern.sql);
+                changed_ = true;
+                left = Compared(c, "(" + no + "JETLIKE(" + left.sql + ", " + pattern.sql + "))");
             } else if (IsKeyword("BETWEEN")) {
                 ++pos_;
                 const TExpr low = ValueOperand(&TJetTranslator::Concatenation);
@@ -383,6 +384,8 @@ private:
             r.kind = ekDate;
         else if (op == joAdd && (ka == ekUnknown || kb == ekUnknown || ka == ekText || kb == ekText))
             r.kind = ekUnknown;
+        else if ((op == joAdd || op == joSubtract || op == joMultiply) && (ka == ekExact || kb == ekExact))
+            r.kind = ekExact; // exact, and long ones kept as texts (see adoJetFunctions.cpp)
         else
             r.kind = ekNumber;
         return r;
@@ -649,6 +652,7 @@ private:
             count(1, 1);
             changed_ = true;
             r.sql = "JET" + name + "(" + args[0].sql + ", " + IntToStr(Kind(args[0])) + ")";
+            if (name == "SUM" && Kind(args[0]) == ekExact) r.kind = ekExact;
         } else if (name == "NOW") {
             count(0, 0);
             r.sql = "NOW()";
@@ -780,6 +784,11 @@ EDatabaseError TAccessDatabase::MapError(const EDatabaseError& error, const std:
     } else if (StartsStr("no such table:", message)) {
         text = "The " + EngineName() + " cannot find the input table or query '" + after("no such table:") +
                "'. Make sure it exists and that its name is spelled correctly.";
+    } else if (StartsStr("no such function:", message) || StartsStr("unknown function:", message)) {
+        // A function of a CHECK clause or default that Jet does not know.
+        std::string name = after(StartsStr("no such function:", message) ? "no such function:" : "unknown function:");
+        if (EndsStr("()", name)) name.erase(name.size() - 2);
+        text = "Undefined function '" + name + "' in expression.";
     } else if (StartsStr("no such column:", message)) {
         text = "No value given for one or more required parameters.";
     } else if (StartsStr("table ", message) && message.find(" already exists") != std::string::npos) {

@@ -207,6 +207,12 @@ TEST_F(JetConformance, TextsCompareIgnoringCase) {
         {"SELECT COUNT(*) FROM [J] GROUP BY [TX] HAVING COUNT(*) = 2", "2"},
         {"SELECT [TX] FROM [J] WHERE [TX] IS NOT NULL ORDER BY [TX], [ID]", "abc/ABC/Xyz"},
         {"SELECT 'a' = 'A'", "-1"},
+        {"SELECT [ID] FROM [J] WHERE [TX] LIKE 'a%' ORDER BY [ID]", "1/3"},
+        {"SELECT [ID] FROM [J] WHERE [TX] NOT LIKE '_b_' ORDER BY [ID]", "2"},
+        {"SELECT [ID] FROM [J] WHERE [TX] LIKE '[w-z]%'", "2"},
+        {"SELECT [ID] FROM [J] WHERE [TX] LIKE '[!a]%'", "2"},
+        {"SELECT 'abc' LIKE '%C', '\xC9t\xE9' LIKE '\xE9T%', 'a%' LIKE 'a[%]', 'ab' LIKE 'a[%]', NULL LIKE 'a'",
+         "-1|-1|-1|0|NULL"},
         {"SELECT UCASE([TX]) = 'abc' FROM [J] WHERE [ID] = 1", "-1"},
         {"SELECT '\xC9t\xE9' = '\xE9T\xC9'", "-1"},
     });
@@ -239,6 +245,17 @@ TEST_F(JetConformance, Currency) {
         // A double column adds as doubles do.
         {"SELECT COUNT(*) FROM [J] HAVING SUM([DB]) = 0.3", ""},
     });
+}
+
+TEST_F(JetConformance, LongExactNumbersStayExactInColumns) {
+    RunAccessScript(connection_, "CREATE TABLE [P] ([C] CURRENCY, [E] CURRENCY, [D] DECIMAL(28,0));"
+                                 "INSERT INTO [P] ([C], [E], [D]) VALUES (92233720368547.5807, 0.0001, "
+                                 "9999999999999999999999999998)");
+    EXPECT_EQ(Answer("SELECT [C] + [E], [D] + 1, SUM([D]) FROM [P]"),
+              "92233720368547.5808|9999999999999999999999999999|9999999999999999999999999998");
+    EXPECT_EQ(Answer("SELECT COUNT(*) FROM [P] WHERE [D] + 1 > [D]"), "1");
+    ASSERT_EQ(Refusal("UPDATE [P] SET [C] = [C] + [E], [D] = [D] + 1"), "");
+    EXPECT_EQ(Answer("SELECT [C], [D] FROM [P]"), "92233720368547.5808|9999999999999999999999999999");
 }
 
 TEST_F(JetConformance, TextsAndFunctions) {
@@ -276,12 +293,18 @@ TEST_F(JetConformance, TextsAndFunctions) {
         {"SELECT 'a' || 'b'", "Syntax error in query expression."},
         {"SELECT 7 % 2", "Syntax error in query expression."},
     });
+    // A function of a default or CHECK clause that Jet does not know fails in the provider's words too.
+    RunAccessScript(connection_, "CREATE TABLE [Z] ([A] LONG, [B] LONG DEFAULT (Foo(1)))");
+    EXPECT_EQ(Refusal("INSERT INTO [Z] ([A]) VALUES (1)"), "Undefined function 'Foo' in expression.");
+    EXPECT_EQ(Refusal("CREATE TABLE [C] ([A] LONG, CONSTRAINT [CK] CHECK (Bar([A]) > 0))"),
+              "Undefined function 'Bar' in expression.");
 }
 
-// A file whose tables were made while texts compared with their case, and numbers and counters
-// took any text, is brought up to date when opened where it can be written: its unique text index
-// then takes a text once whatever its case, its number column refuses a text. A table whose rows
-// differ only in case in a unique index keeps its rows (and its index as it was).
+// A file whose tables were made while texts compared with their case, numbers and counters took any
+// text and dates were kept as written, is brought up to date when opened where it can be written: its
+// unique text index then takes a text once whatever its case, its number column refuses a text, and
+// its dates equal Jet's. A table whose rows differ only in case in a unique index keeps its rows (and
+// its index as it was).
 TEST(JetConformanceFormer, AFileOfTheFormerFormatComparesIgnoringCaseOnceOpened) {
     const std::string path = fwtest::MakeTempDir("former") + "former.mdb";
     fwtest::WriteFile(path, fwtest::ReadFile(fwtest::Fixture("access/before-case-folding.mdb")));
@@ -312,6 +335,9 @@ TEST(JetConformanceFormer, AFileOfTheFormerFormatComparesIgnoringCaseOnceOpened)
     EXPECT_EQ(rows("SELECT [ID] FROM [Names] WHERE [Name] = 'new'"), "3");
     EXPECT_EQ(rows("SELECT [Tag] FROM [Tags] ORDER BY [Tag]"), "X/x");
     EXPECT_EQ(error("INSERT INTO [Tags] ([Tag]) VALUES ('y')"), "");
+    // Its dates, kept as they were written, equal Jet's dates.
+    EXPECT_EQ(rows("SELECT [N] FROM [Days] WHERE [D] = #2024-01-07#"), "1");
+    EXPECT_EQ(rows("SELECT [N] FROM [Days] WHERE [D] = #2024-01-08 10:00#"), "2");
 }
 
 } // namespace
