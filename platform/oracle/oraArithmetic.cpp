@@ -113,6 +113,7 @@ struct Term {
     TOraTokens tokens;
     int kind = 0;          // what dateKind says of a term of one operand
     bool negated = false;  // a minus of it is written as a call
+    bool product = false;  // factors joined by * or /
 };
 
 class Rewriter {
@@ -176,6 +177,7 @@ private:
             if (k < L.size() && (L[k].IsOp("*") || L[k].IsOp("/"))) {
                 term.tokens.push_back(L[k]);
                 term.kind = 0;
+                term.product = true;
                 ++k;
                 first = false;
                 continue;
@@ -209,7 +211,7 @@ private:
             Term term;
         };
         std::vector<Step> steps;
-        bool arithmetic = first.negated;
+        bool arithmetic = first.negated, concatenated = false, products = first.product;
         while (end < L.size() && (L[end].IsOp("+") || L[end].IsOp("-") || L[end].IsOp("||"))) {
             Step s;
             s.op = L[end].Text;
@@ -219,10 +221,14 @@ private:
                 throw OraError(936, "missing expression");
             }
             arithmetic = arithmetic || s.op != "||" || s.term.negated;
+            concatenated = concatenated || s.op == "||";
+            products = products || s.term.product;
             steps.push_back(std::move(s));
             end = next;
         }
-        if (!arithmetic) return end;
+        // The engine's || binds more tightly than its * and /: a product beside || is written as
+        // calls too.
+        if (!arithmetic && !(concatenated && products)) return end;
         // Left to right: runs of + and - become one call, || joins what stands on its sides.
         TOraTokens acc = std::move(first.tokens);
         int accKind = first.kind;
@@ -237,9 +243,12 @@ private:
         };
         for (Step& s : steps) {
             if (s.op == "||") {
+                // ora_concat, which reads NULL as the empty text as Oracle does.
                 close();
-                acc.push_back(Word("||", TOraToken::Op));
-                acc.insert(acc.end(), std::make_move_iterator(s.term.tokens.begin()), std::make_move_iterator(s.term.tokens.end()));
+                TOraTokens parts = std::move(acc);
+                parts.push_back(Word(",", TOraToken::Op));
+                parts.insert(parts.end(), std::make_move_iterator(s.term.tokens.begin()), std::make_move_iterator(s.term.tokens.end()));
+                acc = TOraTokens{Word("ora_concat", TOraToken::Name), Group(std::move(parts))};
                 accKind = 0;
                 continue;
             }

@@ -86,6 +86,11 @@ void Translator::Tokens(TOraTokens& L) {
     for (size_t i = 0; i < L.size(); ++i) {
         TOraToken& t = L[i];
         if (t.Kind == TOraToken::Op) CheckOperator(t);
+        // Oracle has no empty text: the literal '' written in a statement is NULL.
+        if (t.Kind == TOraToken::String && t.End > t.Begin && OraStringValue(t).empty()) {
+            t = MakeName("NULL", false);
+            continue;
+        }
         if (i == 0 && t.Is("WITH")) {
             i = SubqueryFactoring(L) - 1;
             continue;

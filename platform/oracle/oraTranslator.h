@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -131,6 +132,11 @@ private:
     // parentheses of such.
     bool NumberOperand(const TOraTokens& L, size_t from, size_t to) const;
 
+    // Whether the parenthesis at L[i] is a query of one column that stands for a value.
+    bool ScalarQuery(const TOraTokens& L, size_t i) const;
+    // Notes the sequences whose NEXTVAL the tokens name.
+    void NoteNextvals(const TOraTokens& L);
+
     // Refuses a write into the view (an object without columns of a table): ORA-42399 for a view
     // WITH READ ONLY, else the construct as not supported.
     [[noreturn]] void NoWriteIntoView(const std::string& owner, const std::string& view, const std::string& construct);
@@ -147,6 +153,14 @@ private:
     std::vector<std::vector<ScopeTable>> scopes_;
     // The names of the statement's WITH clauses, and of those whose queries are being translated.
     std::set<std::string> factored_, defining_;
+    // The statement's own list of tokens (a parenthesis there is no value).
+    const TOraTokens* statement_ = nullptr;
+    // The sequences whose NEXTVAL the statement names, the number of the statement among the
+    // session's, and how many references to each sequence were translated (in the row of VALUES
+    // being translated).
+    std::set<std::string> nextvals_;
+    uint64_t statementNumber_ = 0;
+    std::map<std::string, int> references_;
 };
 
 } // namespace fw::translator
