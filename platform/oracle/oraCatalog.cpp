@@ -820,7 +820,7 @@ void OraSyncTable(TOraSession& session, const std::string& owner, const std::str
             if (type == "P" || type == "U") {
                 c += (type == "P" ? "PRIMARY KEY (" : "UNIQUE (") + ColumnList(ConstraintColumns(db, owner, name)) + ")";
             } else if (type == "C") {
-                c += "CHECK (" + OraTranslateExpression(session, OraLex(st.Text(2))) + ")";
+                c += "CHECK (" + OraTranslateExpression(session, OraLex(st.Text(2)), owner, table) + ")";
             } else if (type == "R") {
                 const std::string rOwner = st.Text(3), rName = st.Text(4);
                 TOraStmt parent(db, "SELECT table_name FROM \"ora$constraints\" WHERE owner = ? AND constraint_name = ?");

@@ -281,14 +281,15 @@ void FnInitcap(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
-    std::string s = Text(argv[0]);
+    // Words: runs of letters (of Windows-1252) and digits.
+    std::string s = Utf8ToWin1252(OracleText(argv[0]));
     bool start = true;
     for (char& c : s) {
-        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (alnum) c = start ? AsciiUpper(c) : AsciiLower(c);
+        const bool alnum = AnsiUpperChar(c) != AnsiLowerChar(c) || (c >= '0' && c <= '9');
+        if (alnum) c = start ? AnsiUpperChar(c) : AnsiLowerChar(c);
         start = !alnum;
     }
-    ResultText(ctx, s);
+    ResultText(ctx, Win1252ToUtf8(s));
 }
 
 // --- texts: TRANSLATE, SYS_GUID ----------------------------------------------------------------------

@@ -69,8 +69,10 @@ std::vector<std::string> BlockStatements(const TOraTokens& L, const std::string&
 
 } // namespace
 
-std::string OraTranslateExpression(TOraSession& session, const TOraTokens& tokens) {
+std::string OraTranslateExpression(TOraSession& session, const TOraTokens& tokens, const std::string& owner,
+                                   const std::string& table) {
     Translator tr(session);
+    if (!table.empty()) tr.OfTable(owner, table);
     TOraTokens copy = tokens;
     tr.Level(copy);
     return OraJoin(copy);

@@ -211,6 +211,22 @@ char Translator::ColumnKind(const TOraToken& t) const {
     return 0;
 }
 
+bool Translator::CharColumn(const TOraToken& t) const {
+    if (ColumnKind(t) != 't') return false;
+    const std::string column = t.Parts.back().Ident();
+    const std::string table = t.Parts.size() >= 2 ? t.Parts[t.Parts.size() - 2].Ident() : std::string();
+    for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
+        bool found = false, chars = true;
+        for (const ScopeTable& st : *scope) {
+            if ((!table.empty() && st.name != table) || !st.dates.count(column)) continue;
+            found = true;
+            chars = chars && st.chars.count(column);
+        }
+        if (found) return chars;
+    }
+    return false;
+}
+
 bool Translator::NumberOperand(const TOraTokens& L, size_t from, size_t to) const {
     bool value = false, expectValue = true;
     for (size_t k = from; k < to; ++k) {
@@ -464,8 +480,18 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
                 throw OraNotSupported(fn + " with " + std::to_string(argc) + " arguments");
             if (!args.Kids.empty() && args.Kids[0].Is("DISTINCT") && std::string(f.sqlite) != "count")
                 throw OraNotSupported(fn + "(DISTINCT ...)");
+            // Of a CHAR column these answer a CHAR, which compares blank-padded.
+            const bool padded = IsOneOf(t, {"UPPER", "LOWER", "INITCAP", "NVL"}) && !args.Kids.empty() &&
+                                args.Kids[0].Kind == TOraToken::Name && (args.Kids.size() == 1 || args.Kids[1].IsOp(",")) &&
+                                CharColumn(args.Kids[0]);
             t = MakeName(f.sqlite, false);
             Level(args.Kids);
+            if (padded) {
+                TOraTokens call{std::move(t), std::move(args), MakeRaw("COLLATE"), MakeRaw(kOraPaddedCollation)};
+                L.erase(L.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                L[i] = MakeGroup(std::move(call));
+                return;
+            }
             ++i;
             // The analytic functions need their window.
             if (IsOneOf(L[i - 1], {"row_number", "rank", "dense_rank", "lag", "lead"}) && (i + 1 >= L.size() || !L[i + 1].Is("OVER")))

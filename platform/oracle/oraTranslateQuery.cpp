@@ -39,12 +39,21 @@ Translator::ScopeTable Translator::NoteTable(const TOraTokens& L, size_t at) {
     return out;
 }
 
+void Translator::OfTable(const std::string& owner, const std::string& table) {
+    ScopeTable st;
+    st.name = table;
+    for (const TOraColumnInfo& col : s_.TableColumns(owner, table))
+        st.Add(col.Name, col.DataType);
+    scopes_.push_back({std::move(st)});
+}
+
 void Translator::ScopeTable::Add(const std::string& column, const std::string& dataType) {
     dates[column] = dataType == "DATE" || StartsStr("TIMESTAMP", dataType);
     if (StartsStr("TIMESTAMP", dataType)) timestamps.insert(column);
     if (dataType == "VARCHAR2" || dataType == "NVARCHAR2" || dataType == "VARCHAR" || dataType == "CHAR" ||
         dataType == "NCHAR" || dataType == "CLOB" || dataType == "NCLOB" || dataType == "LONG")
         texts.insert(column);
+    if (dataType == "CHAR" || dataType == "NCHAR") chars.insert(column);
     if (dataType == "NUMBER" || dataType == "FLOAT" || dataType == "BINARY_FLOAT" || dataType == "BINARY_DOUBLE")
         numbers.insert(column);
 }

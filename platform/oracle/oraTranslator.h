@@ -67,6 +67,8 @@ public:
     std::string Statement(TOraTokens L, bool& returnsRows);
     // Processes one level of a query or expression list in place.
     void Level(TOraTokens& L);
+    // The expressions translated are of the table's columns (a CHECK condition's).
+    void OfTable(const std::string& owner, const std::string& table);
 
 private:
     // Level without its checks and scope.
@@ -110,6 +112,7 @@ private:
         std::set<std::string> timestamps; // the TIMESTAMP columns among them
         std::set<std::string> texts;      // the columns of texts (VARCHAR2, CHAR, CLOB ...)
         std::set<std::string> numbers;    // the columns of numbers (NUMBER, FLOAT, BINARY_DOUBLE ...)
+        std::set<std::string> chars;      // the CHAR and NCHAR columns
         // Notes a column of the catalogue's type under the name.
         void Add(const std::string& column, const std::string& dataType);
     };
@@ -124,6 +127,8 @@ private:
     // What the column named by the token holds: 't' texts, 'n' numbers, 0 anything else or not
     // known (not a column of the scopes, or columns of both kinds by that name).
     char ColumnKind(const TOraToken& t) const;
+    // Whether the token names a CHAR (or NCHAR) column of the scopes.
+    bool CharColumn(const TOraToken& t) const;
     // A text column compared with a number (=, <>, <, >, <=, >=, IN, BETWEEN) is read as a number,
     // as Oracle does (ORA-01722 for a text that is none): the engine would compare the number as a
     // text instead.

@@ -77,7 +77,8 @@ TEST_F(OracleConformance, TheEmptyTextIsNull) {
 TEST_F(OracleConformance, CharValuesCompareBlankPadded) {
     auto c = Connect();
     Exec(*c, {"CREATE TABLE FLAGS (ID NUMBER, C CHAR(2) CONSTRAINT CK_FLAG CHECK (C IN ('A', 'B')))",
-              "CREATE TABLE F (C CHAR(5), V VARCHAR2(5))"});
+              "CREATE TABLE F (C CHAR(5), V VARCHAR2(5))",
+              "CREATE TABLE YN (C CHAR(3) CONSTRAINT CK_YN CHECK (UPPER(C) IN ('Y', 'N')))"});
     Check(*c, {
         {"INSERT INTO FLAGS VALUES (1, 'A')", "done"},
         {"INSERT INTO FLAGS VALUES (2, 'B ')", "done"},
@@ -93,6 +94,11 @@ TEST_F(OracleConformance, CharValuesCompareBlankPadded) {
         {"DELETE FROM F WHERE C = 'cd'", "done"},
         {"SELECT COUNT(*) FROM F", "0\n"},
         {"SELECT CASE WHEN 'a ' = 'a' THEN 1 ELSE 0 END, CASE WHEN 'a' < 'a ' THEN 1 ELSE 0 END FROM DUAL", "1|0\n"},
+        // UPPER, LOWER and NVL of a CHAR are CHAR values; DECODE compares without padding.
+        {"INSERT INTO YN VALUES ('y')", "done"},
+        {"INSERT INTO YN VALUES ('x')", "ORA-02290: check constraint (SCOTT.CK_YN) violated"},
+        {"SELECT COUNT(*) FROM YN WHERE UPPER(C) = 'Y' AND LOWER(YN.C) = 'y' AND NVL(C, 'x') = 'y'", "1\n"},
+        {"SELECT DECODE(C, 'y', 'padded', 'y  ', 'as is'), CASE C WHEN 'y' THEN 'padded' END FROM YN", "as is|padded\n"},
     });
 }
 
@@ -128,6 +134,10 @@ TEST_F(OracleConformance, TextFunctions) {
         {"SELECT TRIM('xy' FROM 'x') FROM DUAL", "ORA-30001: trim set should have only one character"},
         {"SELECT LTRIM('xyxzab', 'xyz'), RTRIM('abc  ') || ';', LTRIM('  a'), RTRIM('abxx', 'x') FROM DUAL", "ab|abc;|a|ab\n"},
         {"SELECT UPPER('abc'), LOWER('AbC'), INITCAP('hello wORLD'), UPPER(NULL) FROM DUAL", "ABC|abc|Hello World|~\n"},
+        // The database's character set is Windows-1252 (the statement's texts too).
+        {"SELECT UPPER('\xE9" "a'), LOWER('\xC0" "B'), INITCAP('\xE9" "lan vital'), CHR(128), ASCII('\x80'), "
+         "SUBSTR('h\xE9" "llo', 2, 2), INSTR('h\xE9" "llo', 'l') FROM DUAL",
+         "\xC9" "A|\xE0" "b|\xC9" "lan Vital|\x80|128|\xE9" "l|3\n"},
         {"SELECT LPAD('7', 3, '0'), RPAD('ab', 4, '*'), LPAD('abc', 2), RPAD('a', 0) FROM DUAL", "007|ab**|ab|~\n"},
         {"SELECT REPLACE('aaa', 'a', 'b'), TRANSLATE('abc', 'ab', 'x'), CONCAT('a', NULL), 'x' || 0.5 FROM DUAL",
          "bbb|xc|a|x.5\n"},
