@@ -113,7 +113,6 @@ struct Term {
     TOraTokens tokens;
     int kind = 0;          // what dateKind says of a term of one operand
     bool negated = false;  // a minus of it is written as a call
-    bool product = false;  // factors joined by * or /
 };
 
 class Rewriter {
@@ -177,7 +176,6 @@ private:
             if (k < L.size() && (L[k].IsOp("*") || L[k].IsOp("/"))) {
                 term.tokens.push_back(L[k]);
                 term.kind = 0;
-                term.product = true;
                 ++k;
                 first = false;
                 continue;
@@ -211,7 +209,7 @@ private:
             Term term;
         };
         std::vector<Step> steps;
-        bool arithmetic = first.negated, concatenated = false, products = first.product;
+        bool arithmetic = first.negated, concatenated = false;
         while (end < L.size() && (L[end].IsOp("+") || L[end].IsOp("-") || L[end].IsOp("||"))) {
             Step s;
             s.op = L[end].Text;
@@ -222,13 +220,12 @@ private:
             }
             arithmetic = arithmetic || s.op != "||" || s.term.negated;
             concatenated = concatenated || s.op == "||";
-            products = products || s.term.product;
             steps.push_back(std::move(s));
             end = next;
         }
-        // The engine's || binds more tightly than its * and /: a product beside || is written as
-        // calls too.
-        if (!arithmetic && !(concatenated && products)) return end;
+        // The engine's || binds more tightly than its * and / and takes NULL for NULL: a chain with
+        // || is written as calls too.
+        if (!arithmetic && !concatenated) return end;
         // Left to right: runs of + and - become one call, || joins what stands on its sides.
         TOraTokens acc = std::move(first.tokens);
         int accKind = first.kind;

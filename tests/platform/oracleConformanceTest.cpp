@@ -168,7 +168,9 @@ TEST_F(OracleConformance, OperatorsOfTextsAndNumbers) {
               "INSERT INTO T VALUES (2, ' 7 ')", "INSERT INTO T VALUES (3, '50')"});
     Check(*c, {
         {"SELECT NULL || 1 + 2, 1 + 2 || 'a', 2 * 3 || 'a', 'a' || 6 / 2, 'x' || NULL || 'y' FROM DUAL", "3|3a|6a|a3|xy\n"},
-        {"SELECT 10 - 2 || 0, ID || '-' || ID * 2 FROM T WHERE ID = 1", "80|1-2\n"},
+        {"SELECT 10 - 2 || 0, ID || '-' || ID * 2, NULL || -1, CASE WHEN NULL || 'x' > 'a' THEN 1 ELSE 0 END FROM T "
+         "WHERE ID = 1",
+         "80|1-2|-1|1\n"},
         {"SELECT ID FROM T WHERE TRIM(S) > 50 ORDER BY ID", "1\n"},
         {"SELECT ID FROM T WHERE 8 > TRIM(S)", "2\n"},
         {"SELECT ID FROM T WHERE SUBSTR(S, 1, 2) IN (10, 50) ORDER BY ID", "1\n3\n"},
