@@ -527,6 +527,12 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
         return;
     }
     if (t.Parts.size() > 3) throw OraNotSupported("name " + OraTokenText(t));
+    // A trigger's :NEW or :OLD value of a CHAR column (a value, not a column of the engine's)
+    // compares blank-padded as the column does.
+    if (!call && t.Parts.size() == 1 && t.Parts[0].Quoted && StartsStr("\x01", t.Parts[0].Text) && CharColumn(t)) {
+        t = MakeGroup({t, MakeRaw("COLLATE"), MakeRaw(kOraPaddedCollation)});
+        return;
+    }
     // Columns are written as quoted names: some of Oracle's column names (DEFERRABLE) are words
     // of the engine's own. Quoted or not, the engine matches names ignoring case.
     if (!call && !IsKeyword(t) && (t.Parts.size() > 1 || t.Is("DEFERRABLE"))) {

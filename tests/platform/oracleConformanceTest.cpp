@@ -78,7 +78,10 @@ TEST_F(OracleConformance, CharValuesCompareBlankPadded) {
     auto c = Connect();
     Exec(*c, {"CREATE TABLE FLAGS (ID NUMBER, C CHAR(2) CONSTRAINT CK_FLAG CHECK (C IN ('A', 'B')))",
               "CREATE TABLE F (C CHAR(5), V VARCHAR2(5))",
-              "CREATE TABLE YN (C CHAR(3) CONSTRAINT CK_YN CHECK (UPPER(C) IN ('Y', 'N')))"});
+              "CREATE TABLE YN (C CHAR(3) CONSTRAINT CK_YN CHECK (UPPER(C) IN ('Y', 'N')))",
+              "CREATE TABLE TR (ID NUMBER, C CHAR(3), W VARCHAR2(10))",
+              "CREATE TRIGGER TR_BI BEFORE INSERT OR UPDATE ON TR FOR EACH ROW BEGIN IF :NEW.C = 'a' THEN "
+              ":NEW.W := 'eq'; ELSIF :NEW.C IN ('b', 'c') THEN :NEW.W := UPPER(:NEW.C) || ';'; END IF; END;"});
     Check(*c, {
         {"INSERT INTO FLAGS VALUES (1, 'A')", "done"},
         {"INSERT INTO FLAGS VALUES (2, 'B ')", "done"},
@@ -99,6 +102,11 @@ TEST_F(OracleConformance, CharValuesCompareBlankPadded) {
         {"INSERT INTO YN VALUES ('x')", "ORA-02290: check constraint (SCOTT.CK_YN) violated"},
         {"SELECT COUNT(*) FROM YN WHERE UPPER(C) = 'Y' AND LOWER(YN.C) = 'y' AND NVL(C, 'x') = 'y'", "1\n"},
         {"SELECT DECODE(C, 'y', 'padded', 'y  ', 'as is'), CASE C WHEN 'y' THEN 'padded' END FROM YN", "as is|padded\n"},
+        // A trigger's :NEW value of a CHAR column too.
+        {"INSERT INTO TR (ID, C) VALUES (1, 'a')", "done"},
+        {"INSERT INTO TR (ID, C) VALUES (2, 'd')", "done"},
+        {"UPDATE TR SET C = 'b' WHERE ID = 2", "done"},
+        {"SELECT ID, W FROM TR ORDER BY ID", "1|eq\n2|B  ;\n"},
     });
 }
 
