@@ -736,6 +736,12 @@ void Translator::Cast(TOraTokens& L, size_t& i) {
         args.push_back(MakeOp(","));
         args.push_back(MakeRaw(e));
     }
+    if (IsOneOf(typeName, {"CHAR", "NCHAR"})) {
+        // A CHAR value compares blank-padded.
+        L[i] = MakeGroup({MakeName(fn, false), MakeGroup(std::move(args)), MakeRaw("COLLATE"), MakeRaw(kOraPaddedCollation)});
+        L.erase(L.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        return;
+    }
     L[i] = MakeName(fn, false);
     L[i + 1] = MakeGroup(std::move(args));
     ++i;

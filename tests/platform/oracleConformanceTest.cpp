@@ -96,7 +96,9 @@ TEST_F(OracleConformance, CharValuesCompareBlankPadded) {
         {"SELECT C || ';' FROM F", "cd   ;\n"},
         {"DELETE FROM F WHERE C = 'cd'", "done"},
         {"SELECT COUNT(*) FROM F", "0\n"},
-        {"SELECT CASE WHEN 'a ' = 'a' THEN 1 ELSE 0 END, CASE WHEN 'a' < 'a ' THEN 1 ELSE 0 END FROM DUAL", "1|0\n"},
+        {"SELECT CASE WHEN 'a ' = 'a' THEN 1 ELSE 0 END, CASE WHEN 'a' < 'a ' THEN 1 ELSE 0 END, "
+         "CASE WHEN CAST('a' AS CHAR(3)) = 'a' THEN 1 ELSE 0 END FROM DUAL",
+         "1|0|1\n"},
         // UPPER, LOWER and NVL of a CHAR are CHAR values; DECODE compares without padding.
         {"INSERT INTO YN VALUES ('y')", "done"},
         {"INSERT INTO YN VALUES ('x')", "ORA-02290: check constraint (SCOTT.CK_YN) violated"},
