@@ -486,6 +486,15 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
                                 CharColumn(args.Kids[0]);
             t = MakeName(f.sqlite, false);
             Level(args.Kids);
+            // SUM and AVG read texts as numbers, ORA-01722 for one that is none (the engine takes 0).
+            if ((fn == "SUM" || fn == "AVG") && !args.Kids.empty()) {
+                const size_t from = args.Kids[0].Is("DISTINCT") || args.Kids[0].Is("ALL") ? 1 : 0;
+                if (!NumberOperand(args.Kids, from, args.Kids.size())) {
+                    TOraTokens value(args.Kids.begin() + static_cast<std::ptrdiff_t>(from), args.Kids.end());
+                    args.Kids.resize(from);
+                    args.Kids.insert(args.Kids.end(), {MakeName("ora_to_number", false), MakeGroup(std::move(value))});
+                }
+            }
             if (padded) {
                 TOraTokens call{std::move(t), std::move(args), MakeRaw("COLLATE"), MakeRaw(kOraPaddedCollation)};
                 L.erase(L.begin() + static_cast<std::ptrdiff_t>(i) + 1);

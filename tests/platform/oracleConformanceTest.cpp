@@ -188,6 +188,11 @@ TEST_F(OracleConformance, OperatorsOfTextsAndNumbers) {
         {"SELECT CASE WHEN '9' < 10 THEN 1 ELSE 0 END, CASE WHEN 10 = '10.0' THEN 1 ELSE 0 END FROM DUAL", "1|1\n"},
         {"INSERT INTO T VALUES (4, 'abc')", "done"},
         {"SELECT ID FROM T WHERE TRIM(S) > 50", "ORA-01722: invalid number"},
+        {"SELECT SUM(S) FROM T", "ORA-01722: invalid number"},
+        {"SELECT AVG(S) FROM T", "ORA-01722: invalid number"},
+        {"SELECT SUM(S) OVER (ORDER BY ID) FROM T", "ORA-01722: invalid number"},
+        {"SELECT SUM(S), AVG(TO_NUMBER(S)) FROM T WHERE ID < 4", "157|52.3333333333333\n"},
+        {"SELECT SUM(S), SUM(ID) FROM T WHERE ID < 4", "157|6\n"},
         {"SELECT ID FROM T WHERE TRIM(S) = 'abc'", "4\n"},
     });
 }
