@@ -160,6 +160,13 @@ bool TextFunction(const TOraToken& t) {
                        "ora_regexp_substr", "ora_regexp_replace"});
 }
 
+// Whether the name is of a function (as the translator writes it) whose answer is a number.
+bool NumberFunction(const TOraToken& t) {
+    return IsOneOf(t, {"ora_length", "ora_instr", "ora_ascii", "ora_abs", "ora_power", "ora_extract", "ora_to_number",
+                       "ora_mod", "ora_sign", "ora_ceil", "ora_floor", "ora_months_between", "ora_regexp_count",
+                       "ora_regexp_instr", "count"});
+}
+
 } // namespace
 
 int Translator::DateKind(const TOraTokens& L, size_t at) const {
@@ -241,6 +248,12 @@ bool Translator::NumberOperand(const TOraTokens& L, size_t from, size_t to) cons
         const bool call = k + 1 < to && L[k + 1].Kind == TOraToken::Group;
         if (t.Kind == TOraToken::Number || (!call && ColumnKind(t) == 'n') ||
             (t.Kind == TOraToken::Group && !IsOuterMark(t) && NumberOperand(t.Kids, 0, t.Kids.size()))) {
+            value = true;
+            expectValue = false;
+            continue;
+        }
+        if (call && !IsOuterMark(L[k + 1]) && NumberFunction(t)) {
+            ++k;
             value = true;
             expectValue = false;
             continue;

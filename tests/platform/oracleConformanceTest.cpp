@@ -185,7 +185,10 @@ TEST_F(OracleConformance, OperatorsOfTextsAndNumbers) {
         {"SELECT ID FROM T WHERE 8 > TRIM(S)", "2\n"},
         {"SELECT ID FROM T WHERE SUBSTR(S, 1, 2) IN (10, 50) ORDER BY ID", "1\n3\n"},
         {"SELECT ID FROM T WHERE UPPER(S) BETWEEN 40 AND 60", "3\n"},
-        {"SELECT CASE WHEN '9' < 10 THEN 1 ELSE 0 END, CASE WHEN 10 = '10.0' THEN 1 ELSE 0 END FROM DUAL", "1|1\n"},
+        {"SELECT CASE WHEN '9' < 10 THEN 1 ELSE 0 END, CASE WHEN 10 = '10.0' THEN 1 ELSE 0 END, "
+         "CASE WHEN LENGTH('abc') > '2' THEN 1 ELSE 0 END, CASE WHEN '10' > INSTR('abc', 'c') THEN 1 ELSE 0 END FROM DUAL",
+         "1|1|1|1\n"},
+        {"SELECT ID FROM T WHERE LENGTH(S) > '2' ORDER BY ID", "1\n2\n"},
         {"INSERT INTO T VALUES (4, 'abc')", "done"},
         {"SELECT ID FROM T WHERE TRIM(S) > 50", "ORA-01722: invalid number"},
         {"SELECT SUM(S) FROM T", "ORA-01722: invalid number"},
