@@ -218,6 +218,21 @@ char Translator::ColumnKind(const TOraToken& t) const {
     return 0;
 }
 
+void Translator::DateAsText(TOraTokens& operand) const {
+    int kind = 0;
+    if (operand.size() == 1 && operand[0].Kind == TOraToken::Name && !IsKeyword(operand[0])) {
+        kind = DateKind(operand, 0);
+    } else if (operand.size() == 2 && operand[0].IsWord() && operand[1].Kind == TOraToken::Group && !IsOuterMark(operand[1])) {
+        kind = IsOneOf(operand[0], {"ora_to_date", "ora_sysdate", "ora_add_months", "ora_last_day", "ora_next_day", "ora_date"}) ? 1
+               : IsOneOf(operand[0], {"ora_to_timestamp", "ora_systimestamp", "ora_timestamp"})                              ? 2
+                                                                                                                              : 0;
+    }
+    if (!kind) return;
+    TOraTokens args = std::move(operand);
+    args.insert(args.end(), {MakeOp(","), MakeName(kind == 2 ? "ora_timestamp_format" : "ora_date_format", false), MakeGroup({})});
+    operand = {MakeName("ora_to_char", false), MakeGroup(std::move(args))};
+}
+
 bool Translator::CharColumn(const TOraToken& t) const {
     if (ColumnKind(t) != 't') return false;
     const std::string column = t.Parts.back().Ident();
@@ -479,6 +494,7 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
                 call.insert(call.end(), head.begin(), head.end());
             }
             Level(value);
+            if (fn == "TRIM") DateAsText(value);
             call.push_back(MakeOp(","));
             call.insert(call.end(), value.begin(), value.end());
             t = MakeName(fn == "TRIM" ? "ora_trim" : "ora_extract", false);
@@ -499,6 +515,14 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
                                 CharColumn(args.Kids[0]);
             t = MakeName(f.sqlite, false);
             Level(args.Kids);
+            // A date read by a text function is written by the session's format first.
+            if (IsOneOf(t, {"ora_upper", "ora_lower", "ora_initcap", "ora_substr", "ora_length", "ora_instr", "ora_ltrim",
+                            "ora_rtrim", "ora_replace", "ora_lpad", "ora_rpad", "ora_concat", "ora_translate"})) {
+                std::vector<TOraTokens> items = SplitCommas(args.Kids);
+                for (size_t k = 0; k < items.size() && (k == 0 || fn == "CONCAT"); ++k)
+                    DateAsText(items[k]);
+                args.Kids = JoinCommas(items);
+            }
             // SUM and AVG read texts as numbers, ORA-01722 for one that is none (the engine takes 0).
             if ((fn == "SUM" || fn == "AVG") && !args.Kids.empty()) {
                 const size_t from = args.Kids[0].Is("DISTINCT") || args.Kids[0].Is("ALL") ? 1 : 0;
@@ -679,6 +703,8 @@ void Translator::Concatenations(TOraTokens& L) {
         if (!ok || (k < L.size() && L[k].Kind == TOraToken::Op && L[k].Text != "," && L[k].Text != "=" &&
                     L[k].Text != "<>" && L[k].Text != "!="))
             continue;
+        for (TOraTokens& operand : operands)
+            DateAsText(operand);
         TOraTokens call{MakeName("ora_concat", false), MakeGroup(JoinCommas(operands))};
         L.erase(L.begin() + static_cast<std::ptrdiff_t>(begin), L.begin() + static_cast<std::ptrdiff_t>(k));
         L.insert(L.begin() + static_cast<std::ptrdiff_t>(begin), call.begin(), call.end());

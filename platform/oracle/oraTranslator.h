@@ -127,6 +127,9 @@ private:
     // What the column named by the token holds: 't' texts, 'n' numbers, 0 anything else or not
     // known (not a column of the scopes, or columns of both kinds by that name).
     char ColumnKind(const TOraToken& t) const;
+    // A date operand of a text function or of || (a date column, a call that answers a date) as
+    // Oracle reads it there: written by the session's format.
+    void DateAsText(TOraTokens& operand) const;
     // Whether the token names a CHAR (or NCHAR) column of the scopes.
     bool CharColumn(const TOraToken& t) const;
     // A text column compared with a number (=, <>, <, >, <=, >=, IN, BETWEEN) is read as a number,

@@ -136,7 +136,12 @@ TEST_F(OracleConformance, PositionsOfTextFunctions) {
 // The text functions over ordinary values, NULL and the edges of their arguments.
 TEST_F(OracleConformance, TextFunctions) {
     auto c = Connect();
+    Exec(*c, {"CREATE TABLE E (D DATE, T TIMESTAMP)", "INSERT INTO E VALUES (DATE '2003-06-17', TIMESTAMP '2003-06-17 10:00:00')"});
     Check(*c, {
+        // A date read as a text is written by the session's format.
+        {"SELECT 'h: ' || DATE '2003-06-17', SUBSTR(DATE '2003-06-17', 1, 6), LENGTH(D), CONCAT('a', E.D), TRIM(D), "
+         "T || '' FROM E",
+         "h: 17-JUN-03|17-JUN|9|a17-JUN-03|17-JUN-03|17-JUN-03 10.00.00.000000 AM\n"},
         {"SELECT TRIM(LEADING 'x' FROM 'xxaxx'), TRIM(TRAILING 'x' FROM 'xxaxx'), TRIM(BOTH 'x' FROM 'xxaxx'), "
          "TRIM('x' FROM 'xxaxx'), TRIM('  a  ') || ';' FROM DUAL",
          "axx|xxa|a|a|a;\n"},
