@@ -241,7 +241,7 @@ void FnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
-    const std::string s = Text(argv[0]), search = Text(argv[1]), by = argc > 2 ? Text(argv[2]) : std::string();
+    const std::string s = OracleText(argv[0]), search = OracleText(argv[1]), by = argc > 2 ? OracleText(argv[2]) : std::string();
     if (search.empty()) {
         sqlite3_result_value(ctx, argv[0]);
         return;
@@ -298,8 +298,8 @@ void FnInitcap(sqlite3_context* ctx, int, sqlite3_value** argv) {
 // of to, or is dropped when to is shorter; any NULL (or empty) argument gives NULL.
 void FnTranslate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
-    const std::string s = Utf8ToWin1252(Text(argv[0])), from = Utf8ToWin1252(Text(argv[1])),
-                      to = Utf8ToWin1252(Text(argv[2]));
+    const std::string s = Utf8ToWin1252(OracleText(argv[0])), from = Utf8ToWin1252(OracleText(argv[1])),
+                      to = Utf8ToWin1252(OracleText(argv[2]));
     std::string out;
     out.reserve(s.size());
     for (const char c : s) {
@@ -519,7 +519,7 @@ void FnListaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     if (IsNullOrEmpty(argv[0])) return;
     TListaggRow row;
-    row.value = Text(argv[0]);
+    row.value = OracleText(argv[0]);
     for (int k = 3; k < argc; ++k) {
         row.keys.emplace_back(sqlite3_value_type(argv[k]), Text(argv[k]));
         row.numbers.push_back(sqlite3_value_double(argv[k]));

@@ -156,6 +156,10 @@ TEST_F(OracleConformance, TextFunctions) {
         {"SELECT LPAD('7', 3, '0'), RPAD('ab', 4, '*'), LPAD('abc', 2), RPAD('a', 0) FROM DUAL", "007|ab**|ab|~\n"},
         {"SELECT REPLACE('aaa', 'a', 'b'), TRANSLATE('abc', 'ab', 'x'), CONCAT('a', NULL), 'x' || 0.5 FROM DUAL",
          "bbb|xc|a|x.5\n"},
+        // A number read as a text is Oracle's text of it.
+        {"SELECT REPLACE(0.5, '5', '25'), TRANSLATE(0.5, '5', '7'), LPAD(0.5, 3, '*'), SUBSTR(0.25, 1, 2), LENGTH(0.5), "
+         "LISTAGG(0.5, ';') WITHIN GROUP (ORDER BY 1) FROM DUAL",
+         ".25|.7|*.5|.2|2|.5\n"},
         {"SELECT CHR(65), ASCII('A'), ASCII('abc'), CHR(NULL) FROM DUAL", "A|65|97|~\n"},
         {"SELECT GREATEST(1, '3', 2), GREATEST('10', 9), LEAST('b', 'a', 'c'), GREATEST(1, NULL), LEAST(2.5, 10) FROM DUAL",
          "3|9|a|~|2.5\n"},
