@@ -223,7 +223,7 @@ private:
             Term term;
         };
         std::vector<Step> steps;
-        bool arithmetic = first.negated;
+        bool arithmetic = first.negated, concatenated = false;
         while (end < L.size() && (L[end].IsOp("+") || L[end].IsOp("-") || L[end].IsOp("||"))) {
             Step s;
             s.op = L[end].Text;
@@ -233,10 +233,13 @@ private:
                 throw OraError(936, "missing expression");
             }
             arithmetic = arithmetic || s.op != "||" || s.term.negated;
+            concatenated = concatenated || s.op == "||";
             steps.push_back(std::move(s));
             end = next;
         }
-        if (!arithmetic) return end;
+        // The engine's || binds more tightly than its * and / and takes NULL for NULL: a chain with
+        // || is written as calls too.
+        if (!arithmetic && !concatenated) return end;
         // Left to right: runs of + and - become one call, || joins what stands on its sides.
         TOraTokens acc = std::move(first.tokens);
         int accKind = first.kind;
@@ -251,9 +254,12 @@ private:
         };
         for (Step& s : steps) {
             if (s.op == "||") {
+                // ora_concat, which reads NULL as the empty text as Oracle does.
                 close();
-                acc.push_back(Word("||", TOraToken::Op));
-                acc.insert(acc.end(), std::make_move_iterator(s.term.tokens.begin()), std::make_move_iterator(s.term.tokens.end()));
+                TOraTokens parts = std::move(acc);
+                parts.push_back(Word(",", TOraToken::Op));
+                parts.insert(parts.end(), std::make_move_iterator(s.term.tokens.begin()), std::make_move_iterator(s.term.tokens.end()));
+                acc = TOraTokens{Word("ora_concat", TOraToken::Name), Group(std::move(parts))};
                 accKind = 0;
                 continue;
             }

@@ -1,5 +1,7 @@
 #include "platform/oracle/oraCatalog.h"
 
+#include "platform/oracle/oraFunctions.h"
+
 #include "platform/oracle/oraClient.h"
 #include "platform/oracle/oraDictionary.h"
 #include "platform/oracle/oraErrors.h"
@@ -659,7 +661,9 @@ std::string SQLiteDecl(const std::string& type, const std::optional<int64_t>& le
     // The engine's type names take no words such as WITH or TO.
     if (StartsStr("TIMESTAMP", type)) return "TIMESTAMP";
     if (StartsStr("INTERVAL", type)) return "INTERVAL";
-    if (type == "VARCHAR2" || type == "NVARCHAR2" || type == "CHAR" || type == "NCHAR" || type == "RAW")
+    if (type == "CHAR" || type == "NCHAR")
+        return type + "(" + std::to_string(length.value_or(1)) + ") COLLATE " + kOraPaddedCollation;
+    if (type == "VARCHAR2" || type == "NVARCHAR2" || type == "RAW")
         return type + "(" + std::to_string(length.value_or(1)) + ")";
     if (type == "NUMBER") {
         if (!precision) return scale && *scale == 0 ? "NUMBER(38)" : "NUMBER";
@@ -816,7 +820,7 @@ void OraSyncTable(TOraSession& session, const std::string& owner, const std::str
             if (type == "P" || type == "U") {
                 c += (type == "P" ? "PRIMARY KEY (" : "UNIQUE (") + ColumnList(ConstraintColumns(db, owner, name)) + ")";
             } else if (type == "C") {
-                c += "CHECK (" + OraTranslateExpression(session, OraLex(st.Text(2))) + ")";
+                c += "CHECK (" + OraTranslateExpression(session, OraLex(st.Text(2)), owner, table) + ")";
             } else if (type == "R") {
                 const std::string rOwner = st.Text(3), rName = st.Text(4);
                 TOraStmt parent(db, "SELECT table_name FROM \"ora$constraints\" WHERE owner = ? AND constraint_name = ?");

@@ -729,6 +729,14 @@ std::string OraRoundedDate(const std::string& iso, const std::string& format, bo
 
 namespace {
 
+// ora_extract(field, date): EXTRACT(YEAR | MONTH | DAY FROM date).
+void FnExtract(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (IsNullOrEmpty(argv[1])) return sqlite3_result_null(ctx);
+    const DateParts p = DateArgument(ctx, argv[1]);
+    const std::string field = Text(argv[0]);
+    sqlite3_result_int(ctx, field == "YEAR" ? p.year : field == "MONTH" ? p.month : p.day);
+}
+
 // --- + and -: dates and numbers ------------------------------------------------------------------
 
 // An operand of + and -: a date (a DATE's or TIMESTAMP's value: a text in the stored form, with its
@@ -915,6 +923,7 @@ void RegisterDateFunctions(sqlite3* db, TOraSession* session) {
         {"ora_months_between", 2, kPure, Guarded<FnMonthsBetween>},
         {"ora_last_day", 1, kPure, Guarded<FnLastDay>},
         {"ora_next_day", 2, kPure, Guarded<FnNextDay>},
+        {"ora_extract", 2, kPure, Guarded<FnExtract>},
         {"ora_add", -1, kPure, Guarded<FnAdd>},
     };
     Register(db, session, defs);

@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -158,9 +159,24 @@ void SequenceName(const std::string& full, std::string& owner, std::string& name
     name = dot == std::string::npos ? std::string() : full.substr(dot + 1);
 }
 
-void FnNextval(sqlite3_context* ctx, int, sqlite3_value** argv) {
+// ora_nextval(sequence[, statement, reference]): the next value of the sequence; with the
+// statement's number and the reference's, every reference of the statement gives the row the
+// same value, drawn by the first of them.
+void FnNextval(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     TOraSession* s = SessionOf(ctx);
     const std::string full = Utf8ToWin1252(Text(argv[0]));
+    TOraSession::TRowDraw* row = nullptr;
+    uint64_t statement = 0, bit = 0;
+    if (argc == 3) {
+        row = &s->RowDraws()[full];
+        statement = static_cast<uint64_t>(sqlite3_value_int64(argv[1]));
+        bit = uint64_t(1) << std::min<sqlite3_int64>(std::max<sqlite3_int64>(sqlite3_value_int64(argv[2]), 1) - 1, 63);
+        if (row->Statement == statement && !(row->Seen & bit)) {
+            row->Seen |= bit;
+            return sqlite3_result_int64(ctx, row->Value);
+        }
+        row->Statement = 0;
+    }
     try {
         std::string owner, name;
         SequenceName(full, owner, name);
@@ -192,6 +208,11 @@ void FnNextval(sqlite3_context* ctx, int, sqlite3_value** argv) {
         up.Bind(1, next).Bind(2, owner).Bind(3, name).Run();
         s->NoteDrawn(full, next, inc);
         s->CurrentValues()[full] = v;
+        if (row) {
+            row->Statement = statement;
+            row->Seen = bit;
+            row->Value = v;
+        }
         sqlite3_result_int64(ctx, v);
     } catch (const EDatabaseError& e) {
         Fail(ctx, OraMapError(e, s));
@@ -210,26 +231,126 @@ void FnCurrval(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, it->second);
 }
 
-void FnNvl2(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    sqlite3_result_value(ctx, sqlite3_value_type(argv[0]) == SQLITE_NULL ? argv[2] : argv[1]);
+// --- NULL and the empty text, which is NULL: NVL, NVL2, COALESCE, NULLIF, DECODE ---------------------
+
+// A value handed on as it is, but the empty text as NULL.
+void ResultValue(sqlite3_context* ctx, sqlite3_value* v) {
+    if (IsNullOrEmpty(v)) return sqlite3_result_null(ctx);
+    sqlite3_result_value(ctx, v);
 }
 
+void FnNvl(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    ResultValue(ctx, IsNullOrEmpty(argv[0]) ? argv[1] : argv[0]);
+}
+
+void FnNvl2(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    ResultValue(ctx, IsNullOrEmpty(argv[0]) ? argv[2] : argv[1]);
+}
+
+void FnCoalesce(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    for (int k = 0; k < argc; ++k)
+        if (!IsNullOrEmpty(argv[k])) return sqlite3_result_value(ctx, argv[k]);
+    sqlite3_result_null(ctx);
+}
+
+bool IsNumber(sqlite3_value* v) {
+    return sqlite3_value_type(v) == SQLITE_INTEGER || sqlite3_value_type(v) == SQLITE_FLOAT;
+}
+
+// Whether b equals a once brought into a's kind, as DECODE and NULLIF compare: a text against a
+// number is read as a number (ORA-01722 when it is none); NULL equals NULL.
 bool SameValue(sqlite3_value* a, sqlite3_value* b) {
-    const int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
-    if (ta == SQLITE_NULL || tb == SQLITE_NULL) return ta == tb; // DECODE matches NULL with NULL
-    if ((ta == SQLITE_INTEGER || ta == SQLITE_FLOAT) && (tb == SQLITE_INTEGER || tb == SQLITE_FLOAT))
+    const bool na = IsNullOrEmpty(a), nb = IsNullOrEmpty(b);
+    if (na || nb) return na == nb;
+    if (IsNumber(a) && IsNumber(b)) {
+        if (sqlite3_value_type(a) == SQLITE_INTEGER && sqlite3_value_type(b) == SQLITE_INTEGER)
+            return sqlite3_value_int64(a) == sqlite3_value_int64(b);
         return sqlite3_value_double(a) == sqlite3_value_double(b);
+    }
+    if (IsNumber(a)) return sqlite3_value_double(a) == NumberArgument(b);
+    if (IsNumber(b)) return Text(a) == (sqlite3_value_type(b) == SQLITE_INTEGER ? std::to_string(sqlite3_value_int64(b))
+                                                                                  : NumberText(sqlite3_value_double(b)));
     return Text(a) == Text(b);
 }
 
-void FnDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    for (int k = 1; k + 1 < argc; k += 2) {
-        if (SameValue(argv[0], argv[k])) {
-            sqlite3_result_value(ctx, argv[k + 1]);
-            return;
+void FnNullif(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (IsNullOrEmpty(argv[0]) || (!IsNullOrEmpty(argv[1]) && SameValue(argv[0], argv[1]))) return sqlite3_result_null(ctx);
+    sqlite3_result_value(ctx, argv[0]);
+}
+
+// GREATEST and LEAST: NULL when any argument is; after a number the others are read as numbers
+// (ORA-01722 for a text that is none), after a text (or a date) compared as texts.
+void Extreme(sqlite3_context* ctx, int argc, sqlite3_value** argv, int sign) {
+    if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
+    if (IsNumber(argv[0])) {
+        int best = 0;
+        double bestValue = sqlite3_value_double(argv[0]);
+        for (int k = 1; k < argc; ++k) {
+            const double d = NumberArgument(argv[k]);
+            if ((d - bestValue) * sign > 0) {
+                best = k;
+                bestValue = d;
+            }
         }
+        if (IsNumber(argv[best])) return sqlite3_result_value(ctx, argv[best]);
+        sqlite3_int64 i = 0;
+        double d = 0;
+        bool isInt = false;
+        ParseNumber(Text(argv[best]), i, d, isInt);
+        return isInt ? sqlite3_result_int64(ctx, i) : sqlite3_result_double(ctx, d);
     }
-    if (argc % 2 == 0) sqlite3_result_value(ctx, argv[argc - 1]);
+    auto text = [](sqlite3_value* v) {
+        if (sqlite3_value_type(v) == SQLITE_INTEGER) return std::to_string(sqlite3_value_int64(v));
+        if (sqlite3_value_type(v) == SQLITE_FLOAT) return NumberText(sqlite3_value_double(v));
+        return TextOf(v);
+    };
+    std::string best = text(argv[0]);
+    for (int k = 1; k < argc; ++k) {
+        std::string s = text(argv[k]);
+        if (s.compare(best) * sign > 0) best = std::move(s);
+    }
+    ResultText(ctx, best);
+}
+
+void FnGreatest(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    Extreme(ctx, argc, argv, 1);
+}
+void FnLeast(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    Extreme(ctx, argc, argv, -1);
+}
+
+// ora_single_row(rows, value): the value of a query that stands for one, which has one row at most.
+void FnSingleRow(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_int64(argv[0]) > 1) throw OraError(1427, "single-row subquery returns more than one row");
+    sqlite3_result_value(ctx, argv[1]);
+}
+
+// ABS(n) and POWER(m, n) of numbers (a text is read as one): whole numbers stay whole where the
+// answer is one; a negative m with a fractional n fails with ORA-01428.
+void FnAbs(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (IsNullOrEmpty(argv[0])) return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_int64(argv[0]) != std::numeric_limits<sqlite3_int64>::min())
+        return sqlite3_result_int64(ctx, std::llabs(sqlite3_value_int64(argv[0])));
+    const double d = std::fabs(NumberArgument(argv[0]));
+    if (d == std::floor(d) && d < 9e18) return sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d));
+    sqlite3_result_double(ctx, d);
+}
+
+void FnPower(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
+    const double m = NumberArgument(argv[0]), n = NumberArgument(argv[1]);
+    if (m < 0 && n != std::floor(n)) throw OraError(1428, "argument '" + NumberText(m) + "' is out of range");
+    if (m == 0 && n < 0) throw OraError(1428, "argument '" + NumberText(m) + "' is out of range");
+    const double d = std::pow(m, n);
+    if (!std::isfinite(d)) throw OraError(1426, "numeric overflow");
+    if (d == std::floor(d) && std::fabs(d) < 9e15) return sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d));
+    sqlite3_result_double(ctx, d);
+}
+
+void FnDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    for (int k = 1; k + 1 < argc; k += 2)
+        if (SameValue(argv[0], argv[k])) return ResultValue(ctx, argv[k + 1]);
+    if (argc % 2 == 0) ResultValue(ctx, argv[argc - 1]);
     else sqlite3_result_null(ctx);
 }
 
@@ -263,8 +384,17 @@ void RegisterGeneralFunctions(sqlite3* db, TOraSession* session) {
     const TFunctionDef defs[] = {
         {"ora_user", 0, kImpure, Guarded<FnUser>},
         {"ora_nextval", 1, kImpure, Guarded<FnNextval>},
+        {"ora_nextval", 3, kImpure, Guarded<FnNextval>},
         {"ora_currval", 1, kImpure, Guarded<FnCurrval>},
+        {"ora_nvl", 2, kPure, Guarded<FnNvl>},
         {"ora_nvl2", 3, kPure, Guarded<FnNvl2>},
+        {"ora_coalesce", -1, kPure, Guarded<FnCoalesce>},
+        {"ora_nullif", 2, kPure, Guarded<FnNullif>},
+        {"ora_greatest", -1, kPure, Guarded<FnGreatest>},
+        {"ora_least", -1, kPure, Guarded<FnLeast>},
+        {"ora_single_row", 2, kPure, Guarded<FnSingleRow>},
+        {"ora_abs", 1, kPure, Guarded<FnAbs>},
+        {"ora_power", 2, kPure, Guarded<FnPower>},
         {"ora_decode", -1, kPure, Guarded<FnDecode>},
         {"ora_divisor", 1, kPure, Guarded<FnDivisor>},
         {"ora_too_large", 3, kPure, Guarded<FnTooLarge>},
@@ -274,7 +404,23 @@ void RegisterGeneralFunctions(sqlite3* db, TOraSession* session) {
 
 } // namespace orafunc
 
+namespace {
+
+// CHAR values compare as Oracle compares them: the shorter one padded with blanks.
+int ComparePadded(void*, int na, const void* pa, int nb, const void* pb) {
+    const unsigned char* a = static_cast<const unsigned char*>(pa);
+    const unsigned char* b = static_cast<const unsigned char*>(pb);
+    for (int k = 0; k < na || k < nb; ++k) {
+        const unsigned char ca = k < na ? a[k] : ' ', cb = k < nb ? b[k] : ' ';
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 void OraRegisterFunctions(sqlite3* db, TOraSession* session) {
+    sqlite3_create_collation(db, kOraPaddedCollation, SQLITE_UTF8, nullptr, ComparePadded);
     orafunc::RegisterGeneralFunctions(db, session);
     orafunc::RegisterNumberFunctions(db, session);
     orafunc::RegisterDateFunctions(db, session);

@@ -15,6 +15,9 @@ namespace fw {
 class TOraSession;
 
 void OraRegisterFunctions(sqlite3* db, TOraSession* session);
+// The collation of CHAR and NCHAR columns: blank-padded comparison, so that 'ab' finds the 'ab   '
+// that a CHAR(5) holds (and a CHECK (c IN ('A', 'B')) takes the 'A ' of a CHAR(2)).
+inline constexpr const char* kOraPaddedCollation = "ora_padded";
 
 // The longest text of SQL: a VARCHAR2 holds at most 4,000 characters (bytes of the database's
 // one-byte character set). A text function over such texts builds no longer one: LPAD and RPAD

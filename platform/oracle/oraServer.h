@@ -169,6 +169,16 @@ public:
 
     // The sequence values of this session (CURRVAL).
     std::unordered_map<std::string, int64_t>& CurrentValues() { return currval_; }
+    // The value that each sequence gives the row being computed: the statement (numbered by
+    // NewStatementNumber) whose references to it drew it, which of them have had it (a bit each),
+    // and the value. A reference that has had it already starts the next row and draws anew.
+    struct TRowDraw {
+        uint64_t Statement = 0;
+        uint64_t Seen = 0;
+        int64_t Value = 0;
+    };
+    std::unordered_map<std::string, TRowDraw>& RowDraws() { return rowDraws_; }
+    uint64_t NewStatementNumber() { return ++statementNumbers_; }
 
     // As in Oracle, a sequence value once handed out is never handed out again, whether the
     // statement or transaction that drew it succeeds or not. The session remembers where each
@@ -215,6 +225,8 @@ private:
     std::list<std::shared_ptr<const TOraTranslation>> recent_;
     std::unordered_map<std::string, std::list<std::shared_ptr<const TOraTranslation>>::iterator> cache_;
     std::unordered_map<std::string, int64_t> currval_;
+    std::unordered_map<std::string, TRowDraw> rowDraws_;
+    uint64_t statementNumbers_ = 0;
     struct TDrawn {
         int64_t Next = 0, Increment = 1;
     };

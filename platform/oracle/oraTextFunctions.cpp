@@ -6,6 +6,7 @@
 #include "platform/rtl/rtlStrings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -101,6 +102,24 @@ void FnText(sqlite3_context* ctx, int, sqlite3_value** argv) {
     ResultText(ctx, TextOf(argv[0]));
 }
 
+// A value as Oracle's text of it: a number without trailing zeros (".5"), a RAW as its hex digits.
+std::string OracleText(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return std::to_string(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return NumberText(sqlite3_value_double(v));
+    default:
+        return TextOf(v);
+    }
+}
+
+// A text answer: the empty text is NULL, as Oracle has no empty texts.
+void ResultOracleText(sqlite3_context* ctx, const std::string& s) {
+    if (s.empty()) return sqlite3_result_null(ctx);
+    ResultText(ctx, s);
+}
+
 // --- texts that functions build --------------------------------------------------------------------
 
 // The byte where the character after the first n characters of s begins (s.size() when it has no
@@ -142,7 +161,7 @@ void FnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     bool lob = false;
     for (int k = 0; k < argc; ++k) {
         if (sqlite3_value_type(argv[k]) == SQLITE_NULL) continue;
-        parts.push_back(TextOf(argv[k]));
+        parts.push_back(OracleText(argv[k]));
         bytes += parts.back().size();
         lob = lob || IsLobText(parts.back());
     }
@@ -173,11 +192,11 @@ void FnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 // the pad text repeated. Padding stops at the longest text the result may be: kOraMaxTextLength
 // characters, or for a CLOB the engine's longest value.
 void FnPad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    if (IsNullOrEmpty(argv[0]) || IsNullOrEmpty(argv[1])) {
         sqlite3_result_null(ctx);
         return;
     }
-    const std::string s = TextOf(argv[0]);
+    const std::string s = OracleText(argv[0]);
     const int64_t n = sqlite3_value_int64(argv[1]);
     const std::string pad = argc > 2 ? TextOf(argv[2]) : std::string(" ");
     // A pad without a character (the empty text, which is NULL, or bytes that begin none) pads
@@ -226,11 +245,11 @@ void FnPad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left) {
 // VARCHAR2 of more than kOraMaxTextLength characters is refused, as is a CLOB (a text longer than
 // a VARCHAR2) beyond the engine's longest value.
 void FnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    if (IsNullOrEmpty(argv[0])) {
         sqlite3_result_null(ctx);
         return;
     }
-    const std::string s = Text(argv[0]), search = Text(argv[1]), by = argc > 2 ? Text(argv[2]) : std::string();
+    const std::string s = OracleText(argv[0]), search = OracleText(argv[1]), by = argc > 2 ? OracleText(argv[2]) : std::string();
     if (search.empty()) {
         sqlite3_result_value(ctx, argv[0]);
         return;
@@ -266,18 +285,19 @@ void FnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 void FnInitcap(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    if (IsNullOrEmpty(argv[0])) {
         sqlite3_result_null(ctx);
         return;
     }
-    std::string s = Text(argv[0]);
+    // Words: runs of letters (of Windows-1252) and digits.
+    std::string s = Utf8ToWin1252(OracleText(argv[0]));
     bool start = true;
     for (char& c : s) {
-        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (alnum) c = start ? AsciiUpper(c) : AsciiLower(c);
+        const bool alnum = AnsiUpperChar(c) != AnsiLowerChar(c) || (c >= '0' && c <= '9');
+        if (alnum) c = start ? AnsiUpperChar(c) : AnsiLowerChar(c);
         start = !alnum;
     }
-    ResultText(ctx, s);
+    ResultText(ctx, Win1252ToUtf8(s));
 }
 
 // --- texts: TRANSLATE, SYS_GUID ----------------------------------------------------------------------
@@ -286,8 +306,8 @@ void FnInitcap(sqlite3_context* ctx, int, sqlite3_value** argv) {
 // of to, or is dropped when to is shorter; any NULL (or empty) argument gives NULL.
 void FnTranslate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
-    const std::string s = Utf8ToWin1252(Text(argv[0])), from = Utf8ToWin1252(Text(argv[1])),
-                      to = Utf8ToWin1252(Text(argv[2]));
+    const std::string s = Utf8ToWin1252(OracleText(argv[0])), from = Utf8ToWin1252(OracleText(argv[1])),
+                      to = Utf8ToWin1252(OracleText(argv[2]));
     std::string out;
     out.reserve(s.size());
     for (const char c : s) {
@@ -304,6 +324,149 @@ void FnSysGuid(sqlite3_context* ctx, int, sqlite3_value**) {
     unsigned char bytes[16];
     sqlite3_randomness(sizeof bytes, bytes);
     sqlite3_result_blob(ctx, bytes, sizeof bytes, SQLITE_TRANSIENT);
+}
+
+// --- texts as Oracle's text functions read and make them ------------------------------------------
+
+// The bytes where the characters of s begin, and s.size() after the last.
+std::vector<size_t> CharStarts(const std::string& s) {
+    std::vector<size_t> out;
+    out.reserve(s.size() + 1);
+    for (size_t k = 0; k < s.size(); ++k)
+        if ((static_cast<unsigned char>(s[k]) & 0xC0) != 0x80) out.push_back(k);
+    out.push_back(s.size());
+    return out;
+}
+
+// A position or length argument: Oracle takes the whole part of a number.
+int64_t WholeArgument(sqlite3_value* v) {
+    const double d = std::trunc(NumberArgument(v));
+    if (d > 4e18) return int64_t(4e18);
+    if (d < -4e18) return int64_t(-4e18);
+    return static_cast<int64_t>(d);
+}
+
+// LENGTH(text): its characters; NULL for NULL. Bytes count as the characters they are (a text
+// bound as bytes into a VARCHAR2 column is held so).
+void FnLength(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (IsNullOrEmpty(argv[0]) || (sqlite3_value_type(argv[0]) == SQLITE_BLOB && sqlite3_value_bytes(argv[0]) == 0))
+        return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_BLOB) return sqlite3_result_int(ctx, sqlite3_value_bytes(argv[0]));
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(Utf8Length(OracleText(argv[0]))));
+}
+
+// SUBSTR(text, position[, length]): position 0 is 1, a negative one counts from the end; a
+// position outside the text, a length below 1 or an empty result give NULL.
+void FnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
+    const std::string s = OracleText(argv[0]);
+    const std::vector<size_t> starts = CharStarts(s);
+    const int64_t chars = static_cast<int64_t>(starts.size()) - 1;
+    int64_t from = WholeArgument(argv[1]);
+    if (from == 0) from = 1;
+    if (from < 0) from += chars + 1;
+    if (from < 1 || from > chars) return sqlite3_result_null(ctx);
+    int64_t count = chars - from + 1;
+    if (argc > 2) count = std::min(count, WholeArgument(argv[2]));
+    if (count < 1) return sqlite3_result_null(ctx);
+    const size_t begin = starts[static_cast<size_t>(from - 1)], end = starts[static_cast<size_t>(from - 1 + count)];
+    ResultOracleText(ctx, s.substr(begin, end - begin));
+}
+
+// INSTR(text, search[, position[, occurrence]]): the character position where the occurrence-th
+// match begins, 0 when there is none; a negative position counts from the end and searches
+// backwards from there. Position 0 finds nothing; an occurrence below 1 fails with ORA-01428.
+void FnInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
+    const std::string s = OracleText(argv[0]), search = OracleText(argv[1]);
+    const int64_t position = argc > 2 ? WholeArgument(argv[2]) : 1;
+    const int64_t occurrence = argc > 3 ? WholeArgument(argv[3]) : 1;
+    if (occurrence < 1) throw OraError(1428, "argument '" + std::to_string(occurrence) + "' is out of range");
+    if (position == 0) return sqlite3_result_int(ctx, 0);
+    const std::vector<size_t> starts = CharStarts(s);
+    const int64_t chars = static_cast<int64_t>(starts.size()) - 1;
+    auto matchAt = [&](int64_t c) { return s.compare(starts[static_cast<size_t>(c)], search.size(), search) == 0; };
+    int64_t found = 0;
+    if (position > 0) {
+        for (int64_t c = position - 1; c < chars; ++c)
+            if (matchAt(c) && ++found == occurrence) return sqlite3_result_int64(ctx, c + 1);
+    } else {
+        for (int64_t c = chars + position; c >= 0; --c)
+            if (c < chars && matchAt(c) && ++found == occurrence) return sqlite3_result_int64(ctx, c + 1);
+    }
+    sqlite3_result_int(ctx, 0);
+}
+
+// The characters of set (UTF-8), each a text of its own.
+std::vector<std::string> CharsOf(const std::string& set) {
+    const std::vector<size_t> starts = CharStarts(set);
+    std::vector<std::string> out;
+    for (size_t k = 0; k + 1 < starts.size(); ++k)
+        out.push_back(set.substr(starts[k], starts[k + 1] - starts[k]));
+    return out;
+}
+
+// The text without the characters of set at its start (leading) and its end (trailing).
+std::string Trimmed(const std::string& s, const std::string& set, bool leading, bool trailing) {
+    const std::vector<std::string> chars = CharsOf(set);
+    auto oneAt = [&](size_t at, bool back) -> size_t {
+        for (const std::string& c : chars) {
+            if (back ? at >= c.size() && s.compare(at - c.size(), c.size(), c) == 0 : s.compare(at, c.size(), c) == 0)
+                return c.size();
+        }
+        return 0;
+    };
+    size_t begin = 0, end = s.size();
+    for (size_t n = 0; leading && begin < end && (n = oneAt(begin, false)) != 0;)
+        begin += n;
+    for (size_t n = 0; trailing && end > begin && (n = oneAt(end, true)) != 0;)
+        end -= n;
+    return s.substr(begin, end - begin);
+}
+
+// LTRIM(text[, set]) and RTRIM(text[, set]): the characters of set (a blank without one) taken
+// off its start or end.
+void FnLtrim(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
+    ResultOracleText(ctx, Trimmed(OracleText(argv[0]), argc > 1 ? OracleText(argv[1]) : " ", true, false));
+}
+void FnRtrim(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
+    ResultOracleText(ctx, Trimmed(OracleText(argv[0]), argc > 1 ? OracleText(argv[1]) : " ", false, true));
+}
+
+// ora_trim(where, character, text): TRIM([LEADING | TRAILING | BOTH] [character] FROM text),
+// where 'L', 'T' or 'B'; the character one character (ORA-30001 for more).
+void FnTrim(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (IsNullOrEmpty(argv[1]) || IsNullOrEmpty(argv[2])) return sqlite3_result_null(ctx);
+    const std::string where = Text(argv[0]), c = OracleText(argv[1]);
+    if (Utf8Length(c) != 1) throw OraError(30001, "trim set should have only one character");
+    ResultOracleText(ctx, Trimmed(OracleText(argv[2]), c, where != "T", where != "L"));
+}
+
+// UPPER and LOWER over the database's character set (Windows-1252).
+void FnUpper(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (IsNullOrEmpty(argv[0])) return sqlite3_result_null(ctx);
+    ResultText(ctx, Win1252ToUtf8(AnsiUpperCase(Utf8ToWin1252(OracleText(argv[0])))));
+}
+void FnLower(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (IsNullOrEmpty(argv[0])) return sqlite3_result_null(ctx);
+    ResultText(ctx, Win1252ToUtf8(AnsiLowerCase(Utf8ToWin1252(OracleText(argv[0])))));
+}
+
+// CHR(n): the character of code n mod 256 of the database's character set (Windows-1252).
+void FnChr(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (IsNullOrEmpty(argv[0])) return sqlite3_result_null(ctx);
+    const int64_t n = WholeArgument(argv[0]);
+    if (n < 0) throw OraError(1428, "argument '" + std::to_string(n) + "' is out of range");
+    ResultText(ctx, Win1252ToUtf8(std::string(1, static_cast<char>(n % 256))));
+}
+
+// ASCII(text): the code of its first character in the database's character set.
+void FnAscii(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (IsNullOrEmpty(argv[0])) return sqlite3_result_null(ctx);
+    const std::string s = Utf8ToWin1252(OracleText(argv[0]));
+    sqlite3_result_int(ctx, s.empty() ? 0 : static_cast<unsigned char>(s[0]));
 }
 
 // --- CAST into a text, LISTAGG ---------------------------------------------------------------------
@@ -364,7 +527,7 @@ void FnListaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     if (IsNullOrEmpty(argv[0])) return;
     TListaggRow row;
-    row.value = Text(argv[0]);
+    row.value = OracleText(argv[0]);
     for (int k = 3; k < argc; ++k) {
         row.keys.emplace_back(sqlite3_value_type(argv[k]), Text(argv[k]));
         row.numbers.push_back(sqlite3_value_double(argv[k]));
@@ -430,6 +593,17 @@ void RegisterTextFunctions(sqlite3* db, TOraSession* session) {
         {"ora_translate", 3, kPure, Guarded<FnTranslate>},
         {"ora_sys_guid", 0, kImpure, Guarded<FnSysGuid>},
         {"ora_cast_text", 3, kPure, Guarded<FnCastText>},
+        {"ora_length", 1, kPure, Guarded<FnLength>},
+        {"ora_substr", 2, kPure, Guarded<FnSubstr>},
+        {"ora_substr", 3, kPure, Guarded<FnSubstr>},
+        {"ora_instr", -1, kPure, Guarded<FnInstr>},
+        {"ora_ltrim", -1, kPure, Guarded<FnLtrim>},
+        {"ora_rtrim", -1, kPure, Guarded<FnRtrim>},
+        {"ora_trim", 3, kPure, Guarded<FnTrim>},
+        {"ora_upper", 1, kPure, Guarded<FnUpper>},
+        {"ora_lower", 1, kPure, Guarded<FnLower>},
+        {"ora_chr", 1, kPure, Guarded<FnChr>},
+        {"ora_ascii", 1, kPure, Guarded<FnAscii>},
     };
     Register(db, session, defs);
     sqlite3_create_function_v2(db, "ora_listagg", -1, kPure, session, nullptr, Guarded<FnListaggStep>, FnListaggFinal, nullptr);

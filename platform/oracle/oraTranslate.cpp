@@ -23,11 +23,13 @@ std::string Translator::Statement(TOraTokens L, bool& returnsRows) {
     const size_t at = L.size() > 1 && L[0].Is("DELETE") && L[1].Is("FROM") ? 2 : 1;
     if ((L[0].Is("UPDATE") || L[0].Is("DELETE")) && at < L.size() && L[at].Kind == TOraToken::Name && !IsKeyword(L[at]))
         scopes_.push_back({NoteTable(L, at)});
+    NoteNextvals(L);
     if (L[0].Is("INSERT")) return Insert(L);
     if (L[0].Is("UPDATE")) return Update(L);
     if (L[0].Is("DELETE")) return Delete(L);
     if (L[0].Is("SELECT") || L[0].Is("WITH") || (L[0].Kind == TOraToken::Group)) {
         returnsRows = true;
+        statement_ = &L;
         Level(L);
         return OraJoin(L);
     }
@@ -67,8 +69,10 @@ std::vector<std::string> BlockStatements(const TOraTokens& L, const std::string&
 
 } // namespace
 
-std::string OraTranslateExpression(TOraSession& session, const TOraTokens& tokens) {
+std::string OraTranslateExpression(TOraSession& session, const TOraTokens& tokens, const std::string& owner,
+                                   const std::string& table) {
     Translator tr(session);
+    if (!table.empty()) tr.OfTable(owner, table);
     TOraTokens copy = tokens;
     tr.Level(copy);
     return OraJoin(copy);

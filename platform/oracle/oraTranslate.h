@@ -99,8 +99,10 @@ struct TOraShapeValue {
 // values.
 bool OraInsertShape(const std::string& text, std::string& shape, std::vector<TOraShapeValue>& values);
 
-// The SQLite form of an expression (a CHECK condition, a DEFAULT, an index expression).
-std::string OraTranslateExpression(TOraSession& session, const TOraTokens& tokens);
+// The SQLite form of an expression (a CHECK condition, a DEFAULT, an index expression); with a
+// table, the expression is of that table's columns.
+std::string OraTranslateExpression(TOraSession& session, const TOraTokens& tokens, const std::string& owner = {},
+                                   const std::string& table = {});
 // The SQLite form of a query (a view's text).
 std::string OraTranslateQuery(TOraSession& session, const TOraTokens& tokens);
 

@@ -268,6 +268,7 @@ std::string Translator::Insert(TOraTokens& L) {
         std::string rowsText;
         std::vector<TOraTokens> single;
         for (size_t row = 0; row < rows.size(); ++row) {
+            references_.clear(); // each row draws its own sequence values
             std::vector<TOraTokens> values = SplitCommas(L[rows[row]].Kids);
             if (values.size() != given)
                 throw values.size() > given ? OraError(913, "too many values") : OraError(947, "not enough values");
@@ -360,6 +361,8 @@ std::string Translator::Update(TOraTokens& L) {
     size_t i = 2;
     std::string alias;
     if (L[i].Kind == TOraToken::Name && !L[i].Is("SET")) alias = OraTokenText(L[i++]);
+    // Without an alias the table is named by its own name (in a subquery too).
+    if (alias.empty()) alias = OraJoin({MakeName(L[1].Parts.back().Ident(), true)});
     if (i >= L.size() || !L[i].Is("SET")) throw OraError(971, "missing SET keyword");
     ++i;
     size_t end = i;
@@ -427,6 +430,7 @@ std::string Translator::Delete(TOraTokens& L) {
         NoWriteIntoView(owner, table, "DELETE from a view");
     std::string alias;
     if (i < L.size() && L[i].Kind == TOraToken::Name && !L[i].Is("WHERE")) alias = OraTokenText(L[i++]);
+    if (alias.empty()) alias = OraJoin({MakeName(L[i - 1].Parts.back().Ident(), true)});
     if (FindWord(L, i, "RETURNING") < L.size() || FindWord(L, i, "RETURN") < L.size())
         throw OraNotSupported("DELETE ... RETURNING");
     TOraTokens where(L.begin() + static_cast<std::ptrdiff_t>(i), L.end());

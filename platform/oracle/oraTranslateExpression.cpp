@@ -3,6 +3,8 @@
 #include "platform/oracle/oraTranslator.h"
 
 #include "platform/oracle/oraErrors.h"
+#include "platform/oracle/oraFunctions.h"
+#include "platform/oracle/oraServer.h"
 #include "platform/rtl/rtlStrings.h"
 
 #include <algorithm>
@@ -22,41 +24,41 @@ struct FunctionMap {
 };
 
 constexpr FunctionMap kFunctions[] = {
-    {"NVL", "ifnull", 2, 2},
+    {"NVL", "ora_nvl", 2, 2},
     {"NVL2", "ora_nvl2", 3, 3},
     {"DECODE", "ora_decode", 3, -1},
-    {"COALESCE", "coalesce", 1, -1},
-    {"NULLIF", "nullif", 2, 2},
+    {"COALESCE", "ora_coalesce", 1, -1},
+    {"NULLIF", "ora_nullif", 2, 2},
     {"TO_DATE", "ora_to_date", 1, 2},
     {"TO_TIMESTAMP", "ora_to_timestamp", 1, 2},
     {"TO_CHAR", "ora_to_char", 1, 2},
     {"TO_NUMBER", "ora_to_number", 1, 1},
     {"RAWTOHEX", "ora_rawtohex", 1, 1},
     {"HEXTORAW", "ora_hextoraw", 1, 1},
-    {"UPPER", "upper", 1, 1},
-    {"LOWER", "lower", 1, 1},
+    {"UPPER", "ora_upper", 1, 1},
+    {"LOWER", "ora_lower", 1, 1},
     {"INITCAP", "ora_initcap", 1, 1},
-    {"SUBSTR", "substr", 2, 3},
-    {"LENGTH", "length", 1, 1},
-    {"INSTR", "instr", 2, 2},
-    {"TRIM", "trim", 1, 1},
-    {"LTRIM", "ltrim", 1, 2},
-    {"RTRIM", "rtrim", 1, 2},
+    {"SUBSTR", "ora_substr", 2, 3},
+    {"LENGTH", "ora_length", 1, 1},
+    {"INSTR", "ora_instr", 2, 4},
+    {"LTRIM", "ora_ltrim", 1, 2},
+    {"RTRIM", "ora_rtrim", 1, 2},
     {"REPLACE", "ora_replace", 2, 3},
     {"LPAD", "ora_lpad", 2, 3},
     {"RPAD", "ora_rpad", 2, 3},
     {"CONCAT", "ora_concat", 2, 2},
-    {"CHR", "char", 1, 1},
-    {"ASCII", "unicode", 1, 1},
+    {"CHR", "ora_chr", 1, 1},
+    {"ASCII", "ora_ascii", 1, 1},
     {"ABS", "ora_abs", 1, 1},
+    {"POWER", "ora_power", 2, 2},
     {"ROUND", "ora_round", 1, 2},
     {"TRUNC", "ora_trunc", 1, 2},
     {"MOD", "ora_mod", 2, 2},
     {"CEIL", "ora_ceil", 1, 1},
     {"FLOOR", "ora_floor", 1, 1},
     {"SIGN", "ora_sign", 1, 1},
-    {"GREATEST", "max", 2, -1},
-    {"LEAST", "min", 2, -1},
+    {"GREATEST", "ora_greatest", 2, -1},
+    {"LEAST", "ora_least", 2, -1},
     {"COUNT", "count", 1, 1},
     {"SUM", "sum", 1, 1},
     {"AVG", "avg", 1, 1},
@@ -77,6 +79,8 @@ constexpr FunctionMap kFunctions[] = {
     {"ROW_NUMBER", "row_number", 0, 0},
     {"RANK", "rank", 0, 0},
     {"DENSE_RANK", "dense_rank", 0, 0},
+    {"LAG", "lag", 1, 3},
+    {"LEAD", "lead", 1, 3},
 };
 
 } // namespace
@@ -147,6 +151,24 @@ void JsonConditions(TOraTokens& L) {
     }
 }
 
+namespace {
+
+// Whether the name is of a function (as the translator writes it) whose answer is a text.
+bool TextFunction(const TOraToken& t) {
+    return IsOneOf(t, {"ora_substr", "ora_trim", "ora_ltrim", "ora_rtrim", "ora_upper", "ora_lower", "ora_initcap",
+                       "ora_lpad", "ora_rpad", "ora_replace", "ora_translate", "ora_concat", "ora_chr", "ora_to_char",
+                       "ora_regexp_substr", "ora_regexp_replace"});
+}
+
+// Whether the name is of a function (as the translator writes it) whose answer is a number.
+bool NumberFunction(const TOraToken& t) {
+    return IsOneOf(t, {"ora_length", "ora_instr", "ora_ascii", "ora_abs", "ora_power", "ora_extract", "ora_to_number",
+                       "ora_mod", "ora_sign", "ora_ceil", "ora_floor", "ora_months_between", "ora_regexp_count",
+                       "ora_regexp_instr", "count"});
+}
+
+} // namespace
+
 int Translator::DateKind(const TOraTokens& L, size_t at) const {
     const TOraToken& t = L[at];
     if (t.Kind != TOraToken::Name || IsKeyword(t)) return 0;
@@ -196,6 +218,37 @@ char Translator::ColumnKind(const TOraToken& t) const {
     return 0;
 }
 
+void Translator::DateAsText(TOraTokens& operand) const {
+    int kind = 0;
+    if (operand.size() == 1 && operand[0].Kind == TOraToken::Name && !IsKeyword(operand[0])) {
+        kind = DateKind(operand, 0);
+    } else if (operand.size() == 2 && operand[0].IsWord() && operand[1].Kind == TOraToken::Group && !IsOuterMark(operand[1])) {
+        kind = IsOneOf(operand[0], {"ora_to_date", "ora_sysdate", "ora_add_months", "ora_last_day", "ora_next_day", "ora_date"}) ? 1
+               : IsOneOf(operand[0], {"ora_to_timestamp", "ora_systimestamp", "ora_timestamp"})                              ? 2
+                                                                                                                              : 0;
+    }
+    if (!kind) return;
+    TOraTokens args = std::move(operand);
+    args.insert(args.end(), {MakeOp(","), MakeName(kind == 2 ? "ora_timestamp_format" : "ora_date_format", false), MakeGroup({})});
+    operand = {MakeName("ora_to_char", false), MakeGroup(std::move(args))};
+}
+
+bool Translator::CharColumn(const TOraToken& t) const {
+    if (ColumnKind(t) != 't') return false;
+    const std::string column = t.Parts.back().Ident();
+    const std::string table = t.Parts.size() >= 2 ? t.Parts[t.Parts.size() - 2].Ident() : std::string();
+    for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
+        bool found = false, chars = true;
+        for (const ScopeTable& st : *scope) {
+            if ((!table.empty() && st.name != table) || !st.dates.count(column)) continue;
+            found = true;
+            chars = chars && st.chars.count(column);
+        }
+        if (found) return chars;
+    }
+    return false;
+}
+
 bool Translator::NumberOperand(const TOraTokens& L, size_t from, size_t to) const {
     bool value = false, expectValue = true;
     for (size_t k = from; k < to; ++k) {
@@ -210,6 +263,12 @@ bool Translator::NumberOperand(const TOraTokens& L, size_t from, size_t to) cons
         const bool call = k + 1 < to && L[k + 1].Kind == TOraToken::Group;
         if (t.Kind == TOraToken::Number || (!call && ColumnKind(t) == 'n') ||
             (t.Kind == TOraToken::Group && !IsOuterMark(t) && NumberOperand(t.Kids, 0, t.Kids.size()))) {
+            value = true;
+            expectValue = false;
+            continue;
+        }
+        if (call && !IsOuterMark(L[k + 1]) && NumberFunction(t)) {
+            ++k;
             value = true;
             expectValue = false;
             continue;
@@ -232,70 +291,101 @@ void Translator::NumberComparisons(TOraTokens& L) {
             ++k;
         return k;
     };
-    // A text column alone on its side: nothing binds it to its neighbours but the comparison.
-    auto lone = [&](size_t k) {
-        if (ColumnKind(L[k]) != 't') return false;
-        if (k + 1 < L.size() && L[k + 1].Kind == TOraToken::Group) return false; // a call, or "(+)"
-        return k == 0 || boundary(k - 1);
+    // Where the text operand that begins at L[k] ends (npos when none does): a text column, a
+    // text literal or the call of a text function, alone on its side (nothing binds it to its
+    // neighbours but the comparison).
+    auto textAt = [&](size_t k) -> size_t {
+        if (k >= L.size() || !(k == 0 || boundary(k - 1))) return std::string::npos;
+        const bool followed = k + 1 < L.size() && L[k + 1].Kind == TOraToken::Group;
+        size_t end = std::string::npos;
+        if ((ColumnKind(L[k]) == 't' && !followed) || L[k].Kind == TOraToken::String) end = k + 1;
+        else if (followed && !IsOuterMark(L[k + 1]) && TextFunction(L[k])) end = k + 2;
+        return end != std::string::npos && boundary(end) ? end : std::string::npos;
     };
-    auto wrap = [&](size_t k) {
-        TOraToken column = std::move(L[k]);
-        L[k] = MakeName("ora_to_number", false);
-        L.insert(L.begin() + static_cast<std::ptrdiff_t>(k) + 1, MakeGroup({std::move(column)}));
+    // Where the text operand that ends before L[end] begins, or npos.
+    auto textBefore = [&](size_t end) -> size_t {
+        for (const size_t n : {size_t(1), size_t(2)})
+            if (end >= n && textAt(end - n) == end) return end - n;
+        return std::string::npos;
     };
-    // A text alone on its side, a number (a number column among them) on the other: the text is
-    // read as a number.
-    auto loneText = [&](size_t k) {
-        return L[k].Kind == TOraToken::String && (k == 0 || boundary(k - 1)) && boundary(k + 1);
+    auto wrap = [&](size_t from, size_t to) {
+        TOraTokens operand(std::make_move_iterator(L.begin() + static_cast<std::ptrdiff_t>(from)),
+                           std::make_move_iterator(L.begin() + static_cast<std::ptrdiff_t>(to)));
+        L.erase(L.begin() + static_cast<std::ptrdiff_t>(from), L.begin() + static_cast<std::ptrdiff_t>(to));
+        L.insert(L.begin() + static_cast<std::ptrdiff_t>(from), {MakeName("ora_to_number", false), MakeGroup(std::move(operand))});
     };
     for (size_t i = 0; i < L.size(); ++i) {
-        size_t text = std::string::npos;
-        if (IsComparison(L[i]) && i > 0 && i + 1 < L.size()) {
-            size_t from = i;
-            while (from > 0 && !boundary(from - 1))
-                --from;
-            if (loneText(i + 1) && NumberOperand(L, from, i)) text = i + 1;
-            else if (loneText(i - 1) && NumberOperand(L, i + 1, operandEnd(i + 1))) text = i - 1;
-        }
-        if (text != std::string::npos) {
-            TOraToken value = std::move(L[text]);
-            L[text] = MakeName("ora_to_number", false);
-            L.insert(L.begin() + static_cast<std::ptrdiff_t>(text) + 1, MakeGroup({std::move(value)}));
-            i = text + 1;
-            continue;
-        }
         if (IsComparison(L[i])) {
-            // column op number
-            if (i > 0 && lone(i - 1) && NumberOperand(L, i + 1, operandEnd(i + 1))) {
-                wrap(i - 1);
-                ++i;
+            const size_t left = textBefore(i), rightEnd = textAt(i + 1);
+            // Two literals are both CHAR to Oracle: compared blank-padded.
+            if (i > 0 && left == i - 1 && rightEnd == i + 2 && L[left].Kind == TOraToken::String && L[i + 1].Kind == TOraToken::String) {
+                L.insert(L.begin() + static_cast<std::ptrdiff_t>(i), {MakeRaw("COLLATE"), MakeRaw(kOraPaddedCollation)});
+                i += 3;
                 continue;
             }
-            // number op column
-            if (i + 1 < L.size() && lone(i + 1) && boundary(i + 2)) {
+            // text op number
+            if (left != std::string::npos && NumberOperand(L, i + 1, operandEnd(i + 1))) {
+                wrap(left, i);
+                i = left + 2;
+                continue;
+            }
+            // number op text
+            if (rightEnd != std::string::npos) {
                 size_t from = i;
                 while (from > 0 && !boundary(from - 1))
                     --from;
-                if (NumberOperand(L, from, i)) wrap(i + 1);
+                if (NumberOperand(L, from, i)) wrap(i + 1, rightEnd);
             }
             continue;
         }
-        if (!lone(i)) continue;
-        size_t k = i + 1;
+        const size_t end = textAt(i);
+        if (end == std::string::npos) continue;
+        size_t k = end;
         if (k < L.size() && L[k].Is("NOT")) ++k;
         if (k + 1 < L.size() && L[k].Is("IN") && L[k + 1].Kind == TOraToken::Group) {
-            // column IN (numbers)
+            // text IN (numbers)
             const std::vector<TOraTokens> items = SplitCommas(L[k + 1].Kids);
             if (!items.empty() && std::all_of(items.begin(), items.end(), [&](const TOraTokens& item) {
                     return NumberOperand(item, 0, item.size());
                 }))
-                wrap(i);
+                wrap(i, end);
         } else if (k < L.size() && L[k].Is("BETWEEN")) {
-            // column BETWEEN low AND high, either a number
+            // text BETWEEN low AND high, either a number
             const size_t low = k + 1, lowEnd = operandEnd(low);
             if (lowEnd < L.size() && L[lowEnd].Is("AND") &&
                 (NumberOperand(L, low, lowEnd) || NumberOperand(L, lowEnd + 1, operandEnd(lowEnd + 1))))
-                wrap(i);
+                wrap(i, end);
+        }
+    }
+}
+
+bool Translator::ScalarQuery(const TOraTokens& L, size_t i) const {
+    const TOraTokens& q = L[i].Kids;
+    if (q.empty() || !(q[0].Is("SELECT") || q[0].Is("WITH"))) return false;
+    if (i == 0) return &L != statement_;
+    if (IsOneOf(L[i - 1], {"IN", "EXISTS", "UNION", "MINUS", "INTERSECT", "EXCEPT", "ALL", "ANY", "SOME", "FROM", "JOIN", "AS"}) ||
+        (L[i - 1].Kind == TOraToken::Name && !IsKeyword(L[i - 1])))
+        return false;
+    if (i + 1 < L.size() && IsOneOf(L[i + 1], {"UNION", "MINUS", "INTERSECT", "EXCEPT"})) return false;
+    // One column: the list of the query's own SELECT has no comma and no "*".
+    const size_t select = FindWord(q, 0, "SELECT");
+    for (size_t k = select + 1; k < q.size() && !q[k].Is("FROM"); ++k)
+        if (q[k].IsOp(",") || q[k].IsOp("*") || (q[k].Kind == TOraToken::Name && q[k].Parts.back().Text == "*")) return false;
+    return select < q.size();
+}
+
+void Translator::NoteNextvals(const TOraTokens& L) {
+    for (const TOraToken& t : L) {
+        if (t.Kind == TOraToken::Group) NoteNextvals(t.Kids);
+        if (t.Kind != TOraToken::Name || t.Parts.size() < 2 || t.Parts.back().Quoted || !SameText(t.Parts.back().Text, "NEXTVAL"))
+            continue;
+        TOraToken seq;
+        seq.Kind = TOraToken::Name;
+        seq.Parts.assign(t.Parts.begin(), t.Parts.end() - 1);
+        try {
+            nextvals_.insert(DbName(seq));
+        } catch (const EDatabaseError&) {
+            // named again where it is translated, and refused there
         }
     }
 }
@@ -304,6 +394,20 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
     TOraToken& t = L[i];
     if (t.Kind == TOraToken::Group) {
         Level(t.Kids);
+        if (ScalarQuery(L, i)) {
+            // A query as a value has one row at most: ORA-01427 for more (the engine would take the
+            // first), NULL for none.
+            TOraTokens single{MakeName("WITH", false), MakeName("ORA$SCALAR", true), MakeGroup({MakeName("v", false)}),
+                              MakeName("AS", false), MakeGroup(std::move(t.Kids))};
+            for (const char* w : {"SELECT", "ora_single_row"})
+                single.push_back(MakeName(w, false));
+            single.push_back(MakeGroup({MakeName("count", false), MakeGroup({MakeOp("*")}), MakeOp(","), MakeName("min", false),
+                                        MakeGroup({MakeName("v", false)})}));
+            single.push_back(MakeName("FROM", false));
+            single.push_back(MakeGroup({MakeName("SELECT", false), MakeName("v", false), MakeName("FROM", false),
+                                        MakeName("ORA$SCALAR", true), MakeName("LIMIT", false), MakeRaw("2")}));
+            t.Kids = std::move(single);
+        }
         return;
     }
     if (t.Kind != TOraToken::Name) return;
@@ -364,6 +468,40 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
                 return;
             }
         }
+        if (fn == "TRIM" || fn == "EXTRACT") {
+            // TRIM([LEADING | TRAILING | BOTH] [character] FROM text), TRIM(text);
+            // EXTRACT(YEAR | MONTH | DAY FROM date).
+            const size_t from = FindWord(args.Kids, 0, "FROM");
+            TOraTokens head(args.Kids.begin(), args.Kids.begin() + static_cast<std::ptrdiff_t>(from < args.Kids.size() ? from : 0));
+            TOraTokens value(from < args.Kids.size() ? args.Kids.begin() + static_cast<std::ptrdiff_t>(from) + 1 : args.Kids.begin(),
+                             args.Kids.end());
+            if (value.empty()) throw OraError(936, "missing expression");
+            TOraTokens call;
+            if (fn == "EXTRACT") {
+                if (from >= args.Kids.size() || head.size() != 1 || !IsOneOf(head[0], {"YEAR", "MONTH", "DAY"}))
+                    throw OraNotSupported("EXTRACT other than YEAR, MONTH or DAY");
+                call = {MakeString(UpperCase(head[0].Parts[0].Text))};
+            } else {
+                if (from >= args.Kids.size() && SplitCommas(value).size() != 1) throw OraError(907, "missing right parenthesis");
+                const char* where = "B";
+                if (!head.empty() && IsOneOf(head[0], {"LEADING", "TRAILING", "BOTH"})) {
+                    where = head[0].Is("LEADING") ? "L" : head[0].Is("TRAILING") ? "T" : "B";
+                    head.erase(head.begin());
+                }
+                if (head.empty()) head = {MakeString(" ")};
+                Level(head);
+                call = {MakeString(where), MakeOp(",")};
+                call.insert(call.end(), head.begin(), head.end());
+            }
+            Level(value);
+            if (fn == "TRIM") DateAsText(value);
+            call.push_back(MakeOp(","));
+            call.insert(call.end(), value.begin(), value.end());
+            t = MakeName(fn == "TRIM" ? "ora_trim" : "ora_extract", false);
+            args.Kids = std::move(call);
+            ++i;
+            return;
+        }
         for (const FunctionMap& f : kFunctions) {
             if (fn != f.oracle) continue;
             const int argc = static_cast<int>(SplitCommas(args.Kids).size());
@@ -371,11 +509,38 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
                 throw OraNotSupported(fn + " with " + std::to_string(argc) + " arguments");
             if (!args.Kids.empty() && args.Kids[0].Is("DISTINCT") && std::string(f.sqlite) != "count")
                 throw OraNotSupported(fn + "(DISTINCT ...)");
+            // Of a CHAR column these answer a CHAR, which compares blank-padded.
+            const bool padded = IsOneOf(t, {"UPPER", "LOWER", "INITCAP", "NVL"}) && !args.Kids.empty() &&
+                                args.Kids[0].Kind == TOraToken::Name && (args.Kids.size() == 1 || args.Kids[1].IsOp(",")) &&
+                                CharColumn(args.Kids[0]);
             t = MakeName(f.sqlite, false);
             Level(args.Kids);
+            // A date read by a text function is written by the session's format first.
+            if (IsOneOf(t, {"ora_upper", "ora_lower", "ora_initcap", "ora_substr", "ora_length", "ora_instr", "ora_ltrim",
+                            "ora_rtrim", "ora_replace", "ora_lpad", "ora_rpad", "ora_concat", "ora_translate"})) {
+                std::vector<TOraTokens> items = SplitCommas(args.Kids);
+                for (size_t k = 0; k < items.size() && (k == 0 || fn == "CONCAT"); ++k)
+                    DateAsText(items[k]);
+                args.Kids = JoinCommas(items);
+            }
+            // SUM and AVG read texts as numbers, ORA-01722 for one that is none (the engine takes 0).
+            if ((fn == "SUM" || fn == "AVG") && !args.Kids.empty()) {
+                const size_t from = args.Kids[0].Is("DISTINCT") || args.Kids[0].Is("ALL") ? 1 : 0;
+                if (!NumberOperand(args.Kids, from, args.Kids.size())) {
+                    TOraTokens value(args.Kids.begin() + static_cast<std::ptrdiff_t>(from), args.Kids.end());
+                    args.Kids.resize(from);
+                    args.Kids.insert(args.Kids.end(), {MakeName("ora_to_number", false), MakeGroup(std::move(value))});
+                }
+            }
+            if (padded) {
+                TOraTokens call{std::move(t), std::move(args), MakeRaw("COLLATE"), MakeRaw(kOraPaddedCollation)};
+                L.erase(L.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                L[i] = MakeGroup(std::move(call));
+                return;
+            }
             ++i;
             // The analytic functions need their window.
-            if (IsOneOf(L[i - 1], {"row_number", "rank", "dense_rank"}) && (i + 1 >= L.size() || !L[i + 1].Is("OVER")))
+            if (IsOneOf(L[i - 1], {"row_number", "rank", "dense_rank", "lag", "lead"}) && (i + 1 >= L.size() || !L[i + 1].Is("OVER")))
                 throw OraError(30484, "missing OVER clause for this function");
             return;
         }
@@ -388,8 +553,17 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
         seq.Kind = TOraToken::Name;
         seq.Parts.assign(t.Parts.begin(), t.Parts.end() - 1);
         const std::string db = DbName(seq);
-        t = MakeName(next ? "ora_nextval" : "ora_currval", false);
-        L.insert(L.begin() + static_cast<std::ptrdiff_t>(i) + 1, MakeGroup({MakeString(db)}));
+        TOraTokens args{MakeString(db)};
+        // Every NEXTVAL of a sequence in a statement gives the row the same value, and so does a
+        // CURRVAL beside them: each is numbered, and the value is drawn anew only when one of them
+        // comes again (the next row).
+        if (next || nextvals_.count(db)) {
+            if (!statementNumber_) statementNumber_ = s_.NewStatementNumber();
+            args.insert(args.end(), {MakeOp(","), MakeRaw(std::to_string(statementNumber_)), MakeOp(","),
+                                     MakeRaw(std::to_string(++references_[db]))});
+        }
+        t = MakeName(next || nextvals_.count(db) ? "ora_nextval" : "ora_currval", false);
+        L.insert(L.begin() + static_cast<std::ptrdiff_t>(i) + 1, MakeGroup(std::move(args)));
         ++i;
         return;
     }
@@ -399,6 +573,12 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
         return;
     }
     if (t.Parts.size() > 3) throw OraNotSupported("name " + OraTokenText(t));
+    // A trigger's :NEW or :OLD value of a CHAR column (a value, not a column of the engine's)
+    // compares blank-padded as the column does.
+    if (!call && t.Parts.size() == 1 && t.Parts[0].Quoted && StartsStr("\x01", t.Parts[0].Text) && CharColumn(t)) {
+        t = MakeGroup({t, MakeRaw("COLLATE"), MakeRaw(kOraPaddedCollation)});
+        return;
+    }
     // Columns are written as quoted names: some of Oracle's column names (DEFERRABLE) are words
     // of the engine's own. Quoted or not, the engine matches names ignoring case.
     if (!call && !IsKeyword(t) && (t.Parts.size() > 1 || t.Is("DEFERRABLE"))) {
@@ -523,6 +703,8 @@ void Translator::Concatenations(TOraTokens& L) {
         if (!ok || (k < L.size() && L[k].Kind == TOraToken::Op && L[k].Text != "," && L[k].Text != "=" &&
                     L[k].Text != "<>" && L[k].Text != "!="))
             continue;
+        for (TOraTokens& operand : operands)
+            DateAsText(operand);
         TOraTokens call{MakeName("ora_concat", false), MakeGroup(JoinCommas(operands))};
         L.erase(L.begin() + static_cast<std::ptrdiff_t>(begin), L.begin() + static_cast<std::ptrdiff_t>(k));
         L.insert(L.begin() + static_cast<std::ptrdiff_t>(begin), call.begin(), call.end());
@@ -601,6 +783,12 @@ void Translator::Cast(TOraTokens& L, size_t& i) {
     for (const std::string& e : extra) {
         args.push_back(MakeOp(","));
         args.push_back(MakeRaw(e));
+    }
+    if (IsOneOf(typeName, {"CHAR", "NCHAR"})) {
+        // A CHAR value compares blank-padded.
+        L[i] = MakeGroup({MakeName(fn, false), MakeGroup(std::move(args)), MakeRaw("COLLATE"), MakeRaw(kOraPaddedCollation)});
+        L.erase(L.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        return;
     }
     L[i] = MakeName(fn, false);
     L[i + 1] = MakeGroup(std::move(args));

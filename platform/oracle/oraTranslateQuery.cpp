@@ -39,12 +39,21 @@ Translator::ScopeTable Translator::NoteTable(const TOraTokens& L, size_t at) {
     return out;
 }
 
+void Translator::OfTable(const std::string& owner, const std::string& table) {
+    ScopeTable st;
+    st.name = table;
+    for (const TOraColumnInfo& col : s_.TableColumns(owner, table))
+        st.Add(col.Name, col.DataType);
+    scopes_.push_back({std::move(st)});
+}
+
 void Translator::ScopeTable::Add(const std::string& column, const std::string& dataType) {
     dates[column] = dataType == "DATE" || StartsStr("TIMESTAMP", dataType);
     if (StartsStr("TIMESTAMP", dataType)) timestamps.insert(column);
     if (dataType == "VARCHAR2" || dataType == "NVARCHAR2" || dataType == "VARCHAR" || dataType == "CHAR" ||
         dataType == "NCHAR" || dataType == "CLOB" || dataType == "NCLOB" || dataType == "LONG")
         texts.insert(column);
+    if (dataType == "CHAR" || dataType == "NCHAR") chars.insert(column);
     if (dataType == "NUMBER" || dataType == "FLOAT" || dataType == "BINARY_FLOAT" || dataType == "BINARY_DOUBLE")
         numbers.insert(column);
 }
@@ -86,6 +95,11 @@ void Translator::Tokens(TOraTokens& L) {
     for (size_t i = 0; i < L.size(); ++i) {
         TOraToken& t = L[i];
         if (t.Kind == TOraToken::Op) CheckOperator(t);
+        // Oracle has no empty text: the literal '' written in a statement is NULL.
+        if (t.Kind == TOraToken::String && t.End > t.Begin && OraStringValue(t).empty()) {
+            t = MakeName("NULL", false);
+            continue;
+        }
         if (i == 0 && t.Is("WITH")) {
             i = SubqueryFactoring(L) - 1;
             continue;

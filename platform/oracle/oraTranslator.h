@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -66,6 +67,8 @@ public:
     std::string Statement(TOraTokens L, bool& returnsRows);
     // Processes one level of a query or expression list in place.
     void Level(TOraTokens& L);
+    // The expressions translated are of the table's columns (a CHECK condition's).
+    void OfTable(const std::string& owner, const std::string& table);
 
 private:
     // Level without its checks and scope.
@@ -109,6 +112,7 @@ private:
         std::set<std::string> timestamps; // the TIMESTAMP columns among them
         std::set<std::string> texts;      // the columns of texts (VARCHAR2, CHAR, CLOB ...)
         std::set<std::string> numbers;    // the columns of numbers (NUMBER, FLOAT, BINARY_DOUBLE ...)
+        std::set<std::string> chars;      // the CHAR and NCHAR columns
         // Notes a column of the catalogue's type under the name.
         void Add(const std::string& column, const std::string& dataType);
     };
@@ -123,6 +127,11 @@ private:
     // What the column named by the token holds: 't' texts, 'n' numbers, 0 anything else or not
     // known (not a column of the scopes, or columns of both kinds by that name).
     char ColumnKind(const TOraToken& t) const;
+    // A date operand of a text function or of || (a date column, a call that answers a date) as
+    // Oracle reads it there: written by the session's format.
+    void DateAsText(TOraTokens& operand) const;
+    // Whether the token names a CHAR (or NCHAR) column of the scopes.
+    bool CharColumn(const TOraToken& t) const;
     // A text column compared with a number (=, <>, <, >, <=, >=, IN, BETWEEN) is read as a number,
     // as Oracle does (ORA-01722 for a text that is none): the engine would compare the number as a
     // text instead.
@@ -130,6 +139,11 @@ private:
     // Whether L[from .. to) is a number's expression: numbers, columns of numbers, + - * / and
     // parentheses of such.
     bool NumberOperand(const TOraTokens& L, size_t from, size_t to) const;
+
+    // Whether the parenthesis at L[i] is a query of one column that stands for a value.
+    bool ScalarQuery(const TOraTokens& L, size_t i) const;
+    // Notes the sequences whose NEXTVAL the tokens name.
+    void NoteNextvals(const TOraTokens& L);
 
     // Refuses a write into the view (an object without columns of a table): ORA-42399 for a view
     // WITH READ ONLY, else the construct as not supported.
@@ -147,6 +161,14 @@ private:
     std::vector<std::vector<ScopeTable>> scopes_;
     // The names of the statement's WITH clauses, and of those whose queries are being translated.
     std::set<std::string> factored_, defining_;
+    // The statement's own list of tokens (a parenthesis there is no value).
+    const TOraTokens* statement_ = nullptr;
+    // The sequences whose NEXTVAL the statement names, the number of the statement among the
+    // session's, and how many references to each sequence were translated (in the row of VALUES
+    // being translated).
+    std::set<std::string> nextvals_;
+    uint64_t statementNumber_ = 0;
+    std::map<std::string, int> references_;
 };
 
 } // namespace fw::translator

@@ -427,7 +427,8 @@ TEST_F(OracleServer, OracleFormsOfQueries) {
               Rows(*c, "SELECT TO_DATE('2024-01-02 03:04:05', 'YYYY-MM-DD HH24:MI:SS'), TO_DATE('2024-01-02', 'YYYY-MM-DD'), "
                        "TO_TIMESTAMP('2023-12-31 23:59:58.500', 'YYYY-MM-DD HH24:MI:SS.FF') FROM DUAL"));
     EXPECT_EQ("dflt|one|b\n", Rows(*c, "SELECT NVL(NULL, 'dflt'), NVL(name, 'x'), DECODE(id, 2, 'a', 1, 'b', 'c') FROM a WHERE id = 1"));
-    EXPECT_EQ("5|5|7\n", Rows(*c, "SELECT S.NEXTVAL, s.CURRVAL, scott.s.nextval FROM DUAL"));
+    // One value a row, however the row names the sequence.
+    EXPECT_EQ("5|5|5\n", Rows(*c, "SELECT S.NEXTVAL, s.CURRVAL, scott.s.nextval FROM DUAL"));
     EXPECT_EQ("a-|SCOTT|0A1B\n", Rows(*c, "SELECT 'a' || NULL || '-', USER, RAWTOHEX('0a1b') FROM DUAL"));
     EXPECT_EQ("2\n", Rows(*c, "SELECT id FROM a MINUS SELECT a_id FROM b"));
     EXPECT_EQ("3.5|2|1\n", Rows(*c, "SELECT 7 / 2, 4 / 2, (SELECT COUNT(*) FROM a WHERE name LIKE 'o%') FROM DUAL WHERE 'A' NOT LIKE 'a'"));
