@@ -81,10 +81,13 @@ int ElementNestingDepth(const std::string& text, int limit);
 // Why the text is no well-formed document, as a phrase that completes "The file ... is damaged: ";
 // the empty text when it is one. A well-formed document holds exactly one root element and, outside
 // it, nothing but blanks, line breaks, comments, processing instructions ("<?xml ...?>") and a
-// document type declaration before it; every element is closed by an end tag of its own name
-// (compared ignoring case, as the readers compare tags) or written as "<name/>"; every comment,
-// CDATA section, processing instruction and tag is closed; and every "<" begins one of them. The
-// texts between tags are not checked (an entity that is not one of the readers' stays as it is).
+// document type declaration before it, and the Ctrl-Z and NUL bytes that old editors and copies
+// append at the end; every element is closed by an end tag of its own name (compared ignoring
+// case, as the readers compare tags) or written as "<name/>"; every comment, CDATA section,
+// processing instruction and tag is closed; and every "<" begins one of them, but for one inside
+// an element that can begin nothing (before a blank, a digit, "=" or ">": "WHERE 1 < 2"), which
+// is text. The texts between tags are not checked (an entity that is not one of the readers'
+// stays as it is).
 // The phrase names the line of the fault (line breaks CR LF, LF or CR). The element readers take
 // the first tag of a name wherever it lies: a document that is not well-formed reads otherwise than
 // it was written (an unclosed CDATA section or element, a misspelt end tag, a file cut short), so
@@ -98,8 +101,9 @@ std::string DocumentFault(std::string_view text, const std::vector<std::string>&
 // text says the same in the form the system writes its own files: a CDATA section becomes its
 // content, escaped; a character reference to a character of Windows-1252 becomes the character
 // (escaped as an entity where it is "&", "<", ">" or '"'), "&apos;" an apostrophe, and a "<"
-// inside an element that begins no tag "&lt;". References to characters that Windows-1252 lacks
-// stay, for DecodeXMLText. Blanks, Ctrl-Z and NUL bytes after the root element are no fault.
+// inside an element that begins no tag "&lt;" (also in the elements of plain text, whose CDATA
+// sections become their content too). References to characters that Windows-1252 lacks stay, for
+// DecodeXMLText.
 std::string DocumentFault(std::string_view text, const std::vector<std::string>& textElements,
                           std::string& readable);
 
