@@ -7,11 +7,11 @@
 // rows, as the run's per-row path does), and the statement executed, all
 // rows in one transaction committed at the end. The bare side writes the same rows into a table of
 // the same layout in a plain SQLite file with one prepared statement, likewise in one transaction;
-// that file has the emulated database's settings (write-ahead log, page cache size), so that both
-// sides pay the same for the log and its checkpoint at the commit. The bare side only binds and
-// steps: its texts (the names and the dates in the form the emulation stores) are made before its
-// clock starts. The driver is given the names made beforehand too, and its dates as date-times: the
-// conversion to the stored text is the driver's own work.
+// that file has the emulated database's settings (write-ahead log, synchronous=NORMAL, page cache
+// size), so that both sides pay the same for the log and its checkpoint at the commit. The bare
+// side only binds and steps: its texts (the names and the dates in the form the emulation stores)
+// are made before its clock starts. The driver is given the names made beforehand too, and its
+// dates as date-times: the conversion to the stored text is the driver's own work.
 // Prints the rows per second of both and their ratio (driver / bare); the target is at least 0.5.
 #include "bench/benchSupport.h"
 #include "core/definitions/zDatabaseSettings.h"
@@ -129,9 +129,12 @@ double RunDriver(const std::string& folder, int rows) {
 double RunBare(const std::string& folder, int rows) {
     sqlite3* db = nullptr;
     Check(sqlite3_open((folder + "bare.db").c_str(), &db), db);
-    // The emulated database's file settings: 8 KiB pages, a write-ahead log and the same page cache.
-    Check(sqlite3_exec(db, "PRAGMA page_size=8192; PRAGMA journal_mode=WAL; PRAGMA cache_size=-16384", nullptr,
-                       nullptr, nullptr),
+    // The emulated database's file settings: 8 KiB pages, a write-ahead log whose commits do not wait
+    // for the disk and the same page cache.
+    Check(sqlite3_exec(db,
+                       "PRAGMA page_size=8192; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
+                       "PRAGMA cache_size=-16384",
+                       nullptr, nullptr, nullptr),
           db);
     Check(sqlite3_exec(db,
                        "CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME TEXT, AMOUNT REAL, CREATED TEXT, FLAG "

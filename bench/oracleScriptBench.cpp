@@ -8,7 +8,8 @@
 // process of its own (its peak memory is printed too, for the file and for a tenth of it). The shell
 // loads the same statements, ";" in place of the "/" lines and BEGIN in place of SET TRANSACTION,
 // into a plain SQLite file of the same tables with the emulated database's settings (8 KiB pages, a
-// write-ahead log, foreign keys on, the same page cache), likewise as one transaction. Both sides are
+// write-ahead log with commits that do not wait for the disk, foreign keys on, the same page
+// cache), likewise as one transaction. Both sides are
 // timed alike, from the start of their process to its end, in five rounds that take turns at going
 // first. Prints the rows per second of both, their ratio (emulation / shell) from the best time of
 // each side, and the least, median and largest ratio of single rounds, for each file.
@@ -117,7 +118,8 @@ void Compare(Case c, const std::string& dir) {
     const std::string oracleFile = dir + "load.sql";
     const std::string shellFile = dir + "load-shell.sql";
     WriteText(oracleFile, c.script);
-    WriteText(shellFile, "PRAGMA foreign_keys=ON;\nPRAGMA cache_size=-16384;\n" + ForTheShell(c.script));
+    WriteText(shellFile, "PRAGMA foreign_keys=ON;\nPRAGMA cache_size=-16384;\nPRAGMA synchronous=NORMAL;\n" +
+                             ForTheShell(c.script));
     // A child starts with the pages of this process, which count towards its peak: the file's text
     // is let go first.
     std::string().swap(c.script);

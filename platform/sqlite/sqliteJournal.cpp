@@ -26,8 +26,13 @@ std::string SetJournalMode(sqlite3* db, const char* pragma) {
 
 bool UseWriteAheadLog(TSQLiteConnection& connection) {
     sqlite3* db = connection.CheckedHandle();
-    // The level first, so that the switch itself does not wait for the disk either.
-    const int rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // The level first, so that the switch itself does not wait for the disk either. The log is
+    // copied back into the file once it holds 10,000 pages rather than SQLite's 1,000: each copy
+    // waits for the disk, and a run that commits every row writes a few pages a commit, most of
+    // them the same pages again (a table's last page, its indexes' last pages, the counters), which
+    // a copy writes only once.
+    const int rc =
+        sqlite3_exec(db, "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=10000", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) RaiseSQLiteError(db, rc);
     return SetJournalMode(db, "PRAGMA journal_mode=WAL") == "wal";
 }

@@ -8,9 +8,9 @@ class TSQLiteConnection;
 
 // Commits that do not wait for the disk: the database keeps a write-ahead log beside its file
 // (journal_mode=WAL, kept in the file) and a commit returns once the log is written, leaving it to
-// the system to carry it to the disk (synchronous=NORMAL). A commit survives the end of the
-// process, however it ends; a crash of the operating system may lose the last commits but never
-// damages the file. A database that cannot be written now (its folder takes no log) keeps its
+// the system to carry it to the disk (synchronous=NORMAL); the log is copied back into the file
+// every 10,000 pages. A commit survives the end of the process, however it ends; a crash of the
+// operating system may lose the last commits but never damages the file. A database that cannot be written now (its folder takes no log) keeps its
 // rollback journal: answers whether the log is in use.
 bool UseWriteAheadLog(TSQLiteConnection& connection);
 
