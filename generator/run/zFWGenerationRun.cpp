@@ -582,7 +582,11 @@ bool TFWGenerationRun::Execute(int mode) {
     databaseLocation_ = mode_ == RunModeSQLFile ? connection_->GetDatabaseLocation() : std::string();
     if (mode_ == RunModeSQLFile) OpenOutputFile();
     emptied_.clear();
-    hasTablesToEmpty_ = false;
+    {
+        TVORNamedObjectsList toEmpty;
+        project_.GetTablesToEmpty(toEmpty);
+        hasTablesToEmpty_ = toEmpty.Count() > 0;
+    }
     emptyingCommitted_ = false;
     emptyingRolledBack_ = false;
     lock_.reset();
@@ -599,6 +603,9 @@ bool TFWGenerationRun::Execute(int mode) {
         query_ = connection_->CreateQuery();
         if (!query_) throw std::runtime_error("The database driver makes no queries.");
     } catch (...) {
+        // A stop that cut short the wait for a database that another process holds ends the run
+        // before it did anything, as a stop before the emptying does.
+        NoteStopBeforeEmptyingAfterException();
         if (connected_ && connection_->IsConnected()) {
             try {
                 connection_->Disconnect();
