@@ -89,7 +89,12 @@ bool ForceDirectories(const std::string& path) {
     if (DirectoryExists(p)) return true;
     std::string parent = ExcludeTrailingPathDelimiter(ExtractFilePath(p));
     if (!parent.empty() && parent != p && !ForceDirectories(parent)) return false;
-    return CreateDir(p) || DirectoryExists(p);
+    if (CreateDir(p)) return true;
+    // (made meanwhile by another process); otherwise errno keeps why the folder cannot be made
+    const int err = errno;
+    if (DirectoryExists(p)) return true;
+    errno = err;
+    return false;
 }
 
 bool RemoveDir(const std::string& path) {

@@ -29,7 +29,7 @@ bool FileExists(const std::string& path);      // an existing non-folder entry
 bool DirectoryExists(const std::string& path); // an existing folder
 bool EntryExists(const std::string& path);     // anything at all
 bool CreateDir(const std::string& path);       // one level
-bool ForceDirectories(const std::string& path);
+bool ForceDirectories(const std::string& path); // every level; on failure errno tells why
 bool RemoveDir(const std::string& path);
 bool DeleteFile(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
