@@ -739,6 +739,51 @@ TEST_F(FwProgram, DatabaseThatCannotBeWritten) {
     ASSERT_TRUE(RemoveDir(database + "-wal"));
 }
 
+// A log-on that fails for the emulated database's files, not for the log-on: its folder is missing,
+// or its disk is full. The message names the folder or the file with the system's reason, and no
+// log-on advice follows it. (The full disk is a small file system of the test's own, where the
+// tests may mount one.)
+TEST_F(FwProgram, DatabaseFolderMissingOrDiskFullAtTheLogOn) {
+    fwtest::ToolDatabase db;
+    db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30));\n");
+    std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(5);
+    const std::string file = fwtest::SaveProject(*project, dir_ + "p.fwp");
+    const std::string head = kHead + "Start data generation for database:\n" + project->GetConnectionDescription() +
+                             "\nData will be inserted in the database directly.\n";
+
+    const std::string missing = dir_ + "no-such-folder/";
+    {
+        fwtest::EnvGuard folder("FW_ORACLE_FOLDER", missing);
+        const fwtest::ProgramResult r = RunFw({"-file", file});
+        EXPECT_EQ(head + "ORA-01034: ORACLE not available (the folder \"" + missing +
+                      "\" of the emulated database does not exist)\n",
+                  Lines(r.output));
+        EXPECT_EQ(1, r.status);
+    }
+
+    const std::string full = dir_ + "full/";
+    ASSERT_TRUE(CreateDir(full));
+    fwtest::TSmallFileSystem disk(full, "1m");
+    if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+    for (const char* name : {"emulated.db", "tnsnames.ora"})
+        fwtest::WriteFile(full + name, fwtest::ReadFile(db.Folder() + name));
+    {
+        const std::string filler = full + "filler";
+        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        const std::string page(4096, 'x');
+        while (::write(fd, page.data(), page.size()) > 0) {
+        }
+        ::close(fd);
+    }
+    fwtest::EnvGuard folder("FW_ORACLE_FOLDER", full);
+    const fwtest::ProgramResult r = RunFw({"-file", file});
+    EXPECT_EQ(head + "ORA-01034: ORACLE not available (Cannot write database \"" + full +
+                  "emulated.db\": No space left on device)\n",
+              Lines(r.output));
+    EXPECT_EQ(1, r.status);
+}
+
 TEST_F(FwProgram, RunIntoASqlFileTwiceKeepsOneRun) {
     fwtest::ToolDatabase db;
     db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30));\n");
