@@ -166,20 +166,46 @@ void TVORFWConsole::RunGeneration() {
         throw std::runtime_error("Parameter \"of\". " + Format(OutputIsDatabaseFileMessage, {output}));
     }
 
+    // From here on an interrupt or a termination request stops the run rather than the process, so
+    // that the run's closing steps restore the database; so it does while the tables are checked,
+    // which may wait for a database that another process holds (the wait is cut short, and the run
+    // does not begin). Before, while the project loads, nothing has changed yet and the signals end
+    // the program as they always do.
+    TakeConsoleStopRequest();
+    TStopSignals signals(HandleSignals);
+
     // The tables the run will fill are the ones to check, as the desktop program checks them.
     TVORNamedObjectsList tables;
     project.GetGenerationOrder(tables);
     project.OnLog = [this](TFWProject*, uint8_t level, const std::string& text, TVORNamedObject* object) {
         OnSettingsError(level, text, object);
     };
+    struct EStopped {};
+    project.OnValidateTable = [](TVOREntity*) {
+        if (stopRequest.load() != 0) throw EStopped();
+    };
     const int mode = SameText(Trim(GivenParameters.GetValue("ot")), "SQL") ? 2 : 1;
-    project.ValidateTables(tables, mode);
-
-    // From here on an interrupt or a termination request stops the run rather than the process, so
-    // that the run's closing steps restore the database. Before, while the project loads and is
-    // checked, nothing has changed yet and the signals end the program as they always do.
-    TakeConsoleStopRequest();
-    TStopSignals signals(HandleSignals);
+    // A stop request cuts a wait for a lock short: the check or the run then ends with that
+    // failure, stopped.
+    std::string stoppedBy;
+    try {
+        project.ValidateTables(tables, mode);
+    } catch (const EStopped&) {
+    } catch (const std::exception& e) {
+        if (stopRequest.load() == 0) throw;
+        stoppedBy = e.what();
+    }
+    project.OnValidateTable = nullptr;
+    if (stopRequest.load() != 0) {
+        // stopped before the run began: every table keeps its rows
+        RunResult = TFWRunResult();
+        RunResult.StoppedBeforeEmptying = mode == 1 && project.CountTablesToEmpty() > 0;
+        ExitCode = 128 + TakeConsoleStopRequest();
+        ReportEnd();
+        WriteLines(" ");
+        if (!stoppedBy.empty()) WriteLines(stoppedBy);
+        throw std::runtime_error("Data generation stopped.");
+    }
 
     project.OnTableStart = [this](TFWProject*, const std::string& name, int number, int count) {
         OnTableStart(name, number, count);
@@ -222,8 +248,6 @@ void TVORFWConsole::RunGeneration() {
 
     RunResult = TFWRunResult();
     tableStarted_ = false;
-    // A stop request cuts a wait for a lock short: the run then ends with that failure, stopped.
-    std::string stoppedBy;
     try {
         Generate(project, mode);
     } catch (const std::exception& e) {

@@ -196,7 +196,10 @@ std::string TFWGenerationRun::Terminator() const {
 
 // A SQL file of the run is written into a temporary file beside it and renamed over the file when
 // the run moves on to another file or ends by itself; a run that fails or dies leaves the file as it
-// was. A run starts a file afresh: only a file that this run already wrote goes on where it stopped.
+// was. The files of a run with one file per table are a set whose parts do nothing sound alone (the
+// opening file empties the tables): each waits, written whole, until the run ends by itself, and
+// the set is put in place then. A run starts a file afresh: only a file that this run already wrote
+// goes on where it stopped.
 void TFWGenerationRun::OpenOutputFile() {
     const std::string name = OutputName();
     if (file_ && name == fileName_) return;
@@ -204,7 +207,15 @@ void TFWGenerationRun::OpenOutputFile() {
     if (IsFileOfDatabase(name, databaseLocation_)) throw std::runtime_error(Format(OutputIsDatabaseFileMessage, {name}));
     if (!filesOfRun_.count(name) && project_.RefuseExistingOutputFile && EntryExists(name))
         throw std::runtime_error(Format(OutputFileExistsMessage, {name}));
-    file_ = std::make_unique<TAtomicFile>(name, filesOfRun_.count(name) > 0);
+    const auto waiting = std::find_if(finishedFiles_.begin(), finishedFiles_.end(),
+                                      [&](const std::unique_ptr<TAtomicFile>& f) { return f->Path() == name; });
+    if (waiting != finishedFiles_.end()) {
+        file_ = std::move(*waiting);
+        finishedFiles_.erase(waiting);
+        file_->Reopen();
+    } else {
+        file_ = std::make_unique<TAtomicFile>(name, filesOfRun_.count(name) > 0);
+    }
     out_.reserve(OutputPiece + (1 << 16));
     sinceWriteback_ = 0;
     fileName_ = name;
@@ -255,17 +266,33 @@ void TFWGenerationRun::FlushOutput() {
     }
 }
 
-// Writes the rest of the file and puts it in place of the old one.
+// Writes the rest of the file and puts it in place of the old one; in a run with one file per table
+// the file waits for the others instead.
 void TFWGenerationRun::CloseOutputFile() {
     if (!file_) return;
     FlushOutput();
-    file_->Commit();
+    if (perTable_) {
+        file_->Finish();
+        finishedFiles_.push_back(std::move(file_));
+    } else {
+        file_->Commit();
+    }
     file_.reset();
 }
 
-// Drops the file being written; the file stays as it was before the run.
+// Puts the files of a run with one file per table in place, the closing file first and the opening
+// file last: a folder that holds the opening file of a set holds its closing file too.
+void TFWGenerationRun::PutFinishedFilesInPlace() {
+    while (!finishedFiles_.empty()) {
+        finishedFiles_.back()->Commit();
+        finishedFiles_.pop_back();
+    }
+}
+
+// Drops the files being written; every file stays as it was before the run.
 void TFWGenerationRun::DiscardOutputFile() noexcept {
     file_.reset();
+    finishedFiles_.clear();
     out_.clear();
 }
 
@@ -555,7 +582,11 @@ bool TFWGenerationRun::Execute(int mode) {
     databaseLocation_ = mode_ == RunModeSQLFile ? connection_->GetDatabaseLocation() : std::string();
     if (mode_ == RunModeSQLFile) OpenOutputFile();
     emptied_.clear();
-    hasTablesToEmpty_ = false;
+    {
+        TVORNamedObjectsList toEmpty;
+        project_.GetTablesToEmpty(toEmpty);
+        hasTablesToEmpty_ = toEmpty.Count() > 0;
+    }
     emptyingCommitted_ = false;
     emptyingRolledBack_ = false;
     lock_.reset();
@@ -574,6 +605,9 @@ bool TFWGenerationRun::Execute(int mode) {
         query_ = connection_->CreateQuery();
         if (!query_) throw std::runtime_error("The database driver makes no queries.");
     } catch (...) {
+        // A stop that cut short the wait for a database that another process holds ends the run
+        // before it did anything, as a stop before the emptying does.
+        NoteStopBeforeEmptyingAfterException();
         if (connected_ && connection_->IsConnected()) {
             try {
                 connection_->Disconnect();
@@ -631,17 +665,18 @@ bool TFWGenerationRun::Execute(int mode) {
             EnsureOutputFile();
         }
         ClosingSteps(false);
-        if (mode_ == RunModeSQLFile) CloseOutputFile();
+        if (mode_ == RunModeSQLFile) {
+            CloseOutputFile();
+            PutFinishedFilesInPlace();
+        }
     } catch (const std::exception& e) {
         Result.Failed = true;
         Result.FailureMessage = e.what();
         CountRowsAfterException();
         if (mode_ == RunModeSQLFile) {
-            // The SQL file stays as it was before the run, so nothing in it needs closing. Its
-            // DELETE lines stand only in an opening file of a run with one file per table that the
-            // run has finished.
-            if (!perTable_ || fileName_ == IncludeTrailingPathDelimiter(project_.OutputFolder) + OpeningSQLFileName)
-                emptied_.clear();
+            // The SQL file (or every file of a run with one file per table) stays as it was before
+            // the run, so nothing in it needs closing, and none of its DELETE lines stands.
+            emptied_.clear();
             DiscardOutputFile();
         } else {
             try {
@@ -680,9 +715,9 @@ void TFWGenerationRun::CountRowsAfterException() {
         table.Rows = j_;
         if (mode_ == RunModeDatabase && transactionOpen_) table.Rows -= j_ - transactionFirstRow_;
     }
-    if (mode_ == RunModeSQLFile && file_)
+    if (mode_ == RunModeSQLFile && (file_ || perTable_))
         for (TFWTableRunResult& table : Result.Tables)
-            if (table.FileName == fileName_) table.Rows = 0;
+            if (perTable_ || table.FileName == fileName_) table.Rows = 0;
     Result.RowsDone = 0;
     for (const TFWTableRunResult& table : Result.Tables)
         Result.RowsDone += table.Rows;

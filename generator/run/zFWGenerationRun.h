@@ -62,9 +62,11 @@
 // OpeningSQLFileName, each table's statements into PerTableSQLFileName, and the closing statements
 // into ClosingSQLFileName, so that the folder's files run in name order do what the single file
 // does. Each file is written into a temporary file beside it and is put in its place when the run
-// moves on to another file or ends by itself, finished, cancelled or timed out. A run that ends by an
-// exception, or dies, leaves the file it was writing as it was (the files it had finished stay
-// replaced). A failed write of a file ends the run at once.
+// moves on to another file or ends by itself, finished, cancelled or timed out; the files of a run
+// with one file per table are all put in place together when it ends by itself. A run that ends by
+// an exception, or dies, leaves the file it was writing as it was (the single files it had finished
+// stay replaced), and a run with one file per table leaves every file of the folder as it was. A
+// failed write of a file ends the run at once.
 #pragma once
 
 #include "db/zSQLUtils.h"
@@ -293,6 +295,7 @@ private:
     void FlushOutput();
     void CloseOutputFile();
     void DiscardOutputFile() noexcept;
+    void PutFinishedFilesInPlace();
 
     // the journal of disabled triggers
     void EnableTriggersOfEarlierRuns();
@@ -362,6 +365,7 @@ private:
     bool perTable_ = false;  // one file per table into the project's OutputFolder
     std::string folderFile_; // then the file the run writes next
     std::set<std::string> filesOfRun_;
+    std::vector<std::unique_ptr<TAtomicFile>> finishedFiles_; // written whole, waiting for the run's end
     std::string outputFailure_; // the message of a failed write
     std::string databaseLocation_; // where the database lies, whose files no SQL file replaces
 

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -213,7 +215,12 @@ void TFWTriggerJournal::Write(const std::string& fileName, const std::string& da
         std::string(JournalHeader) + "\n" + EscapeLineBreaks(database) + "\n" + FileIdentity(location) + "\n";
     for (const TFWJournalTrigger& trigger : triggers)
         text += EscapeLineBreaks(trigger.Name) + "\n" + EscapeLineBreaks(trigger.EnableSQL) + "\n";
-    ForceDirectories(ExtractFilePath(fileName));
+    // A folder that cannot be made (a home on a read-only file system) is reported by its reason,
+    // not by the missing folder that the file then lacks.
+    if (!ForceDirectories(ExtractFilePath(fileName))) {
+        const int err = errno;
+        throw std::runtime_error("Cannot create file \"" + fileName + "\". " + std::strerror(err));
+    }
     WriteFileAtomic(fileName, text);
 }
 

@@ -172,6 +172,11 @@ void TAccessDatabase::Open(const TConnectionProperties& properties) {
         Close();
         if (e.Code() == SQLITE_NOTADB || e.Code() == SQLITE_CORRUPT)
             Fail(unrecognized, TDBErrorCategory::IO, SQLITE_NOTADB);
+        // A file that another process holds is waited for; a stop cuts the wait short.
+        if (e.Category() == TDBErrorCategory::Interrupted)
+            Fail("Operation canceled by user.", TDBErrorCategory::Interrupted, SQLITE_INTERRUPT);
+        if (e.Category() == TDBErrorCategory::Busy)
+            Fail("Could not use '" + path + "'; file already in use.", TDBErrorCategory::Busy, SQLITE_BUSY);
         throw;
     }
     // A file written before the present table format is brought up to it; one that cannot be

@@ -101,6 +101,12 @@ TDateTime OraNow() {
     return s.Clock ? s.Clock() : Now();
 }
 
+bool OraIsDatabaseFileFailure(const std::exception& error) {
+    const auto* database = dynamic_cast<const EDatabaseError*>(&error);
+    const int primary = database ? database->Code() & 0xFF : SQLITE_OK;
+    return IsDatabaseNotWritable(error) || primary == SQLITE_IOERR || primary == SQLITE_FULL;
+}
+
 TOraServerAddress OraParseDirectServer(const std::string& server) {
     TOraServerAddress a;
     const std::string s = Trim(server);
@@ -271,6 +277,17 @@ void TOraSession::Attach(const std::string& databaseFile) {
             throw EDatabaseError(OraError(1034, std::string("ORACLE not available (") + e.what() + ")").what(), e.Code(),
                                  e.ExtendedCode(), TDBErrorCategory::IO);
         }
+        // So does one on a full (or failing) disk, whose log cannot grow: the file and the system's
+        // reason are named.
+        if ((e.Code() & 0xFF) == SQLITE_IOERR || (e.Code() & 0xFF) == SQLITE_FULL) {
+            const int err = sqlite3_system_errno(h);
+            db_.Close();
+            throw EDatabaseError(OraError(1034, "ORACLE not available (Cannot write database \"" + databaseFile +
+                                                    "\": " + (err != 0 ? std::string(std::strerror(err)) : e.what()) +
+                                                    ")")
+                                     .what(),
+                                 e.Code(), e.ExtendedCode(), TDBErrorCategory::IO);
+        }
         if (e.Code() != SQLITE_NOTADB) throw;
     }
     if (!emulated) {
@@ -286,6 +303,13 @@ void TOraSession::Attach(const std::string& databaseFile) {
 std::unique_ptr<TOraSession> TOraSession::LogOn(const std::string& server, bool direct, const std::string& user,
                                                 const std::string& password) {
     const TOraSettings& settings = OraSettings();
+    // Without the emulated database's folder there is nothing to log on to: the folder is named,
+    // as a matter of the files rather than of the log-on.
+    if (!DirectoryExists(settings.Folder))
+        throw EDatabaseError(OraError(1034, "ORACLE not available (the folder \"" + settings.Folder +
+                                                "\" of the emulated database does not exist)")
+                                 .what(),
+                             SQLITE_CANTOPEN, SQLITE_CANTOPEN, TDBErrorCategory::IO);
     std::string service;
     if (direct) {
         service = OraParseDirectServer(server).Service;

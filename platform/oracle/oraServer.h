@@ -60,6 +60,11 @@ struct TOraServerAddress {
     std::string Alias;               // the TNS alias otherwise
 };
 
+// Whether a log-on failed for the emulated database's files rather than for the log-on itself: the
+// folder of the database is missing, its file cannot be written, or its disk is full or failing
+// (ORA-01034, naming the folder or the file).
+bool OraIsDatabaseFileFailure(const std::exception& error);
+
 // Reads "host:port:sn=service", "host:port:service" or "host:port/service"; raises ORA-12154 for
 // anything else.
 TOraServerAddress OraParseDirectServer(const std::string& server);
@@ -75,7 +80,8 @@ class TOraSession {
 public:
     // Logs on. direct: server is "host:port:sn=service"; otherwise a TNS alias of the folder's
     // tnsnames.ora. Failures: ORA-12154 (alias not found), ORA-12514 (service not known),
-    // ORA-01017 (user or password wrong), ORA-12541 (no database file).
+    // ORA-01017 (user or password wrong), ORA-12541 (no database file), ORA-01034 (the database's
+    // folder missing, or its file not writable).
     static std::unique_ptr<TOraSession> LogOn(const std::string& server, bool direct, const std::string& user,
                                               const std::string& password);
     // A session on the database file without log-on (the emulation's own tool).

@@ -97,7 +97,12 @@ bool ForceDirectories(const std::string& path) {
     if (DirectoryExists(p)) return true;
     std::string parent = ExcludeTrailingPathDelimiter(ExtractFilePath(p));
     if (!parent.empty() && parent != p && !ForceDirectories(parent)) return false;
-    return CreateDir(p) || DirectoryExists(p);
+    if (CreateDir(p)) return true;
+    // (made meanwhile by another process); otherwise errno keeps why the folder cannot be made
+    const int err = errno;
+    if (DirectoryExists(p)) return true;
+    errno = err;
+    return false;
 }
 
 bool RemoveDir(const std::string& path) {
@@ -562,12 +567,24 @@ void TAtomicFile::StartWriteback() noexcept {
     if (fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
-void TAtomicFile::Commit() {
+void TAtomicFile::Finish() {
     if (fd_ < 0) Fail(EBADF);
     if (::fsync(fd_) != 0) Fail(errno);
     const int closed = ::close(fd_);
     fd_ = -1;
     if (closed != 0) Fail(errno);
+}
+
+void TAtomicFile::Reopen() {
+    if (fd_ >= 0) return;
+    if (tmp_.empty()) Fail(EBADF);
+    fd_ = ::open(tmp_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd_ < 0) Fail(errno);
+}
+
+void TAtomicFile::Commit() {
+    if (tmp_.empty()) Fail(EBADF);
+    if (fd_ >= 0) Finish();
     if (::rename(tmp_.c_str(), osPath_.c_str()) != 0) Fail(errno);
     tmp_.clear();
 }

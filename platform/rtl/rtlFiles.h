@@ -33,7 +33,7 @@ bool FileExists(const std::string& path);      // an existing non-folder entry
 bool DirectoryExists(const std::string& path); // an existing folder
 bool EntryExists(const std::string& path);     // anything at all
 bool CreateDir(const std::string& path);       // one level
-bool ForceDirectories(const std::string& path);
+bool ForceDirectories(const std::string& path); // every level; on failure errno tells why
 bool RemoveDir(const std::string& path);
 bool DeleteFile(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
@@ -114,13 +114,18 @@ public:
     TAtomicFile& operator=(const TAtomicFile&) = delete;
 
     const std::string& Path() const { return path_; }
-    // The temporary file's descriptor, for writing at its end; -1 once committed or discarded.
+    // The temporary file's descriptor, for writing at its end; -1 once finished, committed or
+    // discarded.
     int Handle() const { return fd_; }
     // Writes all of the bytes.
     void Write(const char* data, size_t size);
     // Asks the system to start writing what the temporary file holds to the disk in the background,
     // so that Commit has less left to wait for; nothing changes when the system cannot.
     void StartWriteback() noexcept;
+    // Brings the temporary file to the disk and closes it, without putting it in place yet: Commit
+    // then renames it, and Reopen takes it up again for writing at its end.
+    void Finish();
+    void Reopen();
     // Brings the temporary file to the disk and renames it over the file.
     void Commit();
     // Removes the temporary file; the file stays as it was.

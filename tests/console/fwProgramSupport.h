@@ -41,10 +41,11 @@ struct ProgramResult {
 // Runs the program with the arguments, the standard input empty. When stopWhen is given, it is asked
 // (with the output so far) whenever the program is quiet for a moment, and the signal is sent once it
 // answers true; with the signal 0 the test closes its end of the program's output instead (as a
-// reader that quits does) and reads no more.
+// reader that quits does) and reads no more. The program starts with the signals of `ignored`
+// ignored (as a job that a script starts in the background ignores SIGINT and SIGQUIT).
 inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                                 const std::function<bool(const std::string&)>& stopWhen = nullptr,
-                                int signal = SIGINT) {
+                                int signal = SIGINT, const std::vector<int>& ignored = {}) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return {};
     const pid_t pid = ::fork();
@@ -60,6 +61,8 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
         // by nohup SIGHUP)
         for (const int s : {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTERM})
             ::signal(s, SIG_DFL);
+        for (const int s : ignored)
+            ::signal(s, SIG_IGN);
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -100,8 +103,9 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
 }
 
 inline ProgramResult RunFw(const std::vector<std::string>& args,
-                           const std::function<bool(const std::string&)>& stopWhen = nullptr, int signal = SIGINT) {
-    return RunProgram(FW_PROGRAM, args, stopWhen, signal);
+                           const std::function<bool(const std::string&)>& stopWhen = nullptr, int signal = SIGINT,
+                           const std::vector<int>& ignored = {}) {
+    return RunProgram(FW_PROGRAM, args, stopWhen, signal, ignored);
 }
 
 // The output with CR LF as LF.

@@ -10,12 +10,15 @@
 #include "platform/ado/adoComponents.h"
 #include "platform/ado/adoScript.h"
 #include "platform/rtl/rtlStrings.h"
+#include "support/smallFileSystem.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -911,6 +914,51 @@ TEST_F(FwProgram, DatabaseThatCannotBeWritten) {
     ASSERT_TRUE(RemoveDir(database + "-wal"));
 }
 
+// A log-on that fails for the emulated database's files, not for the log-on: its folder is missing,
+// or its disk is full. The message names the folder or the file with the system's reason, and no
+// log-on advice follows it. (The full disk is a small file system of the test's own, where the
+// tests may mount one.)
+TEST_F(FwProgram, DatabaseFolderMissingOrDiskFullAtTheLogOn) {
+    fwtest::ToolDatabase db;
+    db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30));\n");
+    std::unique_ptr<TFWProject> project = fwtest::ProjectFromDatabase(5);
+    const std::string file = fwtest::SaveProject(*project, dir_ + "p.fwp");
+    const std::string head = kHead + "Start data generation for database:\n" + project->GetConnectionDescription() +
+                             "\nData will be inserted in the database directly.\n";
+
+    const std::string missing = dir_ + "no-such-folder/";
+    {
+        fwtest::EnvGuard folder("FW_ORACLE_FOLDER", missing);
+        const fwtest::ProgramResult r = RunFw({"-file", file});
+        EXPECT_EQ(head + "ORA-01034: ORACLE not available (the folder \"" + missing +
+                      "\" of the emulated database does not exist)\n",
+                  Lines(r.output));
+        EXPECT_EQ(1, r.status);
+    }
+
+    const std::string full = dir_ + "full/";
+    ASSERT_TRUE(CreateDir(full));
+    fwtest::TSmallFileSystem disk(full, "1m");
+    if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+    for (const char* name : {"emulated.db", "tnsnames.ora"})
+        fwtest::WriteFile(full + name, fwtest::ReadFile(db.Folder() + name));
+    {
+        const std::string filler = full + "filler";
+        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        const std::string page(4096, 'x');
+        while (::write(fd, page.data(), page.size()) > 0) {
+        }
+        ::close(fd);
+    }
+    fwtest::EnvGuard folder("FW_ORACLE_FOLDER", full);
+    const fwtest::ProgramResult r = RunFw({"-file", file});
+    EXPECT_EQ(head + "ORA-01034: ORACLE not available (Cannot write database \"" + full +
+                  "emulated.db\": No space left on device)\n",
+              Lines(r.output));
+    EXPECT_EQ(1, r.status);
+}
+
 TEST_F(FwProgram, RunIntoASqlFileTwiceKeepsOneRun) {
     fwtest::ToolDatabase db;
     db.RunScript("CREATE TABLE ITEMS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30));\n");
@@ -1550,6 +1598,97 @@ TEST_F(FwProgram, InterruptWhileWaitingForALockStopsAtOnce) {
         EXPECT_EQ(std::string::npos, out.find("Tables emptied")) << r.output;
         EXPECT_NE(std::string::npos, out.find("Data generation stopped.")) << r.output;
         EXPECT_EQ("2", QueryValue("SELECT COUNT(*) AS V FROM ITEMS"));
+    }
+}
+
+namespace {
+
+// Whether a process other than this one has the file open.
+bool OpenElsewhere(const std::string& file) {
+    struct stat target;
+    if (::stat(file.c_str(), &target) != 0) return false;
+    const std::string self = std::to_string(::getpid());
+    for (const auto& process : std::filesystem::directory_iterator("/proc")) {
+        const std::string pid = process.path().filename().string();
+        if (pid == self || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code ec;
+        for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", ec)) {
+            struct stat st;
+            if (::stat(fd.path().c_str(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// So it is while fw waits for an Access database that another process holds: the stop, by an
+// interrupt or a termination request, cuts the wait short and fw ends with the line that every table
+// keeps its rows, also when it was started with interrupts ignored (a script's background job),
+// whether it waits to empty the tables (the other process writes the file), to open the file for
+// the run, or to check the tables against it (the other process holds the file whole). Nothing is
+// emptied or refilled.
+TEST_F(FwProgram, InterruptWhileWaitingForTheAccessFileStopsAtOnce) {
+    const std::string mdb = dir_ + "shop.mdb";
+    MakeAccessDatabase(mdb, "CREATE TABLE [P] ([ID] LONG CONSTRAINT [PK_P] PRIMARY KEY);\n"
+                            "INSERT INTO [P] ([ID]) VALUES (1001);\n"
+                            "CREATE TABLE [C] ([ID] LONG CONSTRAINT [PK_C] PRIMARY KEY, [P_ID] LONG "
+                            "CONSTRAINT [FK_C_P] REFERENCES [P] ([ID]));\n"
+                            "INSERT INTO [C] ([ID], [P_ID]) VALUES (2001, 1001);\n"
+                            "INSERT INTO [C] ([ID], [P_ID]) VALUES (2002, 1001);\n");
+    TFWProject project;
+    NewAccessProject(project, mdb, "P", "3");
+    fwtest::GeneratorOf(project, "C", "ID").FillType = fillSequentialInteger;
+    for (const char* table : {"P", "C"})
+        fwtest::TableOf(project, table)->ExtendedProperties.SetValue("ep_EmptyTable", "Yes");
+    // the child's parent keys come from the database: the check reads it
+    ASSERT_EQ(fillParentField, fwtest::GeneratorOf(project, "C", "P_ID").FillType);
+    const std::string checked = fwtest::SaveProject(project, dir_ + "checked.fwp");
+    fwtest::GeneratorOf(project, "C", "P_ID").FillType = fillSequentialInteger;
+    const std::string unchecked = fwtest::SaveProject(project, dir_ + "unchecked.fwp");
+    auto rows = [&](const char* table) {
+        TADOConnection connection;
+        OpenAccess(connection, mdb);
+        TADOQuery q(&connection);
+        q.SetSQLText(std::string("SELECT COUNT(*) FROM [") + table + "]");
+        q.Open();
+        return q.Fields(0).AsString();
+    };
+    const auto running = [](const std::string& output) {
+        return output.find("Data will be inserted in the database directly.") != std::string::npos;
+    };
+    const auto waiting = [&](const std::string&) { return OpenElsewhere(mdb); };
+    const struct {
+        const char* what;
+        const char* lock;
+        std::string project;
+        std::function<bool(const std::string&)> stopWhen;
+        int signal;
+        std::vector<int> ignored;
+    } cases[] = {
+        {"waiting to empty", "BEGIN IMMEDIATE", unchecked, running, SIGINT, {}},
+        {"waiting to empty, interrupts ignored", "BEGIN IMMEDIATE", unchecked, running, SIGINT, {SIGINT, SIGQUIT}},
+        {"waiting to open for the run", "BEGIN EXCLUSIVE", unchecked, running, SIGINT, {}},
+        {"waiting to check, interrupts ignored", "BEGIN EXCLUSIVE", checked, waiting, SIGINT, {SIGINT, SIGQUIT}},
+        {"waiting to check", "BEGIN EXCLUSIVE", checked, waiting, SIGTERM, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", signal " + std::to_string(c.signal));
+        TSQLiteConnection holder;
+        holder.Open(mdb, false);
+        holder.ExecuteDirect(c.lock);
+        const fwtest::ProgramResult r = RunFw({"-file", c.project}, c.stopWhen, c.signal, c.ignored);
+        holder.Rollback();
+        holder.Close();
+        EXPECT_EQ(128 + c.signal, r.status) << r.output;
+        const std::string out = Lines(r.output);
+        EXPECT_NE(std::string::npos, out.find("\nThe run stopped before emptying the tables: every table keeps its rows.\n"))
+            << r.output;
+        EXPECT_EQ(std::string::npos, out.find("Filling")) << r.output;
+        EXPECT_TRUE(EndsStr("\nData generation stopped.\n", out)) << r.output;
+        EXPECT_EQ("1", rows("P"));
+        EXPECT_EQ("2", rows("C"));
     }
 }
 

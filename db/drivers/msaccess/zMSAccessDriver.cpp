@@ -188,7 +188,13 @@ void TMSAccessConnection::Connect() {
     ADOConnection->SetConnectionString(text);
     try {
         ADOConnection->SetConnected(true);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // A file that another process holds (waited for in vain, or the wait stopped) is no matter
+        // of the password: it is not waited for twice.
+        if (const auto* database = dynamic_cast<const EDatabaseError*>(&e);
+            database && (database->Category() == TDBErrorCategory::Busy ||
+                         database->Category() == TDBErrorCategory::Interrupted))
+            throw;
         // A database protected by a database password: the password goes in as that. A form
         // without the user part (2007) fails with the provider's error as it came.
         const std::string first = ADOConnection->ConnectionString();

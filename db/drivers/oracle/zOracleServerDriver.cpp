@@ -214,9 +214,10 @@ void TOracleConnection::Connect() {
     try {
         Component->SetConnected(true);
     } catch (const std::exception& e) {
-        // A database file that cannot be written is no matter of the log-on: its message, which
-        // names the file, is the whole answer.
-        if (IsDatabaseNotWritable(e)) throw;
+        // A database file that cannot be written (a read-only folder, a missing folder, a full or
+        // failing disk) is no matter of the log-on: its message, which names the file or folder, is
+        // the whole answer.
+        if (OraIsDatabaseFileFailure(e)) throw;
         throw std::runtime_error(std::string(e.what()) + OracleLogOnAdvice);
     }
 }

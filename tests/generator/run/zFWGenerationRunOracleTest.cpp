@@ -14,6 +14,7 @@
 #include "support/envGuard.h"
 #include "support/fixedRandom.h"
 #include "support/testSupport.h"
+#include "support/unwritableFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -295,29 +296,53 @@ TEST(GenerationRunOracle, APostGenerationScriptGoesOrStaysWhole) {
     }
 }
 
-// A trigger whose journal cannot be written (here a file stands where the journals' folder would
-// be) is not disabled, and the run ends before it empties a table: every table keeps its rows.
+// A trigger whose journal cannot be written is not disabled, and the run ends before it empties a
+// table: every table keeps its rows. The message tells why the journal cannot be written: a file
+// stands where the journals' folder would be, or the per-user folder cannot be made (as on a
+// read-only file system), not that a folder is missing.
 TEST(GenerationRunOracle, ATriggerThatCannotBeJournalledStopsTheRunBeforeTheEmptying) {
-    OracleRun r;
-    r.KeptRowsToEmpty("INSERT INTO CUSTOMERS (ID, NAME) VALUES (101, 'kept');\r\n"
-                      "INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (201, 101);\r\n");
-    // a per-user folder of the test's own, whose journals' folder is a file
-    EnvGuard data("XDG_DATA_HOME", MakeTempDir("data"));
-    const std::string folder = ExcludeTrailingPathDelimiter(TFWTriggerJournal::Folder());
-    ASSERT_FALSE(folder.empty());
-    ASSERT_TRUE(ForceDirectories(ExtractFilePath(folder)));
-    WriteFile(folder, "no folder");
-    TFWGenerationRun run(*r.project);
-    const std::string error = ErrorOf([&] { run.Execute(RunModeDatabase); });
-    DeleteFile(folder);
-    EXPECT_TRUE(StartsStr("Error disabling trigger ORD_TRG. The journal of disabled triggers cannot be written: ", error))
-        << error;
-    EXPECT_TRUE(EndsStr(" The run stopped before emptying the tables.", error)) << error;
-    EXPECT_TRUE(run.Result.Tables.empty());
-    EXPECT_TRUE(run.Result.EmptiedNotRefilled.empty());
-    EXPECT_EQ("1", Scalar(*r.check, "SELECT COUNT(*) FROM CUSTOMERS"));
-    EXPECT_EQ("1", Scalar(*r.check, "SELECT COUNT(*) FROM ORDERS"));
-    EXPECT_TRUE(r.TriggerEnabled());
+    const struct {
+        const char* what;
+        bool fileInTheWay;
+        const char* reason; // the end of the journal's message; "" for any
+    } cases[] = {
+        {"a file where the journals' folder would be", true, ""},
+        {"a per-user folder that cannot be made", false, "Permission denied."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OracleRun r;
+        r.KeptRowsToEmpty("INSERT INTO CUSTOMERS (ID, NAME) VALUES (101, 'kept');\r\n"
+                          "INSERT INTO ORDERS (ID, CUSTOMER_ID) VALUES (201, 101);\r\n");
+        // a per-user folder of the test's own
+        const std::string data = MakeTempDir("data");
+        EnvGuard dataHome("XDG_DATA_HOME", c.fileInTheWay ? data : data + "locked/data");
+        const std::string folder = ExcludeTrailingPathDelimiter(TFWTriggerJournal::Folder());
+        ASSERT_FALSE(folder.empty());
+        std::string error;
+        if (c.fileInTheWay) {
+            ASSERT_TRUE(ForceDirectories(ExtractFilePath(folder)));
+            WriteFile(folder, "no folder");
+            TFWGenerationRun run(*r.project);
+            error = ErrorOf([&] { run.Execute(RunModeDatabase); });
+            DeleteFile(folder);
+            EXPECT_TRUE(run.Result.Tables.empty());
+            EXPECT_TRUE(run.Result.EmptiedNotRefilled.empty());
+        } else {
+            TUnwritableFolder locked(data + "locked");
+            TFWGenerationRun run(*r.project);
+            error = ErrorOf([&] { run.Execute(RunModeDatabase); });
+            EXPECT_TRUE(run.Result.Tables.empty());
+        }
+        EXPECT_TRUE(StartsStr("Error disabling trigger ORD_TRG. The journal of disabled triggers cannot be written: ",
+                              error))
+            << error;
+        EXPECT_TRUE(EndsStr(std::string(c.reason) + " The run stopped before emptying the tables.", error)) << error;
+        EXPECT_EQ(std::string::npos, error.find(std::strerror(ENOENT))) << error;
+        EXPECT_EQ("1", Scalar(*r.check, "SELECT COUNT(*) FROM CUSTOMERS"));
+        EXPECT_EQ("1", Scalar(*r.check, "SELECT COUNT(*) FROM ORDERS"));
+        EXPECT_TRUE(r.TriggerEnabled());
+    }
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "platform/sqlite/sqliteConnection.h"
 #include "generator/run/runTestSupport.h"
 #include "support/fixedRandom.h"
+#include "support/smallFileSystem.h"
 #include "support/testSupport.h"
 #include "db/support/recordingDriver.h"
 
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -498,6 +500,120 @@ TEST(GenerationRunFile, OneFilePerTableReadInNameOrderIsTheSingleFile) {
     EXPECT_TRUE(StartsStr(" \r\nINSERT INTO \"ORDERS\"", ReadFile(folder + "00002_ORDERS.sql")));
 }
 
+namespace {
+
+const std::vector<std::string> FolderSet = {"00000_begin.sql", "00001_CUSTOMERS.sql", "00002_ORDERS.sql",
+                                            "99999_end.sql"};
+
+// The folder of a run with one file per table, holding the set of an earlier run.
+std::string FolderOfAnEarlierRun(const std::string& folder) {
+    for (const std::string& name : FolderSet)
+        WriteFile(folder + name, OldContent + name);
+    return folder;
+}
+
+void ExpectTheEarlierSet(const std::string& folder) {
+    EXPECT_EQ(FolderSet, FolderNames(folder)); // no temporary file left either
+    for (const std::string& name : FolderSet)
+        EXPECT_EQ(OldContent + name, ReadFile(folder + name)) << name;
+}
+
+} // namespace
+
+// The files of a run with one file per table are one set: the opening file disables the trigger and
+// empties the tables, the closing one enables it again. A run that fails anywhere (the disk full in
+// the opening, a table's or the closing file, a window closed) leaves every file of the folder as it
+// was, never a new opening file without its tables and closing file; one that ends by itself puts
+// its whole set in place.
+TEST(GenerationRunFile, AFolderRunThatFailsLeavesTheFolderAsItWas) {
+    size_t opening = 0, firstTable = 0, whole = 0;
+    {
+        FileFixture f;
+        const std::string folder = MakeTempDir("set");
+        f.project->OutputFolder = folder;
+        ASSERT_TRUE(f.project->Generate(RunModeSQLFile));
+        opening = ReadFile(folder + FolderSet[0]).size();
+        firstTable = ReadFile(folder + FolderSet[1]).size();
+        for (const std::string& name : FolderSet)
+            whole += ReadFile(folder + name).size();
+        ASSERT_GT(opening, 0u);
+        ASSERT_GT(firstTable, 0u);
+    }
+    enum End { DiskFull, WindowClosed, Cancelled };
+    const struct {
+        const char* what;
+        End end;
+        size_t room;
+    } cases[] = {
+        {"disk full in the opening file", DiskFull, 10},
+        {"disk full in the second table's file", DiskFull, opening + firstTable + 10},
+        {"disk full in the closing file", DiskFull, whole - 10},
+        {"window closed in the second table", WindowClosed, 0},
+        {"cancelled in the second table", Cancelled, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileFixture f;
+        const std::string folder = FolderOfAnEarlierRun(MakeTempDir("set"));
+        f.project->OutputFolder = folder;
+        f.project->OnTableStart = [&](TFWProject* sender, const std::string&, int number, int) {
+            if (number < 2) return;
+            if (c.end == WindowClosed) throw std::runtime_error("window closed");
+            if (c.end == Cancelled) sender->Running = false;
+        };
+        FillingDisk disk;
+        disk.room = c.room;
+        TFWGenerationRun run(*f.project);
+        if (c.end == DiskFull)
+            run.WriteBytes = [&](int fd, const char* data, size_t size) { return disk.Write(fd, data, size); };
+        if (c.end == Cancelled) {
+            EXPECT_FALSE(run.Execute(RunModeSQLFile));
+            EXPECT_NE(OldContent + FolderSet[0], ReadFile(folder + FolderSet[0]));
+            EXPECT_NE(OldContent + FolderSet[3], ReadFile(folder + FolderSet[3]));
+            EXPECT_NE(std::string::npos, ReadFile(folder + FolderSet[3]).find("ENABLE"));
+            continue;
+        }
+        EXPECT_NE("(no error)", ErrorOf([&] { run.Execute(RunModeSQLFile); }));
+        EXPECT_TRUE(run.Result.Failed);
+        EXPECT_EQ(0, run.Result.RowsDone);
+        EXPECT_TRUE(run.Result.EmptiedNotRefilled.empty());
+        ExpectTheEarlierSet(folder);
+    }
+}
+
+// The same on a real file system that fills during the run: a folder run on a disk with room for
+// little more than its opening file fails, and the earlier set stays as it was.
+TEST(GenerationRunFile, AFolderRunOnAFullFileSystemLeavesTheFolderAsItWas) {
+    const std::string folder = MakeTempDir("small");
+    TSmallFileSystem disk(folder, "64k");
+    if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+    FolderOfAnEarlierRun(folder);
+    // the disk is filled but for two pages: the opening file and the first table's take them
+    {
+        const std::string filler = folder + "filler";
+        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        const std::string page(4096, 'x');
+        off_t size = 0;
+        while (::write(fd, page.data(), page.size()) == static_cast<ssize_t>(page.size()))
+            size += static_cast<off_t>(page.size());
+        ASSERT_GE(size, 2 * 4096);
+        ASSERT_EQ(0, ::ftruncate(fd, size - 2 * 4096));
+        ::close(fd);
+    }
+    FileFixture f;
+    f.project->OutputFolder = folder;
+    // rows enough for a table's file to fill a page
+    f.customers->ExtendedProperties.SetValue("ep_RowsToGenerate", "200");
+    f.orders->ExtendedProperties.SetValue("ep_RowsToGenerate", "200");
+    TFWRunResult result;
+    EXPECT_NE(std::string::npos, ErrorOf([&] { f.project->Generate(RunModeSQLFile, &result); })
+                                     .find("No space left on device"));
+    EXPECT_TRUE(result.Failed);
+    ASSERT_EQ(0, ::unlink((folder + "filler").c_str()));
+    ExpectTheEarlierSet(folder);
+}
+
 // The table-end line tells the rows a table really got, in a test run and after failed rows.
 TEST(GenerationRunFile, TableEndLineTellsTheRowsMadeInATestRunAndAfterFailures) {
     const struct {
@@ -794,7 +910,7 @@ TEST(GenerationRunResult, RowsUndoneByAnExceptionDoNotCount) {
         {"database, transactions of 1", RunModeDatabase, "1", false, 3, 2},
         {"database, no transactions", RunModeDatabase, "0", false, 3, 2},
         {"one SQL file", RunModeSQLFile, "10", false, 0, 0},
-        {"one SQL file per table", RunModeSQLFile, "10", true, 3, 0},
+        {"one SQL file per table: none of the folder's files changes", RunModeSQLFile, "10", true, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1055,8 +1171,7 @@ TEST(GenerationRunResult, EmptiedTablesThatWereNotRefilledAreNamed) {
         {"failed, the open transaction rolled back", RunModeDatabase, false, FailedInT2, {"T2 (0 of 3 rows)"}},
         {"SQL file, cancelled", RunModeSQLFile, false, CancelledBeforeT2, {"T2 (0 of 3 rows)"}},
         {"SQL file, failed: the file stays as it was", RunModeSQLFile, false, FailedInT2, {}},
-        {"one SQL file per table, failed: the opening file stands", RunModeSQLFile, true, FailedInT2,
-         {"T2 (0 of 3 rows)"}},
+        {"one SQL file per table, failed: the folder stays as it was", RunModeSQLFile, true, FailedInT2, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -101,8 +101,13 @@ protected:
     void TearDown() override {
         if (qEnvironmentVariableIsSet("FW_KEYBOARD_CHILD")) MainWindowOnSample::TearDown();
     }
-    // Presses the keys and waits until what they do is done.
+    // Presses the keys, once the server's keyboard is at the main window, and waits until what they
+    // do is done. (The server sends a key to the window that has its keyboard: after a busy box the
+    // window manager gives it back to the main window in its own time, as a user sees before typing
+    // on; a key pressed before would go to whichever window had it then.)
     void Press(std::initializer_list<unsigned long> keys, const char* what, const std::function<bool()>& done) {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return x.FocusWindow() == form->internalWinId(); }, 10000))
+            << what << ": the keyboard did not come back to the main window";
         x.Press(keys);
         EXPECT_TRUE(QTest::qWaitFor(done, 10000)) << what;
         WaitIdle();
