@@ -44,24 +44,6 @@ unsigned NextCharacter(const unsigned char*& at, const unsigned char* end) {
     return cp;
 }
 
-void AppendCharacter(std::string& out, unsigned cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // The letters of Windows-1252 in the other case (others unchanged).
 unsigned LowerCharacter(unsigned cp) {
     if ((cp >= 'A' && cp <= 'Z') || (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)) return cp + 0x20;
@@ -103,7 +85,7 @@ std::vector<unsigned> Characters(const std::string& text) {
 std::string TextOf(const std::vector<unsigned>& characters, size_t first, size_t count) {
     std::string out;
     for (size_t k = first; k < characters.size() && k < first + count; ++k)
-        AppendCharacter(out, characters[k]);
+        AppendUtf8(out, characters[k]);
     return out;
 }
 
@@ -567,7 +549,7 @@ void SqlCase(sqlite3_context* c, int, sqlite3_value** argv) {
         if (!TextArgument(argv[0], s)) return sqlite3_result_null(c);
         std::string out;
         for (const unsigned cp : Characters(s))
-            AppendCharacter(out, Upper ? UpperCharacter(cp) : LowerCharacter(cp));
+            AppendUtf8(out, Upper ? UpperCharacter(cp) : LowerCharacter(cp));
         AnswerText(c, out);
     });
 }

@@ -159,6 +159,8 @@ std::string Format(const std::string& fmt, std::initializer_list<FormatArg> args
 // --- text encodings (used only at the edges) ---------------------------------------------------
 
 std::string Win1252ToUtf8(const std::string& s);
+// Appends the UTF-8 bytes of one Unicode code point.
+void AppendUtf8(std::string& out, char32_t cp);
 // Characters that Windows-1252 cannot hold become "?".
 std::string Utf8ToWin1252(const std::string& s);
 

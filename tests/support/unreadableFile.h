@@ -1,15 +1,14 @@
 // A file that the test process cannot read, also when the tests run as the superuser: the file's
 // permission bits allow nothing, and while the guard lives the calling thread works without the
-// superuser's capabilities that pass over permission bits (they are put back when it goes).
+// superuser's rights over permission bits.
 #pragma once
 
 #include "support/testSupport.h"
+#include "support/withoutFileRights.h"
 
-#include <linux/capability.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace fwtest {
 
@@ -19,15 +18,10 @@ public:
     TUnreadableFile(const std::string& path, const std::string& text) : path_(path) {
         WriteFile(path, text);
         ::chmod(path.c_str(), 0);
-        header_.version = _LINUX_CAPABILITY_VERSION_3;
-        header_.pid = 0;
-        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
-        __user_cap_data_struct dropped[2] = {saved_[0], saved_[1]};
-        dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        dropped_ = ::syscall(SYS_capset, &header_, dropped) == 0;
+        rights_.emplace();
     }
     ~TUnreadableFile() {
-        if (dropped_) ::syscall(SYS_capset, &header_, saved_);
+        rights_.reset();
         ::chmod(path_.c_str(), 0600);
     }
     TUnreadableFile(const TUnreadableFile&) = delete;
@@ -37,9 +31,7 @@ public:
 
 private:
     std::string path_;
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct saved_[2]{};
-    bool dropped_ = false;
+    std::optional<TWithoutFileRights> rights_;
 };
 
 } // namespace fwtest

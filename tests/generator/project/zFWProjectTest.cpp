@@ -257,7 +257,9 @@ TEST_F(ProjectTest, LoadSaveLoadSaveGivesTheSameText) {
 // A database file or folder written relative to the project names the one beside the project file,
 // wherever the program was started: the loaded project holds it resolved against the file's folder;
 // saved again it keeps the text as written, and saved into another folder it keeps naming the same
-// database. Absolute paths and other parameters stay as written.
+// database. A path written on Windows has "\" between its folders: it is read as folders and
+// resolved as any relative path, and written back as it was written. Absolute paths (of Windows
+// too, which name no file here) and other parameters stay as written.
 TEST_F(ProjectTest, RelativeDatabasePathNamesTheDatabaseBesideTheProject) {
     const std::string folder = dir_ + "shop/";
     ASSERT_TRUE(ForceDirectories(folder));
@@ -273,36 +275,6 @@ TEST_F(ProjectTest, RelativeDatabasePathNamesTheDatabaseBesideTheProject) {
         {"DATABASEFILE", "/srv/shop.mdb", "/srv/shop.mdb"},
         {"DATABASEDIRECTORY", "", ""},
         {"HOST", "server", "server"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.param) + " " + c.written);
-        TBuilt built;
-        built.project->DBParams->SetValue("DBID", "fwproj");
-        built.project->DBParams->SetValue(c.param, c.written);
-        const std::string written = SaveAs(*built.project, "shop/p.fwp");
-
-        auto project = Load(folder + "p.fwp");
-        EXPECT_EQ(c.loaded, project->DBParams->GetValue(c.param));
-        EXPECT_FALSE(project->IsModified());
-        ASSERT_TRUE(project->SaveToFile()) << project->SaveError;
-        EXPECT_EQ(written, fwtest::ReadFile(folder + "p.fwp"));
-
-        SaveAs(*project, "copy/p.fwp");
-        EXPECT_EQ(c.loaded, Load(dir_ + "copy/p.fwp")->DBParams->GetValue(c.param));
-    }
-}
-
-// A database file or folder written on Windows has "\" between its folders: the loaded project reads
-// them as folders and resolves the path beside the project as any relative path, and writes it back
-// as it was written. An absolute path of Windows names no file here and stays as written.
-TEST_F(ProjectTest, DatabasePathWrittenOnWindowsNamesTheDatabaseBesideTheProject) {
-    const std::string folder = dir_ + "shop/";
-    ASSERT_TRUE(ForceDirectories(folder));
-    const struct {
-        const char* param;
-        std::string written;
-        std::string loaded;
-    } cases[] = {
         {"DATABASEFILE", ".\\shop.mdb", folder + "./shop.mdb"},
         {"DatabaseFile", "data\\shop.mdb", folder + "data/shop.mdb"},
         {"DATABASEFILE", "..\\data\\shop.mdb", folder + "../data/shop.mdb"},
@@ -324,6 +296,9 @@ TEST_F(ProjectTest, DatabasePathWrittenOnWindowsNamesTheDatabaseBesideTheProject
         EXPECT_FALSE(project->IsModified());
         ASSERT_TRUE(project->SaveToFile()) << project->SaveError;
         EXPECT_EQ(written, fwtest::ReadFile(folder + "p.fwp"));
+
+        SaveAs(*project, "copy/p.fwp");
+        EXPECT_EQ(c.loaded, Load(dir_ + "copy/p.fwp")->DBParams->GetValue(c.param));
     }
 }
 
