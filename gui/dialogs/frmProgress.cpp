@@ -241,9 +241,15 @@ TFormProgress* ProgressForm() {
 }
 
 void ShowProgress(const QString& text, std::function<void()> onCancel) {
+    // The box belongs to the main window and shows in its font: one made before the main window
+    // (or for a former one) is made anew, and the font follows the main window's changes.
+    if (gProgressForm && !gProgressForm->isVisible() && gProgressForm->parentWidget() != MainForm())
+        FreeProgressForm();
     if (!gProgressForm) {
         gProgressForm = new TFormProgress(MainForm());
         FilterHiddenBusyBox();
+    } else if (!gProgressForm->isVisible()) {
+        ApplyMainFormFont(gProgressForm);
     }
     gProgressForm->SetCancelHandler(std::move(onCancel));
     gProgressForm->SetBusyText(text);

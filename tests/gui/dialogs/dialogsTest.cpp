@@ -12,6 +12,7 @@
 #include "gui/framework/zApplication.h"
 #include "gui/framework/zMenuUtils.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -189,6 +190,30 @@ TEST_F(BusyBoxTest, MadeInTheMainWindowsFont) {
     EXPECT_EQ(ProgressForm()->font().pointSize(), font.pointSize());
     EXPECT_GE(ProgressForm()->height(), ProgressForm()->Label1()->heightForWidth(ProgressForm()->Label1()->width()));
     HideProgress();
+}
+
+// The box is shared between showings; it still shows in the font of the main window it shows
+// over: one made while there was no main window, and one made before the main window's font
+// changed.
+TEST_F(BusyBoxTest, ShowsAgainInTheMainWindowsFont) {
+    for (const bool madeWithoutMainWindow : {true, false}) {
+        SCOPED_TRACE(madeWithoutMainWindow ? "made without a main window" : "made before the font changed");
+        FreeProgressForm();
+        QFont font = QApplication::font();
+        main.setFont(font);
+        if (madeWithoutMainWindow) SetMainForm(nullptr);
+        ShowProgress("Checking for updates...");
+        HideProgress();
+        SetMainForm(&main);
+        font.setPointSize(font.pointSize() + 7);
+        main.setFont(font);
+        ShowProgress("Opening project...");
+        ASSERT_TRUE(ProgressForm());
+        EXPECT_EQ(ProgressForm()->font().pointSize(), font.pointSize());
+        EXPECT_EQ(ProgressForm()->parentWidget(), &main);
+        EXPECT_GE(ProgressForm()->height(), ProgressForm()->Label1()->heightForWidth(ProgressForm()->Label1()->width()));
+        HideProgress();
+    }
 }
 
 TEST_F(BusyBoxTest, OtherWindowsTakeNoInputWhileItShows) {
