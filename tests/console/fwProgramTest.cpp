@@ -203,6 +203,22 @@ std::unique_ptr<TFWProject> StampedItemsProject(int rows) {
     return project;
 }
 
+// The run after one that was killed with the stamp trigger disabled: it enables the trigger first,
+// says so, and adds its three rows.
+void ExpectTheNextRunEnablesTheStampTrigger(TFWProject& project, const std::string& dir) {
+    fwtest::TableOf(project, "ITEMS")->ExtendedProperties.SetValue("ep_RowsToGenerate", "3");
+    fwtest::GeneratorOf(project, "ITEMS", "ID").IntSeed = 1000000;
+    const std::string next = fwtest::SaveProject(project, dir + "next.fwp");
+    const fwtest::ProgramResult r = RunFw({"-file", next});
+    EXPECT_EQ(0, r.status) << r.output;
+    EXPECT_NE(std::string::npos,
+              Lines(r.output).find("Data will be inserted in the database directly.\n"
+                                   "Enabling the triggers that an earlier run left disabled: ITEMS_STAMP.\n"))
+        << r.output;
+    EXPECT_EQ("ENABLED", QueryValue(kStampTriggerStatus));
+    EXPECT_EQ("3", QueryValue("SELECT COUNT(*) AS V FROM ITEMS WHERE ID >= 1000000"));
+}
+
 // Whether the run has disabled ITEMS_STAMP and committed rows into ITEMS (a stop condition for RunFw).
 bool StampTriggerOffWithRows(const std::string&) {
     try {
@@ -1705,17 +1721,7 @@ TEST_F(FwProgram, TriggersOfAKilledRunAreEnabledByTheNextRun) {
     EXPECT_EQ(128 + SIGKILL, r.status) << r.output;
     EXPECT_EQ("DISABLED", QueryValue(kStampTriggerStatus));
 
-    fwtest::TableOf(*project, "ITEMS")->ExtendedProperties.SetValue("ep_RowsToGenerate", "3");
-    fwtest::GeneratorOf(*project, "ITEMS", "ID").IntSeed = 1000000;
-    const std::string next = fwtest::SaveProject(*project, dir_ + "next.fwp");
-    r = RunFw({"-file", next});
-    EXPECT_EQ(0, r.status) << r.output;
-    EXPECT_NE(std::string::npos,
-              Lines(r.output).find("Data will be inserted in the database directly.\n"
-                                   "Enabling the triggers that an earlier run left disabled: ITEMS_STAMP.\n"))
-        << r.output;
-    EXPECT_EQ("ENABLED", QueryValue(kStampTriggerStatus));
-    EXPECT_EQ("3", QueryValue("SELECT COUNT(*) AS V FROM ITEMS WHERE ID >= 1000000"));
+    ExpectTheNextRunEnablesTheStampTrigger(*project, dir_);
 }
 
 // A run killed while it reached the emulated database through another mount of the database's
@@ -1742,17 +1748,7 @@ TEST_F(FwProgram, TriggersOfARunKilledThroughAnotherMountAreEnabledByTheNextRun)
     EXPECT_EQ(128 + SIGKILL, r.status) << r.output;
     ASSERT_EQ("DISABLED", QueryValue(kStampTriggerStatus));
 
-    fwtest::TableOf(*project, "ITEMS")->ExtendedProperties.SetValue("ep_RowsToGenerate", "3");
-    fwtest::GeneratorOf(*project, "ITEMS", "ID").IntSeed = 1000000;
-    const std::string next = fwtest::SaveProject(*project, dir_ + "next.fwp");
-    r = RunFw({"-file", next});
-    EXPECT_EQ(0, r.status) << r.output;
-    EXPECT_NE(std::string::npos,
-              Lines(r.output).find("Data will be inserted in the database directly.\n"
-                                   "Enabling the triggers that an earlier run left disabled: ITEMS_STAMP.\n"))
-        << r.output;
-    EXPECT_EQ("ENABLED", QueryValue(kStampTriggerStatus));
-    EXPECT_EQ("3", QueryValue("SELECT COUNT(*) AS V FROM ITEMS WHERE ID >= 1000000"));
+    ExpectTheNextRunEnablesTheStampTrigger(*project, dir_);
 }
 
 // What goes wrong in a run without ending it is printed as the desktop program shows it, each on a
