@@ -665,10 +665,14 @@ std::string SQLiteDecl(const std::string& type, const std::optional<int64_t>& le
         return type + "(" + std::to_string(length.value_or(1)) + ") COLLATE " + kOraPaddedCollation;
     if (type == "VARCHAR2" || type == "NVARCHAR2" || type == "RAW")
         return type + "(" + std::to_string(length.value_or(1)) + ")";
+    // A number column that may hold numbers of more digits than a real has no affinity (the word
+    // BLOB after its name), so that the engine keeps the text of such a number as it is written (ora_number).
+    const std::string manyDigits = OraManyDigits(OraNumberForm(type, precision, scale)) ? " BLOB" : "";
     if (type == "NUMBER") {
-        if (!precision) return scale && *scale == 0 ? "NUMBER(38)" : "NUMBER";
-        return "NUMBER(" + std::to_string(*precision) + (scale ? "," + std::to_string(*scale) : "") + ")";
+        if (!precision) return "NUMBER" + manyDigits + (scale && *scale == 0 ? "(38)" : "");
+        return "NUMBER" + manyDigits + "(" + std::to_string(*precision) + (scale ? "," + std::to_string(*scale) : "") + ")";
     }
+    if (type == "FLOAT") return type + manyDigits;
     return type;
 }
 

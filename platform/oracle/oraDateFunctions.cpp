@@ -745,7 +745,7 @@ void FnExtract(sqlite3_context* ctx, int, sqlite3_value** argv) {
 struct TArithmeticValue {
     enum TKind { Null, WholeNumber, RealNumber, Date } Kind = Null;
     sqlite3_int64 Int = 0;
-    double Real = 0;
+    TOraDecimal Real; // RealNumber: every digit of it
     int64_t Seconds = 0;   // Date: seconds from the Julian day 0
     bool Timestamp = false; // Date: with a fraction of a second
 };
@@ -761,7 +761,8 @@ TArithmeticValue ArithmeticValue(sqlite3_value* v) {
         return a;
     case SQLITE_FLOAT:
         a.Kind = TArithmeticValue::RealNumber;
-        a.Real = sqlite3_value_double(v);
+        if (!std::isfinite(sqlite3_value_double(v))) throw OraError(1426, "numeric overflow");
+        a.Real = OraDecimalOf(sqlite3_value_double(v));
         return a;
     case SQLITE_BLOB:
         throw OraError(932, "inconsistent datatypes: expected NUMBER got BINARY");
@@ -780,14 +781,15 @@ TArithmeticValue ArithmeticValue(sqlite3_value* v) {
         a.Timestamp = n > 19;
         return a;
     }
-    bool isInt = false;
-    if (!ParseNumber(Text(v), a.Int, a.Real, isInt)) throw OraError(1722, "invalid number", TDBErrorCategory::Constraint);
-    a.Kind = isInt ? TArithmeticValue::WholeNumber : TArithmeticValue::RealNumber;
+    if (!OraReadDecimal(Text(v), a.Real)) throw OraError(1722, "invalid number", TDBErrorCategory::Constraint);
+    int64_t whole = 0;
+    a.Kind = OraWholeDecimal(a.Real, whole) ? TArithmeticValue::WholeNumber : TArithmeticValue::RealNumber;
+    a.Int = whole;
     return a;
 }
 
 double RealOf(const TArithmeticValue& a) {
-    return a.Kind == TArithmeticValue::WholeNumber ? static_cast<double>(a.Int) : a.Real;
+    return a.Kind == TArithmeticValue::WholeNumber ? static_cast<double>(a.Int) : OraRealOf(a.Real);
 }
 
 // A date moved by a number of days (whole seconds, half a second away from zero); a TIMESTAMP's
@@ -815,7 +817,7 @@ TArithmeticValue Sum(const TArithmeticValue& a, const TArithmeticValue& b, int s
             out.Int = seconds / 86400;
         } else {
             out.Kind = TArithmeticValue::RealNumber;
-            out.Real = static_cast<double>(seconds) / 86400.0;
+            out.Real = OraDivideDecimals(OraDecimalOf(static_cast<int64_t>(seconds)), OraDecimalOf(static_cast<int64_t>(86400)));
         }
         return out;
     }
@@ -836,7 +838,7 @@ TArithmeticValue Sum(const TArithmeticValue& a, const TArithmeticValue& b, int s
     }
     // Computed in decimal, as Oracle's NUMBER is: 0.1 + 0.2 is 0.3.
     auto decimal = [](const TArithmeticValue& v) {
-        return v.Kind == TArithmeticValue::WholeNumber ? OraDecimalOf(static_cast<int64_t>(v.Int)) : OraDecimalOf(v.Real);
+        return v.Kind == TArithmeticValue::WholeNumber ? OraDecimalOf(static_cast<int64_t>(v.Int)) : v.Real;
     };
     TOraDecimal y = decimal(b);
     if (sign < 0 && !y.IsZero()) y.Negative = !y.Negative;
@@ -847,7 +849,7 @@ TArithmeticValue Sum(const TArithmeticValue& a, const TArithmeticValue& b, int s
         out.Int = whole;
     } else {
         out.Kind = TArithmeticValue::RealNumber;
-        out.Real = OraRealOf(sum);
+        out.Real = sum;
     }
     return out;
 }
@@ -872,7 +874,7 @@ void FnAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     case TArithmeticValue::WholeNumber:
         return sqlite3_result_int64(ctx, acc.Int);
     case TArithmeticValue::RealNumber:
-        return sqlite3_result_double(ctx, acc.Real);
+        return ResultDecimal(ctx, acc.Real);
     default: {
         DateParts p;
         const int64_t day = acc.Seconds >= 0 ? acc.Seconds / 86400 : (acc.Seconds - 86399) / 86400;

@@ -3,6 +3,7 @@
 // the functions only.
 #pragma once
 
+#include "platform/oracle/oraDecimal.h"
 #include "platform/oracle/oraErrors.h"
 
 #include <sqlite3.h>
@@ -34,6 +35,19 @@ bool ParseNumber(const std::string& in, sqlite3_int64& i, double& d, bool& isInt
 std::string NumberText(double d);
 // A number argument (a text is read as Oracle reads a number, ORA-01722 when it is none).
 double NumberArgument(sqlite3_value* v);
+
+// A number argument as a decimal; false for NULL (an empty text too). A text is read as Oracle
+// reads a number (ORA-01722 when it is none; a date's value, a text in the stored form, is a date,
+// ORA-00932).
+bool DecimalArgument(sqlite3_value* v, TOraDecimal& d);
+// The engine's value of a number, one for each number, so that equal numbers are equal values and
+// every digit is kept: a whole number that fits 64 bits as one, a number of at most 15 significant
+// digits as the real nearest to it (whose 15 digits give it back), any other as Oracle's text of it
+// to kOraDecimalDigits digits.
+void ResultDecimal(sqlite3_context* ctx, TOraDecimal d);
+// Compares two numbers' values by the numbers they stand for (a text is read as one, as
+// DecimalArgument reads it); neither may be NULL.
+int CompareNumberValues(sqlite3_value* a, sqlite3_value* b);
 
 // Whether a value is a date's (a DATE's or TIMESTAMP's value: a text in the stored form).
 bool OraIsDateValue(sqlite3_value* v);

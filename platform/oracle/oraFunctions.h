@@ -48,6 +48,10 @@ struct TOraNumberForm {
     int Precision = 0;
     int Scale = 0;
 };
+// Whether a NUMBER or FLOAT column of the form may hold a number that neither a whole number of 64
+// bits nor a real holds exactly (more than 15 significant digits): the database keeps such a
+// number as Oracle's text of it, and compares and sorts it through the number functions.
+bool OraManyDigits(const TOraNumberForm& form);
 // The form of a column of the catalogue's DATA_TYPE, DATA_PRECISION and DATA_SCALE.
 TOraNumberForm OraNumberForm(const std::string& dataType, const std::optional<int64_t>& precision,
                              const std::optional<int64_t>& scale);

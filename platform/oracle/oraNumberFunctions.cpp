@@ -59,7 +59,8 @@ EDatabaseError NotANumber(const std::string& s, bool column) {
     return OraError(1722, "invalid number", TDBErrorCategory::Constraint);
 }
 
-// A value as a number (column: written into a number column).
+// A value as a number (column: written into a number column): a number as it is, a text read as
+// Oracle reads one, kept to every digit.
 void ResultNumberOf(sqlite3_context* ctx, sqlite3_value* v, bool column) {
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
@@ -78,15 +79,12 @@ void ResultNumberOf(sqlite3_context* ctx, sqlite3_value* v, bool column) {
             sqlite3_result_null(ctx);
             return;
         }
-        sqlite3_int64 i = 0;
-        double d = 0;
-        bool isInt = false;
-        if (!ParseNumber(s, i, d, isInt)) {
+        Decimal d;
+        if (!ParseDecimal(s, d)) {
             Fail(ctx, NotANumber(s, column));
             return;
         }
-        if (isInt) sqlite3_result_int64(ctx, i);
-        else sqlite3_result_double(ctx, d);
+        ResultDecimal(ctx, d);
     }
     }
 }
@@ -143,9 +141,7 @@ void NumberInForm(sqlite3_context* ctx, sqlite3_value* v, const TOraNumberForm& 
         Fail(ctx, OraError(1438, "value larger than specified precision allowed for this column"));
         return;
     }
-    int64_t whole = 0;
-    if (WholeNumber(d, whole)) sqlite3_result_int64(ctx, whole);
-    else sqlite3_result_double(ctx, RealNumber(d));
+    ResultDecimal(ctx, d);
 }
 
 void FnNumberFixed(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -197,39 +193,6 @@ void FnKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 // --- the number functions and operators -------------------------------------------------------------
-
-// A number argument as a decimal; false for NULL (an empty text too). A text is read as Oracle
-// reads a number (ORA-01722 when it is none; a date's value, a text in the stored form, is a date,
-// ORA-00932).
-bool DecimalArgument(sqlite3_value* v, Decimal& d) {
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL:
-        return false;
-    case SQLITE_INTEGER:
-        d = OraDecimalOf(static_cast<int64_t>(sqlite3_value_int64(v)));
-        return true;
-    case SQLITE_FLOAT:
-        if (!std::isfinite(sqlite3_value_double(v))) throw OraError(1426, "numeric overflow");
-        d = OraDecimalOf(sqlite3_value_double(v));
-        return true;
-    case SQLITE_BLOB:
-        throw OraError(932, "inconsistent datatypes: expected NUMBER got BINARY");
-    default: {
-        const std::string s = Text(v);
-        if (s.empty()) return false;
-        if (!ParseDecimal(s, d)) throw NotANumber(s, true);
-        return true;
-    }
-    }
-}
-
-// The engine's value of a number: a whole number that fits 64 bits as one, any other as the real
-// nearest to it.
-void ResultDecimal(sqlite3_context* ctx, const Decimal& d) {
-    int64_t whole = 0;
-    if (OraWholeDecimal(d, whole)) sqlite3_result_int64(ctx, whole);
-    else sqlite3_result_double(ctx, OraRealOf(d));
-}
 
 // The places argument of ROUND and TRUNC: a whole number (taken whole), beyond any digit kept.
 int PlacesArgument(const Decimal& d) {
@@ -339,6 +302,128 @@ void FnMul(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 } // namespace
 
+bool DecimalArgument(sqlite3_value* v, Decimal& d) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return false;
+    case SQLITE_INTEGER:
+        d = OraDecimalOf(static_cast<int64_t>(sqlite3_value_int64(v)));
+        return true;
+    case SQLITE_FLOAT:
+        if (!std::isfinite(sqlite3_value_double(v))) throw OraError(1426, "numeric overflow");
+        d = OraDecimalOf(sqlite3_value_double(v));
+        return true;
+    case SQLITE_BLOB:
+        throw OraError(932, "inconsistent datatypes: expected NUMBER got BINARY");
+    default: {
+        const std::string s = Text(v);
+        if (s.empty()) return false;
+        if (!ParseDecimal(s, d)) throw NotANumber(s, true);
+        return true;
+    }
+    }
+}
+
+void ResultDecimal(sqlite3_context* ctx, Decimal d) {
+    int64_t whole = 0;
+    if (OraWholeDecimal(d, whole)) return sqlite3_result_int64(ctx, whole);
+    if (static_cast<int>(d.Digits.size()) > kOraDecimalDigits)
+        OraRoundDecimal(d, d.Exponent + static_cast<int>(d.Digits.size()) - kOraDecimalDigits);
+    if (d.Digits.size() <= 15) return sqlite3_result_double(ctx, OraRealOf(d));
+    ResultText(ctx, OraDecimalText(d));
+}
+
+int CompareNumberValues(sqlite3_value* a, sqlite3_value* b) {
+    const int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
+    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+        const sqlite3_int64 x = sqlite3_value_int64(a), y = sqlite3_value_int64(b);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (ta == SQLITE_FLOAT && tb == SQLITE_FLOAT) {
+        // Reals of numbers of at most 15 digits are in the numbers' order.
+        const double x = sqlite3_value_double(a), y = sqlite3_value_double(b);
+        if (std::isfinite(x) && std::isfinite(y)) return x < y ? -1 : x > y ? 1 : 0;
+    }
+    Decimal x, y;
+    DecimalArgument(a, x);
+    DecimalArgument(b, y);
+    return OraCompareDecimals(x, y);
+}
+
+namespace {
+
+// --- comparing and sorting numbers ----------------------------------------------------------------
+
+// ora_ncmp(a, b): -1, 0 or 1 as the number a is below, equal to or above the number b; NULL when
+// either is. The translator compares numbers that may have more digits than a real holds through
+// it: such a number is kept as its text, which the engine would sort after every number.
+void FnCompareNumbers(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (IsNullOrEmpty(argv[0]) || IsNullOrEmpty(argv[1])) return sqlite3_result_null(ctx);
+    sqlite3_result_int(ctx, CompareNumberValues(argv[0], argv[1]));
+}
+
+// ora_nbetween(x, low, high): x BETWEEN low AND high of numbers, NULL where Oracle's is unknown.
+void FnBetweenNumbers(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const bool x = !IsNullOrEmpty(argv[0]), low = !IsNullOrEmpty(argv[1]), high = !IsNullOrEmpty(argv[2]);
+    if ((x && low && CompareNumberValues(argv[0], argv[1]) < 0) || (x && high && CompareNumberValues(argv[0], argv[2]) > 0))
+        return sqlite3_result_int(ctx, 0);
+    if (!x || !low || !high) return sqlite3_result_null(ctx);
+    sqlite3_result_int(ctx, 1);
+}
+
+// ora_nkey(n): a key of the number whose bytes sort as the numbers do: the sign (1 negative, 2 zero,
+// 3 positive), then for a positive number the place of its first digit (biased, two bytes) and its
+// digits, for a negative one both complemented and ended by 0xFF, so that a shorter complement
+// sorts after a longer one that begins with it.
+void FnNumberKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    Decimal d;
+    if (!DecimalArgument(argv[0], d)) return sqlite3_result_null(ctx);
+    std::string key;
+    if (d.IsZero()) {
+        key = "\x02";
+    } else {
+        const int place = d.WholeDigits() + 0x4000;
+        const int placeKey = d.Negative ? 0xFFFF - place : place;
+        key += d.Negative ? '\x01' : '\x03';
+        key += static_cast<char>((placeKey >> 8) & 0xFF);
+        key += static_cast<char>(placeKey & 0xFF);
+        for (const char c : d.Digits)
+            key += d.Negative ? static_cast<char>('9' - c + '0') : c;
+        if (d.Negative) key += '\xFF';
+    }
+    sqlite3_result_blob64(ctx, key.data(), key.size(), SQLITE_TRANSIENT);
+}
+
+// ora_min(n), ora_max(n): the least and greatest number of a group, compared by the numbers'
+// values (the engine's min and max sort a number kept as its text after every other).
+template <int Sign>
+void ExtremeStep(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept {
+    try {
+        if (IsNullOrEmpty(argv[0])) return;
+        auto** best = static_cast<sqlite3_value**>(sqlite3_aggregate_context(ctx, sizeof(sqlite3_value*)));
+        if (!best) return sqlite3_result_error_nomem(ctx);
+        if (*best && CompareNumberValues(argv[0], *best) * Sign <= 0) return;
+        sqlite3_value* copy = sqlite3_value_dup(argv[0]);
+        if (!copy) return sqlite3_result_error_nomem(ctx);
+        sqlite3_value_free(*best);
+        *best = copy;
+    } catch (const EDatabaseError& e) {
+        Fail(ctx, e);
+    } catch (const std::exception& e) {
+        Fail(ctx, OraInternalError(e));
+    }
+}
+
+void ExtremeFinal(sqlite3_context* ctx) noexcept {
+    auto** best = static_cast<sqlite3_value**>(sqlite3_aggregate_context(ctx, 0));
+    if (!best || !*best) return sqlite3_result_null(ctx);
+    sqlite3_result_value(ctx, *best);
+    sqlite3_value_free(*best);
+    *best = nullptr;
+}
+
+} // namespace
+
 void RegisterNumberFunctions(sqlite3* db, TOraSession* session) {
     const TFunctionDef defs[] = {
         {"ora_to_number", 1, kPure, Guarded<FnNumber>},
@@ -356,8 +441,13 @@ void RegisterNumberFunctions(sqlite3* db, TOraSession* session) {
         {"ora_ceil", 1, kPure, Guarded<FnCeil>},
         {"ora_floor", 1, kPure, Guarded<FnFloor>},
         {"ora_sign", 1, kPure, Guarded<FnSign>},
+        {"ora_ncmp", 2, kPure, Guarded<FnCompareNumbers>},
+        {"ora_nbetween", 3, kPure, Guarded<FnBetweenNumbers>},
+        {"ora_nkey", 1, kPure, Guarded<FnNumberKey>},
     };
     Register(db, session, defs);
+    sqlite3_create_function_v2(db, "ora_min", 1, kPure, session, nullptr, ExtremeStep<-1>, ExtremeFinal, nullptr);
+    sqlite3_create_function_v2(db, "ora_max", 1, kPure, session, nullptr, ExtremeStep<1>, ExtremeFinal, nullptr);
 }
 
 } // namespace orafunc
@@ -378,6 +468,18 @@ TOraNumberForm OraNumberForm(const std::string& dataType, const std::optional<in
         }
     }
     return form;
+}
+
+bool OraManyDigits(const TOraNumberForm& form) {
+    switch (form.Kind) {
+    case TOraNumberForm::Any:
+        return true;
+    case TOraNumberForm::Fixed:
+        // Whole numbers of up to 18 digits fit 64 bits; up to 15 digits of any scale a real.
+        return form.Precision > 15 && !(form.Scale <= 0 && form.Precision - form.Scale <= 18);
+    default:
+        return false;
+    }
 }
 
 bool OraNumberFits(int64_t value, const TOraNumberForm& form) {

@@ -162,7 +162,7 @@ TOraTriggeredRow Translator::TriggeredRow(const std::vector<TOraRowTrigger>& tri
     for (const TOraColumnInfo& col : columns) {
         in.TableColumns.push_back(col.Name);
         for (const std::string& name : {OraTriggerNewName(col.Name), OraTriggerOldName(col.Name)})
-            scope.Add(name, col.DataType);
+            scope.Add(name, col.DataType, col.Number);
     }
     in.Written = written;
     in.New = [&](const std::string& column) {

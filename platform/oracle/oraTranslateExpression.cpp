@@ -2,12 +2,14 @@
 // divisions.
 #include "platform/oracle/oraTranslator.h"
 
+#include "platform/oracle/oraDecimal.h"
 #include "platform/oracle/oraErrors.h"
 #include "platform/oracle/oraFunctions.h"
 #include "platform/oracle/oraServer.h"
 #include "platform/rtl/rtlStrings.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace fw::translator {
 
@@ -164,7 +166,7 @@ bool TextFunction(const TOraToken& t) {
 bool NumberFunction(const TOraToken& t) {
     return IsOneOf(t, {"ora_length", "ora_instr", "ora_ascii", "ora_abs", "ora_power", "ora_extract", "ora_to_number",
                        "ora_mod", "ora_sign", "ora_ceil", "ora_floor", "ora_months_between", "ora_regexp_count",
-                       "ora_regexp_instr", "count"});
+                       "ora_regexp_instr", "ora_mul", "count"});
 }
 
 } // namespace
@@ -233,20 +235,24 @@ void Translator::DateAsText(TOraTokens& operand) const {
     operand = {MakeName("ora_to_char", false), MakeGroup(std::move(args))};
 }
 
-bool Translator::CharColumn(const TOraToken& t) const {
-    if (ColumnKind(t) != 't') return false;
+bool Translator::ColumnIn(const TOraToken& t, std::set<std::string> ScopeTable::*which) const {
+    if (t.Kind != TOraToken::Name || t.Parts.empty() || IsKeyword(t)) return false;
     const std::string column = t.Parts.back().Ident();
     const std::string table = t.Parts.size() >= 2 ? t.Parts[t.Parts.size() - 2].Ident() : std::string();
     for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
-        bool found = false, chars = true;
+        bool found = false, in = true;
         for (const ScopeTable& st : *scope) {
             if ((!table.empty() && st.name != table) || !st.dates.count(column)) continue;
             found = true;
-            chars = chars && st.chars.count(column);
+            in = in && (st.*which).count(column);
         }
-        if (found) return chars;
+        if (found) return in;
     }
     return false;
+}
+
+bool Translator::CharColumn(const TOraToken& t) const {
+    return ColumnKind(t) == 't' && ColumnIn(t, &ScopeTable::chars);
 }
 
 bool Translator::NumberOperand(const TOraTokens& L, size_t from, size_t to) const {
@@ -357,6 +363,141 @@ void Translator::NumberComparisons(TOraTokens& L) {
                 wrap(i, end);
         }
     }
+}
+
+namespace {
+
+// Whether the token is a number literal that neither a whole number of 64 bits nor a real holds
+// exactly; its value, kept to the digits a number keeps, in text.
+bool ManyDigitsLiteral(const TOraToken& t, std::string* value = nullptr) {
+    if (t.Kind != TOraToken::Number) return false;
+    orafunc::TOraDecimal d;
+    int64_t whole = 0;
+    if (!orafunc::OraReadDecimal(t.Text, d) || d.Digits.size() <= 15 || orafunc::OraWholeDecimal(d, whole)) return false;
+    const int excess = static_cast<int>(d.Digits.size()) - orafunc::kOraDecimalDigits;
+    if (excess > 0) orafunc::OraRoundDecimal(d, d.Exponent + excess);
+    if (value) *value = orafunc::OraDecimalText(d);
+    return true;
+}
+
+} // namespace
+
+bool Translator::ManyDigitsOperand(const TOraTokens& L, size_t from, size_t to) const {
+    if (!NumberOperand(L, from, to)) return false;
+    while (from < to && (L[from].IsOp("-") || L[from].IsOp("+")))
+        ++from;
+    if (to - from != 1) return true; // a sum or product may have more digits than its terms
+    const TOraToken& t = L[from];
+    if (t.Kind == TOraToken::Number) return ManyDigitsLiteral(t);
+    if (t.Kind == TOraToken::Group) return ManyDigitsOperand(t.Kids, 0, t.Kids.size());
+    return t.Kind != TOraToken::Name || ColumnIn(t, &ScopeTable::manyDigits);
+}
+
+void Translator::NumberOrder(TOraTokens& L) {
+    auto boundary = [&](size_t k) {
+        return k >= L.size() || (L[k].Kind == TOraToken::Name && IsKeyword(L[k])) || L[k].IsOp(",") ||
+               IsComparison(L[k]);
+    };
+    auto operandEnd = [&](size_t from) {
+        size_t k = from;
+        while (!boundary(k))
+            ++k;
+        return k;
+    };
+    auto operandBegin = [&](size_t end) {
+        size_t k = end;
+        while (k > 0 && !boundary(k - 1))
+            --k;
+        return k;
+    };
+    auto slice = [&](size_t from, size_t to) {
+        return MakeGroup(TOraTokens(L.begin() + static_cast<std::ptrdiff_t>(from), L.begin() + static_cast<std::ptrdiff_t>(to)));
+    };
+    auto replace = [&](size_t from, size_t to, TOraTokens with) {
+        L.erase(L.begin() + static_cast<std::ptrdiff_t>(from), L.begin() + static_cast<std::ptrdiff_t>(to));
+        L.insert(L.begin() + static_cast<std::ptrdiff_t>(from), with.begin(), with.end());
+    };
+    auto lone = [&](size_t from, size_t to, TOraToken::TKind kind) { return to == from + 1 && L[from].Kind == kind; };
+    auto asNumber = [](TOraToken value) { return TOraTokens{MakeName("ora_to_number", false), MakeGroup({std::move(value)})}; };
+    for (size_t i = 0; i < L.size(); ++i) {
+        const TOraToken& t = L[i];
+        // A parameter equal (or not) to such a number is read as a number, as the engine would not
+        // read a text bound for it (the column has no affinity).
+        if (t.IsOp("=") || t.IsOp("<>") || t.IsOp("!=")) {
+            const size_t from = operandBegin(i), to = operandEnd(i + 1);
+            if (lone(i + 1, to, TOraToken::Param) && ManyDigitsOperand(L, from, i)) {
+                replace(i + 1, to, asNumber(L[i + 1]));
+                i += 2;
+            } else if (lone(from, i, TOraToken::Param) && ManyDigitsOperand(L, i + 1, to)) {
+                replace(from, i, asNumber(L[from]));
+                i += 1;
+            }
+            continue;
+        }
+        // number IN (...): texts among the values are read as numbers (ORA-01722 for one that is
+        // none), and parameters where the number may have many digits.
+        if (t.Is("IN") && i + 1 < L.size() && L[i + 1].Kind == TOraToken::Group && !L[i + 1].Kids.empty() &&
+            !L[i + 1].Kids[0].Is("SELECT") && !L[i + 1].Kids[0].Is("WITH")) {
+            const size_t valueEnd = i > 0 && L[i - 1].Is("NOT") ? i - 1 : i, from = operandBegin(valueEnd);
+            if (from == valueEnd || !NumberOperand(L, from, valueEnd)) continue;
+            const bool manyDigits = ManyDigitsOperand(L, from, valueEnd);
+            std::vector<TOraTokens> items = SplitCommas(L[i + 1].Kids);
+            for (TOraTokens& item : items)
+                if (item.size() == 1 && (item[0].Kind == TOraToken::String || (manyDigits && item[0].Kind == TOraToken::Param)))
+                    item = asNumber(item[0]);
+            L[i + 1].Kids = JoinCommas(items);
+            ++i;
+            continue;
+        }
+        // a < b, a > b, a <= b, a >= b of numbers that may have many digits: ora_ncmp(a, b) < 0 ...
+        if (IsComparison(t)) {
+            const size_t from = operandBegin(i), to = operandEnd(i + 1);
+            if (from == i || to == i + 1) continue; // ANY, ALL, SOME or a missing operand
+            if (!ManyDigitsOperand(L, from, i) && !ManyDigitsOperand(L, i + 1, to)) continue;
+            const TOraToken op = t;
+            TOraTokens args{slice(from, i), MakeOp(","), slice(i + 1, to)};
+            replace(from, to, {MakeName("ora_ncmp", false), MakeGroup(std::move(args)), op, MakeRaw("0")});
+            i = from + 3;
+            continue;
+        }
+        // x [NOT] BETWEEN low AND high of such numbers: ora_nbetween(x, low, high)
+        if (t.Is("BETWEEN")) {
+            const bool negated = i > 0 && L[i - 1].Is("NOT");
+            const size_t valueEnd = negated ? i - 1 : i, from = operandBegin(valueEnd);
+            const size_t lowEnd = operandEnd(i + 1);
+            if (from == valueEnd || lowEnd >= L.size() || !L[lowEnd].Is("AND") || lowEnd == i + 1) continue;
+            const size_t to = operandEnd(lowEnd + 1);
+            if (to == lowEnd + 1) continue;
+            if (!ManyDigitsOperand(L, from, valueEnd) && !ManyDigitsOperand(L, i + 1, lowEnd) &&
+                !ManyDigitsOperand(L, lowEnd + 1, to))
+                continue;
+            TOraTokens args{slice(from, valueEnd), MakeOp(","), slice(i + 1, lowEnd), MakeOp(","), slice(lowEnd + 1, to)};
+            TOraTokens with;
+            if (negated) with.push_back(MakeName("NOT", false));
+            with.insert(with.end(), {MakeName("ora_nbetween", false), MakeGroup(std::move(args))});
+            replace(from, to, with);
+            i = from + with.size() - 1;
+            continue;
+        }
+        // MIN and MAX of such numbers (not as window functions).
+        if (t.Kind == TOraToken::Name && (t.Is("MIN") || t.Is("MAX")) && i + 1 < L.size() &&
+            L[i + 1].Kind == TOraToken::Group && !(i + 2 < L.size() && L[i + 2].Is("OVER"))) {
+            const TOraTokens& arg = L[i + 1].Kids;
+            if (!arg.empty() && !arg[0].Is("DISTINCT") && !arg[0].Is("ALL") && ManyDigitsOperand(arg, 0, arg.size()))
+                L[i] = MakeName(t.Is("MIN") ? "ora_min" : "ora_max", false);
+            continue;
+        }
+    }
+    // A literal of many digits is the text the database keeps of its number: it then equals that
+    // number, and the number functions read it by its digits.
+    std::function<void(TOraTokens&)> literals = [&](TOraTokens& list) {
+        for (TOraToken& t : list) {
+            std::string value;
+            if (ManyDigitsLiteral(t, &value)) t = MakeString(value);
+            else if (t.Kind == TOraToken::Group) literals(t.Kids);
+        }
+    };
+    literals(L);
 }
 
 bool Translator::ScalarQuery(const TOraTokens& L, size_t i) const {

@@ -35,7 +35,7 @@ Translator::ScopeTable Translator::NoteTable(const TOraTokens& L, size_t at) {
                        !IsKeyword(L[at + 1]);
     out.name = alias ? L[at + 1].Parts[0].Ident() : table;
     for (const TOraColumnInfo& col : s_.TableColumns(owner, table))
-        out.Add(col.Name, col.DataType);
+        out.Add(col.Name, col.DataType, col.Number);
     return out;
 }
 
@@ -43,11 +43,11 @@ void Translator::OfTable(const std::string& owner, const std::string& table) {
     ScopeTable st;
     st.name = table;
     for (const TOraColumnInfo& col : s_.TableColumns(owner, table))
-        st.Add(col.Name, col.DataType);
+        st.Add(col.Name, col.DataType, col.Number);
     scopes_.push_back({std::move(st)});
 }
 
-void Translator::ScopeTable::Add(const std::string& column, const std::string& dataType) {
+void Translator::ScopeTable::Add(const std::string& column, const std::string& dataType, const TOraNumberForm& form) {
     dates[column] = dataType == "DATE" || StartsStr("TIMESTAMP", dataType);
     if (StartsStr("TIMESTAMP", dataType)) timestamps.insert(column);
     if (dataType == "VARCHAR2" || dataType == "NVARCHAR2" || dataType == "VARCHAR" || dataType == "CHAR" ||
@@ -56,6 +56,7 @@ void Translator::ScopeTable::Add(const std::string& column, const std::string& d
     if (dataType == "CHAR" || dataType == "NCHAR") chars.insert(column);
     if (dataType == "NUMBER" || dataType == "FLOAT" || dataType == "BINARY_FLOAT" || dataType == "BINARY_DOUBLE")
         numbers.insert(column);
+    if ((dataType == "NUMBER" || dataType == "FLOAT") && OraManyDigits(form)) manyDigits.insert(column);
 }
 
 void Translator::NoteTables(const TOraTokens& L) {
@@ -198,6 +199,7 @@ void Translator::Tokens(TOraTokens& L) {
     }
     // These change the list: the clauses of the outer joins are found in what they leave.
     NumberComparisons(L);
+    NumberOrder(L);
     Concatenations(L);
     OrderNulls(L);
     JsonConditions(L);
@@ -222,7 +224,21 @@ void Translator::OrderNulls(TOraTokens& L) {
     const TOraTokens frame(L.begin() + static_cast<std::ptrdiff_t>(end), L.end());
     std::vector<TOraTokens> items = SplitCommas(TOraTokens(L.begin() + static_cast<std::ptrdiff_t>(at),
                                                            L.begin() + static_cast<std::ptrdiff_t>(end)));
+    // A number that may have many digits is kept as its text, which the engine sorts after every
+    // number: such an item sorts by its number's key (not where the items name the columns of a
+    // compound query, or of a window with a frame of values).
+    const bool compound = std::any_of(L.begin(), L.begin() + static_cast<std::ptrdiff_t>(at), [](const TOraToken& t) {
+        return IsOneOf(t, {"UNION", "EXCEPT", "INTERSECT"});
+    });
     for (TOraTokens& item : items) {
+        size_t valueEnd = item.size();
+        while (valueEnd > 0 && IsOneOf(item[valueEnd - 1], {"ASC", "DESC", "NULLS", "FIRST", "LAST"}))
+            --valueEnd;
+        if (!compound && frame.empty() && valueEnd > 0 && ManyDigitsOperand(item, 0, valueEnd)) {
+            TOraTokens value(item.begin(), item.begin() + static_cast<std::ptrdiff_t>(valueEnd));
+            item.erase(item.begin(), item.begin() + static_cast<std::ptrdiff_t>(valueEnd));
+            item.insert(item.begin(), {MakeName("ora_nkey", false), MakeGroup(std::move(value))});
+        }
         bool hasNulls = false;
         for (const TOraToken& t : item)
             if (t.Is("NULLS")) hasNulls = true;

@@ -113,8 +113,9 @@ private:
         std::set<std::string> texts;      // the columns of texts (VARCHAR2, CHAR, CLOB ...)
         std::set<std::string> numbers;    // the columns of numbers (NUMBER, FLOAT, BINARY_DOUBLE ...)
         std::set<std::string> chars;      // the CHAR and NCHAR columns
-        // Notes a column of the catalogue's type under the name.
-        void Add(const std::string& column, const std::string& dataType);
+        std::set<std::string> manyDigits; // the number columns that may hold more digits than a real (OraManyDigits)
+        // Notes a column of the catalogue's type (a number column: of the form) under the name.
+        void Add(const std::string& column, const std::string& dataType, const TOraNumberForm& form);
     };
     // The table named at L[at], with the alias that may follow its name.
     ScopeTable NoteTable(const TOraTokens& L, size_t at);
@@ -132,6 +133,9 @@ private:
     void DateAsText(TOraTokens& operand) const;
     // Whether the token names a CHAR (or NCHAR) column of the scopes.
     bool CharColumn(const TOraToken& t) const;
+    // Whether the token names a column that is in the set of its table in the scopes (of the table
+    // it names, or of the innermost level whose tables have it; in that set of each such table).
+    bool ColumnIn(const TOraToken& t, std::set<std::string> ScopeTable::*which) const;
     // A text column compared with a number (=, <>, <, >, <=, >=, IN, BETWEEN) is read as a number,
     // as Oracle does (ORA-01722 for a text that is none): the engine would compare the number as a
     // text instead.
@@ -139,6 +143,13 @@ private:
     // Whether L[from .. to) is a number's expression: numbers, columns of numbers, + - * / and
     // parentheses of such.
     bool NumberOperand(const TOraTokens& L, size_t from, size_t to) const;
+    // Whether L[from .. to) is a number's expression whose value may have more digits than a real
+    // holds: a column of such numbers, such a literal, a sum, product or number function.
+    bool ManyDigitsOperand(const TOraTokens& L, size_t from, size_t to) const;
+    // Numbers that may have many digits are kept as their texts, which the engine sorts after every
+    // number: their comparisons (<, >, <=, >=, BETWEEN), MIN and MAX go through the number
+    // functions, and a literal of many digits becomes the text its number is kept as.
+    void NumberOrder(TOraTokens& L);
 
     // Whether the parenthesis at L[i] is a query of one column that stands for a value.
     bool ScalarQuery(const TOraTokens& L, size_t i) const;

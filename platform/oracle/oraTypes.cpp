@@ -12,6 +12,8 @@ TFieldType OraFieldType(const std::string& declType) {
     const std::string upper = Trim(UpperCase(declType));
     const size_t paren = upper.find('(');
     std::string name = Trim(upper.substr(0, paren));
+    // A number column of many digits is declared with the word BLOB after its type's name.
+    if (EndsStr(" BLOB", name)) name = Trim(name.substr(0, name.size() - 5));
     // The words after the size: "TIMESTAMP(6) WITH TIME ZONE".
     if (StartsStr("TIMESTAMP", name) || name == "DATE") return ftDateTime;
     if (name == "CHAR" || name == "NCHAR") return ftFixedChar;

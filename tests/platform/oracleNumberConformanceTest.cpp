@@ -77,6 +77,63 @@ TEST_F(OracleNumbers, NumberColumnsKeepAndCompareTheirDigits) {
     });
 }
 
+// Oracle keeps a NUMBER to 38 significant digits (40 for results such as 1/3): every digit is kept,
+// and numbers beyond a real's 15 digits equal, compare, sort and take unique keys by their values.
+TEST_F(OracleNumbers, NumbersOfManyDigitsAreKeptComparedAndSortedByEveryDigit) {
+    const std::string c1 = ".1234567890123456789012345678901234567", c2 = "12345678901234567890123456789012345678";
+    Check({
+        {"CREATE TABLE X (ID NUMBER(2), A NUMBER(18,2), B NUMBER(20), C NUMBER, F FLOAT)", "done"},
+        {"INSERT INTO X VALUES (1, 1234567890123456.78, 12345678901234567891, 0" + c1 + ", 12345678901234567890.5)", "done"},
+        {"INSERT INTO X VALUES (2, 1234567890123456.77, 12345678901234567892, " + c2 + ", -1)", "done"},
+        {"INSERT INTO X VALUES (3, 5, 99999999999999999999, -0.12345678901234567, 0.5)", "done"},
+        {"INSERT INTO X (ID, C) VALUES (4, '123456789012345678901234567890123456789012')", "done"},
+        {"SELECT ID, A, B, C, F FROM X WHERE ID < 4 ORDER BY ID",
+         "1|1234567890123456.78|12345678901234567891|" + c1 + "|12345678901234567890.5\n"
+         "2|1234567890123456.77|12345678901234567892|" + c2 + "|-1\n"
+         "3|5|99999999999999999999|-.12345678901234567|0.5\n"},
+        {"SELECT TO_CHAR(C) FROM X WHERE ID = 4", "123456789012345678901234567890123456789000\n"},
+        // Equal by every digit, literals and texts alike.
+        {"SELECT ID FROM X WHERE B = 12345678901234567891 OR A = '1234567890123456.77' ORDER BY ID", "1\n2\n"},
+        {"SELECT ID FROM X WHERE C IN (" + c2 + ", '-.12345678901234567') ORDER BY ID", "2\n3\n"},
+        {"SELECT ID FROM X WHERE B <> 12345678901234567891 AND B != 99999999999999999999", "2\n"},
+        // Compared and sorted by value, against numbers of every size.
+        {"SELECT ID FROM X WHERE B > 12345678901234567891 ORDER BY ID", "2\n3\n"},
+        {"SELECT ID FROM X WHERE A < 1234567890123456.78 ORDER BY ID", "2\n3\n"},
+        {"SELECT ID FROM X WHERE C > 5 ORDER BY ID", "2\n4\n"},
+        {"SELECT ID FROM X WHERE C < 1 AND 0 <= C", "1\n"},
+        {"SELECT ID FROM X WHERE B BETWEEN 12345678901234567891 AND 12345678901234567892 ORDER BY ID", "1\n2\n"},
+        {"SELECT ID FROM X WHERE C NOT BETWEEN -1 AND 1 ORDER BY ID", "2\n4\n"},
+        {"SELECT ID FROM X ORDER BY C", "3\n1\n2\n4\n"},
+        {"SELECT ID FROM X WHERE ID < 4 ORDER BY B DESC", "3\n2\n1\n"},
+        {"SELECT ID FROM X WHERE ID < 4 ORDER BY F", "2\n3\n1\n"},
+        {"SELECT MAX(B), MIN(C), MAX(A) FROM X", "99999999999999999999|-.12345678901234567|1234567890123456.78\n"},
+        {"SELECT 1 FROM DUAL WHERE 12345678901234567891 < 12345678901234567892 AND 0.1234567890123456789 > 0.1234567890123456788",
+         "1\n"},
+        // Computed and written back by every digit.
+        {"SELECT B + 1, A * 10, B - 12345678901234567890, C * 0 FROM X WHERE ID = 1",
+         "12345678901234567892|12345678901234567.8|1|0\n"},
+        {"UPDATE X SET B = B + 1 WHERE ID = 1", "done"},
+        {"SELECT COUNT(*) FROM X WHERE B = 12345678901234567892", "2\n"},
+        {"SELECT TO_CHAR(1 / 3), TO_CHAR(2 / 3 * 3) FROM DUAL", ".3333333333333333333333333333333333333333|2\n"},
+        {"SELECT 'n' || B FROM X WHERE ID = 3", "n99999999999999999999\n"},
+        // A unique key tells apart numbers that differ in their twentieth digit.
+        {"CREATE TABLE K (K NUMBER(20) PRIMARY KEY)", "done"},
+        {"INSERT INTO K VALUES (12345678901234567891)", "done"},
+        {"INSERT INTO K VALUES (12345678901234567892)", "done"},
+        {"SELECT COUNT(*) FROM K WHERE K >= 12345678901234567891", "2\n"},
+    });
+    // A bound value, a text or a number, finds the number it equals.
+    TUniQuery q(c_.get());
+    q.SetSQLText("SELECT ID FROM X WHERE C = :V OR B IN (:W) ORDER BY ID");
+    q.ParamByName("V").SetValue(TVariant(std::string("-0.12345678901234567")));
+    q.ParamByName("W").SetValue(TVariant(std::string("99999999999999999999")));
+    q.Open();
+    std::string ids;
+    for (; !q.Eof(); q.Next())
+        ids += q.Fields(0).AsString() + "\n";
+    EXPECT_EQ("3\n", ids);
+}
+
 // A script's INSERTs of literals share the translation of their shape: the literals are bound.
 TEST_F(OracleNumbers, LiteralsOfManyDigitsAreCheckedByTheirOwnDigitsWhenBound) {
     Exec(*c_, {"CREATE TABLE N (ID NUMBER(2), A NUMBER(18,2), B NUMBER(20))"});
