@@ -262,12 +262,7 @@ bool IsNumber(sqlite3_value* v) {
 bool SameValue(sqlite3_value* a, sqlite3_value* b) {
     const bool na = IsNullOrEmpty(a), nb = IsNullOrEmpty(b);
     if (na || nb) return na == nb;
-    if (IsNumber(a) && IsNumber(b)) {
-        if (sqlite3_value_type(a) == SQLITE_INTEGER && sqlite3_value_type(b) == SQLITE_INTEGER)
-            return sqlite3_value_int64(a) == sqlite3_value_int64(b);
-        return sqlite3_value_double(a) == sqlite3_value_double(b);
-    }
-    if (IsNumber(a)) return sqlite3_value_double(a) == NumberArgument(b);
+    if (IsNumber(a)) return CompareNumberValues(a, b) == 0;
     if (IsNumber(b)) return Text(a) == (sqlite3_value_type(b) == SQLITE_INTEGER ? std::to_string(sqlite3_value_int64(b))
                                                                                   : NumberText(sqlite3_value_double(b)));
     return Text(a) == Text(b);
@@ -284,20 +279,12 @@ void Extreme(sqlite3_context* ctx, int argc, sqlite3_value** argv, int sign) {
     if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
     if (IsNumber(argv[0])) {
         int best = 0;
-        double bestValue = sqlite3_value_double(argv[0]);
-        for (int k = 1; k < argc; ++k) {
-            const double d = NumberArgument(argv[k]);
-            if ((d - bestValue) * sign > 0) {
-                best = k;
-                bestValue = d;
-            }
-        }
+        for (int k = 1; k < argc; ++k)
+            if (CompareNumberValues(argv[k], argv[best]) * sign > 0) best = k;
         if (IsNumber(argv[best])) return sqlite3_result_value(ctx, argv[best]);
-        sqlite3_int64 i = 0;
-        double d = 0;
-        bool isInt = false;
-        ParseNumber(Text(argv[best]), i, d, isInt);
-        return isInt ? sqlite3_result_int64(ctx, i) : sqlite3_result_double(ctx, d);
+        TOraDecimal d;
+        DecimalArgument(argv[best], d);
+        return ResultDecimal(ctx, d);
     }
     auto text = [](sqlite3_value* v) {
         if (sqlite3_value_type(v) == SQLITE_INTEGER) return std::to_string(sqlite3_value_int64(v));

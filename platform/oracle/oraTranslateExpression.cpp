@@ -418,6 +418,12 @@ void Translator::NumberOrder(TOraTokens& L) {
         L.insert(L.begin() + static_cast<std::ptrdiff_t>(from), with.begin(), with.end());
     };
     auto lone = [&](size_t from, size_t to, TOraToken::TKind kind) { return to == from + 1 && L[from].Kind == kind; };
+    // A call or a parenthesis: a value of any kind, a number kept as its text among them.
+    auto anyValue = [&](size_t from, size_t to) {
+        if (to == from + 1) return L[from].Kind == TOraToken::Group && !IsOuterMark(L[from]);
+        return to == from + 2 && L[from].Kind == TOraToken::Name && !IsKeyword(L[from]) &&
+               L[from + 1].Kind == TOraToken::Group && !IsOuterMark(L[from + 1]);
+    };
     auto asNumber = [](TOraToken value) { return TOraTokens{MakeName("ora_to_number", false), MakeGroup({std::move(value)})}; };
     for (size_t i = 0; i < L.size(); ++i) {
         const TOraToken& t = L[i];
@@ -449,11 +455,14 @@ void Translator::NumberOrder(TOraTokens& L) {
             ++i;
             continue;
         }
-        // a < b, a > b, a <= b, a >= b of numbers that may have many digits: ora_ncmp(a, b) < 0 ...
+        // a < b, a > b, a <= b, a >= b of numbers that may have many digits, or of a number and a
+        // value that may be one (a call, a query): ora_ncmp(a, b) < 0 ...
         if (IsComparison(t)) {
             const size_t from = operandBegin(i), to = operandEnd(i + 1);
             if (from == i || to == i + 1) continue; // ANY, ALL, SOME or a missing operand
-            if (!ManyDigitsOperand(L, from, i) && !ManyDigitsOperand(L, i + 1, to)) continue;
+            if (!ManyDigitsOperand(L, from, i) && !ManyDigitsOperand(L, i + 1, to) &&
+                !(NumberOperand(L, from, i) && anyValue(i + 1, to)) && !(anyValue(from, i) && NumberOperand(L, i + 1, to)))
+                continue;
             const TOraToken op = t;
             TOraTokens args{slice(from, i), MakeOp(","), slice(i + 1, to)};
             replace(from, to, {MakeName("ora_ncmp", false), MakeGroup(std::move(args)), op, MakeRaw("0")});

@@ -104,6 +104,7 @@ TEST_F(OracleNumbers, NumbersOfManyDigitsAreKeptComparedAndSortedByEveryDigit) {
         {"SELECT ID FROM X WHERE B BETWEEN 12345678901234567891 AND 12345678901234567892 ORDER BY ID", "1\n2\n"},
         {"SELECT ID FROM X WHERE C NOT BETWEEN -1 AND 1 ORDER BY ID", "2\n4\n"},
         {"SELECT ID FROM X ORDER BY C", "3\n1\n2\n4\n"},
+        {"SELECT ID FROM X WHERE NVL(C, 0) > 100 AND 1 >= (SELECT MIN(C) FROM X) ORDER BY ID", "2\n4\n"},
         {"SELECT ID FROM X WHERE ID < 4 ORDER BY B DESC", "3\n2\n1\n"},
         {"SELECT ID FROM X WHERE ID < 4 ORDER BY F", "2\n3\n1\n"},
         {"SELECT MAX(B), MIN(C), MAX(A) FROM X", "99999999999999999999|-.12345678901234567|1234567890123456.78\n"},
@@ -116,6 +117,9 @@ TEST_F(OracleNumbers, NumbersOfManyDigitsAreKeptComparedAndSortedByEveryDigit) {
         {"SELECT COUNT(*) FROM X WHERE B = 12345678901234567892", "2\n"},
         {"SELECT TO_CHAR(1 / 3), TO_CHAR(2 / 3 * 3) FROM DUAL", ".3333333333333333333333333333333333333333|2\n"},
         {"SELECT 'n' || B FROM X WHERE ID = 3", "n99999999999999999999\n"},
+        {"SELECT GREATEST(1, B, 12345678901234567891), LEAST(0.5, C, 1), DECODE(12345678901234567893, B, 'same', 'other') "
+         "FROM X WHERE ID = 1",
+         "12345678901234567892|" + c1 + "|other\n"},
         // A unique key tells apart numbers that differ in their twentieth digit.
         {"CREATE TABLE K (K NUMBER(20) PRIMARY KEY)", "done"},
         {"INSERT INTO K VALUES (12345678901234567891)", "done"},
