@@ -575,9 +575,13 @@ void FnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             ResultText(ctx, sqlite3_value_type(v) == SQLITE_INTEGER ? std::to_string(sqlite3_value_int64(v))
                                                                     : NumberText(sqlite3_value_double(v)));
             return;
-        default:
+        default: {
+            // A number of many digits is kept as its text: a format is a number format for it.
+            TOraDecimal number;
+            if (argc > 1 && OraReadDecimal(Text(v), number)) throw OraNotSupported("TO_CHAR with a number format");
             if (argc > 1) ResultText(ctx, OraFormatDate(Text(v), Text(argv[1])));
             else sqlite3_result_value(ctx, v);
+        }
         }
     } catch (const EDatabaseError& e) {
         Fail(ctx, e);

@@ -117,6 +117,8 @@ TEST_F(OracleNumbers, NumbersOfManyDigitsAreKeptComparedAndSortedByEveryDigit) {
         {"SELECT COUNT(*) FROM X WHERE B = 12345678901234567892", "2\n"},
         {"SELECT TO_CHAR(1 / 3), TO_CHAR(2 / 3 * 3) FROM DUAL", ".3333333333333333333333333333333333333333|2\n"},
         {"SELECT 'n' || B FROM X WHERE ID = 3", "n99999999999999999999\n"},
+        {"SELECT TO_CHAR(B, '99999999999999999999') FROM X WHERE ID = 3",
+         "ORA-03001: not supported by the emulated server: TO_CHAR with a number format"},
         {"SELECT GREATEST(1, B, 12345678901234567891), LEAST(0.5, C, 1), DECODE(12345678901234567893, B, 'same', 'other') "
          "FROM X WHERE ID = 1",
          "12345678901234567892|" + c1 + "|other\n"},
