@@ -267,6 +267,8 @@ TEST_F(OracleNumbers, EveryWayOfWritingAColumnConvertsByItsType) {
         {"SELECT W FROM R WHERE NUM = '12.5'", "u5\n"},
         {"SELECT W FROM R WHERE NUM = 'x'", kInvalidNumber},
         {"SELECT W FROM R WHERE 'x' <> NUM", kInvalidNumber},
+        {"SELECT W FROM R WHERE NUM IN ('12.50', '1e3') AND NUM NOT IN ('13')", "u5\n"},
+        {"SELECT W FROM R WHERE NUM IN ('12.5', 'x')", kInvalidNumber},
         {"SELECT W FROM R WHERE NUM + 1 > '9' AND '12.5' >= NUM", "u5\n"},
         {"SELECT 1 FROM DUAL WHERE '1' < 9 AND 10 > '9' AND '2' = 2.0", "1\n"},
     });
