@@ -422,6 +422,76 @@ void ExtremeFinal(sqlite3_context* ctx) noexcept {
     *best = nullptr;
 }
 
+// ora_sum(n), ora_avg(n): SUM and AVG computed in decimal, as aggregates and as window functions
+// (a value leaving the window is taken off again). A text is read as a number (ORA-01722 when it
+// is none).
+struct TSumState {
+    Decimal Sum;
+    int64_t Count = 0;
+    int64_t WholeSum = 0;
+    bool Whole = true; // every value so far a whole number whose sum fits WholeSum
+};
+
+TSumState* SumState(sqlite3_context* ctx, bool make) {
+    auto** state = static_cast<TSumState**>(sqlite3_aggregate_context(ctx, make ? sizeof(TSumState*) : 0));
+    if (!state) return nullptr;
+    if (!*state && make) *state = new TSumState;
+    return *state;
+}
+
+template <int Sign>
+void SumStep(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept {
+    try {
+        Decimal d;
+        if (!DecimalArgument(argv[0], d)) return;
+        TSumState* s = SumState(ctx, true);
+        if (!s) return sqlite3_result_error_nomem(ctx);
+        s->Count += Sign;
+        if (s->Whole) {
+            int64_t next = 0;
+            const sqlite3_int64 v = sqlite3_value_int64(argv[0]);
+            if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER &&
+                !(Sign > 0 ? __builtin_add_overflow(s->WholeSum, v, &next) : __builtin_sub_overflow(s->WholeSum, v, &next))) {
+                s->WholeSum = next;
+                return;
+            }
+            s->Sum = OraDecimalOf(s->WholeSum);
+            s->Whole = false;
+        }
+        if (Sign < 0 && !d.IsZero()) d.Negative = !d.Negative;
+        s->Sum = OraAddDecimals(s->Sum, d);
+    } catch (const EDatabaseError& e) {
+        Fail(ctx, e);
+    } catch (const std::exception& e) {
+        Fail(ctx, OraInternalError(e));
+    }
+}
+
+template <bool Average>
+void SumValue(sqlite3_context* ctx) noexcept {
+    try {
+        const TSumState* s = SumState(ctx, false);
+        if (!s || s->Count == 0) return sqlite3_result_null(ctx);
+        Decimal sum = s->Whole ? OraDecimalOf(s->WholeSum) : s->Sum;
+        if (!Average) return s->Whole ? sqlite3_result_int64(ctx, s->WholeSum) : ResultDecimal(ctx, sum);
+        ResultDecimal(ctx, OraDivideDecimals(sum, OraDecimalOf(s->Count)));
+    } catch (const EDatabaseError& e) {
+        Fail(ctx, e);
+    } catch (const std::exception& e) {
+        Fail(ctx, OraInternalError(e));
+    }
+}
+
+template <bool Average>
+void SumFinal(sqlite3_context* ctx) noexcept {
+    SumValue<Average>(ctx);
+    auto** state = static_cast<TSumState**>(sqlite3_aggregate_context(ctx, 0));
+    if (state) {
+        delete *state;
+        *state = nullptr;
+    }
+}
+
 } // namespace
 
 void RegisterNumberFunctions(sqlite3* db, TOraSession* session) {
@@ -448,6 +518,10 @@ void RegisterNumberFunctions(sqlite3* db, TOraSession* session) {
     Register(db, session, defs);
     sqlite3_create_function_v2(db, "ora_min", 1, kPure, session, nullptr, ExtremeStep<-1>, ExtremeFinal, nullptr);
     sqlite3_create_function_v2(db, "ora_max", 1, kPure, session, nullptr, ExtremeStep<1>, ExtremeFinal, nullptr);
+    sqlite3_create_window_function(db, "ora_sum", 1, kPure, session, SumStep<1>, SumFinal<false>, SumValue<false>,
+                                   SumStep<-1>, nullptr);
+    sqlite3_create_window_function(db, "ora_avg", 1, kPure, session, SumStep<1>, SumFinal<true>, SumValue<true>,
+                                   SumStep<-1>, nullptr);
 }
 
 } // namespace orafunc

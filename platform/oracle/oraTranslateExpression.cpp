@@ -62,8 +62,8 @@ constexpr FunctionMap kFunctions[] = {
     {"GREATEST", "ora_greatest", 2, -1},
     {"LEAST", "ora_least", 2, -1},
     {"COUNT", "count", 1, 1},
-    {"SUM", "sum", 1, 1},
-    {"AVG", "avg", 1, 1},
+    {"SUM", "ora_sum", 1, 1},
+    {"AVG", "ora_avg", 1, 1},
     {"MIN", "min", 1, 1},
     {"MAX", "max", 1, 1},
     {"TRANSLATE", "ora_translate", 3, 3},
@@ -672,15 +672,6 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
                 for (size_t k = 0; k < items.size() && (k == 0 || fn == "CONCAT"); ++k)
                     DateAsText(items[k]);
                 args.Kids = JoinCommas(items);
-            }
-            // SUM and AVG read texts as numbers, ORA-01722 for one that is none (the engine takes 0).
-            if ((fn == "SUM" || fn == "AVG") && !args.Kids.empty()) {
-                const size_t from = args.Kids[0].Is("DISTINCT") || args.Kids[0].Is("ALL") ? 1 : 0;
-                if (!NumberOperand(args.Kids, from, args.Kids.size())) {
-                    TOraTokens value(args.Kids.begin() + static_cast<std::ptrdiff_t>(from), args.Kids.end());
-                    args.Kids.resize(from);
-                    args.Kids.insert(args.Kids.end(), {MakeName("ora_to_number", false), MakeGroup(std::move(value))});
-                }
             }
             if (padded) {
                 TOraTokens call{std::move(t), std::move(args), MakeRaw("COLLATE"), MakeRaw(kOraPaddedCollation)};

@@ -203,7 +203,7 @@ TEST_F(OracleConformance, OperatorsOfTextsAndNumbers) {
         {"SELECT SUM(S) FROM T", "ORA-01722: invalid number"},
         {"SELECT AVG(S) FROM T", "ORA-01722: invalid number"},
         {"SELECT SUM(S) OVER (ORDER BY ID) FROM T", "ORA-01722: invalid number"},
-        {"SELECT SUM(S), AVG(TO_NUMBER(S)) FROM T WHERE ID < 4", "157|52.3333333333333\n"},
+        {"SELECT SUM(S), AVG(TO_NUMBER(S)) FROM T WHERE ID < 4", "157|52.33333333333333333333333333333333333333\n"},
         {"SELECT SUM(S), SUM(ID) FROM T WHERE ID < 4", "157|6\n"},
         {"SELECT ID FROM T WHERE TRIM(S) = 'abc'", "4\n"},
     });

@@ -115,6 +115,7 @@ TEST_F(OracleNumbers, NumbersOfManyDigitsAreKeptComparedAndSortedByEveryDigit) {
          "12345678901234567892|12345678901234567.8|1|0\n"},
         {"UPDATE X SET B = B + 1 WHERE ID = 1", "done"},
         {"SELECT COUNT(*) FROM X WHERE B = 12345678901234567892", "2\n"},
+        {"SELECT SUM(B), AVG(A), SUM(ID), AVG(ID) FROM X WHERE ID < 3", "24691357802469135784|1234567890123456.775|3|1.5\n"},
         {"SELECT TO_CHAR(1 / 3), TO_CHAR(2 / 3 * 3) FROM DUAL", ".3333333333333333333333333333333333333333|2\n"},
         {"SELECT 'n' || B FROM X WHERE ID = 3", "n99999999999999999999\n"},
         {"SELECT TO_CHAR(B, '99999999999999999999') FROM X WHERE ID = 3",
@@ -122,6 +123,14 @@ TEST_F(OracleNumbers, NumbersOfManyDigitsAreKeptComparedAndSortedByEveryDigit) {
         {"SELECT GREATEST(1, B, 12345678901234567891), LEAST(0.5, C, 1), DECODE(12345678901234567893, B, 'same', 'other') "
          "FROM X WHERE ID = 1",
          "12345678901234567892|" + c1 + "|other\n"},
+        // SUM and AVG add in decimal, also over a window.
+        {"CREATE TABLE S (V NUMBER(3,1))", "done"},
+        {"INSERT INTO S VALUES (0.1)", "done"},
+        {"INSERT INTO S VALUES (0.2)", "done"},
+        {"SELECT AVG(V) * 2 FROM S HAVING SUM(V) = 0.3", "0.3\n"},
+        {"SELECT COUNT(*) FROM (SELECT SUM(V) OVER (ORDER BY V ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) T FROM S) WHERE T = 0.3",
+         "1\n"},
+        {"SELECT SUM(V) FROM S WHERE V > 1", "~\n"},
         // A unique key tells apart numbers that differ in their twentieth digit.
         {"CREATE TABLE K (K NUMBER(20) PRIMARY KEY)", "done"},
         {"INSERT INTO K VALUES (12345678901234567891)", "done"},
