@@ -141,12 +141,12 @@ TEST_F(OracleNumbers, NumbersOfManyDigitsAreKeptComparedAndSortedByEveryDigit) {
     TUniQuery q(c_.get());
     q.SetSQLText("SELECT ID FROM X WHERE C = :V OR B IN (:W) ORDER BY ID");
     q.ParamByName("V").SetValue(TVariant(std::string("-0.12345678901234567")));
-    q.ParamByName("W").SetValue(TVariant(std::string("99999999999999999999")));
+    q.ParamByName("W").SetValue(TVariant(std::string("12345678901234567892.0")));
     q.Open();
     std::string ids;
     for (; !q.Eof(); q.Next())
         ids += q.Fields(0).AsString() + "\n";
-    EXPECT_EQ("3\n", ids);
+    EXPECT_EQ("1\n2\n3\n", ids);
 }
 
 // A script's INSERTs of literals share the translation of their shape: the literals are bound.
