@@ -396,9 +396,21 @@ void FnNumberKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 // ora_min(n), ora_max(n): the least and greatest number of a group, compared by the numbers'
 // values (the engine's min and max sort a number kept as its text after every other).
+// Runs a step or the answer of an aggregate as the engine calls it: no exception crosses its frames.
+template <typename F>
+void Answering(sqlite3_context* ctx, F f) noexcept {
+    try {
+        f();
+    } catch (const EDatabaseError& e) {
+        Fail(ctx, e);
+    } catch (const std::exception& e) {
+        Fail(ctx, OraInternalError(e));
+    }
+}
+
 template <int Sign>
 void ExtremeStep(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept {
-    try {
+    Answering(ctx, [&] {
         if (IsNullOrEmpty(argv[0])) return;
         auto** best = static_cast<sqlite3_value**>(sqlite3_aggregate_context(ctx, sizeof(sqlite3_value*)));
         if (!best) return sqlite3_result_error_nomem(ctx);
@@ -407,11 +419,7 @@ void ExtremeStep(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept {
         if (!copy) return sqlite3_result_error_nomem(ctx);
         sqlite3_value_free(*best);
         *best = copy;
-    } catch (const EDatabaseError& e) {
-        Fail(ctx, e);
-    } catch (const std::exception& e) {
-        Fail(ctx, OraInternalError(e));
-    }
+    });
 }
 
 void ExtremeFinal(sqlite3_context* ctx) noexcept {
@@ -441,7 +449,7 @@ TSumState* SumState(sqlite3_context* ctx, bool make) {
 
 template <int Sign>
 void SumStep(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept {
-    try {
+    Answering(ctx, [&] {
         Decimal d;
         if (!DecimalArgument(argv[0], d)) return;
         TSumState* s = SumState(ctx, true);
@@ -460,26 +468,18 @@ void SumStep(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept {
         }
         if (Sign < 0 && !d.IsZero()) d.Negative = !d.Negative;
         s->Sum = OraAddDecimals(s->Sum, d);
-    } catch (const EDatabaseError& e) {
-        Fail(ctx, e);
-    } catch (const std::exception& e) {
-        Fail(ctx, OraInternalError(e));
-    }
+    });
 }
 
 template <bool Average>
 void SumValue(sqlite3_context* ctx) noexcept {
-    try {
+    Answering(ctx, [&] {
         const TSumState* s = SumState(ctx, false);
         if (!s || s->Count == 0) return sqlite3_result_null(ctx);
         Decimal sum = s->Whole ? OraDecimalOf(s->WholeSum) : s->Sum;
         if (!Average) return s->Whole ? sqlite3_result_int64(ctx, s->WholeSum) : ResultDecimal(ctx, sum);
         ResultDecimal(ctx, OraDivideDecimals(sum, OraDecimalOf(s->Count)));
-    } catch (const EDatabaseError& e) {
-        Fail(ctx, e);
-    } catch (const std::exception& e) {
-        Fail(ctx, OraInternalError(e));
-    }
+    });
 }
 
 template <bool Average>

@@ -284,19 +284,34 @@ bool Translator::NumberOperand(const TOraTokens& L, size_t from, size_t to) cons
     return value && !expectValue;
 }
 
+namespace {
+
+// Where an operand of a comparison ends: at a word of the statement (AND, THEN, FROM ...), a comma
+// or a comparison.
+bool ComparedOperandBoundary(const TOraTokens& L, size_t k) {
+    return k >= L.size() || (L[k].Kind == TOraToken::Name && IsKeyword(L[k])) || L[k].IsOp(",") || IsComparison(L[k]);
+}
+
+// The end of the operand that begins at L[from], and the beginning of the one that ends before L[end].
+size_t ComparedOperandEnd(const TOraTokens& L, size_t from) {
+    size_t k = from;
+    while (!ComparedOperandBoundary(L, k))
+        ++k;
+    return k;
+}
+
+size_t ComparedOperandBegin(const TOraTokens& L, size_t end) {
+    size_t k = end;
+    while (k > 0 && !ComparedOperandBoundary(L, k - 1))
+        --k;
+    return k;
+}
+
+} // namespace
+
 void Translator::NumberComparisons(TOraTokens& L) {
-    // Where an operand ends: at a word of the statement (AND, THEN, FROM ...), a comma or a
-    // comparison.
-    auto boundary = [&](size_t k) {
-        return k >= L.size() || (L[k].Kind == TOraToken::Name && IsKeyword(L[k])) || L[k].IsOp(",") ||
-               IsComparison(L[k]);
-    };
-    auto operandEnd = [&](size_t from) {
-        size_t k = from;
-        while (!boundary(k))
-            ++k;
-        return k;
-    };
+    auto boundary = [&](size_t k) { return ComparedOperandBoundary(L, k); };
+    auto operandEnd = [&](size_t from) { return ComparedOperandEnd(L, from); };
     // Where the text operand that begins at L[k] ends (npos when none does): a text column, a
     // text literal or the call of a text function, alone on its side (nothing binds it to its
     // neighbours but the comparison).
@@ -337,10 +352,7 @@ void Translator::NumberComparisons(TOraTokens& L) {
             }
             // number op text
             if (rightEnd != std::string::npos) {
-                size_t from = i;
-                while (from > 0 && !boundary(from - 1))
-                    --from;
-                if (NumberOperand(L, from, i)) wrap(i + 1, rightEnd);
+                if (NumberOperand(L, ComparedOperandBegin(L, i), i)) wrap(i + 1, rightEnd);
             }
             continue;
         }
@@ -394,22 +406,8 @@ bool Translator::ManyDigitsOperand(const TOraTokens& L, size_t from, size_t to) 
 }
 
 void Translator::NumberOrder(TOraTokens& L) {
-    auto boundary = [&](size_t k) {
-        return k >= L.size() || (L[k].Kind == TOraToken::Name && IsKeyword(L[k])) || L[k].IsOp(",") ||
-               IsComparison(L[k]);
-    };
-    auto operandEnd = [&](size_t from) {
-        size_t k = from;
-        while (!boundary(k))
-            ++k;
-        return k;
-    };
-    auto operandBegin = [&](size_t end) {
-        size_t k = end;
-        while (k > 0 && !boundary(k - 1))
-            --k;
-        return k;
-    };
+    auto operandEnd = [&](size_t from) { return ComparedOperandEnd(L, from); };
+    auto operandBegin = [&](size_t end) { return ComparedOperandBegin(L, end); };
     auto slice = [&](size_t from, size_t to) {
         return MakeGroup(TOraTokens(L.begin() + static_cast<std::ptrdiff_t>(from), L.begin() + static_cast<std::ptrdiff_t>(to)));
     };
