@@ -733,12 +733,26 @@ std::string OraRoundedDate(const std::string& iso, const std::string& format, bo
 
 namespace {
 
-// ora_extract(field, date): EXTRACT(YEAR | MONTH | DAY FROM date).
+// ora_extract(field, date): EXTRACT(YEAR | MONTH | DAY | HOUR | MINUTE | SECOND FROM date); the
+// seconds with their fraction.
 void FnExtract(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (IsNullOrEmpty(argv[1])) return sqlite3_result_null(ctx);
     const DateParts p = DateArgument(ctx, argv[1]);
     const std::string field = Text(argv[0]);
-    sqlite3_result_int(ctx, field == "YEAR" ? p.year : field == "MONTH" ? p.month : p.day);
+    if (field == "SECOND") {
+        // The fraction of a value in the stored form "YYYY-MM-DD HH:MM:SS.FF".
+        const std::string value = Text(argv[1]);
+        size_t end = 0;
+        const bool fraction = CanonicalDate(value.data(), value.size(), true, end) && end > 20 && value[19] == '.';
+        TOraDecimal seconds;
+        OraReadDecimal(std::to_string(p.second) + (fraction ? value.substr(19, end - 19) : std::string()), seconds);
+        return ResultDecimal(ctx, seconds);
+    }
+    sqlite3_result_int(ctx, field == "YEAR"    ? p.year
+                            : field == "MONTH" ? p.month
+                            : field == "DAY"   ? p.day
+                            : field == "HOUR"  ? p.hour
+                                               : p.minute);
 }
 
 // --- + and -: dates and numbers ------------------------------------------------------------------

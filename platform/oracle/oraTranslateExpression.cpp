@@ -618,7 +618,7 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
         }
         if (fn == "TRIM" || fn == "EXTRACT") {
             // TRIM([LEADING | TRAILING | BOTH] [character] FROM text), TRIM(text);
-            // EXTRACT(YEAR | MONTH | DAY FROM date).
+            // EXTRACT(YEAR | MONTH | DAY | HOUR | MINUTE | SECOND FROM date).
             const size_t from = FindWord(args.Kids, 0, "FROM");
             TOraTokens head(args.Kids.begin(), args.Kids.begin() + static_cast<std::ptrdiff_t>(from < args.Kids.size() ? from : 0));
             TOraTokens value(from < args.Kids.size() ? args.Kids.begin() + static_cast<std::ptrdiff_t>(from) + 1 : args.Kids.begin(),
@@ -626,8 +626,15 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
             if (value.empty()) throw OraError(936, "missing expression");
             TOraTokens call;
             if (fn == "EXTRACT") {
-                if (from >= args.Kids.size() || head.size() != 1 || !IsOneOf(head[0], {"YEAR", "MONTH", "DAY"}))
-                    throw OraNotSupported("EXTRACT other than YEAR, MONTH or DAY");
+                if (from >= args.Kids.size() || head.size() != 1 ||
+                    !IsOneOf(head[0], {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"}))
+                    throw OraNotSupported("EXTRACT other than YEAR, MONTH, DAY, HOUR, MINUTE or SECOND");
+                // The time's fields are a TIMESTAMP's: a DATE has none to Oracle here.
+                if (IsOneOf(head[0], {"HOUR", "MINUTE", "SECOND"})) {
+                    const int kind = value.size() <= 2 ? DateKind(value, 0) : 0;
+                    if (kind == 1) throw OraError(30076, "invalid extract field for extract source");
+                    if (kind != 2) throw OraNotSupported("EXTRACT of a time field from a value not known to be a TIMESTAMP");
+                }
                 call = {MakeString(UpperCase(head[0].Parts[0].Text))};
             } else {
                 if (from >= args.Kids.size() && SplitCommas(value).size() != 1) throw OraError(907, "missing right parenthesis");
