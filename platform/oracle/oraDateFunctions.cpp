@@ -717,7 +717,30 @@ std::string OraRoundedDate(const std::string& iso, const std::string& format, bo
     } else if (f == "MI") {
         secs = (seconds / 60 + (!truncate && seconds % 60 >= 30 ? 1 : 0)) * 60;
     } else if (is({"CC", "SCC", "IYYY", "IYY", "IY", "I", "WW", "IW", "W", "DAY", "DY", "D"})) {
-        throw OraNotSupported("ROUND and TRUNC of a date to " + f);
+        if (!truncate) throw OraNotSupported("ROUND of a date to " + f);
+        // The day of the week, Monday 0 (the Julian day 0 is a Monday).
+        auto weekday = [](int64_t jd) { return static_cast<int>(((jd % 7) + 7) % 7); };
+        if (is({"CC", "SCC"})) {
+            // A century begins with its year 1: 1901, 2001.
+            firstOf((p.year - 1) / 100 * 100 + 1, 1);
+        } else if (is({"IYYY", "IYY", "IY", "I"})) {
+            // The Monday of the first week of the ISO year, the week that holds its 4 January;
+            // the ISO year is the one that holds the Thursday of the date's week.
+            const int64_t thursday = day - weekday(day) + 3;
+            DateParts t;
+            FromJulianDay(thursday, t.year, t.month, t.day);
+            const int64_t january4 = JulianDay(t.year, 1, 4);
+            j = january4 - weekday(january4);
+        } else if (f == "WW") {
+            // The same day of the week as the year's first day.
+            j = day - (day - JulianDay(p.year, 1, 1)) % 7;
+        } else if (f == "IW") {
+            j = day - weekday(day); // Monday
+        } else if (f == "W") {
+            j = day - (p.day - 1) % 7; // the same day of the week as the month's first day
+        } else {
+            j = day - (weekday(day) + 1) % 7; // Sunday, the first day of the week in America
+        }
     } else {
         throw OraError(1821, "date format not recognized");
     }

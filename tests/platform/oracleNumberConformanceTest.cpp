@@ -204,6 +204,12 @@ TEST_F(OracleNumbers, RoundAndTruncOfDatesAreDates) {
         {"SELECT ROUND(DATE '9999-12-31', 'YYYY') FROM DUAL",
          "ORA-01841: (full) year must be between -4713 and +9999, and not be 0"},
         {"SELECT TRUNC(D, 'XX') FROM D", "ORA-01821: date format not recognized"},
+        {"SELECT TRUNC(DATE '2003-06-17', 'IW'), TRUNC(DATE '2003-06-17', 'D'), TRUNC(DATE '2003-06-17', 'WW'), "
+         "TRUNC(DATE '2003-06-17', 'W'), TRUNC(DATE '2003-06-17', 'CC'), TRUNC(DATE '2000-12-31', 'SCC'), "
+         "TRUNC(DATE '2021-01-02', 'IYYY'), TRUNC(DATE '2024-12-31', 'IY') FROM DUAL",
+         "2003-06-16 00:00:00|2003-06-15 00:00:00|2003-06-11 00:00:00|2003-06-15 00:00:00|2001-01-01 00:00:00|"
+         "1901-01-01 00:00:00|2019-12-30 00:00:00|2024-12-30 00:00:00\n"},
+        {"SELECT ROUND(D, 'IW') FROM D", "ORA-03001: not supported by the emulated server: ROUND of a date to IW"},
         {"UPDATE D SET N = ROUND(D)", kDateNotNumber},
         {"CREATE TRIGGER D_N BEFORE INSERT ON D FOR EACH ROW BEGIN :NEW.N := ROUND(:NEW.D, 'YYYY'); END;", "done"},
         {"INSERT INTO D (ID, D) VALUES (2, SYSDATE)", kDateNotNumber},
