@@ -21,6 +21,11 @@ struct TOraDecimal {
 // The most significant digits an operation keeps: Oracle's NUMBER holds 38 to 40 of them.
 inline constexpr int kOraDecimalDigits = 40;
 
+// The places of a NUMBER's first digit (TOraDecimal::WholeDigits): from 1E-130 (-129) to
+// 9.99...E+125 (126).
+inline constexpr int kOraNumberMaxPlaces = 126;
+inline constexpr int kOraNumberMinPlaces = -129;
+
 // Reads a number's text ([+-]digits[.digits][e[+-]digits], blanks around it) exactly.
 bool OraReadDecimal(const std::string& text, TOraDecimal& out);
 TOraDecimal OraDecimalOf(int64_t value);

@@ -329,6 +329,9 @@ void ResultDecimal(sqlite3_context* ctx, Decimal d) {
     if (OraWholeDecimal(d, whole)) return sqlite3_result_int64(ctx, whole);
     if (static_cast<int>(d.Digits.size()) > kOraDecimalDigits)
         OraRoundDecimal(d, d.Exponent + static_cast<int>(d.Digits.size()) - kOraDecimalDigits);
+    // A NUMBER lies between 1E-130 and 9.99...E+125: beyond it overflows, below it is 0.
+    if (d.WholeDigits() > kOraNumberMaxPlaces) throw OraError(1426, "numeric overflow");
+    if (!d.IsZero() && d.WholeDigits() < kOraNumberMinPlaces) return sqlite3_result_int(ctx, 0);
     if (d.Digits.size() <= 15) return sqlite3_result_double(ctx, OraRealOf(d));
     ResultText(ctx, OraDecimalText(d));
 }

@@ -385,7 +385,9 @@ bool ManyDigitsLiteral(const TOraToken& t, std::string* value = nullptr) {
     if (t.Kind != TOraToken::Number) return false;
     orafunc::TOraDecimal d;
     int64_t whole = 0;
-    if (!orafunc::OraReadDecimal(t.Text, d) || d.Digits.size() <= 15 || orafunc::OraWholeDecimal(d, whole)) return false;
+    if (!orafunc::OraReadDecimal(t.Text, d)) return false;
+    if (d.WholeDigits() > orafunc::kOraNumberMaxPlaces) throw OraError(1426, "numeric overflow");
+    if (d.Digits.size() <= 15 || orafunc::OraWholeDecimal(d, whole)) return false;
     const int excess = static_cast<int>(d.Digits.size()) - orafunc::kOraDecimalDigits;
     if (excess > 0) orafunc::OraRoundDecimal(d, d.Exponent + excess);
     if (value) *value = orafunc::OraDecimalText(d);

@@ -131,6 +131,12 @@ TEST_F(OracleNumbers, NumbersOfManyDigitsAreKeptComparedAndSortedByEveryDigit) {
         {"SELECT COUNT(*) FROM (SELECT SUM(V) OVER (ORDER BY V ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) T FROM S) WHERE T = 0.3",
          "1\n"},
         {"SELECT SUM(V) FROM S WHERE V > 1", "~\n"},
+        // A NUMBER lies between 1E-130 and 9.99...E+125.
+        {"SELECT TO_CHAR(TO_NUMBER('1e-131')), TO_CHAR(TO_NUMBER('9.99e125') * 1), TO_CHAR(-1e-130) FROM DUAL",
+         "0|9.99E+125|-1.0E-130\n"},
+        {"SELECT TO_NUMBER('1e126') FROM DUAL", "ORA-01426: numeric overflow"},
+        {"SELECT TO_NUMBER('1e100') * TO_NUMBER('1e100') FROM DUAL", "ORA-01426: numeric overflow"},
+        {"SELECT 1e200 FROM DUAL", "ORA-01426: numeric overflow"},
         // A unique key tells apart numbers that differ in their twentieth digit.
         {"CREATE TABLE K (K NUMBER(20) PRIMARY KEY)", "done"},
         {"INSERT INTO K VALUES (12345678901234567891)", "done"},
