@@ -325,6 +325,20 @@ void FnAbs(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void FnPower(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
+    // A whole exponent multiplies in decimal, to the digits a number keeps: POWER(2, 100) is exact.
+    TOraDecimal base, exponent;
+    int64_t times = 0;
+    DecimalArgument(argv[0], base);
+    DecimalArgument(argv[1], exponent);
+    if (OraWholeDecimal(exponent, times) && times >= -1000 && times <= 1000 && !(base.IsZero() && times < 0)) {
+        TOraDecimal result = OraDecimalOf(int64_t(1)), factor = base;
+        for (int64_t k = times < 0 ? -times : times; k > 0; k /= 2) {
+            if (k % 2) result = OraMultiplyDecimals(result, factor);
+            if (k > 1) factor = OraMultiplyDecimals(factor, factor);
+        }
+        if (times < 0) result = OraDivideDecimals(OraDecimalOf(int64_t(1)), result);
+        return ResultDecimal(ctx, result);
+    }
     const double m = NumberArgument(argv[0]), n = NumberArgument(argv[1]);
     if (m < 0 && n != std::floor(n)) throw OraError(1428, "argument '" + NumberText(m) + "' is out of range");
     if (m == 0 && n < 0) throw OraError(1428, "argument '" + NumberText(m) + "' is out of range");

@@ -131,6 +131,9 @@ TEST_F(OracleNumbers, NumbersOfManyDigitsAreKeptComparedAndSortedByEveryDigit) {
         {"SELECT COUNT(*) FROM (SELECT SUM(V) OVER (ORDER BY V ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) T FROM S) WHERE T = 0.3",
          "1\n"},
         {"SELECT SUM(V) FROM S WHERE V > 1", "~\n"},
+        {"SELECT TO_CHAR(POWER(2, 100)), POWER(-3, 3), POWER(2, -2), TO_CHAR(POWER(1.5, 10)), POWER(10, -200) FROM DUAL",
+         "1267650600228229401496703205376|-27|0.25|57.6650390625|0\n"},
+        {"SELECT POWER(10, 200) FROM DUAL", "ORA-01426: numeric overflow"},
         // A NUMBER lies between 1E-130 and 9.99...E+125.
         {"SELECT TO_CHAR(TO_NUMBER('1e-131')), TO_CHAR(TO_NUMBER('9.99e125') * 1), TO_CHAR(-1e-130) FROM DUAL",
          "0|9.99E+125|-1.0E-130\n"},
