@@ -273,7 +273,7 @@ bool Translator::NumberOperand(const TOraTokens& L, size_t from, size_t to) cons
             expectValue = false;
             continue;
         }
-        if (call && !IsOuterMark(L[k + 1]) && NumberFunction(t)) {
+        if (call && !IsOuterMark(L[k + 1]) && (NumberFunction(t) || TypedByArgument(L[k], L[k + 1], &Translator::NumberOperand))) {
             ++k;
             value = true;
             expectValue = false;
@@ -282,6 +282,21 @@ bool Translator::NumberOperand(const TOraTokens& L, size_t from, size_t to) cons
         return false;
     }
     return value && !expectValue;
+}
+
+bool Translator::TypedByArgument(const TOraToken& name, const TOraToken& args,
+                                 bool (Translator::*test)(const TOraTokens&, size_t, size_t) const) const {
+    // NVL, COALESCE, GREATEST and LEAST answer in the type of their first argument, NVL2 of its
+    // second, DECODE of its first result.
+    const int at = IsOneOf(name, {"ora_nvl", "ora_coalesce", "ora_greatest", "ora_least"}) ? 0
+                   : name.Is("ora_nvl2")                                                ? 1
+                   : name.Is("ora_decode")                                              ? 2
+                                                                                        : -1;
+    if (at < 0) return false;
+    const std::vector<TOraTokens> items = SplitCommas(args.Kids);
+    if (static_cast<size_t>(at) >= items.size() || items[static_cast<size_t>(at)].empty()) return false;
+    const TOraTokens& item = items[static_cast<size_t>(at)];
+    return (this->*test)(item, 0, item.size());
 }
 
 namespace {
@@ -400,6 +415,9 @@ bool Translator::ManyDigitsOperand(const TOraTokens& L, size_t from, size_t to) 
     if (!NumberOperand(L, from, to)) return false;
     while (from < to && (L[from].IsOp("-") || L[from].IsOp("+")))
         ++from;
+    // Of NVL and the like, the argument that gives the type.
+    if (to - from == 2 && L[from].Kind == TOraToken::Name && !NumberFunction(L[from]))
+        return TypedByArgument(L[from], L[from + 1], &Translator::ManyDigitsOperand);
     if (to - from != 1) return true; // a sum or product may have more digits than its terms
     const TOraToken& t = L[from];
     if (t.Kind == TOraToken::Number) return ManyDigitsLiteral(t);

@@ -146,6 +146,10 @@ private:
     // Whether L[from .. to) is a number's expression whose value may have more digits than a real
     // holds: a column of such numbers, such a literal, a sum, product or number function.
     bool ManyDigitsOperand(const TOraTokens& L, size_t from, size_t to) const;
+    // Whether the call of name with args is of a function that answers in the type of one of its
+    // arguments (NVL, COALESCE, NVL2, DECODE, GREATEST, LEAST), and that argument passes the test.
+    bool TypedByArgument(const TOraToken& name, const TOraToken& args,
+                         bool (Translator::*test)(const TOraTokens&, size_t, size_t) const) const;
     // Numbers that may have many digits are kept as their texts, which the engine sorts after every
     // number: their comparisons (<, >, <=, >=, BETWEEN), MIN and MAX go through the number
     // functions, and a literal of many digits becomes the text its number is kept as.
