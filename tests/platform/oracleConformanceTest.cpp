@@ -22,7 +22,7 @@ protected:
     static std::string Answer(TUniConnection& c, const std::string& sql) {
         try {
             const std::string head = UpperCase(TrimLeft(sql));
-            if (StartsStr("SELECT", head) || StartsStr("WITH", head)) return Rows(c, sql);
+            if (StartsStr("SELECT", head) || StartsStr("WITH", head) || StartsStr("(", head)) return Rows(c, sql);
             Exec(c, {sql});
             return "done";
         } catch (const EDatabaseError& e) {
@@ -251,6 +251,16 @@ TEST_F(OracleConformance, LagAndLead) {
          "FROM T ORDER BY ID",
          "1|~|2|-1\n2|1|3|-1\n3|2|0|1\n"},
         {"SELECT LAG(ID) FROM T", "ORA-30484: missing OVER clause for this function"},
+    });
+}
+
+// An argument that must be a number and is a text that is none fails.
+TEST_F(OracleConformance, NumberArgumentsOfTextFunctions) {
+    auto c = Connect();
+    Check(*c, {
+        {"SELECT LPAD('a', '3', '*'), RPAD('a', ' 2.9 ') || ';' FROM DUAL", "**a|a ;\n"},
+        {"SELECT LPAD('a', 'x') FROM DUAL", "ORA-01722: invalid number"},
+        {"SELECT RPAD('a', 'x', '*') FROM DUAL", "ORA-01722: invalid number"},
     });
 }
 
