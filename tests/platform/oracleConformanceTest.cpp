@@ -254,6 +254,46 @@ TEST_F(OracleConformance, LagAndLead) {
     });
 }
 
+// An empty text bound as a parameter is NULL wherever it is read, as a literal '' is.
+TEST_F(OracleConformance, AnEmptyTextBoundIsNull) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE T (ID NUMBER, V VARCHAR2(5), C CHAR(3))", "INSERT INTO T VALUES (1, 'a', '   ')",
+              "INSERT INTO T VALUES (2, NULL, 'b')"});
+    // Each statement with every parameter bound to the empty text.
+    const Case cases[] = {
+        {"SELECT CASE WHEN :p IS NULL THEN 'null' ELSE 'text' END, NVL(:p, 'x'), :p || 'a' FROM DUAL", "null|x|a\n"},
+        {"SELECT COUNT(*) FROM T WHERE :p IS NULL", "2\n"},
+        {"SELECT COUNT(*) FROM T WHERE :p IS NOT NULL OR C = :p OR V <> :p", "0\n"},
+        {"SELECT ID FROM T WHERE C > :p OR NOT (C <= :q) ORDER BY ID", ""},
+        {"INSERT INTO T (ID, V, C) VALUES (3, :p, :q)", "done"},
+        {"UPDATE T SET V = :p WHERE ID = 1", "done"},
+        {"SELECT ID FROM T WHERE V IS NULL ORDER BY ID", "1\n2\n3\n"},
+    };
+    for (const Case& k : cases) {
+        std::string answer;
+        try {
+            TUniQuery q(c.get());
+            q.SetSQLText(k.sql);
+            for (int n = 0; n < q.Params().Count(); ++n)
+                q.Params().Items(n).SetValue(TVariant(std::string()));
+            if (!StartsStr("SELECT", k.sql)) {
+                q.ExecSQL();
+                answer = "done";
+            } else {
+                q.Open();
+                for (; !q.Eof(); q.Next()) {
+                    for (int f = 0; f < q.FieldCount(); ++f)
+                        answer += (f ? "|" : "") + (q.Fields(f).IsNull() ? std::string("~") : q.Fields(f).AsString());
+                    answer += "\n";
+                }
+            }
+        } catch (const EDatabaseError& e) {
+            answer = e.what();
+        }
+        EXPECT_EQ(k.answer, answer) << k.sql;
+    }
+}
+
 // An argument that must be a number and is a text that is none fails.
 TEST_F(OracleConformance, NumberArgumentsOfTextFunctions) {
     auto c = Connect();
