@@ -34,6 +34,8 @@ TOraToken MakeGroup(TOraTokens kids);
 // The tokens split at top-level commas.
 std::vector<TOraTokens> SplitCommas(const TOraTokens& list);
 TOraTokens JoinCommas(const std::vector<TOraTokens>& items);
+// Whether the token is a query in parentheses (or a parenthesis of such).
+bool QueryGroup(const TOraToken& t);
 // "(+)" after a column of an outer-joined table.
 bool IsOuterMark(const TOraToken& t);
 size_t FindWord(const TOraTokens& L, size_t from, const char* word);
@@ -67,6 +69,8 @@ public:
     std::string Statement(TOraTokens L, bool& returnsRows);
     // Processes one level of a query or expression list in place.
     void Level(TOraTokens& L);
+    // A query in parentheses alone, "(SELECT ...)", without them.
+    static void Unparenthesized(TOraTokens& L);
     // The expressions translated are of the table's columns (a CHECK condition's).
     void OfTable(const std::string& owner, const std::string& table);
 

@@ -294,6 +294,28 @@ TEST_F(OracleConformance, AnEmptyTextBoundIsNull) {
     }
 }
 
+// The members of a set operation may stand in parentheses, the ORDER BY after them.
+TEST_F(OracleConformance, SetOperationsOfQueriesInParentheses) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE E (ID NUMBER, N VARCHAR2(5))", "INSERT INTO E VALUES (1, 'a')", "INSERT INTO E VALUES (2, 'b')",
+              "INSERT INTO E VALUES (3, 'c')", "CREATE TABLE E2 (ID NUMBER)"});
+    Check(*c, {
+        {"(SELECT ID FROM E WHERE ID < 3) UNION (SELECT ID FROM E WHERE ID > 1) ORDER BY ID", "1\n2\n3\n"},
+        {"(SELECT ID FROM E) MINUS (SELECT ID FROM E WHERE ID = 2) ORDER BY 1", "1\n3\n"},
+        {"(SELECT ID, N FROM E) INTERSECT (SELECT ID, N FROM E WHERE ID >= 2) ORDER BY ID DESC", "3|c\n2|b\n"},
+        {"(SELECT N FROM E WHERE ID = 1) UNION ALL (SELECT N FROM E WHERE ID = 1)", "a\na\n"},
+        {"SELECT ID FROM E WHERE ID = 1 UNION (SELECT ID FROM E WHERE ID = 3) ORDER BY ID", "1\n3\n"},
+        {"((SELECT ID FROM E WHERE ID = 1) UNION (SELECT ID FROM E WHERE ID = 2)) MINUS (SELECT ID FROM E WHERE ID = 1)",
+         "2\n"},
+        {"SELECT COUNT(*) FROM E WHERE ID IN ((SELECT ID FROM E WHERE ID = 1) UNION (SELECT 3 FROM DUAL))", "2\n"},
+        {"SELECT COUNT(*) FROM ((SELECT ID FROM E) UNION ALL (SELECT ID FROM E))", "6\n"},
+        {"INSERT INTO E2 (SELECT ID FROM E WHERE ID = 1) UNION (SELECT ID FROM E WHERE ID = 2)", "done"},
+        {"SELECT ID FROM E2 ORDER BY ID", "1\n2\n"},
+        {"CREATE VIEW EV AS (SELECT ID FROM E WHERE ID = 1) UNION (SELECT ID FROM E WHERE ID = 3)", "done"},
+        {"SELECT ID FROM EV ORDER BY ID", "1\n3\n"},
+    });
+}
+
 // An argument that must be a number and is a text that is none fails.
 TEST_F(OracleConformance, NumberArgumentsOfTextFunctions) {
     auto c = Connect();
