@@ -838,4 +838,75 @@ void Translator::Listagg(TOraTokens& L, size_t& i) {
     ++i;
 }
 
+int Translator::DateOperandKind(const TOraTokens& L, size_t from, size_t to) const {
+    if (to == from + 1 && L[from].Kind == TOraToken::Name && !IsKeyword(L[from])) return DateKind(L, from);
+    if (to != from + 2 || !L[from].IsWord() || L[from + 1].Kind != TOraToken::Group || IsOuterMark(L[from + 1])) return 0;
+    if (IsOneOf(L[from], {"ora_to_date", "ora_sysdate", "ora_add_months", "ora_last_day", "ora_next_day", "ora_date"})) return 1;
+    if (IsOneOf(L[from], {"ora_to_timestamp", "ora_systimestamp", "ora_timestamp"})) return 2;
+    return 0;
+}
+
+void Translator::DateComparisons(TOraTokens& L) {
+    // Operands end as those of NumberComparisons do: at a word of the statement, a comma or a
+    // comparison.
+    auto boundary = [&](size_t k) {
+        return k >= L.size() || (L[k].Kind == TOraToken::Name && IsKeyword(L[k])) || L[k].IsOp(",") || IsComparison(L[k]);
+    };
+    auto operandEnd = [&](size_t from) {
+        size_t k = from;
+        while (!boundary(k))
+            ++k;
+        return k;
+    };
+    // Whether L[from .. to) is a text: a literal, a parameter, a text column or a text function's
+    // answer.
+    auto text = [&](const TOraTokens& T, size_t from, size_t to) {
+        if (to == from + 1)
+            return T[from].Kind == TOraToken::String || T[from].Kind == TOraToken::Param || ColumnKind(T[from]) == 't';
+        return to == from + 2 && T[from + 1].Kind == TOraToken::Group && !IsOuterMark(T[from + 1]) && TextFunction(T[from]);
+    };
+    auto wrap = [&](TOraTokens& T, size_t from, size_t to, int kind) {
+        TOraTokens operand(std::make_move_iterator(T.begin() + static_cast<std::ptrdiff_t>(from)),
+                           std::make_move_iterator(T.begin() + static_cast<std::ptrdiff_t>(to)));
+        T.erase(T.begin() + static_cast<std::ptrdiff_t>(from), T.begin() + static_cast<std::ptrdiff_t>(to));
+        T.insert(T.begin() + static_cast<std::ptrdiff_t>(from),
+                 {MakeName(kind == 2 ? "ora_timestamp" : "ora_date", false), MakeGroup(std::move(operand))});
+    };
+    for (size_t i = 0; i < L.size(); ++i) {
+        if (IsComparison(L[i])) {
+            size_t from = i;
+            while (from > 0 && !boundary(from - 1))
+                --from;
+            const size_t end = operandEnd(i + 1);
+            if (const int kind = DateOperandKind(L, from, i); kind && text(L, i + 1, end)) {
+                wrap(L, i + 1, end, kind);
+            } else if (const int right = DateOperandKind(L, i + 1, end); right && text(L, from, i)) {
+                wrap(L, from, i, right);
+                i = from + 2;
+            }
+            continue;
+        }
+        if (i > 0 && !boundary(i - 1)) continue;
+        const size_t end = operandEnd(i);
+        const int kind = DateOperandKind(L, i, end);
+        if (!kind) continue;
+        size_t k = end;
+        if (k < L.size() && L[k].Is("NOT")) ++k;
+        if (k + 1 < L.size() && L[k].Is("IN") && L[k + 1].Kind == TOraToken::Group && !QueryGroup(L[k + 1])) {
+            // date IN (texts)
+            std::vector<TOraTokens> items = SplitCommas(L[k + 1].Kids);
+            for (TOraTokens& item : items)
+                if (text(item, 0, item.size())) wrap(item, 0, item.size(), kind);
+            L[k + 1].Kids = JoinCommas(items);
+        } else if (k < L.size() && L[k].Is("BETWEEN")) {
+            // date BETWEEN low AND high
+            const size_t low = k + 1, lowEnd = operandEnd(low);
+            if (lowEnd >= L.size() || !L[lowEnd].Is("AND")) continue;
+            const size_t high = lowEnd + 1, highEnd = operandEnd(high);
+            if (text(L, high, highEnd)) wrap(L, high, highEnd, kind);
+            if (text(L, low, lowEnd)) wrap(L, low, lowEnd, kind);
+        }
+    }
+}
+
 } // namespace fw::translator

@@ -232,6 +232,7 @@ void Translator::Tokens(TOraTokens& L) {
     }
     // These change the list: the clauses of the outer joins are found in what they leave.
     NumberComparisons(L);
+    DateComparisons(L);
     Concatenations(L);
     OrderNulls(L);
     JsonConditions(L);

@@ -144,6 +144,13 @@ private:
     // parentheses of such.
     bool NumberOperand(const TOraTokens& L, size_t from, size_t to) const;
 
+    // A text compared with a date (=, <>, <, >, <=, >=, IN, BETWEEN) is read as a date by the
+    // session's format, as Oracle does: the engine would compare it with the date's stored form.
+    void DateComparisons(TOraTokens& L);
+    // 1 when L[from .. to) is known to be a date (a date column, a call that answers a date, as
+    // the translator writes them), 2 a timestamp, else 0.
+    int DateOperandKind(const TOraTokens& L, size_t from, size_t to) const;
+
     // Whether the parenthesis at L[i] is a query of one column that stands for a value.
     bool ScalarQuery(const TOraTokens& L, size_t i) const;
     // Notes the sequences whose NEXTVAL the tokens name.

@@ -294,6 +294,32 @@ TEST_F(OracleConformance, AnEmptyTextBoundIsNull) {
     }
 }
 
+// A text compared with a date (=, <>, <, >, BETWEEN, IN) is read as a date by the session's format.
+TEST_F(OracleConformance, TextsComparedWithDatesAreDates) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE D (ID NUMBER, D DATE, T TIMESTAMP, S VARCHAR2(20))",
+              "INSERT INTO D VALUES (1, DATE '2003-06-17', TIMESTAMP '2003-06-17 10:00:00', '17-JUN-03')",
+              "INSERT INTO D VALUES (2, DATE '2003-06-18', NULL, '01-JAN-03')"});
+    Check(*c, {
+        {"SELECT ID FROM D WHERE D = '17-JUN-03'", "1\n"},
+        {"SELECT ID FROM D WHERE D > '17-jun-03' AND '18-JUN-03' >= D", "2\n"},
+        {"SELECT ID FROM D WHERE D BETWEEN '16-JUN-03' AND '17-JUN-03'", "1\n"},
+        {"SELECT ID FROM D WHERE D IN ('18-JUN-03', '01-JAN-99')", "2\n"},
+        {"SELECT ID FROM D WHERE D NOT IN ('18-JUN-03') AND D <> '16-JUN-03'", "1\n"},
+        {"SELECT ID FROM D WHERE T = '17-JUN-03 10.00.00.000000 AM'", "1\n"},
+        {"SELECT ID, CASE WHEN D = '17-JUN-03' THEN 'y' ELSE 'n' END FROM D ORDER BY ID", "1|y\n2|n\n"},
+        {"SELECT ID FROM D WHERE D = S", "1\n"},
+        {"SELECT ID FROM D WHERE ADD_MONTHS(D, 1) = '17-JUL-03'", "1\n"},
+        {"UPDATE D SET S = '18-JUN-03' WHERE D = '18-JUN-03'", "done"},
+        {"SELECT ID FROM D WHERE S = D ORDER BY ID", "1\n2\n"},
+        {"SELECT ID FROM D WHERE D = 'x'", "ORA-01858: a non-numeric character was found where a numeric was expected"},
+        {"ALTER SESSION SET NLS_DATE_FORMAT = 'DD.MM.YYYY'", "done"},
+        {"SELECT ID FROM D WHERE D < '18.06.2003'", "1\n"},
+        {"DELETE FROM D WHERE D = '18.06.2003'", "done"},
+        {"SELECT COUNT(*) FROM D", "1\n"},
+    });
+}
+
 // The members of a set operation may stand in parentheses, the ORDER BY after them.
 TEST_F(OracleConformance, SetOperationsOfQueriesInParentheses) {
     auto c = Connect();
