@@ -347,11 +347,38 @@ void FnPower(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_double(ctx, d);
 }
 
+// A value as a text of Oracle's: a number without trailing zeros (".5"), a RAW as its hex digits.
+std::string ValueText(sqlite3_value* v) {
+    if (sqlite3_value_type(v) == SQLITE_INTEGER) return std::to_string(sqlite3_value_int64(v));
+    return TextOf(v);
+}
+
+// DECODE(expr, search, result [, search, result]... [, default]): expr and each search value are
+// compared in the type of the first search value (NULL equals NULL), and the answer is in the type
+// of the first result: a text read as a number (ORA-01722 when it is none), a number written as a
+// text. Search values after a match are not read.
 void FnDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    for (int k = 1; k + 1 < argc; k += 2)
-        if (SameValue(argv[0], argv[k])) return ResultValue(ctx, argv[k + 1]);
-    if (argc % 2 == 0) ResultValue(ctx, argv[argc - 1]);
-    else sqlite3_result_null(ctx);
+    const bool numbers = IsNumber(argv[1]), texts = !numbers && !IsNullOrEmpty(argv[1]);
+    auto same = [&](sqlite3_value* a, sqlite3_value* b) {
+        if (IsNullOrEmpty(a) || IsNullOrEmpty(b)) return IsNullOrEmpty(a) == IsNullOrEmpty(b);
+        if (numbers) return NumberArgument(a) == NumberArgument(b);
+        if (texts) return ValueText(a) == ValueText(b);
+        return SameValue(a, b);
+    };
+    sqlite3_value* answer = nullptr;
+    for (int k = 1; k + 1 < argc && !answer; k += 2)
+        if (same(argv[0], argv[k])) answer = argv[k + 1];
+    if (!answer && argc % 2 == 0) answer = argv[argc - 1];
+    if (!answer || IsNullOrEmpty(answer)) return sqlite3_result_null(ctx);
+    if (IsNumber(argv[2]) && sqlite3_value_type(answer) == SQLITE_TEXT) {
+        sqlite3_int64 i = 0;
+        double d = 0;
+        bool isInt = false;
+        if (!ParseNumber(Text(answer), i, d, isInt)) throw OraError(1722, "invalid number", TDBErrorCategory::Constraint);
+        return isInt ? sqlite3_result_int64(ctx, i) : sqlite3_result_double(ctx, d);
+    }
+    if (sqlite3_value_type(argv[2]) == SQLITE_TEXT && IsNumber(answer)) return ResultText(ctx, ValueText(answer));
+    sqlite3_result_value(ctx, answer);
 }
 
 // --- Oracle's answers to values it refuses --------------------------------------------------------

@@ -515,6 +515,7 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
                                 CharColumn(args.Kids[0]);
             t = MakeName(f.sqlite, false);
             Level(args.Kids);
+            OneType(t, args.Kids);
             // A date read by a text function is written by the session's format first.
             if (IsOneOf(t, {"ora_upper", "ora_lower", "ora_initcap", "ora_substr", "ora_length", "ora_instr", "ora_ltrim",
                             "ora_rtrim", "ora_replace", "ora_lpad", "ora_rpad", "ora_concat", "ora_translate"})) {
@@ -906,6 +907,121 @@ void Translator::DateComparisons(TOraTokens& L) {
             if (text(L, high, highEnd)) wrap(L, high, highEnd, kind);
             if (text(L, low, lowEnd)) wrap(L, low, lowEnd, kind);
         }
+    }
+}
+
+char Translator::ValueKind(const TOraTokens& E) const {
+    if (E.size() == 1) {
+        const TOraToken& t = E[0];
+        if (t.Kind == TOraToken::Number) return 'n';
+        if (t.Kind == TOraToken::String) return 't';
+        if (t.Is("NULL")) return 'z';
+        if (t.Kind == TOraToken::Group && !IsOuterMark(t) && !QueryGroup(t)) return ValueKind(t.Kids);
+    }
+    if (const int date = DateOperandKind(E, 0, E.size())) return date == 2 ? 'T' : 'd';
+    if (E.size() == 1) return ColumnKind(E[0]);
+    if (E.size() == 2 && E[1].Kind == TOraToken::Group && !IsOuterMark(E[1])) {
+        if (TextFunction(E[0]) || E[0].Is("ora_text")) return 't';
+        if (NumberFunction(E[0])) return 'n';
+    }
+    return NumberOperand(E, 0, E.size()) ? 'n' : 0;
+}
+
+namespace {
+
+// The name of a kind of value (Translator::ValueKind) in Oracle's messages.
+std::string KindName(char kind) {
+    return kind == 'n' ? "NUMBER" : kind == 't' ? "CHAR" : kind == 'T' ? "TIMESTAMP" : "DATE";
+}
+
+// Whether values of the two kinds are of one type: numbers, texts or dates (a DATE and a
+// TIMESTAMP being both dates).
+bool SameKind(char a, char b) {
+    auto family = [](char k) { return k == 'T' ? 'd' : k; };
+    return family(a) == family(b);
+}
+
+} // namespace
+
+void Translator::ConvertedTo(char kind, TOraTokens& value) const {
+    const char have = ValueKind(value);
+    if (!kind || kind == 'z' || have == 'z' || (have && SameKind(have, kind))) return;
+    if (kind == 't' && (have == 'd' || have == 'T')) {
+        DateAsText(value);
+        return;
+    }
+    const char* fn = kind == 'n' ? "ora_to_number" : kind == 't' ? "ora_text" : kind == 'T' ? "ora_timestamp" : "ora_date";
+    TOraTokens call{MakeName(fn, false), MakeGroup(std::move(value))};
+    value = std::move(call);
+}
+
+void Translator::OneType(const TOraToken& fn, TOraTokens& args) const {
+    std::vector<TOraTokens> items = SplitCommas(args);
+    if (fn.Is("ora_coalesce")) {
+        // All of one type: Oracle converts none into another.
+        char first = 0;
+        for (const TOraTokens& item : items) {
+            const char kind = ValueKind(item);
+            if (!kind || kind == 'z') continue;
+            if (!first) first = kind;
+            else if (!SameKind(first, kind))
+                throw OraError(932, "inconsistent datatypes: expected " + KindName(first) + " got " + KindName(kind));
+        }
+        return;
+    }
+    if (fn.Is("ora_nvl") && items.size() == 2) {
+        // NVL(expr1, expr2): expr2 in the type of expr1.
+        ConvertedTo(ValueKind(items[0]), items[1]);
+    } else if (fn.Is("ora_nvl2") && items.size() == 3) {
+        // NVL2(expr1, expr2, expr3): expr3 in the type of expr2.
+        ConvertedTo(ValueKind(items[1]), items[2]);
+    } else if (fn.Is("ora_decode") && items.size() >= 3 && ValueKind(items[2]) == 'z') {
+        // The results of a DECODE whose first result is NULL are texts (the function itself
+        // brings the others into the type of the first).
+        for (size_t k = 4; k < items.size(); k += 2)
+            ConvertedTo('t', items[k]);
+        if (items.size() % 2 == 0) ConvertedTo('t', items.back());
+    } else {
+        return;
+    }
+    args = JoinCommas(items);
+}
+
+void Translator::CaseTypes(const TOraTokens& L) const {
+    for (size_t c = 0; c < L.size(); ++c) {
+        if (!L[c].Is("CASE")) continue;
+        // The parts of this CASE (not of the ones within it), each after its word: 'C' the value
+        // of a simple CASE, 'W' a comparison value or condition, 'T' a result, 'E' the ELSE result.
+        std::vector<std::pair<char, TOraTokens>> parts;
+        int depth = 0;
+        for (size_t k = c; k < L.size(); ++k) {
+            const TOraToken& t = L[k];
+            if (t.Is("CASE") && depth++ == 0) {
+                parts.push_back({'C', {}});
+                continue;
+            }
+            if (t.Is("END") && --depth == 0) break;
+            if (depth == 1 && IsOneOf(t, {"WHEN", "THEN", "ELSE"})) {
+                parts.push_back({t.Is("WHEN") ? 'W' : t.Is("THEN") ? 'T' : 'E', {}});
+                continue;
+            }
+            parts.back().second.push_back(t);
+        }
+        // The results are of one type, and so are the value of a simple CASE and what it is
+        // compared with.
+        auto oneType = [&](std::initializer_list<char> which) {
+            char first = 0;
+            for (const auto& [word, tokens] : parts) {
+                if (std::find(which.begin(), which.end(), word) == which.end() || tokens.empty()) continue;
+                const char kind = ValueKind(tokens);
+                if (!kind || kind == 'z') continue;
+                if (!first) first = kind;
+                else if (!SameKind(first, kind))
+                    throw OraError(932, "inconsistent datatypes: expected " + KindName(first) + " got " + KindName(kind));
+            }
+        };
+        oneType({'T', 'E'});
+        if (!parts.empty() && !parts[0].second.empty()) oneType({'C', 'W'});
     }
 }
 

@@ -233,6 +233,7 @@ void Translator::Tokens(TOraTokens& L) {
     // These change the list: the clauses of the outer joins are found in what they leave.
     NumberComparisons(L);
     DateComparisons(L);
+    CaseTypes(L);
     Concatenations(L);
     OrderNulls(L);
     JsonConditions(L);

@@ -151,6 +151,20 @@ private:
     // the translator writes them), 2 a timestamp, else 0.
     int DateOperandKind(const TOraTokens& L, size_t from, size_t to) const;
 
+    // What the value of the expression (as the translator writes it) is known to be: 'n' a
+    // number, 't' a text, 'd' a date, 'T' a timestamp, 'z' the NULL literal, 0 not known.
+    char ValueKind(const TOraTokens& E) const;
+    // The value brought into the kind (ValueKind) where it is known to be of another or not known:
+    // a text read as a number (ORA-01722 for none) or a date, a number or date written as a text.
+    void ConvertedTo(char kind, TOraTokens& value) const;
+    // The arguments of NVL, NVL2, DECODE and COALESCE (the function as the translator writes it)
+    // brought into one type as Oracle brings them; ORA-00932 for a COALESCE of several.
+    void OneType(const TOraToken& fn, TOraTokens& args) const;
+
+    // ORA-00932 for a CASE of the list whose results are known to be of different types (a
+    // number and a text, say), or whose value and comparison values are.
+    void CaseTypes(const TOraTokens& L) const;
+
     // Whether the parenthesis at L[i] is a query of one column that stands for a value.
     bool ScalarQuery(const TOraTokens& L, size_t i) const;
     // Notes the sequences whose NEXTVAL the tokens name.

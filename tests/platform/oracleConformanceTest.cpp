@@ -342,6 +342,36 @@ TEST_F(OracleConformance, SetOperationsOfQueriesInParentheses) {
     });
 }
 
+// NVL, NVL2, DECODE, COALESCE and CASE answer values of one type: the other arguments are
+// converted to it (a text that is no number fails), or refused when they cannot be.
+TEST_F(OracleConformance, ChoicesOfValuesConvertToOneType) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE T (ID NUMBER, N NUMBER, V VARCHAR2(10), D DATE)", "INSERT INTO T VALUES (1, NULL, NULL, NULL)",
+              "INSERT INTO T VALUES (2, 5, 'x', DATE '2003-06-17')"});
+    Check(*c, {
+        {"SELECT NVL(N, ' 7 '), NVL(V, 0.5), NVL(V, 2) || ';', TO_CHAR(NVL(D, '18-JUN-03'), 'YYYY-MM-DD') FROM T WHERE ID = 1",
+         "7|.5|2;|2003-06-18\n"},
+        {"SELECT NVL(N, 'x') FROM T", "ORA-01722: invalid number"},
+        {"SELECT NVL(D, 'x') FROM T", "ORA-01858: a non-numeric character was found where a numeric was expected"},
+        {"SELECT NVL2(N, V, 0.5), NVL2(V, N, '08'), NVL2(ID, V, 1), COALESCE(N, ID, 2.5), COALESCE(V, 'y') FROM T WHERE ID = 1",
+         ".5|8|~|1|y\n"},
+        {"SELECT NVL2(V, N, 'x') FROM T", "ORA-01722: invalid number"},
+        {"SELECT DECODE(ID, 1, 'one', 0.5), DECODE(ID, 2, 10, '011'), DECODE('1.0', 1, 'num', 'text'), "
+         "DECODE(1, '1.0', 'a', 'b') FROM T WHERE ID = 1",
+         "one|11|num|b\n"},
+        {"SELECT DECODE(ID, 1, 'one', 0.5), DECODE(ID, 'x', 1, 2), DECODE(ID, 1, NULL, 0.5) FROM T WHERE ID = 2", ".5|2|.5\n"},
+        {"SELECT DECODE(ID, 1, 10, 'x') FROM T WHERE ID = 2", "ORA-01722: invalid number"},
+        {"SELECT COALESCE(N, 'x') FROM T", "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
+        {"SELECT COALESCE(V, 1) FROM T", "ORA-00932: inconsistent datatypes: expected CHAR got NUMBER"},
+        // The results of a CASE are of one type, and so are the value of a simple CASE and its
+        // comparison values.
+        {"SELECT CASE WHEN ID = 1 THEN 1 ELSE 'a' END FROM T", "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
+        {"SELECT CASE WHEN ID = 1 THEN NULL WHEN ID = 2 THEN D ELSE '18-JUN-03' END FROM T",
+         "ORA-00932: inconsistent datatypes: expected DATE got CHAR"},
+        {"SELECT CASE ID WHEN '1' THEN 'a' ELSE 'b' END FROM T", "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
+    });
+}
+
 // An argument that must be a number and is a text that is none fails.
 TEST_F(OracleConformance, NumberArgumentsOfTextFunctions) {
     auto c = Connect();
