@@ -219,14 +219,7 @@ char Translator::ColumnKind(const TOraToken& t) const {
 }
 
 void Translator::DateAsText(TOraTokens& operand) const {
-    int kind = 0;
-    if (operand.size() == 1 && operand[0].Kind == TOraToken::Name && !IsKeyword(operand[0])) {
-        kind = DateKind(operand, 0);
-    } else if (operand.size() == 2 && operand[0].IsWord() && operand[1].Kind == TOraToken::Group && !IsOuterMark(operand[1])) {
-        kind = IsOneOf(operand[0], {"ora_to_date", "ora_sysdate", "ora_add_months", "ora_last_day", "ora_next_day", "ora_date"}) ? 1
-               : IsOneOf(operand[0], {"ora_to_timestamp", "ora_systimestamp", "ora_timestamp"})                              ? 2
-                                                                                                                              : 0;
-    }
+    const int kind = operand.size() <= 2 ? DateOperandKind(operand, 0, operand.size()) : 0;
     if (!kind) return;
     TOraTokens args = std::move(operand);
     args.insert(args.end(), {MakeOp(","), MakeName(kind == 2 ? "ora_timestamp_format" : "ora_date_format", false), MakeGroup({})});
@@ -518,7 +511,9 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
             OneType(t, args.Kids);
             // A date read by a text function is written by the session's format first.
             if (IsOneOf(t, {"ora_upper", "ora_lower", "ora_initcap", "ora_substr", "ora_length", "ora_instr", "ora_ltrim",
-                            "ora_rtrim", "ora_replace", "ora_lpad", "ora_rpad", "ora_concat", "ora_translate"})) {
+                            "ora_rtrim", "ora_replace", "ora_lpad", "ora_rpad", "ora_concat", "ora_translate", "ora_ascii",
+                            "ora_regexp_like", "ora_regexp_count", "ora_regexp_substr", "ora_regexp_instr",
+                            "ora_regexp_replace"})) {
                 std::vector<TOraTokens> items = SplitCommas(args.Kids);
                 for (size_t k = 0; k < items.size() && (k == 0 || fn == "CONCAT"); ++k)
                     DateAsText(items[k]);
@@ -841,9 +836,23 @@ void Translator::Listagg(TOraTokens& L, size_t& i) {
 
 int Translator::DateOperandKind(const TOraTokens& L, size_t from, size_t to) const {
     if (to == from + 1 && L[from].Kind == TOraToken::Name && !IsKeyword(L[from])) return DateKind(L, from);
+    if (to > from + 2) {
+        // A date (a column or a call) plus or minus a number of days is a DATE.
+        for (size_t k = from + 1; k <= from + 2 && k + 1 < to; ++k)
+            if ((L[k].IsOp("+") || L[k].IsOp("-")) && DateOperandKind(L, from, k) && NumberOperand(L, k + 1, to)) return 1;
+        return 0;
+    }
     if (to != from + 2 || !L[from].IsWord() || L[from + 1].Kind != TOraToken::Group || IsOuterMark(L[from + 1])) return 0;
     if (IsOneOf(L[from], {"ora_to_date", "ora_sysdate", "ora_add_months", "ora_last_day", "ora_next_day", "ora_date"})) return 1;
     if (IsOneOf(L[from], {"ora_to_timestamp", "ora_systimestamp", "ora_timestamp"})) return 2;
+    // What answers its first argument's type: a date's ROUND and TRUNC (a DATE), NVL, COALESCE,
+    // GREATEST, LEAST, NULLIF, MIN and MAX.
+    if (IsOneOf(L[from], {"ora_round", "ora_trunc", "ora_nvl", "ora_coalesce", "ora_greatest", "ora_least", "ora_nullif", "min",
+                          "max"})) {
+        const std::vector<TOraTokens> args = SplitCommas(L[from + 1].Kids);
+        const int kind = args.empty() ? 0 : DateOperandKind(args[0], 0, args[0].size());
+        return kind && IsOneOf(L[from], {"ora_round", "ora_trunc"}) ? 1 : kind;
+    }
     return 0;
 }
 
@@ -969,7 +978,21 @@ void Translator::OneType(const TOraToken& fn, TOraTokens& args) const {
         }
         return;
     }
-    if (fn.Is("ora_nvl") && items.size() == 2) {
+    if (fn.Is("ora_nullif") && items.size() == 2) {
+        // Two numbers, or two values of one type.
+        const char a = ValueKind(items[0]), b = ValueKind(items[1]);
+        if (a && b && a != 'z' && b != 'z' && !SameKind(a, b))
+            throw OraError(932, "inconsistent datatypes: expected " + KindName(a) + " got " + KindName(b));
+        return;
+    }
+    if (fn.Is("ora_greatest") || fn.Is("ora_least")) {
+        // After a date the others are dates (the function itself reads them after a number as
+        // numbers, after a text as texts).
+        const char first = ValueKind(items[0]);
+        if (first != 'd' && first != 'T') return;
+        for (size_t k = 1; k < items.size(); ++k)
+            ConvertedTo(first, items[k]);
+    } else if (fn.Is("ora_nvl") && items.size() == 2) {
         // NVL(expr1, expr2): expr2 in the type of expr1.
         ConvertedTo(ValueKind(items[0]), items[1]);
     } else if (fn.Is("ora_nvl2") && items.size() == 3) {
@@ -1022,6 +1045,34 @@ void Translator::CaseTypes(const TOraTokens& L) const {
         };
         oneType({'T', 'E'});
         if (!parts.empty() && !parts[0].second.empty()) oneType({'C', 'W'});
+    }
+}
+
+void Translator::LikeOperands(TOraTokens& L) const {
+    auto boundary = [&](size_t k) {
+        return k >= L.size() || (L[k].Kind == TOraToken::Name && IsKeyword(L[k])) || L[k].IsOp(",") || IsComparison(L[k]);
+    };
+    // A date is written by the session's format, a number as Oracle's text of it.
+    auto asText = [&](size_t from, size_t to) {
+        TOraTokens operand(L.begin() + static_cast<std::ptrdiff_t>(from), L.begin() + static_cast<std::ptrdiff_t>(to));
+        const char kind = ValueKind(operand);
+        if (kind != 'n' && kind != 'd' && kind != 'T') return to;
+        ConvertedTo('t', operand);
+        L.erase(L.begin() + static_cast<std::ptrdiff_t>(from), L.begin() + static_cast<std::ptrdiff_t>(to));
+        L.insert(L.begin() + static_cast<std::ptrdiff_t>(from), operand.begin(), operand.end());
+        return from + operand.size();
+    };
+    for (size_t i = 0; i < L.size(); ++i) {
+        if (!L[i].Is("LIKE")) continue;
+        size_t end = i + 1;
+        while (!boundary(end))
+            ++end;
+        asText(i + 1, end);
+        size_t from = i > 0 && L[i - 1].Is("NOT") ? i - 1 : i;
+        const size_t at = from;
+        while (from > 0 && !boundary(from - 1))
+            --from;
+        i += asText(from, at) - at;
     }
 }
 

@@ -234,6 +234,7 @@ void Translator::Tokens(TOraTokens& L) {
     NumberComparisons(L);
     DateComparisons(L);
     CaseTypes(L);
+    LikeOperands(L);
     Concatenations(L);
     OrderNulls(L);
     JsonConditions(L);

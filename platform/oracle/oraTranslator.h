@@ -157,10 +157,14 @@ private:
     // The value brought into the kind (ValueKind) where it is known to be of another or not known:
     // a text read as a number (ORA-01722 for none) or a date, a number or date written as a text.
     void ConvertedTo(char kind, TOraTokens& value) const;
-    // The arguments of NVL, NVL2, DECODE and COALESCE (the function as the translator writes it)
-    // brought into one type as Oracle brings them; ORA-00932 for a COALESCE of several.
+    // The arguments of NVL, NVL2, DECODE, GREATEST and LEAST (the function as the translator writes
+    // it) brought into one type as Oracle brings them; ORA-00932 for a COALESCE or NULLIF of
+    // several.
     void OneType(const TOraToken& fn, TOraTokens& args) const;
 
+    // The operands of LIKE read as texts: a date written by the session's format, a number as
+    // Oracle's text of it.
+    void LikeOperands(TOraTokens& L) const;
     // ORA-00932 for a CASE of the list whose results are known to be of different types (a
     // number and a text, say), or whose value and comparison values are.
     void CaseTypes(const TOraTokens& L) const;

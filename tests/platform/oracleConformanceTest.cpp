@@ -160,6 +160,9 @@ TEST_F(OracleConformance, TextFunctions) {
         {"SELECT REPLACE(0.5, '5', '25'), TRANSLATE(0.5, '5', '7'), LPAD(0.5, 3, '*'), SUBSTR(0.25, 1, 2), LENGTH(0.5), "
          "LISTAGG(0.5, ';') WITHIN GROUP (ORDER BY 1) FROM DUAL",
          ".25|.7|*.5|.2|2|.5\n"},
+        {"SELECT REGEXP_SUBSTR(0.5, '[0-9.]+'), REGEXP_REPLACE(-0.25, '2', 'x'), CASE WHEN 0.5 LIKE '.5' THEN 1 ELSE 0 END "
+         "FROM DUAL",
+         ".5|-.x5|1\n"},
         {"SELECT CHR(65), ASCII('A'), ASCII('abc'), CHR(NULL) FROM DUAL", "A|65|97|~\n"},
         {"SELECT GREATEST(1, '3', 2), GREATEST('10', 9), LEAST('b', 'a', 'c'), GREATEST(1, NULL), LEAST(2.5, 10) FROM DUAL",
          "3|9|a|~|2.5\n"},
@@ -312,6 +315,13 @@ TEST_F(OracleConformance, TextsComparedWithDatesAreDates) {
         {"SELECT ID FROM D WHERE ADD_MONTHS(D, 1) = '17-JUL-03'", "1\n"},
         {"UPDATE D SET S = '18-JUN-03' WHERE D = '18-JUN-03'", "done"},
         {"SELECT ID FROM D WHERE S = D ORDER BY ID", "1\n2\n"},
+        // A date that a function or arithmetic makes is one too, as is one that LIKE, REGEXP_ and
+        // ASCII read, and one of GREATEST and LEAST.
+        {"SELECT ID FROM D WHERE TRUNC(D) = '17-JUN-03' AND D + 1 = '18-JUN-03' AND NVL(D, SYSDATE) <= '17-JUN-03'", "1\n"},
+        {"SELECT ID FROM D WHERE D LIKE '%JUN-03' AND D NOT LIKE '18%'", "1\n"},
+        {"SELECT MAX(D) || ';', REGEXP_SUBSTR(MIN(D), '[A-Z]+'), ASCII(MIN(D)) FROM D", "18-JUN-03;|JUN|49\n"},
+        {"SELECT GREATEST(D, '17-JUL-03') || '', LEAST(D, '01-JAN-03') || '' FROM D WHERE ID = 1", "17-JUL-03|01-JAN-03\n"},
+        {"SELECT NULLIF(D, '17-JUN-03') FROM D", "ORA-00932: inconsistent datatypes: expected DATE got CHAR"},
         {"SELECT ID FROM D WHERE D = 'x'", "ORA-01858: a non-numeric character was found where a numeric was expected"},
         {"ALTER SESSION SET NLS_DATE_FORMAT = 'DD.MM.YYYY'", "done"},
         {"SELECT ID FROM D WHERE D < '18.06.2003'", "1\n"},
@@ -362,6 +372,7 @@ TEST_F(OracleConformance, ChoicesOfValuesConvertToOneType) {
         {"SELECT DECODE(ID, 1, 'one', 0.5), DECODE(ID, 'x', 1, 2), DECODE(ID, 1, NULL, 0.5) FROM T WHERE ID = 2", ".5|2|.5\n"},
         {"SELECT DECODE(ID, 1, 10, 'x') FROM T WHERE ID = 2", "ORA-01722: invalid number"},
         {"SELECT COALESCE(N, 'x') FROM T", "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
+        {"SELECT NULLIF(1, '1') FROM DUAL", "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
         {"SELECT COALESCE(V, 1) FROM T", "ORA-00932: inconsistent datatypes: expected CHAR got NUMBER"},
         // The results of a CASE are of one type, and so are the value of a simple CASE and its
         // comparison values.
