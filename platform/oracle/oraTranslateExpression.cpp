@@ -219,7 +219,7 @@ char Translator::ColumnKind(const TOraToken& t) const {
 }
 
 void Translator::DateAsText(TOraTokens& operand) const {
-    const int kind = operand.size() <= 2 ? DateOperandKind(operand, 0, operand.size()) : 0;
+    const int kind = DateOperandKind(operand, 0, operand.size());
     if (!kind) return;
     TOraTokens args = std::move(operand);
     args.insert(args.end(), {MakeOp(","), MakeName(kind == 2 ? "ora_timestamp_format" : "ora_date_format", false), MakeGroup({})});
@@ -836,6 +836,20 @@ void Translator::Listagg(TOraTokens& L, size_t& i) {
 
 int Translator::DateOperandKind(const TOraTokens& L, size_t from, size_t to) const {
     if (to == from + 1 && L[from].Kind == TOraToken::Name && !IsKeyword(L[from])) return DateKind(L, from);
+    if (to > from + 2 && L[from].Is("CASE") && L[to - 1].Is("END")) {
+        // A CASE whose results are dates.
+        int depth = 0;
+        for (size_t k = from; k < to; ++k) {
+            if (L[k].Is("CASE")) ++depth;
+            if (L[k].Is("END")) --depth;
+            if (depth != 1 || !(L[k].Is("THEN") || L[k].Is("ELSE"))) continue;
+            size_t end = k + 1;
+            while (end < to && !IsOneOf(L[end], {"WHEN", "ELSE", "END", "CASE"}))
+                ++end;
+            if (const int kind = DateOperandKind(L, k + 1, end)) return kind;
+        }
+        return 0;
+    }
     if (to > from + 2) {
         // A date (a column or a call) plus or minus a number of days is a DATE.
         for (size_t k = from + 1; k <= from + 2 && k + 1 < to; ++k)
@@ -852,6 +866,16 @@ int Translator::DateOperandKind(const TOraTokens& L, size_t from, size_t to) con
         const std::vector<TOraTokens> args = SplitCommas(L[from + 1].Kids);
         const int kind = args.empty() ? 0 : DateOperandKind(args[0], 0, args[0].size());
         return kind && IsOneOf(L[from], {"ora_round", "ora_trunc"}) ? 1 : kind;
+    }
+    const std::vector<TOraTokens> args = SplitCommas(L[from + 1].Kids);
+    // NVL2 answers its second argument's type, DECODE its first result's.
+    const size_t result = L[from].Is("ora_nvl2") ? 1 : L[from].Is("ora_decode") ? 2 : args.size();
+    if (result < args.size()) return DateOperandKind(args[result], 0, args[result].size());
+    // ora_add(date, sign, days ...): a date plus or minus numbers of days is a DATE.
+    if (L[from].Is("ora_add") && args.size() >= 3 && DateOperandKind(args[0], 0, args[0].size())) {
+        for (size_t k = 2; k < args.size(); k += 2)
+            if (!NumberOperand(args[k], 0, args[k].size())) return 0;
+        return 1;
     }
     return 0;
 }
@@ -998,12 +1022,22 @@ void Translator::OneType(const TOraToken& fn, TOraTokens& args) const {
     } else if (fn.Is("ora_nvl2") && items.size() == 3) {
         // NVL2(expr1, expr2, expr3): expr3 in the type of expr2.
         ConvertedTo(ValueKind(items[1]), items[2]);
-    } else if (fn.Is("ora_decode") && items.size() >= 3 && ValueKind(items[2]) == 'z') {
+    } else if (fn.Is("ora_decode") && items.size() >= 3) {
+        // The value and the search values in the type of the first search value: a date is
+        // compared with a text as a text, texts with a date as dates (the function itself
+        // compares numbers and texts so).
+        const char value = ValueKind(items[0]), search = ValueKind(items[1]);
+        if ((value == 'd' || value == 'T') && search == 't') DateAsText(items[0]);
+        if (search == 'd' || search == 'T')
+            for (size_t k = 3; k + 1 < items.size(); k += 2)
+                ConvertedTo(search, items[k]);
         // The results of a DECODE whose first result is NULL are texts (the function itself
         // brings the others into the type of the first).
-        for (size_t k = 4; k < items.size(); k += 2)
-            ConvertedTo('t', items[k]);
-        if (items.size() % 2 == 0) ConvertedTo('t', items.back());
+        if (ValueKind(items[2]) == 'z') {
+            for (size_t k = 4; k < items.size(); k += 2)
+                ConvertedTo('t', items[k]);
+            if (items.size() % 2 == 0) ConvertedTo('t', items.back());
+        }
     } else {
         return;
     }

@@ -322,6 +322,10 @@ TEST_F(OracleConformance, TextsComparedWithDatesAreDates) {
         {"SELECT MAX(D) || ';', REGEXP_SUBSTR(MIN(D), '[A-Z]+'), ASCII(MIN(D)) FROM D", "18-JUN-03;|JUN|49\n"},
         {"SELECT GREATEST(D, '17-JUL-03') || '', LEAST(D, '01-JAN-03') || '' FROM D WHERE ID = 1", "17-JUL-03|01-JAN-03\n"},
         {"SELECT NULLIF(D, '17-JUN-03') FROM D", "ORA-00932: inconsistent datatypes: expected DATE got CHAR"},
+        // DECODE compares a date with a text search value as a text, texts with a date search value as dates.
+        {"SELECT DECODE(D, '17-JUN-03', 'y', 'n'), DECODE(D, DATE '2003-06-18', 'a', '17-JUN-03', 'b'), DECODE(ID, 1, D) || '', "
+         "CASE WHEN ID = 1 THEN D END || ';', UPPER(D + 1) FROM D WHERE ID = 1",
+         "y|b|17-JUN-03|17-JUN-03;|18-JUN-03\n"},
         {"SELECT ID FROM D WHERE D = 'x'", "ORA-01858: a non-numeric character was found where a numeric was expected"},
         {"ALTER SESSION SET NLS_DATE_FORMAT = 'DD.MM.YYYY'", "done"},
         {"SELECT ID FROM D WHERE D < '18.06.2003'", "1\n"},
