@@ -509,6 +509,12 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
             t = MakeName(f.sqlite, false);
             Level(args.Kids);
             OneType(t, args.Kids);
+            // TO_CHAR and TO_CLOB of a date that a function or arithmetic answers write it by the
+            // session's format.
+            if (t.Is("ora_to_char") && SplitCommas(args.Kids).size() == 1)
+                if (const int kind = DateOperandKind(args.Kids, 0, args.Kids.size()))
+                    args.Kids.insert(args.Kids.end(), {MakeOp(","), MakeName(kind == 2 ? "ora_timestamp_format" : "ora_date_format", false),
+                                                       MakeGroup({})});
             // A date read by a text function is written by the session's format first.
             if (IsOneOf(t, {"ora_upper", "ora_lower", "ora_initcap", "ora_substr", "ora_length", "ora_instr", "ora_ltrim",
                             "ora_rtrim", "ora_replace", "ora_lpad", "ora_rpad", "ora_concat", "ora_translate", "ora_ascii",
@@ -719,7 +725,7 @@ void Translator::Cast(TOraTokens& L, size_t& i) {
     if (as >= kids.size() || as + 1 >= kids.size()) throw OraError(905, "missing keyword");
     TOraTokens value(kids.begin(), kids.begin() + static_cast<std::ptrdiff_t>(as));
     if (value[0].Is("MULTISET")) throw OraNotSupported("CAST(MULTISET ...)");
-    const int dateKind = DateKind(value, 0);
+    int dateKind = DateKind(value, 0);
     const TOraToken& typeName = kids[as + 1];
     if (!typeName.IsWord()) throw OraNotSupported("CAST to " + OraTokenText(typeName));
     const std::string type = UpperCase(typeName.Parts[0].Text);
@@ -735,6 +741,7 @@ void Translator::Cast(TOraTokens& L, size_t& i) {
     }
     if (end < kids.size()) throw OraNotSupported("CAST to " + type + " " + OraTokenText(kids[end]));
     Level(value);
+    if (!dateKind) dateKind = DateOperandKind(value, 0, value.size());
     auto expected = [&](const char* what) {
         return OraError(932, std::string("inconsistent datatypes: expected ") + what + " got " +
                                  (dateKind == 2 ? "TIMESTAMP" : "DATE"));
@@ -800,6 +807,7 @@ void Translator::Listagg(TOraTokens& L, size_t& i) {
     if (args.back().size() > 1 && args.back()[1].Is("ON")) throw OraNotSupported("LISTAGG ... ON OVERFLOW");
     for (TOraTokens& a : args)
         Level(a);
+    DateAsText(args[0]);
     if (args.size() < 2) args.push_back({MakeString("")});
     size_t end = i + 2;
     std::string order;

@@ -326,6 +326,10 @@ TEST_F(OracleConformance, TextsComparedWithDatesAreDates) {
         {"SELECT DECODE(D, '17-JUN-03', 'y', 'n'), DECODE(D, DATE '2003-06-18', 'a', '17-JUN-03', 'b'), DECODE(ID, 1, D) || '', "
          "CASE WHEN ID = 1 THEN D END || ';', UPPER(D + 1) FROM D WHERE ID = 1",
          "y|b|17-JUN-03|17-JUN-03;|18-JUN-03\n"},
+        // TO_CHAR, CAST and LISTAGG of such a date write it by the session's format.
+        {"SELECT TO_CHAR(NVL(D, SYSDATE)), TO_CHAR(TRUNC(D) + 1) FROM D WHERE ID = 1", "17-JUN-03|18-JUN-03\n"},
+        {"SELECT CAST(MAX(D) AS VARCHAR2(9)), LISTAGG(D, ';') WITHIN GROUP (ORDER BY D) FROM D", "18-JUN-03|17-JUN-03;18-JUN-03\n"},
+        {"SELECT CAST(TRUNC(D) AS NUMBER) FROM D", "ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
         {"SELECT ID FROM D WHERE D = 'x'", "ORA-01858: a non-numeric character was found where a numeric was expected"},
         {"ALTER SESSION SET NLS_DATE_FORMAT = 'DD.MM.YYYY'", "done"},
         {"SELECT ID FROM D WHERE D < '18.06.2003'", "1\n"},
