@@ -1118,4 +1118,49 @@ void Translator::LikeOperands(TOraTokens& L) const {
     }
 }
 
+void Translator::SetOperationTypes(const TOraTokens& L) const {
+    if (std::none_of(L.begin(), L.end(), [](const TOraToken& t) { return IsOneOf(t, {"UNION", "EXCEPT", "INTERSECT"}); }))
+        return;
+    // The select lists of the members, each item's kind (ValueKind) by its place.
+    std::vector<std::vector<char>> lists;
+    bool inList = false;
+    TOraTokens item;
+    auto endItem = [&] {
+        // Without its alias ("AS name" or a name after the value).
+        if (item.size() > 1 && item.back().Kind == TOraToken::Name && !IsKeyword(item.back()) &&
+            item[item.size() - 2].Kind != TOraToken::Op) {
+            item.pop_back();
+            if (item.size() > 1 && item.back().Is("AS")) item.pop_back();
+        }
+        if (!lists.empty()) lists.back().push_back(item.empty() ? 0 : ValueKind(item));
+        item.clear();
+    };
+    for (size_t k = 0; k < L.size(); ++k) {
+        const TOraToken& t = L[k];
+        if (t.Is("SELECT")) {
+            lists.emplace_back();
+            inList = true;
+            if (k + 1 < L.size() && IsOneOf(L[k + 1], {"DISTINCT", "UNIQUE", "ALL"})) ++k;
+        } else if (inList && (t.Is("FROM") || t.Is("UNION") || t.Is("EXCEPT") || t.Is("INTERSECT"))) {
+            endItem();
+            inList = false;
+        } else if (inList && t.IsOp(",")) {
+            endItem();
+        } else if (inList) {
+            item.push_back(t);
+        }
+    }
+    if (inList) endItem();
+    if (lists.size() < 2) return;
+    for (size_t place = 0; place < lists[0].size(); ++place) {
+        char first = 0;
+        for (const std::vector<char>& list : lists) {
+            const char kind = place < list.size() ? list[place] : 0;
+            if (!kind || kind == 'z') continue;
+            if (!first) first = kind;
+            else if (!SameKind(first, kind)) throw OraError(1790, "expression must have same datatype as corresponding expression");
+        }
+    }
+}
+
 } // namespace fw::translator

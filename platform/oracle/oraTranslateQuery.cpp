@@ -234,6 +234,7 @@ void Translator::Tokens(TOraTokens& L) {
     NumberComparisons(L);
     DateComparisons(L);
     CaseTypes(L);
+    SetOperationTypes(L);
     LikeOperands(L);
     Concatenations(L);
     OrderNulls(L);

@@ -162,6 +162,9 @@ private:
     // several.
     void OneType(const TOraToken& fn, TOraTokens& args) const;
 
+    // ORA-01790 for members of a set operation (UNION, MINUS, INTERSECT) of the list whose select
+    // lists have values known to be of different types at one place.
+    void SetOperationTypes(const TOraTokens& L) const;
     // The operands of LIKE read as texts: a date written by the session's format, a number as
     // Oracle's text of it.
     void LikeOperands(TOraTokens& L) const;

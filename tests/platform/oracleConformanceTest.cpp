@@ -338,7 +338,8 @@ TEST_F(OracleConformance, TextsComparedWithDatesAreDates) {
     });
 }
 
-// The members of a set operation may stand in parentheses, the ORDER BY after them.
+// The members of a set operation may stand in parentheses, the ORDER BY after them; their values
+// at one place are of one type.
 TEST_F(OracleConformance, SetOperationsOfQueriesInParentheses) {
     auto c = Connect();
     Exec(*c, {"CREATE TABLE E (ID NUMBER, N VARCHAR2(5))", "INSERT INTO E VALUES (1, 'a')", "INSERT INTO E VALUES (2, 'b')",
@@ -357,6 +358,12 @@ TEST_F(OracleConformance, SetOperationsOfQueriesInParentheses) {
         {"SELECT ID FROM E2 ORDER BY ID", "1\n2\n"},
         {"CREATE VIEW EV AS (SELECT ID FROM E WHERE ID = 1) UNION (SELECT ID FROM E WHERE ID = 3)", "done"},
         {"SELECT ID FROM EV ORDER BY ID", "1\n3\n"},
+        // The members' values at one place are of one type.
+        {"SELECT ID FROM E UNION SELECT N FROM E", "ORA-01790: expression must have same datatype as corresponding expression"},
+        {"SELECT ID, N FROM E UNION ALL SELECT 1, 2 FROM DUAL",
+         "ORA-01790: expression must have same datatype as corresponding expression"},
+        {"SELECT SYSDATE FROM DUAL MINUS SELECT 'x' FROM DUAL",
+         "ORA-01790: expression must have same datatype as corresponding expression"},
     });
 }
 
