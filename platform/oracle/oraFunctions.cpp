@@ -299,17 +299,18 @@ void Extreme(sqlite3_context* ctx, int argc, sqlite3_value** argv, int sign) {
         ParseNumber(Text(argv[best]), i, d, isInt);
         return isInt ? sqlite3_result_int64(ctx, i) : sqlite3_result_double(ctx, d);
     }
+    // Texts compare by their characters' codes in the database's character set (Windows-1252).
     auto text = [](sqlite3_value* v) {
         if (sqlite3_value_type(v) == SQLITE_INTEGER) return std::to_string(sqlite3_value_int64(v));
         if (sqlite3_value_type(v) == SQLITE_FLOAT) return NumberText(sqlite3_value_double(v));
-        return TextOf(v);
+        return Utf8ToWin1252(TextOf(v));
     };
     std::string best = text(argv[0]);
     for (int k = 1; k < argc; ++k) {
         std::string s = text(argv[k]);
         if (s.compare(best) * sign > 0) best = std::move(s);
     }
-    ResultText(ctx, best);
+    ResultText(ctx, Win1252ToUtf8(best));
 }
 
 void FnGreatest(sqlite3_context* ctx, int argc, sqlite3_value** argv) {

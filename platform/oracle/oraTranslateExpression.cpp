@@ -509,6 +509,9 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
             t = MakeName(f.sqlite, false);
             Level(args.Kids);
             OneType(t, args.Kids);
+            // COALESCE reads its arguments only up to the first that is not NULL, as the engine's
+            // own does.
+            if (t.Is("ora_coalesce") && SplitCommas(args.Kids).size() >= 2) t = MakeName("coalesce", false);
             // TO_CHAR and TO_CLOB of a date that a function or arithmetic answers write it by the
             // session's format.
             if (t.Is("ora_to_char") && SplitCommas(args.Kids).size() == 1)

@@ -166,6 +166,7 @@ TEST_F(OracleConformance, TextFunctions) {
         {"SELECT CHR(65), ASCII('A'), ASCII('abc'), CHR(NULL) FROM DUAL", "A|65|97|~\n"},
         {"SELECT GREATEST(1, '3', 2), GREATEST('10', 9), LEAST('b', 'a', 'c'), GREATEST(1, NULL), LEAST(2.5, 10) FROM DUAL",
          "3|9|a|~|2.5\n"},
+        {"SELECT GREATEST('\x80', '\xE9" "a'), LEAST('\xE9', '\x80') FROM DUAL", "\xE9" "a|\x80\n"},
         {"SELECT GREATEST(1, 'x') FROM DUAL", "ORA-01722: invalid number"},
         {"SELECT DECODE(1, '1', 'one', 'other'), DECODE(NULL, NULL, 'n', 'x'), DECODE('b', 'a', 1, 'b', 2), "
          "DECODE('c', 'a', 1) FROM DUAL",
@@ -386,6 +387,7 @@ TEST_F(OracleConformance, ChoicesOfValuesConvertToOneType) {
          "one|11|num|b\n"},
         {"SELECT DECODE(ID, 1, 'one', 0.5), DECODE(ID, 'x', 1, 2), DECODE(ID, 1, NULL, 0.5) FROM T WHERE ID = 2", ".5|2|.5\n"},
         {"SELECT DECODE(ID, 1, 10, 'x') FROM T WHERE ID = 2", "ORA-01722: invalid number"},
+        {"SELECT COALESCE(ID, 1 / 0), COALESCE(N, ID, 1 / 0) FROM T WHERE ID = 1", "1|1\n"},
         {"SELECT COALESCE(N, 'x') FROM T", "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
         {"SELECT NULLIF(1, '1') FROM DUAL", "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
         {"SELECT COALESCE(V, 1) FROM T", "ORA-00932: inconsistent datatypes: expected CHAR got NUMBER"},
