@@ -512,6 +512,11 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
             // COALESCE reads its arguments only up to the first that is not NULL, as the engine's
             // own does.
             if (t.Is("ora_coalesce") && SplitCommas(args.Kids).size() >= 2) t = MakeName("coalesce", false);
+            if (t.Is("ora_decode")) {
+                L[i] = MakeGroup(Decode(SplitCommas(args.Kids)));
+                L.erase(L.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                return;
+            }
             // TO_CHAR and TO_CLOB of a date that a function or arithmetic answers write it by the
             // session's format.
             if (t.Is("ora_to_char") && SplitCommas(args.Kids).size() == 1)
@@ -847,6 +852,8 @@ void Translator::Listagg(TOraTokens& L, size_t& i) {
 
 int Translator::DateOperandKind(const TOraTokens& L, size_t from, size_t to) const {
     if (to == from + 1 && L[from].Kind == TOraToken::Name && !IsKeyword(L[from])) return DateKind(L, from);
+    if (to == from + 1 && L[from].Kind == TOraToken::Group && !IsOuterMark(L[from]) && !QueryGroup(L[from]))
+        return DateOperandKind(L[from].Kids, 0, L[from].Kids.size());
     if (to > from + 2 && L[from].Is("CASE") && L[to - 1].Is("END")) {
         // A CASE whose results are dates.
         int depth = 0;
@@ -966,7 +973,7 @@ char Translator::ValueKind(const TOraTokens& E) const {
     if (E.size() == 1) return ColumnKind(E[0]);
     if (E.size() == 2 && E[1].Kind == TOraToken::Group && !IsOuterMark(E[1])) {
         if (TextFunction(E[0]) || E[0].Is("ora_text")) return 't';
-        if (NumberFunction(E[0])) return 'n';
+        if (NumberFunction(E[0]) || E[0].Is("ora_mul")) return 'n';
     }
     return NumberOperand(E, 0, E.size()) ? 'n' : 0;
 }
@@ -1164,6 +1171,49 @@ void Translator::SetOperationTypes(const TOraTokens& L) const {
             else if (!SameKind(first, kind)) throw OraError(1790, "expression must have same datatype as corresponding expression");
         }
     }
+}
+
+TOraTokens Translator::Decode(std::vector<TOraTokens> items) const {
+    // CASE key(expr) WHEN key(search) THEN result ... [ELSE default] END: the engine reads the search
+    // values and results only as far as it needs them, as Oracle does. key() brings a value into
+    // the type of the first search value; the results are brought into the type of the first one
+    // where the statement tells it, else by its value (ora_decode_as).
+    const char kind = ValueKind(items[2]);
+    auto key = [&](const TOraTokens& value) {
+        TOraTokens args = value;
+        args.push_back(MakeOp(","));
+        args.insert(args.end(), items[1].begin(), items[1].end());
+        return TOraTokens{MakeName("ora_decode_key", false), MakeGroup(std::move(args))};
+    };
+    auto result = [&](size_t k) {
+        TOraTokens value = items[k];
+        if (k == 2) return value;
+        if (kind) {
+            ConvertedTo(kind == 'z' ? 't' : kind, value);
+            return value;
+        }
+        value.push_back(MakeOp(","));
+        value.insert(value.end(), items[2].begin(), items[2].end());
+        return TOraTokens{MakeName("ora_decode_as", false), MakeGroup(std::move(value))};
+    };
+    TOraTokens out{MakeName("CASE", false)};
+    const TOraTokens head = key(items[0]);
+    out.insert(out.end(), head.begin(), head.end());
+    for (size_t k = 1; k + 1 < items.size(); k += 2) {
+        out.push_back(MakeName("WHEN", false));
+        const TOraTokens search = key(items[k]);
+        out.insert(out.end(), search.begin(), search.end());
+        out.push_back(MakeName("THEN", false));
+        const TOraTokens value = result(k + 1);
+        out.insert(out.end(), value.begin(), value.end());
+    }
+    if (items.size() % 2 == 0) {
+        out.push_back(MakeName("ELSE", false));
+        const TOraTokens value = result(items.size() - 1);
+        out.insert(out.end(), value.begin(), value.end());
+    }
+    out.push_back(MakeName("END", false));
+    return out;
 }
 
 } // namespace fw::translator

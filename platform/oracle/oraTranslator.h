@@ -162,6 +162,9 @@ private:
     // several.
     void OneType(const TOraToken& fn, TOraTokens& args) const;
 
+    // DECODE(expr, search, result ..., default), its arguments translated and brought into their
+    // types (OneType), as the engine's CASE.
+    TOraTokens Decode(std::vector<TOraTokens> items) const;
     // ORA-01790 for members of a set operation (UNION, MINUS, INTERSECT) of the list whose select
     // lists have values known to be of different types at one place.
     void SetOperationTypes(const TOraTokens& L) const;

@@ -387,6 +387,9 @@ TEST_F(OracleConformance, ChoicesOfValuesConvertToOneType) {
          "one|11|num|b\n"},
         {"SELECT DECODE(ID, 1, 'one', 0.5), DECODE(ID, 'x', 1, 2), DECODE(ID, 1, NULL, 0.5) FROM T WHERE ID = 2", ".5|2|.5\n"},
         {"SELECT DECODE(ID, 1, 10, 'x') FROM T WHERE ID = 2", "ORA-01722: invalid number"},
+        // DECODE reads a search value or result only when it needs it.
+        {"SELECT DECODE(1, 1, 'a', 1 / 0), DECODE(ID, 1, 0, 2 / 0), DECODE(ID, 2, 1 / 0, 3, 1 / 0, 5) FROM T WHERE ID = 1",
+         "a|0|5\n"},
         {"SELECT COALESCE(ID, 1 / 0), COALESCE(N, ID, 1 / 0) FROM T WHERE ID = 1", "1|1\n"},
         {"SELECT COALESCE(N, 'x') FROM T", "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
         {"SELECT NULLIF(1, '1') FROM DUAL", "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
