@@ -359,7 +359,8 @@ void ResultNumberOfText(sqlite3_context* ctx, sqlite3_value* v) {
     sqlite3_int64 i = 0;
     double d = 0;
     bool isInt = false;
-    if (!ParseNumber(Text(v), i, d, isInt)) throw OraError(1722, "invalid number", TDBErrorCategory::Constraint);
+    if (!ParseNumber(Text(v), i, d, isInt))
+        throw OraError(1722, "invalid number", TDBErrorCategory::Constraint);
     return isInt ? sqlite3_result_int64(ctx, i) : sqlite3_result_double(ctx, d);
 }
 
@@ -380,8 +381,10 @@ void FnDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         if (same(argv[0], argv[k])) answer = argv[k + 1];
     if (!answer && argc % 2 == 0) answer = argv[argc - 1];
     if (!answer || IsNullOrEmpty(answer)) return sqlite3_result_null(ctx);
-    if (IsNumber(argv[2]) && sqlite3_value_type(answer) == SQLITE_TEXT) return ResultNumberOfText(ctx, answer);
-    if (sqlite3_value_type(argv[2]) == SQLITE_TEXT && IsNumber(answer)) return ResultText(ctx, ValueText(answer));
+    if (IsNumber(argv[2]) && sqlite3_value_type(answer) == SQLITE_TEXT)
+        return ResultNumberOfText(ctx, answer);
+    if (sqlite3_value_type(argv[2]) == SQLITE_TEXT && IsNumber(answer))
+        return ResultText(ctx, ValueText(answer));
     sqlite3_result_value(ctx, answer);
 }
 
@@ -394,7 +397,8 @@ void FnDecodeKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (IsNullOrEmpty(v)) return sqlite3_result_zeroblob(ctx, 0);
     if (IsNumber(argv[1])) {
         if (IsNumber(v)) return sqlite3_result_value(ctx, v);
-        if (sqlite3_value_type(v) == SQLITE_BLOB) throw OraError(932, "inconsistent datatypes: expected NUMBER got BINARY");
+        if (sqlite3_value_type(v) == SQLITE_BLOB)
+            throw OraError(932, "inconsistent datatypes: expected NUMBER got BINARY");
         return ResultNumberOfText(ctx, v);
     }
     if (IsNullOrEmpty(argv[1])) return sqlite3_result_value(ctx, v);

@@ -521,13 +521,15 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
             // session's format.
             if (t.Is("ora_to_char") && SplitCommas(args.Kids).size() == 1)
                 if (const int kind = DateOperandKind(args.Kids, 0, args.Kids.size()))
-                    args.Kids.insert(args.Kids.end(), {MakeOp(","), MakeName(kind == 2 ? "ora_timestamp_format" : "ora_date_format", false),
-                                                       MakeGroup({})});
+                    args.Kids.insert(args.Kids.end(),
+                                     {MakeOp(","),
+                                      MakeName(kind == 2 ? "ora_timestamp_format" : "ora_date_format", false),
+                                      MakeGroup({})});
             // A date read by a text function is written by the session's format first.
-            if (IsOneOf(t, {"ora_upper", "ora_lower", "ora_initcap", "ora_substr", "ora_length", "ora_instr", "ora_ltrim",
-                            "ora_rtrim", "ora_replace", "ora_lpad", "ora_rpad", "ora_concat", "ora_translate", "ora_ascii",
-                            "ora_regexp_like", "ora_regexp_count", "ora_regexp_substr", "ora_regexp_instr",
-                            "ora_regexp_replace"})) {
+            if (IsOneOf(t, {"ora_upper", "ora_lower", "ora_initcap", "ora_substr", "ora_length", "ora_instr",
+                            "ora_ltrim", "ora_rtrim", "ora_replace", "ora_lpad", "ora_rpad", "ora_concat",
+                            "ora_translate", "ora_ascii", "ora_regexp_like", "ora_regexp_count",
+                            "ora_regexp_substr", "ora_regexp_instr", "ora_regexp_replace"})) {
                 std::vector<TOraTokens> items = SplitCommas(args.Kids);
                 for (size_t k = 0; k < items.size() && (k == 0 || fn == "CONCAT"); ++k)
                     DateAsText(items[k]);
@@ -871,24 +873,29 @@ int Translator::DateOperandKind(const TOraTokens& L, size_t from, size_t to) con
     if (to > from + 2) {
         // A date (a column or a call) plus or minus a number of days is a DATE.
         for (size_t k = from + 1; k <= from + 2 && k + 1 < to; ++k)
-            if ((L[k].IsOp("+") || L[k].IsOp("-")) && DateOperandKind(L, from, k) && NumberOperand(L, k + 1, to)) return 1;
+            if ((L[k].IsOp("+") || L[k].IsOp("-")) && DateOperandKind(L, from, k) &&
+                NumberOperand(L, k + 1, to))
+                return 1;
         return 0;
     }
-    if (to != from + 2 || !L[from].IsWord() || L[from + 1].Kind != TOraToken::Group || IsOuterMark(L[from + 1])) return 0;
-    if (IsOneOf(L[from], {"ora_to_date", "ora_sysdate", "ora_add_months", "ora_last_day", "ora_next_day", "ora_date"})) return 1;
+    if (to != from + 2 || !L[from].IsWord() || L[from + 1].Kind != TOraToken::Group ||
+        IsOuterMark(L[from + 1]))
+        return 0;
+    if (IsOneOf(L[from],
+                {"ora_to_date", "ora_sysdate", "ora_add_months", "ora_last_day", "ora_next_day", "ora_date"}))
+        return 1;
     if (IsOneOf(L[from], {"ora_to_timestamp", "ora_systimestamp", "ora_timestamp"})) return 2;
     // What answers its first argument's type: a date's ROUND and TRUNC (a DATE), NVL, COALESCE,
     // GREATEST, LEAST, NULLIF, MIN and MAX.
-    if (IsOneOf(L[from], {"ora_round", "ora_trunc", "ora_nvl", "ora_coalesce", "ora_greatest", "ora_least", "ora_nullif", "min",
-                          "max"})) {
+    if (IsOneOf(L[from], {"ora_round", "ora_trunc", "ora_nvl", "ora_coalesce", "ora_greatest", "ora_least",
+                          "ora_nullif", "min", "max"})) {
         const std::vector<TOraTokens> args = SplitCommas(L[from + 1].Kids);
         const int kind = args.empty() ? 0 : DateOperandKind(args[0], 0, args[0].size());
         return kind && IsOneOf(L[from], {"ora_round", "ora_trunc"}) ? 1 : kind;
     }
     const std::vector<TOraTokens> args = SplitCommas(L[from + 1].Kids);
-    // NVL2 answers its second argument's type, DECODE its first result's.
-    const size_t result = L[from].Is("ora_nvl2") ? 1 : L[from].Is("ora_decode") ? 2 : args.size();
-    if (result < args.size()) return DateOperandKind(args[result], 0, args[result].size());
+    // NVL2 answers its second argument's type.
+    if (L[from].Is("ora_nvl2") && args.size() == 3) return DateOperandKind(args[1], 0, args[1].size());
     // ora_add(date, sign, days ...): a date plus or minus numbers of days is a DATE.
     if (L[from].Is("ora_add") && args.size() >= 3 && DateOperandKind(args[0], 0, args[0].size())) {
         for (size_t k = 2; k < args.size(); k += 2)
@@ -902,7 +909,8 @@ void Translator::DateComparisons(TOraTokens& L) {
     // Operands end as those of NumberComparisons do: at a word of the statement, a comma or a
     // comparison.
     auto boundary = [&](size_t k) {
-        return k >= L.size() || (L[k].Kind == TOraToken::Name && IsKeyword(L[k])) || L[k].IsOp(",") || IsComparison(L[k]);
+        return k >= L.size() || (L[k].Kind == TOraToken::Name && IsKeyword(L[k])) || L[k].IsOp(",") ||
+               IsComparison(L[k]);
     };
     auto operandEnd = [&](size_t from) {
         size_t k = from;
@@ -914,8 +922,10 @@ void Translator::DateComparisons(TOraTokens& L) {
     // answer.
     auto text = [&](const TOraTokens& T, size_t from, size_t to) {
         if (to == from + 1)
-            return T[from].Kind == TOraToken::String || T[from].Kind == TOraToken::Param || ColumnKind(T[from]) == 't';
-        return to == from + 2 && T[from + 1].Kind == TOraToken::Group && !IsOuterMark(T[from + 1]) && TextFunction(T[from]);
+            return T[from].Kind == TOraToken::String || T[from].Kind == TOraToken::Param ||
+                   ColumnKind(T[from]) == 't';
+        return to == from + 2 && T[from + 1].Kind == TOraToken::Group && !IsOuterMark(T[from + 1]) &&
+               TextFunction(T[from]);
     };
     auto wrap = [&](TOraTokens& T, size_t from, size_t to, int kind) {
         TOraTokens operand(std::make_move_iterator(T.begin() + static_cast<std::ptrdiff_t>(from)),
@@ -1001,7 +1011,10 @@ void Translator::ConvertedTo(char kind, TOraTokens& value) const {
         DateAsText(value);
         return;
     }
-    const char* fn = kind == 'n' ? "ora_to_number" : kind == 't' ? "ora_text" : kind == 'T' ? "ora_timestamp" : "ora_date";
+    const char* fn = kind == 'n'   ? "ora_to_number"
+                     : kind == 't' ? "ora_text"
+                     : kind == 'T' ? "ora_timestamp"
+                                   : "ora_date";
     TOraTokens call{MakeName(fn, false), MakeGroup(std::move(value))};
     value = std::move(call);
 }
@@ -1014,9 +1027,11 @@ void Translator::OneType(const TOraToken& fn, TOraTokens& args) const {
         for (const TOraTokens& item : items) {
             const char kind = ValueKind(item);
             if (!kind || kind == 'z') continue;
-            if (!first) first = kind;
+            if (!first)
+                first = kind;
             else if (!SameKind(first, kind))
-                throw OraError(932, "inconsistent datatypes: expected " + KindName(first) + " got " + KindName(kind));
+                throw OraError(932, "inconsistent datatypes: expected " + KindName(first) + " got " +
+                                        KindName(kind));
         }
         return;
     }
@@ -1090,9 +1105,11 @@ void Translator::CaseTypes(const TOraTokens& L) const {
                 if (std::find(which.begin(), which.end(), word) == which.end() || tokens.empty()) continue;
                 const char kind = ValueKind(tokens);
                 if (!kind || kind == 'z') continue;
-                if (!first) first = kind;
+                if (!first)
+                    first = kind;
                 else if (!SameKind(first, kind))
-                    throw OraError(932, "inconsistent datatypes: expected " + KindName(first) + " got " + KindName(kind));
+                    throw OraError(932, "inconsistent datatypes: expected " + KindName(first) + " got " +
+                                            KindName(kind));
             }
         };
         oneType({'T', 'E'});
@@ -1102,11 +1119,13 @@ void Translator::CaseTypes(const TOraTokens& L) const {
 
 void Translator::LikeOperands(TOraTokens& L) const {
     auto boundary = [&](size_t k) {
-        return k >= L.size() || (L[k].Kind == TOraToken::Name && IsKeyword(L[k])) || L[k].IsOp(",") || IsComparison(L[k]);
+        return k >= L.size() || (L[k].Kind == TOraToken::Name && IsKeyword(L[k])) || L[k].IsOp(",") ||
+               IsComparison(L[k]);
     };
     // A date is written by the session's format, a number as Oracle's text of it.
     auto asText = [&](size_t from, size_t to) {
-        TOraTokens operand(L.begin() + static_cast<std::ptrdiff_t>(from), L.begin() + static_cast<std::ptrdiff_t>(to));
+        TOraTokens operand(L.begin() + static_cast<std::ptrdiff_t>(from),
+                           L.begin() + static_cast<std::ptrdiff_t>(to));
         const char kind = ValueKind(operand);
         if (kind != 'n' && kind != 'd' && kind != 'T') return to;
         ConvertedTo('t', operand);
@@ -1129,7 +1148,9 @@ void Translator::LikeOperands(TOraTokens& L) const {
 }
 
 void Translator::SetOperationTypes(const TOraTokens& L) const {
-    if (std::none_of(L.begin(), L.end(), [](const TOraToken& t) { return IsOneOf(t, {"UNION", "EXCEPT", "INTERSECT"}); }))
+    if (std::none_of(L.begin(), L.end(), [](const TOraToken& t) {
+            return IsOneOf(t, {"UNION", "EXCEPT", "INTERSECT"});
+        }))
         return;
     // The select lists of the members, each item's kind (ValueKind) by its place.
     std::vector<std::vector<char>> lists;
@@ -1167,8 +1188,10 @@ void Translator::SetOperationTypes(const TOraTokens& L) const {
         for (const std::vector<char>& list : lists) {
             const char kind = place < list.size() ? list[place] : 0;
             if (!kind || kind == 'z') continue;
-            if (!first) first = kind;
-            else if (!SameKind(first, kind)) throw OraError(1790, "expression must have same datatype as corresponding expression");
+            if (!first)
+                first = kind;
+            else if (!SameKind(first, kind))
+                throw OraError(1790, "expression must have same datatype as corresponding expression");
         }
     }
 }

@@ -93,10 +93,12 @@ bool SetOperator(const TOraToken& t) {
 void ParenthesizedMembers(TOraTokens& L) {
     for (size_t i = 0; i < L.size(); ++i) {
         if (!QueryGroup(L[i])) continue;
-        const bool member = i == 0 ? L.size() > 1 && (SetOperator(L[1]) || L[1].Is("ORDER"))
-                                   : SetOperator(L[i - 1]) || (L[i - 1].Is("ALL") && i > 1 && L[i - 2].Is("UNION"));
+        const bool member =
+            i == 0 ? L.size() > 1 && (SetOperator(L[1]) || L[1].Is("ORDER"))
+                   : SetOperator(L[i - 1]) || (L[i - 1].Is("ALL") && i > 1 && L[i - 2].Is("UNION"));
         if (!member) continue;
-        L.insert(L.begin() + static_cast<std::ptrdiff_t>(i), {MakeName("SELECT", false), MakeOp("*"), MakeName("FROM", false)});
+        L.insert(L.begin() + static_cast<std::ptrdiff_t>(i),
+                 {MakeName("SELECT", false), MakeOp("*"), MakeName("FROM", false)});
         i += 3;
     }
 }
