@@ -73,10 +73,14 @@ bool TUniConnection::InTransaction() const {
 
 // --- query ----------------------------------------------------------------------------------------
 
-// The engine's side of a query: one statement of the translator's, never more.
+// The engine's side of a query: one statement of the translator's, never more. Oracle has no
+// empty text: a parameter's empty text is NULL wherever the statement reads it.
 class TUniQuery::Rows : public TSQLiteQuery {
 public:
-    Rows() { SetSingleStatement(true); }
+    Rows() {
+        SetSingleStatement(true);
+        SetEmptyTextNull(true);
+    }
 
 protected:
     TFieldType DeclaredFieldType(const std::string& declType) const override { return OraFieldType(declType); }

@@ -286,17 +286,18 @@ void Extreme(sqlite3_context* ctx, int argc, sqlite3_value** argv, int sign) {
         DecimalArgument(argv[best], d);
         return ResultDecimal(ctx, d);
     }
+    // Texts compare by their characters' codes in the database's character set (Windows-1252).
     auto text = [](sqlite3_value* v) {
         if (sqlite3_value_type(v) == SQLITE_INTEGER) return std::to_string(sqlite3_value_int64(v));
         if (sqlite3_value_type(v) == SQLITE_FLOAT) return NumberText(sqlite3_value_double(v));
-        return TextOf(v);
+        return Utf8ToWin1252(TextOf(v));
     };
     std::string best = text(argv[0]);
     for (int k = 1; k < argc; ++k) {
         std::string s = text(argv[k]);
         if (s.compare(best) * sign > 0) best = std::move(s);
     }
-    ResultText(ctx, best);
+    ResultText(ctx, Win1252ToUtf8(best));
 }
 
 void FnGreatest(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -348,11 +349,70 @@ void FnPower(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_double(ctx, d);
 }
 
+// A value as a text of Oracle's: a number without trailing zeros (".5"), a RAW as its hex digits.
+std::string ValueText(sqlite3_value* v) {
+    if (sqlite3_value_type(v) == SQLITE_INTEGER) return std::to_string(sqlite3_value_int64(v));
+    return TextOf(v);
+}
+
+// A text read as a number, ORA-01722 when it is none.
+void ResultNumberOfText(sqlite3_context* ctx, sqlite3_value* v) {
+    sqlite3_int64 i = 0;
+    double d = 0;
+    bool isInt = false;
+    if (!ParseNumber(Text(v), i, d, isInt))
+        throw OraError(1722, "invalid number", TDBErrorCategory::Constraint);
+    return isInt ? sqlite3_result_int64(ctx, i) : sqlite3_result_double(ctx, d);
+}
+
+// DECODE(expr, search, result [, search, result]... [, default]): expr and each search value are
+// compared in the type of the first search value (NULL equals NULL), and the answer is in the type
+// of the first result: a text read as a number (ORA-01722 when it is none), a number written as a
+// text. Search values after a match are not read.
 void FnDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    for (int k = 1; k + 1 < argc; k += 2)
-        if (SameValue(argv[0], argv[k])) return ResultValue(ctx, argv[k + 1]);
-    if (argc % 2 == 0) ResultValue(ctx, argv[argc - 1]);
-    else sqlite3_result_null(ctx);
+    const bool numbers = IsNumber(argv[1]), texts = !numbers && !IsNullOrEmpty(argv[1]);
+    auto same = [&](sqlite3_value* a, sqlite3_value* b) {
+        if (IsNullOrEmpty(a) || IsNullOrEmpty(b)) return IsNullOrEmpty(a) == IsNullOrEmpty(b);
+        if (numbers) return NumberArgument(a) == NumberArgument(b);
+        if (texts) return ValueText(a) == ValueText(b);
+        return SameValue(a, b);
+    };
+    sqlite3_value* answer = nullptr;
+    for (int k = 1; k + 1 < argc && !answer; k += 2)
+        if (same(argv[0], argv[k])) answer = argv[k + 1];
+    if (!answer && argc % 2 == 0) answer = argv[argc - 1];
+    if (!answer || IsNullOrEmpty(answer)) return sqlite3_result_null(ctx);
+    if (IsNumber(argv[2]) && sqlite3_value_type(answer) == SQLITE_TEXT)
+        return ResultNumberOfText(ctx, answer);
+    if (sqlite3_value_type(argv[2]) == SQLITE_TEXT && IsNumber(answer))
+        return ResultText(ctx, ValueText(answer));
+    sqlite3_result_value(ctx, answer);
+}
+
+// ora_decode_key(value, first): what DECODE compares of its value or of a search value, in the type
+// of its first search value: a number (a text read as one, ORA-01722 when it is none), or a text (a
+// number as Oracle's text of it); NULL (the empty text too) as the empty BLOB, which equals only
+// itself, as NULL equals NULL there.
+void FnDecodeKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    if (IsNullOrEmpty(v)) return sqlite3_result_zeroblob(ctx, 0);
+    if (IsNumber(argv[1])) {
+        if (IsNumber(v)) return sqlite3_result_value(ctx, v);
+        if (sqlite3_value_type(v) == SQLITE_BLOB)
+            throw OraError(932, "inconsistent datatypes: expected NUMBER got BINARY");
+        return ResultNumberOfText(ctx, v);
+    }
+    if (IsNullOrEmpty(argv[1])) return sqlite3_result_value(ctx, v);
+    ResultText(ctx, ValueText(v));
+}
+
+// ora_decode_as(result, first): a result of DECODE in the type of its first result.
+void FnDecodeAs(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    if (IsNullOrEmpty(v)) return sqlite3_result_null(ctx);
+    if (IsNumber(argv[1]) && sqlite3_value_type(v) == SQLITE_TEXT) return ResultNumberOfText(ctx, v);
+    if (sqlite3_value_type(argv[1]) == SQLITE_TEXT && IsNumber(v)) return ResultText(ctx, ValueText(v));
+    sqlite3_result_value(ctx, v);
 }
 
 // --- Oracle's answers to values it refuses --------------------------------------------------------
@@ -397,6 +457,8 @@ void RegisterGeneralFunctions(sqlite3* db, TOraSession* session) {
         {"ora_abs", 1, kPure, Guarded<FnAbs>},
         {"ora_power", 2, kPure, Guarded<FnPower>},
         {"ora_decode", -1, kPure, Guarded<FnDecode>},
+        {"ora_decode_key", 2, kPure, Guarded<FnDecodeKey>},
+        {"ora_decode_as", 2, kPure, Guarded<FnDecodeAs>},
         {"ora_divisor", 1, kPure, Guarded<FnDivisor>},
         {"ora_too_large", 3, kPure, Guarded<FnTooLarge>},
     };

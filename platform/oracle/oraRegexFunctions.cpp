@@ -324,7 +324,7 @@ void EachMatch(const TOraRegex& rx, const std::string& s, size_t from, F f) {
 void FnRegexpLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (IsNullOrEmpty(argv[0]) || IsNullOrEmpty(argv[1])) return sqlite3_result_null(ctx);
     const TOraRegex& rx = CompiledRegex(ctx, argv, 1, 2, argc);
-    const std::string s = Utf8ToWin1252(Text(argv[0]));
+    const std::string s = Utf8ToWin1252(TextOf(argv[0]));
     bool found = false;
     EachMatch(rx, s, 0, [&](const TRegexMatch&) { return found = true, false; });
     sqlite3_result_int(ctx, found ? 1 : 0);
@@ -336,7 +336,7 @@ void FnRegexpCount(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return sqlite3_result_null(ctx);
     const int64_t position = argc > 2 ? CountArgument(argv[2], 1) : 1;
     const TOraRegex& rx = CompiledRegex(ctx, argv, 1, 3, argc);
-    const std::string s = Utf8ToWin1252(Text(argv[0]));
+    const std::string s = Utf8ToWin1252(TextOf(argv[0]));
     int64_t count = 0;
     EachMatch(rx, s, static_cast<size_t>(position - 1), [&](const TRegexMatch&) { return ++count, true; });
     sqlite3_result_int64(ctx, count);
@@ -367,7 +367,7 @@ void FnRegexpSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const int64_t group = argc > 5 ? CountArgument(argv[5], 0) : 0;
     if (group > 9) throw OraError(1428, "argument '" + std::to_string(group) + "' is out of range");
     const TOraRegex& rx = CompiledRegex(ctx, argv, 1, 4, argc);
-    const std::string s = Utf8ToWin1252(Text(argv[0]));
+    const std::string s = Utf8ToWin1252(TextOf(argv[0]));
     std::string found;
     NthMatch(rx, s, position, occurrence, [&](const TRegexMatch& m) {
         const size_t g = static_cast<size_t>(group);
@@ -389,7 +389,7 @@ void FnRegexpInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const int64_t group = argc > 6 ? CountArgument(argv[6], 0) : 0;
     if (group > 9) throw OraError(1428, "argument '" + std::to_string(group) + "' is out of range");
     const TOraRegex& rx = CompiledRegex(ctx, argv, 1, 5, argc);
-    const std::string s = Utf8ToWin1252(Text(argv[0]));
+    const std::string s = Utf8ToWin1252(TextOf(argv[0]));
     int64_t at = 0;
     NthMatch(rx, s, position, occurrence, [&](const TRegexMatch& m) {
         const size_t g = static_cast<size_t>(group);
@@ -410,8 +410,8 @@ void FnRegexpReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const int64_t position = argc > 3 ? CountArgument(argv[3], 1) : 1;
     const int64_t occurrence = argc > 4 ? CountArgument(argv[4], 0) : 0;
     const TOraRegex& rx = CompiledRegex(ctx, argv, 1, 5, argc);
-    const std::string s = Utf8ToWin1252(Text(argv[0]));
-    const std::string by = argc > 2 ? Utf8ToWin1252(Text(argv[2])) : std::string();
+    const std::string s = Utf8ToWin1252(TextOf(argv[0]));
+    const std::string by = argc > 2 ? Utf8ToWin1252(TextOf(argv[2])) : std::string();
     std::string out;
     size_t copied = 0;
     int64_t seen = 0;

@@ -188,6 +188,14 @@ void FnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     });
 }
 
+// A position or length argument: Oracle takes the whole part of a number.
+int64_t WholeArgument(sqlite3_value* v) {
+    const double d = std::trunc(NumberArgument(v));
+    if (d > 4e18) return int64_t(4e18);
+    if (d < -4e18) return int64_t(-4e18);
+    return static_cast<int64_t>(d);
+}
+
 // LPAD and RPAD: n characters (Oracle takes the whole part of n), the text cut or padded with
 // the pad text repeated. Padding stops at the longest text the result may be: kOraMaxTextLength
 // characters, or for a CLOB the engine's longest value.
@@ -197,7 +205,7 @@ void FnPad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left) {
         return;
     }
     const std::string s = OracleText(argv[0]);
-    const int64_t n = sqlite3_value_int64(argv[1]);
+    const int64_t n = WholeArgument(argv[1]);
     const std::string pad = argc > 2 ? TextOf(argv[2]) : std::string(" ");
     // A pad without a character (the empty text, which is NULL, or bytes that begin none) pads
     // nothing: the answer is NULL.
@@ -336,14 +344,6 @@ std::vector<size_t> CharStarts(const std::string& s) {
         if ((static_cast<unsigned char>(s[k]) & 0xC0) != 0x80) out.push_back(k);
     out.push_back(s.size());
     return out;
-}
-
-// A position or length argument: Oracle takes the whole part of a number.
-int64_t WholeArgument(sqlite3_value* v) {
-    const double d = std::trunc(NumberArgument(v));
-    if (d > 4e18) return int64_t(4e18);
-    if (d < -4e18) return int64_t(-4e18);
-    return static_cast<int64_t>(d);
 }
 
 // LENGTH(text): its characters; NULL for NULL. Bytes count as the characters they are (a text

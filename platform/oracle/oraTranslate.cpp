@@ -29,6 +29,7 @@ std::string Translator::Statement(TOraTokens L, bool& returnsRows) {
     if (L[0].Is("DELETE")) return Delete(L);
     if (L[0].Is("SELECT") || L[0].Is("WITH") || (L[0].Kind == TOraToken::Group)) {
         returnsRows = true;
+        Unparenthesized(L);
         statement_ = &L;
         Level(L);
         return OraJoin(L);

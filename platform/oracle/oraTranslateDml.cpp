@@ -316,7 +316,9 @@ std::string Translator::Insert(TOraTokens& L) {
         return head + " VALUES " + rowsText;
     }
     TOraTokens rest(L.begin() + static_cast<std::ptrdiff_t>(i), L.end());
-    if (rest.empty() || !IsOneOf(rest[0], {"SELECT", "WITH"})) throw OraError(926, "missing VALUES keyword");
+    Unparenthesized(rest);
+    if (rest.empty() || !(IsOneOf(rest[0], {"SELECT", "WITH"}) || QueryGroup(rest[0])))
+        throw OraError(926, "missing VALUES keyword");
     Level(rest);
     // Numbers, dates, timestamps and texts: values that their columns check or convert.
     auto formed = [](const TOraColumnInfo* t) {

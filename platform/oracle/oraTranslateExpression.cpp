@@ -221,14 +221,7 @@ char Translator::ColumnKind(const TOraToken& t) const {
 }
 
 void Translator::DateAsText(TOraTokens& operand) const {
-    int kind = 0;
-    if (operand.size() == 1 && operand[0].Kind == TOraToken::Name && !IsKeyword(operand[0])) {
-        kind = DateKind(operand, 0);
-    } else if (operand.size() == 2 && operand[0].IsWord() && operand[1].Kind == TOraToken::Group && !IsOuterMark(operand[1])) {
-        kind = IsOneOf(operand[0], {"ora_to_date", "ora_sysdate", "ora_add_months", "ora_last_day", "ora_next_day", "ora_date"}) ? 1
-               : IsOneOf(operand[0], {"ora_to_timestamp", "ora_systimestamp", "ora_timestamp"})                              ? 2
-                                                                                                                              : 0;
-    }
+    const int kind = DateOperandKind(operand, 0, operand.size());
     if (!kind) return;
     TOraTokens args = std::move(operand);
     args.insert(args.end(), {MakeOp(","), MakeName(kind == 2 ? "ora_timestamp_format" : "ora_date_format", false), MakeGroup({})});
@@ -690,9 +683,28 @@ void Translator::ExprToken(TOraTokens& L, size_t& i, bool inSelectList) {
                                 CharColumn(args.Kids[0]);
             t = MakeName(f.sqlite, false);
             Level(args.Kids);
+            OneType(t, args.Kids);
+            // COALESCE reads its arguments only up to the first that is not NULL, as the engine's
+            // own does.
+            if (t.Is("ora_coalesce") && SplitCommas(args.Kids).size() >= 2) t = MakeName("coalesce", false);
+            if (t.Is("ora_decode")) {
+                L[i] = MakeGroup(Decode(SplitCommas(args.Kids)));
+                L.erase(L.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                return;
+            }
+            // TO_CHAR and TO_CLOB of a date that a function or arithmetic answers write it by the
+            // session's format.
+            if (t.Is("ora_to_char") && SplitCommas(args.Kids).size() == 1)
+                if (const int kind = DateOperandKind(args.Kids, 0, args.Kids.size()))
+                    args.Kids.insert(args.Kids.end(),
+                                     {MakeOp(","),
+                                      MakeName(kind == 2 ? "ora_timestamp_format" : "ora_date_format", false),
+                                      MakeGroup({})});
             // A date read by a text function is written by the session's format first.
-            if (IsOneOf(t, {"ora_upper", "ora_lower", "ora_initcap", "ora_substr", "ora_length", "ora_instr", "ora_ltrim",
-                            "ora_rtrim", "ora_replace", "ora_lpad", "ora_rpad", "ora_concat", "ora_translate"})) {
+            if (IsOneOf(t, {"ora_upper", "ora_lower", "ora_initcap", "ora_substr", "ora_length", "ora_instr",
+                            "ora_ltrim", "ora_rtrim", "ora_replace", "ora_lpad", "ora_rpad", "ora_concat",
+                            "ora_translate", "ora_ascii", "ora_regexp_like", "ora_regexp_count",
+                            "ora_regexp_substr", "ora_regexp_instr", "ora_regexp_replace"})) {
                 std::vector<TOraTokens> items = SplitCommas(args.Kids);
                 for (size_t k = 0; k < items.size() && (k == 0 || fn == "CONCAT"); ++k)
                     DateAsText(items[k]);
@@ -889,7 +901,7 @@ void Translator::Cast(TOraTokens& L, size_t& i) {
     if (as >= kids.size() || as + 1 >= kids.size()) throw OraError(905, "missing keyword");
     TOraTokens value(kids.begin(), kids.begin() + static_cast<std::ptrdiff_t>(as));
     if (value[0].Is("MULTISET")) throw OraNotSupported("CAST(MULTISET ...)");
-    const int dateKind = DateKind(value, 0);
+    int dateKind = DateKind(value, 0);
     const TOraToken& typeName = kids[as + 1];
     if (!typeName.IsWord()) throw OraNotSupported("CAST to " + OraTokenText(typeName));
     const std::string type = UpperCase(typeName.Parts[0].Text);
@@ -905,6 +917,7 @@ void Translator::Cast(TOraTokens& L, size_t& i) {
     }
     if (end < kids.size()) throw OraNotSupported("CAST to " + type + " " + OraTokenText(kids[end]));
     Level(value);
+    if (!dateKind) dateKind = DateOperandKind(value, 0, value.size());
     auto expected = [&](const char* what) {
         return OraError(932, std::string("inconsistent datatypes: expected ") + what + " got " +
                                  (dateKind == 2 ? "TIMESTAMP" : "DATE"));
@@ -970,6 +983,7 @@ void Translator::Listagg(TOraTokens& L, size_t& i) {
     if (args.back().size() > 1 && args.back()[1].Is("ON")) throw OraNotSupported("LISTAGG ... ON OVERFLOW");
     for (TOraTokens& a : args)
         Level(a);
+    DateAsText(args[0]);
     if (args.size() < 2) args.push_back({MakeString("")});
     size_t end = i + 2;
     std::string order;
@@ -1002,6 +1016,393 @@ void Translator::Listagg(TOraTokens& L, size_t& i) {
     L[i + 1] = MakeGroup(JoinCommas(args));
     L.erase(L.begin() + static_cast<std::ptrdiff_t>(i) + 2, L.begin() + static_cast<std::ptrdiff_t>(end));
     ++i;
+}
+
+int Translator::DateOperandKind(const TOraTokens& L, size_t from, size_t to) const {
+    if (to == from + 1 && L[from].Kind == TOraToken::Name && !IsKeyword(L[from])) return DateKind(L, from);
+    if (to == from + 1 && L[from].Kind == TOraToken::Group && !IsOuterMark(L[from]) && !QueryGroup(L[from]))
+        return DateOperandKind(L[from].Kids, 0, L[from].Kids.size());
+    if (to > from + 2 && L[from].Is("CASE") && L[to - 1].Is("END")) {
+        // A CASE whose results are dates.
+        int depth = 0;
+        for (size_t k = from; k < to; ++k) {
+            if (L[k].Is("CASE")) ++depth;
+            if (L[k].Is("END")) --depth;
+            if (depth != 1 || !(L[k].Is("THEN") || L[k].Is("ELSE"))) continue;
+            size_t end = k + 1;
+            while (end < to && !IsOneOf(L[end], {"WHEN", "ELSE", "END", "CASE"}))
+                ++end;
+            if (const int kind = DateOperandKind(L, k + 1, end)) return kind;
+        }
+        return 0;
+    }
+    if (to > from + 2) {
+        // A date (a column or a call) plus or minus a number of days is a DATE.
+        for (size_t k = from + 1; k <= from + 2 && k + 1 < to; ++k)
+            if ((L[k].IsOp("+") || L[k].IsOp("-")) && DateOperandKind(L, from, k) &&
+                NumberOperand(L, k + 1, to))
+                return 1;
+        return 0;
+    }
+    if (to != from + 2 || !L[from].IsWord() || L[from + 1].Kind != TOraToken::Group ||
+        IsOuterMark(L[from + 1]))
+        return 0;
+    if (IsOneOf(L[from],
+                {"ora_to_date", "ora_sysdate", "ora_add_months", "ora_last_day", "ora_next_day", "ora_date"}))
+        return 1;
+    if (IsOneOf(L[from], {"ora_to_timestamp", "ora_systimestamp", "ora_timestamp"})) return 2;
+    // What answers its first argument's type: a date's ROUND and TRUNC (a DATE), NVL, COALESCE,
+    // GREATEST, LEAST, NULLIF, MIN and MAX.
+    if (IsOneOf(L[from], {"ora_round", "ora_trunc", "ora_nvl", "ora_coalesce", "ora_greatest", "ora_least",
+                          "ora_nullif", "min", "max"})) {
+        const std::vector<TOraTokens> args = SplitCommas(L[from + 1].Kids);
+        const int kind = args.empty() ? 0 : DateOperandKind(args[0], 0, args[0].size());
+        return kind && IsOneOf(L[from], {"ora_round", "ora_trunc"}) ? 1 : kind;
+    }
+    const std::vector<TOraTokens> args = SplitCommas(L[from + 1].Kids);
+    // NVL2 answers its second argument's type.
+    if (L[from].Is("ora_nvl2") && args.size() == 3) return DateOperandKind(args[1], 0, args[1].size());
+    // ora_add(date, sign, days ...): a date plus or minus numbers of days is a DATE.
+    if (L[from].Is("ora_add") && args.size() >= 3 && DateOperandKind(args[0], 0, args[0].size())) {
+        for (size_t k = 2; k < args.size(); k += 2)
+            if (!NumberOperand(args[k], 0, args[k].size())) return 0;
+        return 1;
+    }
+    return 0;
+}
+
+void Translator::DateComparisons(TOraTokens& L) {
+    // Operands end as those of NumberComparisons do: at a word of the statement, a comma or a
+    // comparison.
+    auto boundary = [&](size_t k) {
+        return k >= L.size() || (L[k].Kind == TOraToken::Name && IsKeyword(L[k])) || L[k].IsOp(",") ||
+               IsComparison(L[k]);
+    };
+    auto operandEnd = [&](size_t from) {
+        size_t k = from;
+        while (!boundary(k))
+            ++k;
+        return k;
+    };
+    // Whether L[from .. to) is a text: a literal, a parameter, a text column or a text function's
+    // answer.
+    auto text = [&](const TOraTokens& T, size_t from, size_t to) {
+        if (to == from + 1)
+            return T[from].Kind == TOraToken::String || T[from].Kind == TOraToken::Param ||
+                   ColumnKind(T[from]) == 't';
+        return to == from + 2 && T[from + 1].Kind == TOraToken::Group && !IsOuterMark(T[from + 1]) &&
+               TextFunction(T[from]);
+    };
+    auto wrap = [&](TOraTokens& T, size_t from, size_t to, int kind) {
+        TOraTokens operand(std::make_move_iterator(T.begin() + static_cast<std::ptrdiff_t>(from)),
+                           std::make_move_iterator(T.begin() + static_cast<std::ptrdiff_t>(to)));
+        T.erase(T.begin() + static_cast<std::ptrdiff_t>(from), T.begin() + static_cast<std::ptrdiff_t>(to));
+        T.insert(T.begin() + static_cast<std::ptrdiff_t>(from),
+                 {MakeName(kind == 2 ? "ora_timestamp" : "ora_date", false), MakeGroup(std::move(operand))});
+    };
+    for (size_t i = 0; i < L.size(); ++i) {
+        if (IsComparison(L[i])) {
+            size_t from = i;
+            while (from > 0 && !boundary(from - 1))
+                --from;
+            const size_t end = operandEnd(i + 1);
+            if (const int kind = DateOperandKind(L, from, i); kind && text(L, i + 1, end)) {
+                wrap(L, i + 1, end, kind);
+            } else if (const int right = DateOperandKind(L, i + 1, end); right && text(L, from, i)) {
+                wrap(L, from, i, right);
+                i = from + 2;
+            }
+            continue;
+        }
+        if (i > 0 && !boundary(i - 1)) continue;
+        const size_t end = operandEnd(i);
+        const int kind = DateOperandKind(L, i, end);
+        if (!kind) continue;
+        size_t k = end;
+        if (k < L.size() && L[k].Is("NOT")) ++k;
+        if (k + 1 < L.size() && L[k].Is("IN") && L[k + 1].Kind == TOraToken::Group && !QueryGroup(L[k + 1])) {
+            // date IN (texts)
+            std::vector<TOraTokens> items = SplitCommas(L[k + 1].Kids);
+            for (TOraTokens& item : items)
+                if (text(item, 0, item.size())) wrap(item, 0, item.size(), kind);
+            L[k + 1].Kids = JoinCommas(items);
+        } else if (k < L.size() && L[k].Is("BETWEEN")) {
+            // date BETWEEN low AND high
+            const size_t low = k + 1, lowEnd = operandEnd(low);
+            if (lowEnd >= L.size() || !L[lowEnd].Is("AND")) continue;
+            const size_t high = lowEnd + 1, highEnd = operandEnd(high);
+            if (text(L, high, highEnd)) wrap(L, high, highEnd, kind);
+            if (text(L, low, lowEnd)) wrap(L, low, lowEnd, kind);
+        }
+    }
+}
+
+char Translator::ValueKind(const TOraTokens& E) const {
+    if (E.size() == 1) {
+        const TOraToken& t = E[0];
+        if (t.Kind == TOraToken::Number) return 'n';
+        if (t.Kind == TOraToken::String) return 't';
+        if (t.Is("NULL")) return 'z';
+        if (t.Kind == TOraToken::Group && !IsOuterMark(t) && !QueryGroup(t)) return ValueKind(t.Kids);
+    }
+    if (const int date = DateOperandKind(E, 0, E.size())) return date == 2 ? 'T' : 'd';
+    if (E.size() == 1) return ColumnKind(E[0]);
+    if (E.size() == 2 && E[1].Kind == TOraToken::Group && !IsOuterMark(E[1])) {
+        if (TextFunction(E[0]) || E[0].Is("ora_text")) return 't';
+        if (NumberFunction(E[0]) || E[0].Is("ora_mul")) return 'n';
+    }
+    return NumberOperand(E, 0, E.size()) ? 'n' : 0;
+}
+
+namespace {
+
+// The name of a kind of value (Translator::ValueKind) in Oracle's messages.
+std::string KindName(char kind) {
+    return kind == 'n' ? "NUMBER" : kind == 't' ? "CHAR" : kind == 'T' ? "TIMESTAMP" : "DATE";
+}
+
+// Whether values of the two kinds are of one type: numbers, texts or dates (a DATE and a
+// TIMESTAMP being both dates).
+bool SameKind(char a, char b) {
+    auto family = [](char k) { return k == 'T' ? 'd' : k; };
+    return family(a) == family(b);
+}
+
+} // namespace
+
+void Translator::ConvertedTo(char kind, TOraTokens& value) const {
+    const char have = ValueKind(value);
+    if (!kind || kind == 'z' || have == 'z' || (have && SameKind(have, kind))) return;
+    if (kind == 't' && (have == 'd' || have == 'T')) {
+        DateAsText(value);
+        return;
+    }
+    const char* fn = kind == 'n'   ? "ora_to_number"
+                     : kind == 't' ? "ora_text"
+                     : kind == 'T' ? "ora_timestamp"
+                                   : "ora_date";
+    TOraTokens call{MakeName(fn, false), MakeGroup(std::move(value))};
+    value = std::move(call);
+}
+
+void Translator::OneType(const TOraToken& fn, TOraTokens& args) const {
+    std::vector<TOraTokens> items = SplitCommas(args);
+    if (fn.Is("ora_coalesce")) {
+        // All of one type: Oracle converts none into another.
+        char first = 0;
+        for (const TOraTokens& item : items) {
+            const char kind = ValueKind(item);
+            if (!kind || kind == 'z') continue;
+            if (!first)
+                first = kind;
+            else if (!SameKind(first, kind))
+                throw OraError(932, "inconsistent datatypes: expected " + KindName(first) + " got " +
+                                        KindName(kind));
+        }
+        return;
+    }
+    if (fn.Is("ora_nullif") && items.size() == 2) {
+        // Two numbers, or two values of one type.
+        const char a = ValueKind(items[0]), b = ValueKind(items[1]);
+        if (a && b && a != 'z' && b != 'z' && !SameKind(a, b))
+            throw OraError(932, "inconsistent datatypes: expected " + KindName(a) + " got " + KindName(b));
+        return;
+    }
+    if (fn.Is("ora_greatest") || fn.Is("ora_least")) {
+        // After a date the others are dates (the function itself reads them after a number as
+        // numbers, after a text as texts).
+        const char first = ValueKind(items[0]);
+        if (first != 'd' && first != 'T') return;
+        for (size_t k = 1; k < items.size(); ++k)
+            ConvertedTo(first, items[k]);
+    } else if (fn.Is("ora_nvl") && items.size() == 2) {
+        // NVL(expr1, expr2): expr2 in the type of expr1.
+        ConvertedTo(ValueKind(items[0]), items[1]);
+    } else if (fn.Is("ora_nvl2") && items.size() == 3) {
+        // NVL2(expr1, expr2, expr3): expr3 in the type of expr2.
+        ConvertedTo(ValueKind(items[1]), items[2]);
+    } else if (fn.Is("ora_decode") && items.size() >= 3) {
+        // The value and the search values in the type of the first search value: a date is
+        // compared with a text as a text, texts with a date as dates (the function itself
+        // compares numbers and texts so).
+        const char value = ValueKind(items[0]), search = ValueKind(items[1]);
+        if ((value == 'd' || value == 'T') && search == 't') DateAsText(items[0]);
+        if (search == 'd' || search == 'T')
+            for (size_t k = 3; k + 1 < items.size(); k += 2)
+                ConvertedTo(search, items[k]);
+        // The results of a DECODE whose first result is NULL are texts (the function itself
+        // brings the others into the type of the first).
+        if (ValueKind(items[2]) == 'z') {
+            for (size_t k = 4; k < items.size(); k += 2)
+                ConvertedTo('t', items[k]);
+            if (items.size() % 2 == 0) ConvertedTo('t', items.back());
+        }
+    } else {
+        return;
+    }
+    args = JoinCommas(items);
+}
+
+void Translator::CaseTypes(const TOraTokens& L) const {
+    for (size_t c = 0; c < L.size(); ++c) {
+        if (!L[c].Is("CASE")) continue;
+        // The parts of this CASE (not of the ones within it), each after its word: 'C' the value
+        // of a simple CASE, 'W' a comparison value or condition, 'T' a result, 'E' the ELSE result.
+        std::vector<std::pair<char, TOraTokens>> parts;
+        int depth = 0;
+        for (size_t k = c; k < L.size(); ++k) {
+            const TOraToken& t = L[k];
+            if (t.Is("CASE") && depth++ == 0) {
+                parts.push_back({'C', {}});
+                continue;
+            }
+            if (t.Is("END") && --depth == 0) break;
+            if (depth == 1 && IsOneOf(t, {"WHEN", "THEN", "ELSE"})) {
+                parts.push_back({t.Is("WHEN") ? 'W' : t.Is("THEN") ? 'T' : 'E', {}});
+                continue;
+            }
+            parts.back().second.push_back(t);
+        }
+        // The results are of one type, and so are the value of a simple CASE and what it is
+        // compared with.
+        auto oneType = [&](std::initializer_list<char> which) {
+            char first = 0;
+            for (const auto& [word, tokens] : parts) {
+                if (std::find(which.begin(), which.end(), word) == which.end() || tokens.empty()) continue;
+                const char kind = ValueKind(tokens);
+                if (!kind || kind == 'z') continue;
+                if (!first)
+                    first = kind;
+                else if (!SameKind(first, kind))
+                    throw OraError(932, "inconsistent datatypes: expected " + KindName(first) + " got " +
+                                            KindName(kind));
+            }
+        };
+        oneType({'T', 'E'});
+        if (!parts.empty() && !parts[0].second.empty()) oneType({'C', 'W'});
+    }
+}
+
+void Translator::LikeOperands(TOraTokens& L) const {
+    auto boundary = [&](size_t k) {
+        return k >= L.size() || (L[k].Kind == TOraToken::Name && IsKeyword(L[k])) || L[k].IsOp(",") ||
+               IsComparison(L[k]);
+    };
+    // A date is written by the session's format, a number as Oracle's text of it.
+    auto asText = [&](size_t from, size_t to) {
+        TOraTokens operand(L.begin() + static_cast<std::ptrdiff_t>(from),
+                           L.begin() + static_cast<std::ptrdiff_t>(to));
+        const char kind = ValueKind(operand);
+        if (kind != 'n' && kind != 'd' && kind != 'T') return to;
+        ConvertedTo('t', operand);
+        L.erase(L.begin() + static_cast<std::ptrdiff_t>(from), L.begin() + static_cast<std::ptrdiff_t>(to));
+        L.insert(L.begin() + static_cast<std::ptrdiff_t>(from), operand.begin(), operand.end());
+        return from + operand.size();
+    };
+    for (size_t i = 0; i < L.size(); ++i) {
+        if (!L[i].Is("LIKE")) continue;
+        size_t end = i + 1;
+        while (!boundary(end))
+            ++end;
+        asText(i + 1, end);
+        size_t from = i > 0 && L[i - 1].Is("NOT") ? i - 1 : i;
+        const size_t at = from;
+        while (from > 0 && !boundary(from - 1))
+            --from;
+        i += asText(from, at) - at;
+    }
+}
+
+void Translator::SetOperationTypes(const TOraTokens& L) const {
+    if (std::none_of(L.begin(), L.end(), [](const TOraToken& t) {
+            return IsOneOf(t, {"UNION", "EXCEPT", "INTERSECT"});
+        }))
+        return;
+    // The select lists of the members, each item's kind (ValueKind) by its place.
+    std::vector<std::vector<char>> lists;
+    bool inList = false;
+    TOraTokens item;
+    auto endItem = [&] {
+        // Without its alias ("AS name" or a name after the value).
+        if (item.size() > 1 && item.back().Kind == TOraToken::Name && !IsKeyword(item.back()) &&
+            item[item.size() - 2].Kind != TOraToken::Op) {
+            item.pop_back();
+            if (item.size() > 1 && item.back().Is("AS")) item.pop_back();
+        }
+        if (!lists.empty()) lists.back().push_back(item.empty() ? 0 : ValueKind(item));
+        item.clear();
+    };
+    for (size_t k = 0; k < L.size(); ++k) {
+        const TOraToken& t = L[k];
+        if (t.Is("SELECT")) {
+            lists.emplace_back();
+            inList = true;
+            if (k + 1 < L.size() && IsOneOf(L[k + 1], {"DISTINCT", "UNIQUE", "ALL"})) ++k;
+        } else if (inList && (t.Is("FROM") || t.Is("UNION") || t.Is("EXCEPT") || t.Is("INTERSECT"))) {
+            endItem();
+            inList = false;
+        } else if (inList && t.IsOp(",")) {
+            endItem();
+        } else if (inList) {
+            item.push_back(t);
+        }
+    }
+    if (inList) endItem();
+    if (lists.size() < 2) return;
+    for (size_t place = 0; place < lists[0].size(); ++place) {
+        char first = 0;
+        for (const std::vector<char>& list : lists) {
+            const char kind = place < list.size() ? list[place] : 0;
+            if (!kind || kind == 'z') continue;
+            if (!first)
+                first = kind;
+            else if (!SameKind(first, kind))
+                throw OraError(1790, "expression must have same datatype as corresponding expression");
+        }
+    }
+}
+
+TOraTokens Translator::Decode(std::vector<TOraTokens> items) const {
+    // CASE key(expr) WHEN key(search) THEN result ... [ELSE default] END: the engine reads the search
+    // values and results only as far as it needs them, as Oracle does. key() brings a value into
+    // the type of the first search value; the results are brought into the type of the first one
+    // where the statement tells it, else by its value (ora_decode_as).
+    const char kind = ValueKind(items[2]);
+    auto key = [&](const TOraTokens& value) {
+        TOraTokens args = value;
+        args.push_back(MakeOp(","));
+        args.insert(args.end(), items[1].begin(), items[1].end());
+        return TOraTokens{MakeName("ora_decode_key", false), MakeGroup(std::move(args))};
+    };
+    auto result = [&](size_t k) {
+        TOraTokens value = items[k];
+        if (k == 2) return value;
+        if (kind) {
+            ConvertedTo(kind == 'z' ? 't' : kind, value);
+            return value;
+        }
+        value.push_back(MakeOp(","));
+        value.insert(value.end(), items[2].begin(), items[2].end());
+        return TOraTokens{MakeName("ora_decode_as", false), MakeGroup(std::move(value))};
+    };
+    TOraTokens out{MakeName("CASE", false)};
+    const TOraTokens head = key(items[0]);
+    out.insert(out.end(), head.begin(), head.end());
+    for (size_t k = 1; k + 1 < items.size(); k += 2) {
+        out.push_back(MakeName("WHEN", false));
+        const TOraTokens search = key(items[k]);
+        out.insert(out.end(), search.begin(), search.end());
+        out.push_back(MakeName("THEN", false));
+        const TOraTokens value = result(k + 1);
+        out.insert(out.end(), value.begin(), value.end());
+    }
+    if (items.size() % 2 == 0) {
+        out.push_back(MakeName("ELSE", false));
+        const TOraTokens value = result(items.size() - 1);
+        out.insert(out.end(), value.begin(), value.end());
+    }
+    out.push_back(MakeName("END", false));
+    return out;
 }
 
 } // namespace fw::translator

@@ -78,8 +78,44 @@ void Translator::NoteTables(const TOraTokens& L) {
     if (!scope.empty()) scopes_.push_back(std::move(scope));
 }
 
+bool QueryGroup(const TOraToken& t) {
+    return t.Kind == TOraToken::Group && !t.Kids.empty() &&
+           (t.Kids[0].Is("SELECT") || t.Kids[0].Is("WITH") || QueryGroup(t.Kids[0]));
+}
+
+namespace {
+
+bool SetOperator(const TOraToken& t) {
+    return IsOneOf(t, {"UNION", "MINUS", "INTERSECT", "EXCEPT"});
+}
+
+// The members of a set operation that stand in parentheses, "(SELECT ...) UNION (SELECT ...)",
+// become queries of the rows of their parentheses, which the engine takes as members.
+void ParenthesizedMembers(TOraTokens& L) {
+    for (size_t i = 0; i < L.size(); ++i) {
+        if (!QueryGroup(L[i])) continue;
+        const bool member =
+            i == 0 ? L.size() > 1 && (SetOperator(L[1]) || L[1].Is("ORDER"))
+                   : SetOperator(L[i - 1]) || (L[i - 1].Is("ALL") && i > 1 && L[i - 2].Is("UNION"));
+        if (!member) continue;
+        L.insert(L.begin() + static_cast<std::ptrdiff_t>(i),
+                 {MakeName("SELECT", false), MakeOp("*"), MakeName("FROM", false)});
+        i += 3;
+    }
+}
+
+} // namespace
+
+void Translator::Unparenthesized(TOraTokens& L) {
+    while (L.size() == 1 && QueryGroup(L[0])) {
+        TOraTokens kids = std::move(L[0].Kids);
+        L = std::move(kids);
+    }
+}
+
 void Translator::Level(TOraTokens& L) {
     const size_t outer = scopes_.size();
+    ParenthesizedMembers(L);
     NoteTables(L);
     TOraTokens limit = RowNumLimit(L);
     Tokens(L);
@@ -199,6 +235,10 @@ void Translator::Tokens(TOraTokens& L) {
     }
     // These change the list: the clauses of the outer joins are found in what they leave.
     NumberComparisons(L);
+    DateComparisons(L);
+    CaseTypes(L);
+    SetOperationTypes(L);
+    LikeOperands(L);
     NumberOrder(L);
     Concatenations(L);
     OrderNulls(L);

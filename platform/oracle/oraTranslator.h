@@ -34,6 +34,8 @@ TOraToken MakeGroup(TOraTokens kids);
 // The tokens split at top-level commas.
 std::vector<TOraTokens> SplitCommas(const TOraTokens& list);
 TOraTokens JoinCommas(const std::vector<TOraTokens>& items);
+// Whether the token is a query in parentheses (or a parenthesis of such).
+bool QueryGroup(const TOraToken& t);
 // "(+)" after a column of an outer-joined table.
 bool IsOuterMark(const TOraToken& t);
 size_t FindWord(const TOraTokens& L, size_t from, const char* word);
@@ -67,6 +69,8 @@ public:
     std::string Statement(TOraTokens L, bool& returnsRows);
     // Processes one level of a query or expression list in place.
     void Level(TOraTokens& L);
+    // A query in parentheses alone, "(SELECT ...)", without them.
+    static void Unparenthesized(TOraTokens& L);
     // The expressions translated are of the table's columns (a CHECK condition's).
     void OfTable(const std::string& owner, const std::string& table);
 
@@ -154,6 +158,37 @@ private:
     // number: their comparisons (<, >, <=, >=, BETWEEN), MIN and MAX go through the number
     // functions, and a literal of many digits becomes the text its number is kept as.
     void NumberOrder(TOraTokens& L);
+
+    // A text compared with a date (=, <>, <, >, <=, >=, IN, BETWEEN) is read as a date by the
+    // session's format, as Oracle does: the engine would compare it with the date's stored form.
+    void DateComparisons(TOraTokens& L);
+    // 1 when L[from .. to) is known to be a date (a date column, a call that answers a date, as
+    // the translator writes them), 2 a timestamp, else 0.
+    int DateOperandKind(const TOraTokens& L, size_t from, size_t to) const;
+
+    // What the value of the expression (as the translator writes it) is known to be: 'n' a
+    // number, 't' a text, 'd' a date, 'T' a timestamp, 'z' the NULL literal, 0 not known.
+    char ValueKind(const TOraTokens& E) const;
+    // The value brought into the kind (ValueKind) where it is known to be of another or not known:
+    // a text read as a number (ORA-01722 for none) or a date, a number or date written as a text.
+    void ConvertedTo(char kind, TOraTokens& value) const;
+    // The arguments of NVL, NVL2, DECODE, GREATEST and LEAST (the function as the translator writes
+    // it) brought into one type as Oracle brings them; ORA-00932 for a COALESCE or NULLIF of
+    // several.
+    void OneType(const TOraToken& fn, TOraTokens& args) const;
+
+    // DECODE(expr, search, result ..., default), its arguments translated and brought into their
+    // types (OneType), as the engine's CASE.
+    TOraTokens Decode(std::vector<TOraTokens> items) const;
+    // ORA-01790 for members of a set operation (UNION, MINUS, INTERSECT) of the list whose select
+    // lists have values known to be of different types at one place.
+    void SetOperationTypes(const TOraTokens& L) const;
+    // The operands of LIKE read as texts: a date written by the session's format, a number as
+    // Oracle's text of it.
+    void LikeOperands(TOraTokens& L) const;
+    // ORA-00932 for a CASE of the list whose results are known to be of different types (a
+    // number and a text, say), or whose value and comparison values are.
+    void CaseTypes(const TOraTokens& L) const;
 
     // Whether the parenthesis at L[i] is a query of one column that stands for a value.
     bool ScalarQuery(const TOraTokens& L, size_t i) const;

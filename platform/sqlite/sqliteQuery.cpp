@@ -437,6 +437,12 @@ void TSQLiteQuery::Bind(Statement& statement, bool copyTexts) {
         case TVarType::String:
         case TVarType::Bytes: {
             const std::string& s = v.StringRef();
+            if (s.empty() && emptyTextNull_ && v.Type() == TVarType::String && !p.textAsBlob_) {
+                if (was.kind == Bound::Null) break;
+                check(sqlite3_bind_null(st, n), was);
+                was.kind = Bound::Null;
+                break;
+            }
             was.kind = Bound::None;
             if (v.Type() == TVarType::Bytes ? p.bytesAsBlob_ : p.textAsBlob_) {
                 check(BindBlob(st, n, s, dest), was);

@@ -146,6 +146,8 @@ protected:
     virtual TFieldType ColumnFieldType(sqlite3_stmt* stmt, int column, const std::string& declType) const;
     // The number a true boolean parameter is bound as: 1, or the dialect's own (-1 for Jet).
     void SetBoundTrue(int64_t value) { boundTrue_ = value; }
+    // Whether an empty text parameter is bound as NULL (a dialect without empty texts).
+    void SetEmptyTextNull(bool on) { emptyTextNull_ = on; }
     // The field name of a result column named so by the database; by default that name.
     virtual std::string ColumnFieldName(const std::string& name) const { return name; }
 
@@ -200,6 +202,7 @@ private:
     uint64_t textVersion_ = 0;          // changes with every SetSQLText of another text
     bool paramCheck_ = true;
     int64_t boundTrue_ = 1;
+    bool emptyTextNull_ = false;
     bool singleStatement_ = false;
 
     // What the current statements and parameters were made from.

@@ -22,7 +22,7 @@ protected:
     static std::string Answer(TUniConnection& c, const std::string& sql) {
         try {
             const std::string head = UpperCase(TrimLeft(sql));
-            if (StartsStr("SELECT", head) || StartsStr("WITH", head)) return Rows(c, sql);
+            if (StartsStr("SELECT", head) || StartsStr("WITH", head) || StartsStr("(", head)) return Rows(c, sql);
             Exec(c, {sql});
             return "done";
         } catch (const EDatabaseError& e) {
@@ -160,9 +160,13 @@ TEST_F(OracleConformance, TextFunctions) {
         {"SELECT REPLACE(0.5, '5', '25'), TRANSLATE(0.5, '5', '7'), LPAD(0.5, 3, '*'), SUBSTR(0.25, 1, 2), LENGTH(0.5), "
          "LISTAGG(0.5, ';') WITHIN GROUP (ORDER BY 1) FROM DUAL",
          ".25|.7|*.5|.2|2|.5\n"},
+        {"SELECT REGEXP_SUBSTR(0.5, '[0-9.]+'), REGEXP_REPLACE(-0.25, '2', 'x'), CASE WHEN 0.5 LIKE '.5' THEN 1 ELSE 0 END "
+         "FROM DUAL",
+         ".5|-.x5|1\n"},
         {"SELECT CHR(65), ASCII('A'), ASCII('abc'), CHR(NULL) FROM DUAL", "A|65|97|~\n"},
         {"SELECT GREATEST(1, '3', 2), GREATEST('10', 9), LEAST('b', 'a', 'c'), GREATEST(1, NULL), LEAST(2.5, 10) FROM DUAL",
          "3|9|a|~|2.5\n"},
+        {"SELECT GREATEST('\x80', '\xE9" "a'), LEAST('\xE9', '\x80') FROM DUAL", "\xE9" "a|\x80\n"},
         {"SELECT GREATEST(1, 'x') FROM DUAL", "ORA-01722: invalid number"},
         {"SELECT DECODE(1, '1', 'one', 'other'), DECODE(NULL, NULL, 'n', 'x'), DECODE('b', 'a', 1, 'b', 2), "
          "DECODE('c', 'a', 1) FROM DUAL",
@@ -256,6 +260,161 @@ TEST_F(OracleConformance, LagAndLead) {
          "FROM T ORDER BY ID",
          "1|~|2|-1\n2|1|3|-1\n3|2|0|1\n"},
         {"SELECT LAG(ID) FROM T", "ORA-30484: missing OVER clause for this function"},
+    });
+}
+
+// An empty text bound as a parameter is NULL wherever it is read, as a literal '' is.
+TEST_F(OracleConformance, AnEmptyTextBoundIsNull) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE T (ID NUMBER, V VARCHAR2(5), C CHAR(3))", "INSERT INTO T VALUES (1, 'a', '   ')",
+              "INSERT INTO T VALUES (2, NULL, 'b')"});
+    // Each statement with every parameter bound to the empty text.
+    const Case cases[] = {
+        {"SELECT CASE WHEN :p IS NULL THEN 'null' ELSE 'text' END, NVL(:p, 'x'), :p || 'a' FROM DUAL", "null|x|a\n"},
+        {"SELECT COUNT(*) FROM T WHERE :p IS NULL", "2\n"},
+        {"SELECT COUNT(*) FROM T WHERE :p IS NOT NULL OR C = :p OR V <> :p", "0\n"},
+        {"SELECT ID FROM T WHERE C > :p OR NOT (C <= :q) ORDER BY ID", ""},
+        {"INSERT INTO T (ID, V, C) VALUES (3, :p, :q)", "done"},
+        {"UPDATE T SET V = :p WHERE ID = 1", "done"},
+        {"SELECT ID FROM T WHERE V IS NULL ORDER BY ID", "1\n2\n3\n"},
+    };
+    for (const Case& k : cases) {
+        std::string answer;
+        try {
+            TUniQuery q(c.get());
+            q.SetSQLText(k.sql);
+            for (int n = 0; n < q.Params().Count(); ++n)
+                q.Params().Items(n).SetValue(TVariant(std::string()));
+            if (!StartsStr("SELECT", k.sql)) {
+                q.ExecSQL();
+                answer = "done";
+            } else {
+                q.Open();
+                for (; !q.Eof(); q.Next()) {
+                    for (int f = 0; f < q.FieldCount(); ++f)
+                        answer += (f ? "|" : "") + (q.Fields(f).IsNull() ? std::string("~") : q.Fields(f).AsString());
+                    answer += "\n";
+                }
+            }
+        } catch (const EDatabaseError& e) {
+            answer = e.what();
+        }
+        EXPECT_EQ(k.answer, answer) << k.sql;
+    }
+}
+
+// A text compared with a date (=, <>, <, >, BETWEEN, IN) is read as a date by the session's format.
+TEST_F(OracleConformance, TextsComparedWithDatesAreDates) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE D (ID NUMBER, D DATE, T TIMESTAMP, S VARCHAR2(20))",
+              "INSERT INTO D VALUES (1, DATE '2003-06-17', TIMESTAMP '2003-06-17 10:00:00', '17-JUN-03')",
+              "INSERT INTO D VALUES (2, DATE '2003-06-18', NULL, '01-JAN-03')"});
+    Check(*c, {
+        {"SELECT ID FROM D WHERE D = '17-JUN-03'", "1\n"},
+        {"SELECT ID FROM D WHERE D > '17-jun-03' AND '18-JUN-03' >= D", "2\n"},
+        {"SELECT ID FROM D WHERE D BETWEEN '16-JUN-03' AND '17-JUN-03'", "1\n"},
+        {"SELECT ID FROM D WHERE D IN ('18-JUN-03', '01-JAN-99')", "2\n"},
+        {"SELECT ID FROM D WHERE D NOT IN ('18-JUN-03') AND D <> '16-JUN-03'", "1\n"},
+        {"SELECT ID FROM D WHERE T = '17-JUN-03 10.00.00.000000 AM'", "1\n"},
+        {"SELECT ID, CASE WHEN D = '17-JUN-03' THEN 'y' ELSE 'n' END FROM D ORDER BY ID", "1|y\n2|n\n"},
+        {"SELECT ID FROM D WHERE D = S", "1\n"},
+        {"SELECT ID FROM D WHERE ADD_MONTHS(D, 1) = '17-JUL-03'", "1\n"},
+        {"UPDATE D SET S = '18-JUN-03' WHERE D = '18-JUN-03'", "done"},
+        {"SELECT ID FROM D WHERE S = D ORDER BY ID", "1\n2\n"},
+        // A date that a function or arithmetic makes is one too, as is one that LIKE, REGEXP_ and
+        // ASCII read, and one of GREATEST and LEAST.
+        {"SELECT ID FROM D WHERE TRUNC(D) = '17-JUN-03' AND D + 1 = '18-JUN-03' AND NVL(D, SYSDATE) <= '17-JUN-03'", "1\n"},
+        {"SELECT ID FROM D WHERE D LIKE '%JUN-03' AND D NOT LIKE '18%'", "1\n"},
+        {"SELECT MAX(D) || ';', REGEXP_SUBSTR(MIN(D), '[A-Z]+'), ASCII(MIN(D)) FROM D", "18-JUN-03;|JUN|49\n"},
+        {"SELECT GREATEST(D, '17-JUL-03') || '', LEAST(D, '01-JAN-03') || '' FROM D WHERE ID = 1", "17-JUL-03|01-JAN-03\n"},
+        {"SELECT NULLIF(D, '17-JUN-03') FROM D", "ORA-00932: inconsistent datatypes: expected DATE got CHAR"},
+        // DECODE compares a date with a text search value as a text, texts with a date search value as dates.
+        {"SELECT DECODE(D, '17-JUN-03', 'y', 'n'), DECODE(D, DATE '2003-06-18', 'a', '17-JUN-03', 'b'), DECODE(ID, 1, D) || '', "
+         "CASE WHEN ID = 1 THEN D END || ';', UPPER(D + 1) FROM D WHERE ID = 1",
+         "y|b|17-JUN-03|17-JUN-03;|18-JUN-03\n"},
+        // TO_CHAR, CAST and LISTAGG of such a date write it by the session's format.
+        {"SELECT TO_CHAR(NVL(D, SYSDATE)), TO_CHAR(TRUNC(D) + 1) FROM D WHERE ID = 1", "17-JUN-03|18-JUN-03\n"},
+        {"SELECT CAST(MAX(D) AS VARCHAR2(9)), LISTAGG(D, ';') WITHIN GROUP (ORDER BY D) FROM D", "18-JUN-03|17-JUN-03;18-JUN-03\n"},
+        {"SELECT CAST(TRUNC(D) AS NUMBER) FROM D", "ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
+        {"SELECT ID FROM D WHERE D = 'x'", "ORA-01858: a non-numeric character was found where a numeric was expected"},
+        {"ALTER SESSION SET NLS_DATE_FORMAT = 'DD.MM.YYYY'", "done"},
+        {"SELECT ID FROM D WHERE D < '18.06.2003'", "1\n"},
+        {"DELETE FROM D WHERE D = '18.06.2003'", "done"},
+        {"SELECT COUNT(*) FROM D", "1\n"},
+    });
+}
+
+// The members of a set operation may stand in parentheses, the ORDER BY after them; their values
+// at one place are of one type.
+TEST_F(OracleConformance, SetOperationsOfQueriesInParentheses) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE E (ID NUMBER, N VARCHAR2(5))", "INSERT INTO E VALUES (1, 'a')", "INSERT INTO E VALUES (2, 'b')",
+              "INSERT INTO E VALUES (3, 'c')", "CREATE TABLE E2 (ID NUMBER)"});
+    Check(*c, {
+        {"(SELECT ID FROM E WHERE ID < 3) UNION (SELECT ID FROM E WHERE ID > 1) ORDER BY ID", "1\n2\n3\n"},
+        {"(SELECT ID FROM E) MINUS (SELECT ID FROM E WHERE ID = 2) ORDER BY 1", "1\n3\n"},
+        {"(SELECT ID, N FROM E) INTERSECT (SELECT ID, N FROM E WHERE ID >= 2) ORDER BY ID DESC", "3|c\n2|b\n"},
+        {"(SELECT N FROM E WHERE ID = 1) UNION ALL (SELECT N FROM E WHERE ID = 1)", "a\na\n"},
+        {"SELECT ID FROM E WHERE ID = 1 UNION (SELECT ID FROM E WHERE ID = 3) ORDER BY ID", "1\n3\n"},
+        {"((SELECT ID FROM E WHERE ID = 1) UNION (SELECT ID FROM E WHERE ID = 2)) MINUS (SELECT ID FROM E WHERE ID = 1)",
+         "2\n"},
+        {"SELECT COUNT(*) FROM E WHERE ID IN ((SELECT ID FROM E WHERE ID = 1) UNION (SELECT 3 FROM DUAL))", "2\n"},
+        {"SELECT COUNT(*) FROM ((SELECT ID FROM E) UNION ALL (SELECT ID FROM E))", "6\n"},
+        {"INSERT INTO E2 (SELECT ID FROM E WHERE ID = 1) UNION (SELECT ID FROM E WHERE ID = 2)", "done"},
+        {"SELECT ID FROM E2 ORDER BY ID", "1\n2\n"},
+        {"CREATE VIEW EV AS (SELECT ID FROM E WHERE ID = 1) UNION (SELECT ID FROM E WHERE ID = 3)", "done"},
+        {"SELECT ID FROM EV ORDER BY ID", "1\n3\n"},
+        // The members' values at one place are of one type.
+        {"SELECT ID FROM E UNION SELECT N FROM E", "ORA-01790: expression must have same datatype as corresponding expression"},
+        {"SELECT ID, N FROM E UNION ALL SELECT 1, 2 FROM DUAL",
+         "ORA-01790: expression must have same datatype as corresponding expression"},
+        {"SELECT SYSDATE FROM DUAL MINUS SELECT 'x' FROM DUAL",
+         "ORA-01790: expression must have same datatype as corresponding expression"},
+    });
+}
+
+// NVL, NVL2, DECODE, COALESCE and CASE answer values of one type: the other arguments are
+// converted to it (a text that is no number fails), or refused when they cannot be.
+TEST_F(OracleConformance, ChoicesOfValuesConvertToOneType) {
+    auto c = Connect();
+    Exec(*c, {"CREATE TABLE T (ID NUMBER, N NUMBER, V VARCHAR2(10), D DATE)", "INSERT INTO T VALUES (1, NULL, NULL, NULL)",
+              "INSERT INTO T VALUES (2, 5, 'x', DATE '2003-06-17')"});
+    Check(*c, {
+        {"SELECT NVL(N, ' 7 '), NVL(V, 0.5), NVL(V, 2) || ';', TO_CHAR(NVL(D, '18-JUN-03'), 'YYYY-MM-DD') FROM T WHERE ID = 1",
+         "7|.5|2;|2003-06-18\n"},
+        {"SELECT NVL(N, 'x') FROM T", "ORA-01722: invalid number"},
+        {"SELECT NVL(D, 'x') FROM T", "ORA-01858: a non-numeric character was found where a numeric was expected"},
+        {"SELECT NVL2(N, V, 0.5), NVL2(V, N, '08'), NVL2(ID, V, 1), COALESCE(N, ID, 2.5), COALESCE(V, 'y') FROM T WHERE ID = 1",
+         ".5|8|~|1|y\n"},
+        {"SELECT NVL2(V, N, 'x') FROM T", "ORA-01722: invalid number"},
+        {"SELECT DECODE(ID, 1, 'one', 0.5), DECODE(ID, 2, 10, '011'), DECODE('1.0', 1, 'num', 'text'), "
+         "DECODE(1, '1.0', 'a', 'b') FROM T WHERE ID = 1",
+         "one|11|num|b\n"},
+        {"SELECT DECODE(ID, 1, 'one', 0.5), DECODE(ID, 'x', 1, 2), DECODE(ID, 1, NULL, 0.5) FROM T WHERE ID = 2", ".5|2|.5\n"},
+        {"SELECT DECODE(ID, 1, 10, 'x') FROM T WHERE ID = 2", "ORA-01722: invalid number"},
+        // DECODE reads a search value or result only when it needs it.
+        {"SELECT DECODE(1, 1, 'a', 1 / 0), DECODE(ID, 1, 0, 2 / 0), DECODE(ID, 2, 1 / 0, 3, 1 / 0, 5) FROM T WHERE ID = 1",
+         "a|0|5\n"},
+        {"SELECT COALESCE(ID, 1 / 0), COALESCE(N, ID, 1 / 0) FROM T WHERE ID = 1", "1|1\n"},
+        {"SELECT COALESCE(N, 'x') FROM T", "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
+        {"SELECT NULLIF(1, '1') FROM DUAL", "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
+        {"SELECT COALESCE(V, 1) FROM T", "ORA-00932: inconsistent datatypes: expected CHAR got NUMBER"},
+        // The results of a CASE are of one type, and so are the value of a simple CASE and its
+        // comparison values.
+        {"SELECT CASE WHEN ID = 1 THEN 1 ELSE 'a' END FROM T", "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
+        {"SELECT CASE WHEN ID = 1 THEN NULL WHEN ID = 2 THEN D ELSE '18-JUN-03' END FROM T",
+         "ORA-00932: inconsistent datatypes: expected DATE got CHAR"},
+        {"SELECT CASE ID WHEN '1' THEN 'a' ELSE 'b' END FROM T", "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
+    });
+}
+
+// An argument that must be a number and is a text that is none fails.
+TEST_F(OracleConformance, NumberArgumentsOfTextFunctions) {
+    auto c = Connect();
+    Check(*c, {
+        {"SELECT LPAD('a', '3', '*'), RPAD('a', ' 2.9 ') || ';' FROM DUAL", "**a|a ;\n"},
+        {"SELECT LPAD('a', 'x') FROM DUAL", "ORA-01722: invalid number"},
+        {"SELECT RPAD('a', 'x', '*') FROM DUAL", "ORA-01722: invalid number"},
     });
 }
 
