@@ -248,6 +248,31 @@ bool Translator::CharColumn(const TOraToken& t) const {
     return ColumnKind(t) == 't' && ColumnIn(t, &ScopeTable::chars);
 }
 
+namespace {
+
+// The first result of a parenthesis that holds CASE ... END (the form DECODE takes too): the
+// tokens after its first THEN up to the WHEN, ELSE or END that ends them; false for any other.
+bool FirstCaseResult(const TOraToken& group, TOraTokens& result) {
+    const TOraTokens& k = group.Kids;
+    if (group.Kind != TOraToken::Group || k.size() < 2 || !k.front().Is("CASE") || !k.back().Is("END")) return false;
+    int depth = 0;
+    size_t then = 0;
+    for (size_t i = 1; i + 1 < k.size(); ++i) {
+        if (k[i].Is("CASE")) ++depth;
+        else if (k[i].Is("END")) --depth;
+        else if (depth == 0 && !then && k[i].Is("THEN")) then = i + 1;
+        else if (depth == 0 && then && (k[i].Is("WHEN") || k[i].Is("ELSE"))) {
+            result.assign(k.begin() + static_cast<std::ptrdiff_t>(then), k.begin() + static_cast<std::ptrdiff_t>(i));
+            return true;
+        }
+    }
+    if (!then) return false;
+    result.assign(k.begin() + static_cast<std::ptrdiff_t>(then), k.end() - 1);
+    return true;
+}
+
+} // namespace
+
 bool Translator::NumberOperand(const TOraTokens& L, size_t from, size_t to) const {
     bool value = false, expectValue = true;
     for (size_t k = from; k < to; ++k) {
@@ -260,8 +285,10 @@ bool Translator::NumberOperand(const TOraTokens& L, size_t from, size_t to) cons
         }
         if (!expectValue) return false;
         const bool call = k + 1 < to && L[k + 1].Kind == TOraToken::Group;
+        TOraTokens result;
         if (t.Kind == TOraToken::Number || (!call && ColumnKind(t) == 'n') ||
-            (t.Kind == TOraToken::Group && !IsOuterMark(t) && NumberOperand(t.Kids, 0, t.Kids.size()))) {
+            (t.Kind == TOraToken::Group && !IsOuterMark(t) && NumberOperand(t.Kids, 0, t.Kids.size())) ||
+            (FirstCaseResult(t, result) && NumberOperand(result, 0, result.size()))) {
             value = true;
             expectValue = false;
             continue;
@@ -280,10 +307,9 @@ bool Translator::NumberOperand(const TOraTokens& L, size_t from, size_t to) cons
 bool Translator::TypedByArgument(const TOraToken& name, const TOraToken& args,
                                  bool (Translator::*test)(const TOraTokens&, size_t, size_t) const) const {
     // NVL, COALESCE, GREATEST and LEAST answer in the type of their first argument, NVL2 of its
-    // second, DECODE of its first result.
-    const int at = IsOneOf(name, {"ora_nvl", "ora_coalesce", "ora_greatest", "ora_least"}) ? 0
+    // second (DECODE is a CASE by now).
+    const int at = IsOneOf(name, {"ora_nvl", "ora_coalesce", "coalesce", "ora_greatest", "ora_least"}) ? 0
                    : name.Is("ora_nvl2")                                                ? 1
-                   : name.Is("ora_decode")                                              ? 2
                                                                                         : -1;
     if (at < 0) return false;
     const std::vector<TOraTokens> items = SplitCommas(args.Kids);
@@ -405,6 +431,9 @@ bool ManyDigitsLiteral(const TOraToken& t, std::string* value = nullptr) {
 } // namespace
 
 bool Translator::ManyDigitsOperand(const TOraTokens& L, size_t from, size_t to) const {
+    // A CASE answers in the type of its first result.
+    TOraTokens result;
+    if (to == from + 1 && FirstCaseResult(L[from], result)) return ManyDigitsOperand(result, 0, result.size());
     if (!NumberOperand(L, from, to)) return false;
     while (from < to && (L[from].IsOp("-") || L[from].IsOp("+")))
         ++from;
