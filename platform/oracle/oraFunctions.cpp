@@ -357,23 +357,21 @@ std::string ValueText(sqlite3_value* v) {
 
 // A text read as a number, ORA-01722 when it is none.
 void ResultNumberOfText(sqlite3_context* ctx, sqlite3_value* v) {
-    sqlite3_int64 i = 0;
-    double d = 0;
-    bool isInt = false;
-    if (!ParseNumber(Text(v), i, d, isInt))
-        throw OraError(1722, "invalid number", TDBErrorCategory::Constraint);
-    return isInt ? sqlite3_result_int64(ctx, i) : sqlite3_result_double(ctx, d);
+    TOraDecimal d;
+    if (!OraReadDecimal(Text(v), d)) throw OraError(1722, "invalid number", TDBErrorCategory::Constraint);
+    ResultDecimal(ctx, d);
 }
 
 // DECODE(expr, search, result [, search, result]... [, default]): expr and each search value are
 // compared in the type of the first search value (NULL equals NULL), and the answer is in the type
 // of the first result: a text read as a number (ORA-01722 when it is none), a number written as a
-// text. Search values after a match are not read.
+// text. Search values after a match are not read. The translator writes DECODE as a CASE;
+// the CHECK clauses and defaults of tables made by an earlier version may still call this.
 void FnDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const bool numbers = IsNumber(argv[1]), texts = !numbers && !IsNullOrEmpty(argv[1]);
     auto same = [&](sqlite3_value* a, sqlite3_value* b) {
         if (IsNullOrEmpty(a) || IsNullOrEmpty(b)) return IsNullOrEmpty(a) == IsNullOrEmpty(b);
-        if (numbers) return NumberArgument(a) == NumberArgument(b);
+        if (numbers) return CompareNumberValues(a, b) == 0;
         if (texts) return ValueText(a) == ValueText(b);
         return SameValue(a, b);
     };
