@@ -241,13 +241,20 @@ TDecimal DecimalOf(const TValue& v) {
     return v.type == TValue::Exact ? v.exact : d;
 }
 
-// A whole number as Jet rounds an operand of "\", MOD and the logical operators: a half to the
-// even one.
+// A whole number as Jet rounds an argument: a half to the even one.
 int64_t WholeOf(const TValue& v) {
     if (v.type == TValue::Integer) return v.integer;
     const double r = std::nearbyint(RealOf(v));
     if (!(r >= -9.2233720368547758e18 && r < 9.2233720368547758e18)) throw TJetFailure{kOverflow};
     return static_cast<int64_t>(r);
+}
+
+// An operand of "\", MOD and the logical operators, which Jet rounds to a long integer: beyond its
+// range an overflow.
+int64_t LongOf(const TValue& v) {
+    const int64_t whole = WholeOf(v);
+    if (whole < -2147483648LL || whole > 2147483647LL) throw TJetFailure{kOverflow};
+    return whole;
 }
 
 // A number as Jet writes it when it makes a text of it: at most 15 significant digits.
@@ -412,7 +419,7 @@ TValue Operate(int op, TValue a, TValue b) {
     }
     case joIntDivide:
     case joMod: {
-        const int64_t x = WholeOf(a), y = WholeOf(b);
+        const int64_t x = LongOf(a), y = LongOf(b);
         if (y == 0) throw TJetFailure{kDivisionByZero};
         if (y == -1) return IntegerValue(op == joMod ? 0 : -x);
         return IntegerValue(op == joMod ? x % y : x / y);
@@ -454,8 +461,8 @@ void SqlLogic(sqlite3_context* c, int, sqlite3_value** argv) {
         const TValue a = ValueOf(argv[1], ekUnknown);
         const TValue b = ValueOf(argv[2], ekUnknown);
         const bool nullA = a.type == TValue::Null, nullB = b.type == TValue::Null;
-        const int64_t x = nullA ? 0 : WholeOf(Numeric(a));
-        const int64_t y = nullB ? 0 : WholeOf(Numeric(b));
+        const int64_t x = nullA ? 0 : LongOf(Numeric(a));
+        const int64_t y = nullB ? 0 : LongOf(Numeric(b));
         if (op == jlNot) return nullA ? sqlite3_result_null(c) : sqlite3_result_int64(c, ~x);
         if (nullA || nullB) {
             const int64_t known = nullA ? y : x;
@@ -479,6 +486,20 @@ void SqlNumber(sqlite3_context* c, int, sqlite3_value** argv) {
     const TValue v = ValueOf(argv[0], ekExact);
     if (v.type == TValue::Exact) return sqlite3_result_double(c, DecimalValue(v.exact));
     sqlite3_result_value(c, argv[0]);
+}
+
+// JETDATE(x): a number as the date it counts (the text a date column keeps), to compare with dates;
+// any other value as it is.
+void SqlDate(sqlite3_context* c, int, sqlite3_value** argv) {
+    Guarded(c, [&] {
+        const TValue v = ValueOf(argv[0], ekExact);
+        if (v.type != TValue::Integer && v.type != TValue::Real && v.type != TValue::Exact)
+            return sqlite3_result_value(c, argv[0]);
+        TValue date;
+        date.type = TValue::Date;
+        date.real = RealOf(v);
+        Answer(c, date);
+    });
 }
 
 // --- text functions -------------------------------------------------------------------------------
@@ -929,6 +950,7 @@ void RegisterExpressionFunctions(sqlite3* db) {
     Register(db, "JETOP", 5, SqlOperator);
     Register(db, "JETBIT", 3, SqlLogic);
     Register(db, "JETNUM", 1, SqlNumber);
+    Register(db, "JETDATE", 1, SqlDate);
     Register(db, "JETLEN", 1, SqlLen);
     Register(db, "JETMID", 2, SqlMid);
     Register(db, "JETMID", 3, SqlMid);

@@ -141,6 +141,9 @@ private:
     std::string Walk(Context context, bool inParentheses) {
         std::string out;
         bool tableNext = false;
+        // In ORDER BY, GROUP BY and the list of a SELECT DISTINCT, a text that no column gives its
+        // collation sorts and groups ignoring case.
+        bool ignoreCase = false;
         auto put = [&out](const std::string& piece) {
             if (!out.empty()) out += ' ';
             out += piece;
@@ -169,6 +172,12 @@ private:
                           : tok.IsKeyword("SET")                                                   ? Context::Set
                                                                                                    : Context::Value;
                 tableNext = tok.IsKeyword("INTO");
+                if (tok.IsKeyword("BY"))
+                    ignoreCase = pos_ >= 2 && (t_[pos_ - 2].IsKeyword("ORDER") || t_[pos_ - 2].IsKeyword("GROUP"));
+                else if (tok.IsKeyword("DISTINCT"))
+                    ignoreCase = pos_ >= 2 && t_[pos_ - 2].IsKeyword("SELECT");
+                else if (!tok.IsKeyword("ASC") && !tok.IsKeyword("DESC") && !tok.IsKeyword("AS"))
+                    ignoreCase = false;
                 continue;
             }
             if (tableNext && tok.IsName()) {
@@ -186,7 +195,8 @@ private:
                 put(Expression(Context::Value).sql);
                 continue;
             }
-            put(Expression(context == Context::Condition ? Context::Condition : Context::Value).sql);
+            const TExpr e = Expression(context == Context::Condition ? Context::Condition : Context::Value);
+            put(ignoreCase && e.column.empty() && Kind(e) == ekText ? IgnoringCase(e.sql) : e.sql);
         }
         return out;
     }
@@ -219,10 +229,11 @@ private:
         const TDBISAMToken& t = t_[k];
         for (const char c : std::string("=<>+-*/\\^&"))
             if (t.IsSymbol(c)) return true;
-        for (const char* w : {"MOD", "LIKE", "BETWEEN", "IN", "IS"})
+        for (const char* w : {"MOD", "LIKE", "ALIKE", "BETWEEN", "IN", "IS"})
             if (t.IsKeyword(w)) return true;
         return t.IsKeyword("NOT") && k + 1 < t_.size() &&
-               (t_[k + 1].IsKeyword("LIKE") || t_[k + 1].IsKeyword("BETWEEN") || t_[k + 1].IsKeyword("IN"));
+               (t_[k + 1].IsKeyword("LIKE") || t_[k + 1].IsKeyword("ALIKE") || t_[k + 1].IsKeyword("BETWEEN") ||
+                t_[k + 1].IsKeyword("IN"));
     }
 
     // The place after the ")" that closes the "(" before pos_.
@@ -309,6 +320,32 @@ private:
         return "JETNUM(" + e.sql + ")";
     }
 
+    // Two values Jet compares: a text beside a number or a date is a type mismatch, and a number
+    // beside a date compares as the date it counts (SQLite would compare a date's text with the
+    // number as a text with a number).
+    void MakeComparable(TExpr& a, TExpr& b) {
+        const int ka = Kind(a), kb = Kind(b);
+        auto numeric = [](int k) { return k == ekNumber || k == ekExact; };
+        if ((ka == ekText && (numeric(kb) || kb == ekDate)) || (kb == ekText && (numeric(ka) || ka == ekDate)))
+            Fail("Data type mismatch in criteria expression.");
+        for (TExpr* number : {&a, &b}) {
+            TExpr& date = number == &a ? b : a;
+            if (Kind(date) == ekDate && numeric(Kind(*number))) {
+                changed_ = true;
+                number->sql = "JETDATE(" + number->sql + ")";
+                number->kind = ekDate;
+                number->column.clear();
+                number->number.clear();
+            }
+        }
+    }
+
+    // A value that no column gives its collation compares as a text ignoring case.
+    std::string IgnoringCase(const std::string& sql) {
+        changed_ = true;
+        return "(" + sql + ") COLLATE JETTEXT";
+    }
+
     TExpr Comparison(Context c) {
         TExpr left = Concatenation();
         for (;;) {
@@ -320,7 +357,8 @@ private:
                 op = t_[pos_++].text;
             }
             if (!op.empty()) {
-                const TExpr right = ValueOperand(&TJetTranslator::Concatenation);
+                TExpr right = ValueOperand(&TJetTranslator::Concatenation);
+                MakeComparable(left, right);
                 std::string text = Comparand(left, right) + " " + op + " ";
                 if (left.column.empty() && right.column.empty()) {
                     // Texts compare ignoring case, as in Jet; a column compares by its own collation.
@@ -332,28 +370,51 @@ private:
                 left = Compared(c, text);
                 continue;
             }
-            const bool negated = IsKeyword("NOT") && (IsKeyword("LIKE", 1) || IsKeyword("BETWEEN", 1) || IsKeyword("IN", 1));
+            const bool negated = IsKeyword("NOT") && (IsKeyword("LIKE", 1) || IsKeyword("ALIKE", 1) ||
+                                                      IsKeyword("BETWEEN", 1) || IsKeyword("IN", 1));
             if (negated) ++pos_;
             const std::string no = negated ? "NOT " : "";
-            if (IsKeyword("LIKE")) {
+            if (IsKeyword("LIKE") || IsKeyword("ALIKE")) {
+                // ALIKE takes the same wildcards as LIKE does here ("%" and "_").
                 ++pos_;
                 const TExpr pattern = ValueOperand(&TJetTranslator::Concatenation);
                 changed_ = true;
                 left = Compared(c, "(" + no + "JETLIKE(" + left.sql + ", " + pattern.sql + "))");
             } else if (IsKeyword("BETWEEN")) {
                 ++pos_;
-                const TExpr low = ValueOperand(&TJetTranslator::Concatenation);
+                TExpr low = ValueOperand(&TJetTranslator::Concatenation);
                 if (!IsKeyword("AND")) SyntaxError();
                 ++pos_;
-                const TExpr high = ValueOperand(&TJetTranslator::Concatenation);
-                left = Compared(c, Comparand(left, low) + " " + no + "BETWEEN " + Comparand(low, left) + " AND " +
+                TExpr high = ValueOperand(&TJetTranslator::Concatenation);
+                MakeComparable(left, low);
+                MakeComparable(left, high);
+                // Texts compare ignoring case unless a column gives its own collation.
+                const std::string value = left.column.empty() && low.column.empty() && high.column.empty()
+                                              ? IgnoringCase(Comparand(left, low))
+                                              : Comparand(left, low);
+                left = Compared(c, value + " " + no + "BETWEEN " + Comparand(low, left) + " AND " +
                                        Comparand(high, left));
             } else if (IsKeyword("IN")) {
                 ++pos_;
                 Expect('(');
-                const std::string list = Walk(Context::Value, true);
+                std::string list;
+                bool texts = Kind(left) == ekText;
+                if (IsKeyword("SELECT")) {
+                    list = Walk(Context::Value, true);
+                } else {
+                    // A list of values, each compared with the value as "=" compares them.
+                    for (bool first = true; first || IsSymbol(','); first = false) {
+                        if (!first) ++pos_;
+                        TExpr item = Expression(Context::Value);
+                        TExpr value = left;
+                        MakeComparable(value, item);
+                        list += (first ? "" : ", ") + Comparand(item, left);
+                        texts = texts || Kind(item) == ekText;
+                    }
+                }
                 Expect(')');
-                left = Compared(c, left.sql + " " + no + "IN (" + list + ")");
+                const std::string value = left.column.empty() && texts ? IgnoringCase(left.sql) : left.sql;
+                left = Compared(c, value + " " + no + "IN (" + list + ")");
             } else if (!negated && IsKeyword("IS")) {
                 ++pos_;
                 std::string is = "IS ";
@@ -605,6 +666,8 @@ private:
         const size_t first = nameToken.start;
         pos_ += 2;
         TExpr r;
+        // Jet counts no DISTINCT values.
+        if (name == "COUNT" && IsKeyword("DISTINCT")) SyntaxError();
         if (name == "COUNT" || ((name == "MIN" || name == "MAX") && (IsSymbol('*') || IsKeyword("DISTINCT")))) {
             r.sql = Slice(nameToken) + "(" + Walk(Context::Value, true) + ")";
             Expect(')');

@@ -108,6 +108,10 @@ TEST_F(JetConformance, Arithmetic) {
         {"SELECT 1E300 * 1E300", "Overflow"},
         {"SELECT 2^1024", "Overflow"},
         {"SELECT 12345678901234567890 \\ 1", "Overflow"},
+        // "\\", MOD and the logical operators take long integers.
+        {"SELECT 2147483648 \\ 1", "Overflow"},
+        {"SELECT 3000000000 MOD 7", "Overflow"},
+        {"SELECT 4294967295 OR 0", "Overflow"},
     });
 }
 
@@ -171,6 +175,15 @@ TEST_F(JetConformance, Dates) {
         {"SELECT YEAR([DT]) FROM [J] WHERE [ID] = 2", "1850"},
         {"SELECT DATEDIFF('d', #1899-12-29#, #1900-01-02#)", "4"},
         {"SELECT #1899-12-29 06:00# + 1", "1899-12-30 06:00:00"},
+        // A number compares with a date as the date it counts; a text does not compare with a date.
+        {"SELECT [ID] FROM [J] WHERE [DT] > 45000", "1"},
+        {"SELECT [ID] FROM [J] WHERE [DT] < 0", "2"},
+        {"SELECT [ID] FROM [J] WHERE 45298 = [DT]", "1"},
+        {"SELECT [ID] FROM [J] WHERE [DT] BETWEEN 45000 AND 46000", "1"},
+        {"SELECT [ID] FROM [J] WHERE [DT] IN (45298)", "1"},
+        {"SELECT [ID] FROM [J] WHERE [N] < [DT] ORDER BY [ID]", "1"},
+        {"SELECT COUNT(*) FROM [J] WHERE [DT] = '2024-01-07'", kMismatch},
+        {"SELECT #2024-01-07# = '2024-01-07'", kMismatch},
     });
     // A date column keeps a date however it is written, or refuses the value.
     for (const char* value : {"'2024-01-07'", "'1/7/2024'", "#2024-01-07#", "'2024-01-07 00:00'", "45298"}) {
@@ -215,6 +228,20 @@ TEST_F(JetConformance, TextsCompareIgnoringCase) {
          "-1|-1|-1|0|NULL"},
         {"SELECT UCASE([TX]) = 'abc' FROM [J] WHERE [ID] = 1", "-1"},
         {"SELECT '\xC9t\xE9' = '\xE9T\xC9'", "-1"},
+        {"SELECT 'b' BETWEEN 'A' AND 'C', 'b' IN ('B', 'c'), 'b' NOT IN ('B')", "-1|-1|0"},
+        {"SELECT COUNT(*) FROM [J] WHERE UCASE([TX]) IN ('abc')", "2"},
+        {"SELECT 'abc' ALIKE 'A%', 'ab' ALIKE 'a_', 'x' NOT ALIKE 'X%'", "-1|-1|0"},
+        // Computed texts sort, group and take DISTINCT ignoring case too.
+        {"SELECT [TX] & '' FROM [J] WHERE [TX] IS NOT NULL ORDER BY [TX] & '' DESC, [ID]", "Xyz/abc/ABC"},
+        {"SELECT COUNT(*) FROM [J] WHERE [TX] IS NOT NULL GROUP BY [TX] & '' ORDER BY 1", "1/2"},
+        {"SELECT COUNT(*) FROM (SELECT DISTINCT [TX] & '' AS [A], [TX] & '' AS [B] FROM [J] WHERE [TX] IS NOT NULL)",
+         "2"},
+        // A text does not compare with a number.
+        {"SELECT COUNT(*) FROM [J] WHERE [TX] = 5", kMismatch},
+        {"SELECT COUNT(*) FROM [J] WHERE [N] = '7'", kMismatch},
+        {"SELECT COUNT(*) FROM [J] WHERE [CUR] > '0.15'", kMismatch},
+        {"SELECT COUNT(*) FROM [J] WHERE [N] IN (7, '7')", kMismatch},
+        {"SELECT '5' = 5", kMismatch},
     });
     // A unique index takes a text once, whatever its case.
     RunAccessScript(connection_, "CREATE TABLE [U] ([T] TEXT(10) CONSTRAINT [UX_T] UNIQUE, [M] MEMO)");
@@ -287,6 +314,7 @@ TEST_F(JetConformance, TextsAndFunctions) {
         {"SELECT Nz(NULL, 0)", "Undefined function 'Nz' in expression."},
         {"SELECT SUBSTR('abc', 1, 1)", "Undefined function 'SUBSTR' in expression."},
         {"SELECT length('abc')", "Undefined function 'length' in expression."},
+        {"SELECT COUNT(DISTINCT [TX]) FROM [J]", "Syntax error in query expression."},
         {"SELECT IFNULL(NULL, 1)", "Undefined function 'IFNULL' in expression."},
         {"SELECT Format(1, '0')", "'FORMAT' is not supported by the emulated database."},
         {"SELECT LEFT('abc')", "Wrong number of arguments used with function in query expression 'LEFT('abc')'."},
