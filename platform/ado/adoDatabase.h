@@ -151,6 +151,9 @@ private:
     // Data definition.
     TJetTable ReadTable(const std::string& name);
     std::string SQLiteTableDDL(const TJetTable& table, const std::string& sqliteName) const;
+    // The CHECK clause of the table as SQLite runs it, computed with Jet's rules as DataStatement
+    // computes a WHERE clause.
+    std::string CheckCondition(const TJetTable& table, const std::string& clause) const;
     void CreateTable(TJetTable table);
     void RebuildTable(const TJetTable& table, const std::vector<std::string>& droppedColumns);
     // The triggers of a table: its counters (but the one kept as the row's id), and the checks of

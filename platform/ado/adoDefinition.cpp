@@ -353,7 +353,7 @@ std::string TAccessDatabase::SQLiteTableDDL(const TJetTable& table, const std::s
                 sql += (i ? ", " : "") + Q(c.columns[i]);
             sql += ")";
         } else if (c.kind == TJetConstraint::Check) {
-            sql += ", CONSTRAINT " + Q(c.name) + " CHECK (" + c.clause + ")";
+            sql += ", CONSTRAINT " + Q(c.name) + " CHECK (" + CheckCondition(table, c.clause) + ")";
         }
     }
     return sql + ")";

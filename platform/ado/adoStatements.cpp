@@ -94,6 +94,12 @@ public:
         return changed_ ? out : sql_;
     }
 
+    // The text, a condition (a WHERE clause without the word), as SQLite runs it.
+    std::string Condition() {
+        const std::string out = Walk(Context::Condition, false);
+        return changed_ ? out : sql_;
+    }
+
 private:
     enum class Context { Value, Condition, Set };
 
@@ -126,6 +132,13 @@ private:
     }
     std::string Slice(const TDBISAMToken& t) const { return sql_.substr(t.start, t.end - t.start); }
 
+    // Whether the statement joins its queries with UNION (which leaves out rows that are the same).
+    bool HasUnion() const {
+        for (size_t k = 0; k < t_.size(); ++k)
+            if (t_[k].IsKeyword("UNION") && !(k + 1 < t_.size() && t_[k + 1].IsKeyword("ALL"))) return true;
+        return false;
+    }
+
     bool IsClauseWord() const {
         const TDBISAMToken& t = t_[pos_];
         if (t.kind != TDBISAMTokenKind::Word) return false;
@@ -141,9 +154,10 @@ private:
     std::string Walk(Context context, bool inParentheses) {
         std::string out;
         bool tableNext = false;
-        // In ORDER BY, GROUP BY and the list of a SELECT DISTINCT, a text that no column gives its
-        // collation sorts and groups ignoring case.
-        bool ignoreCase = false;
+        // In ORDER BY, GROUP BY and the list of a SELECT DISTINCT or of a UNION, a text that no
+        // column gives its collation sorts and groups ignoring case, and so does one named with AS
+        // (which ORDER BY may name).
+        bool ignoreCase = false, selectList = false;
         auto put = [&out](const std::string& piece) {
             if (!out.empty()) out += ' ';
             out += piece;
@@ -172,12 +186,13 @@ private:
                           : tok.IsKeyword("SET")                                                   ? Context::Set
                                                                                                    : Context::Value;
                 tableNext = tok.IsKeyword("INTO");
+                if (tok.IsKeyword("AS") || tok.IsKeyword("ASC") || tok.IsKeyword("DESC")) continue;
+                selectList = tok.IsKeyword("SELECT") || ((tok.IsKeyword("DISTINCT") || tok.IsKeyword("ALL")) &&
+                                                         pos_ >= 2 && t_[pos_ - 2].IsKeyword("SELECT"));
                 if (tok.IsKeyword("BY"))
                     ignoreCase = pos_ >= 2 && (t_[pos_ - 2].IsKeyword("ORDER") || t_[pos_ - 2].IsKeyword("GROUP"));
-                else if (tok.IsKeyword("DISTINCT"))
-                    ignoreCase = pos_ >= 2 && t_[pos_ - 2].IsKeyword("SELECT");
-                else if (!tok.IsKeyword("ASC") && !tok.IsKeyword("DESC") && !tok.IsKeyword("AS"))
-                    ignoreCase = false;
+                else
+                    ignoreCase = (selectList && tok.IsKeyword("DISTINCT")) || (tok.IsKeyword("SELECT") && HasUnion());
                 continue;
             }
             if (tableNext && tok.IsName()) {
@@ -196,7 +211,8 @@ private:
                 continue;
             }
             const TExpr e = Expression(context == Context::Condition ? Context::Condition : Context::Value);
-            put(ignoreCase && e.column.empty() && Kind(e) == ekText ? IgnoringCase(e.sql) : e.sql);
+            const bool named = selectList && IsKeyword("AS");
+            put((ignoreCase || named) && e.column.empty() && Kind(e) == ekText ? IgnoringCase(e.sql) : e.sql);
         }
         return out;
     }
@@ -709,7 +725,9 @@ private:
         r.kind = ekNumber;
         if (name == "MIN" || name == "MAX") {
             count(1, 1);
-            r.sql = Slice(nameToken) + "(" + args[0].sql + ")";
+            // A computed text ignoring case, as a text column compares.
+            r.sql = Slice(nameToken) + "(" +
+                    (args[0].column.empty() && Kind(args[0]) == ekText ? IgnoringCase(args[0].sql) : args[0].sql) + ")";
             r.kind = Kind(args[0]);
         } else if (name == "SUM" || name == "AVG") {
             count(1, 1);
@@ -816,6 +834,22 @@ std::string TAccessDatabase::DataStatement(const std::string& sql) {
         return it == kinds.end() ? static_cast<int>(ekUnknown) : it->second;
     };
     return TJetTranslator(sql, t, kindOf, *this).Statement();
+}
+
+std::string TAccessDatabase::CheckCondition(const TJetTable& table, const std::string& clause) const {
+    std::map<std::string, int> kinds;
+    for (const TJetColumn& c : table.columns)
+        kinds.emplace(AnsiUpperCase(c.name), ExprKindOf(c.type.kind));
+    auto kindOf = [&kinds](const std::string& column) {
+        const auto it = kinds.find(AnsiUpperCase(column));
+        return it == kinds.end() ? static_cast<int>(ekUnknown) : it->second;
+    };
+    try {
+        return TJetTranslator(clause, TokenizeDBISAMSQL(clause), kindOf, *this).Condition();
+    } catch (const EDatabaseError& e) {
+        if (!StartsStr("Syntax error", e.what())) throw;
+        Fail("Syntax error in CONSTRAINT clause.", TDBErrorCategory::Syntax);
+    }
 }
 
 EDatabaseError TAccessDatabase::MapError(const EDatabaseError& error, const std::string& sql) const {

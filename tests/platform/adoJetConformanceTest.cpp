@@ -236,6 +236,9 @@ TEST_F(JetConformance, TextsCompareIgnoringCase) {
         {"SELECT COUNT(*) FROM [J] WHERE [TX] IS NOT NULL GROUP BY [TX] & '' ORDER BY 1", "1/2"},
         {"SELECT COUNT(*) FROM (SELECT DISTINCT [TX] & '' AS [A], [TX] & '' AS [B] FROM [J] WHERE [TX] IS NOT NULL)",
          "2"},
+        {"SELECT MAX([TX] & '') FROM [J]", "Xyz"},
+        {"SELECT COUNT(*) FROM (SELECT 'a' AS [X] FROM [J] UNION SELECT 'A' FROM [J])", "1"},
+        {"SELECT [TX] & '' AS [A] FROM [J] WHERE [TX] IS NOT NULL ORDER BY [A] DESC, [ID]", "Xyz/abc/ABC"},
         // A text does not compare with a number.
         {"SELECT COUNT(*) FROM [J] WHERE [TX] = 5", kMismatch},
         {"SELECT COUNT(*) FROM [J] WHERE [N] = '7'", kMismatch},
@@ -326,6 +329,24 @@ TEST_F(JetConformance, TextsAndFunctions) {
     EXPECT_EQ(Refusal("INSERT INTO [Z] ([A]) VALUES (1)"), "Undefined function 'Foo' in expression.");
     EXPECT_EQ(Refusal("CREATE TABLE [C] ([A] LONG, CONSTRAINT [CK] CHECK (Bar([A]) > 0))"),
               "Undefined function 'Bar' in expression.");
+    // A CHECK clause computes with Jet's rules, also once its table is made again.
+    RunAccessScript(connection_, "CREATE TABLE [K] ([A] LONG, [T] TEXT(10), [D] DATETIME, CONSTRAINT [CK] CHECK "
+                                 "(LEN([T]) > 1 AND [A] \\ 2 < 5 AND [D] > #2000-01-01# AND [T] IN ('ab', 'cd')))");
+    const std::string prohibited = "One or more values are prohibited by the validation rule 'CK'. Enter a value that "
+                                   "the expression for this field can accept.";
+    for (const bool rebuilt : {false, true}) {
+        if (rebuilt) RunAccessScript(connection_, "ALTER TABLE [K] ADD COLUMN [X] LONG");
+        for (const Case& c : std::vector<Case>{{"9, 'AB', #2024-01-01#", ""},
+                                               {"10, 'ab', #2024-01-01#", prohibited.c_str()},
+                                               {"1, 'ab', #1999-12-31#", prohibited.c_str()},
+                                               {"1, 'ef', #2024-01-01#", prohibited.c_str()}})
+            EXPECT_EQ(Refusal(std::string("INSERT INTO [K] ([A], [T], [D]) VALUES (") + c.sql + ")"), c.answer)
+                << c.sql << (rebuilt ? " rebuilt" : "");
+    }
+    EXPECT_EQ(Refusal("CREATE TABLE [L] ([T] TEXT(10), CONSTRAINT [CL] CHECK (length([T]) > 1))"),
+              "Undefined function 'length' in expression.");
+    EXPECT_EQ(Refusal("CREATE TABLE [L] ([T] TEXT(10), CONSTRAINT [CL] CHECK ([T] || 'x' <> 'x'))"),
+              "Syntax error in CONSTRAINT clause.");
 }
 
 // A file whose tables were made while texts compared with their case, numbers and counters took any
