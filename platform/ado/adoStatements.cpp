@@ -18,7 +18,7 @@ using namespace jet;
 
 namespace {
 
-// The words that begin or join the clauses of a data statement (LEFT and RIGHT before "(" are
+// The words that begin or join the clauses of a data statement (LEFT, RIGHT and ASC before "(" are
 // functions).
 const char* const kClauseWords[] = {"SELECT", "DISTINCT", "ALL",   "FROM",   "WHERE", "GROUP", "BY",    "HAVING",
                                     "ORDER",  "ASC",      "DESC",  "INSERT", "INTO",  "VALUES", "UPDATE", "SET",
@@ -28,15 +28,37 @@ const char* const kClauseWords[] = {"SELECT", "DISTINCT", "ALL",   "FROM",   "WH
 // Functions of Jet SQL that the emulation does not run; any other name the emulation does not
 // know is no function of Jet's either.
 const char* const kJetFunctions[] = {
-    "FIRST",      "LAST",     "STDEV",     "STDEVP",      "VAR",         "VARP",         "FORMAT",    "SWITCH",
-    "CHOOSE",     "DATESERIAL", "DATEVALUE", "TIMESERIAL", "TIMEVALUE",  "DATEPART",     "WEEKDAY",   "MONTHNAME",
-    "WEEKDAYNAME", "INT",     "FIX",       "SGN",         "SQR",         "ROUND",        "ABS",       "EXP",
-    "LOG",        "SIN",      "COS",       "TAN",         "ATN",         "RND",          "CSTR",      "CLNG",
-    "CINT",       "CDBL",     "CSNG",      "CCUR",        "CDATE",       "CBOOL",        "CBYTE",     "CDEC",
-    "CVAR",       "VAL",      "STR",       "SPACE",       "STRING",      "CHR",          "ASC",       "STRCOMP",
-    "STRREVERSE", "STRCONV",  "REPLACE",   "ISNULL",      "ISNUMERIC",   "ISDATE",       "ISEMPTY",   "DATE",
-    "TIME",       "TIMER",    "HEX",       "OCT",         "INSTRREV",    "PARTITION",    "FORMATNUMBER",
-    "FORMATCURRENCY", "FORMATDATETIME", "FORMATPERCENT"};
+    "FIRST", "LAST", "STDEV", "STDEVP", "VAR", "VARP", "FORMAT", "SWITCH", "CHOOSE", "TIMESERIAL", "MONTHNAME",
+    "WEEKDAYNAME", "ROUND", "EXP", "LOG", "SIN", "COS", "TAN", "ATN", "RND", "CSNG", "CDEC", "CVAR", "STR",
+    "STRREVERSE", "STRCONV", "REPLACE", "ISNULL", "ISNUMERIC", "ISDATE", "ISEMPTY", "TIMER", "HEX", "OCT",
+    "INSTRREV", "PARTITION", "FORMATNUMBER", "FORMATCURRENCY", "FORMATDATETIME", "FORMATPERCENT"};
+
+// The functions that JETCALL computes: their names, how many arguments they take and the kind of
+// their values (-1: the kind of the first argument where it is exact or a date, else a number).
+struct TFunctionCall {
+    const char* name;
+    int function;
+    size_t least, most;
+    int kind;
+};
+
+const TFunctionCall kFunctionCalls[] = {
+    {"INT", jfInt, 1, 1, -1},           {"FIX", jfFix, 1, 1, -1},          {"ABS", jfAbs, 1, 1, -1},
+    {"SGN", jfSgn, 1, 1, ekNumber},     {"SQR", jfSqr, 1, 1, ekNumber},    {"CINT", jfCInt, 1, 1, ekNumber},
+    {"CLNG", jfCLng, 1, 1, ekNumber},   {"CBYTE", jfCByte, 1, 1, ekNumber}, {"CDBL", jfCDbl, 1, 1, ekNumber},
+    {"CCUR", jfCCur, 1, 1, ekExact},    {"CSTR", jfCStr, 1, 1, ekText},    {"CDATE", jfCDate, 1, 1, ekDate},
+    {"CBOOL", jfCBool, 1, 1, ekBool},   {"VAL", jfVal, 1, 1, ekNumber},    {"SPACE", jfSpace, 1, 1, ekText},
+    {"STRING", jfString, 2, 2, ekText}, {"CHR", jfChr, 1, 1, ekText},      {"ASC", jfAsc, 1, 1, ekNumber},
+    {"STRCOMP", jfStrComp, 2, 3, ekNumber}, {"DATESERIAL", jfDateSerial, 3, 3, ekDate},
+    {"DATEVALUE", jfDateValue, 1, 1, ekDate}, {"TIMEVALUE", jfTimeValue, 1, 1, ekDate},
+    {"WEEKDAY", jfWeekday, 1, 2, ekNumber}, {"DATEPART", jfDatePart, 2, 4, ekNumber},
+    {"DATE", jfDate, 0, 0, ekDate},     {"TIME", jfTime, 0, 0, ekDate}};
+
+const TFunctionCall* FindFunction(const std::string& upperName) {
+    for (const TFunctionCall& f : kFunctionCalls)
+        if (upperName == f.name) return &f;
+    return nullptr;
+}
 
 // What the translation knows of the values of a column of the Jet type.
 int ExprKindOf(TJetKind kind) {
@@ -142,7 +164,7 @@ private:
     bool IsClauseWord() const {
         const TDBISAMToken& t = t_[pos_];
         if (t.kind != TDBISAMTokenKind::Word) return false;
-        if ((t.IsKeyword("LEFT") || t.IsKeyword("RIGHT")) && IsSymbol('(', 1)) return false;
+        if ((t.IsKeyword("LEFT") || t.IsKeyword("RIGHT") || t.IsKeyword("ASC")) && IsSymbol('(', 1)) return false;
         for (const char* w : kClauseWords)
             if (t.IsKeyword(w)) return true;
         return false;
@@ -765,6 +787,15 @@ private:
         } else if (name == "DATEDIFF") {
             count(3, 4);
             r.sql = call("JETDATEDIFF");
+        } else if (const TFunctionCall* f = FindFunction(name)) {
+            count(f->least, f->most);
+            changed_ = true;
+            r.sql = "JETCALL(" + IntToStr(f->function);
+            for (const TExpr& a : args)
+                r.sql += ", " + a.sql + ", " + IntToStr(Kind(a));
+            r.sql += ")";
+            r.kind = f->kind < 0 ? (Kind(args[0]) == ekExact || Kind(args[0]) == ekDate ? Kind(args[0]) : ekNumber)
+                                 : f->kind;
         } else {
             for (const TDatePartName& p : kParts)
                 if (name == p.name) {
