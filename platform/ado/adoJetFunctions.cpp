@@ -1216,7 +1216,8 @@ void SumStep(sqlite3_context* c, int, sqlite3_value** argv) {
     if (!placed.place) return sqlite3_result_error_nomem(c);
     TSum* s = &placed.sum;
     Guarded(c, [&] {
-        TValue v = ValueOf(argv[0], sqlite3_value_int(argv[1]) == ekExact ? ekExact : ekUnknown);
+        const int kind = sqlite3_value_int(argv[1]);
+        TValue v = ValueOf(argv[0], kind == ekExact || kind == ekDate ? kind : ekUnknown);
         if (v.type == TValue::Null) return;
         if (v.type == TValue::Text) {
             TExactNumber n;

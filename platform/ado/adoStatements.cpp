@@ -731,11 +731,19 @@ private:
                          sql_.substr(first, t_[pos_ - 1].end - first) + "'.",
                      TDBErrorCategory::Syntax);
         };
-        auto call = [&](const std::string& function, const std::string& before = std::string()) {
+        // A date where a text function wants a text is the text "&" makes of it.
+        auto text = [&](const TExpr& a) {
+            if (Kind(a) != ekDate) return a.sql;
+            TExpr empty;
+            empty.sql = "''";
+            empty.kind = ekText;
+            return Operator(joConcat, empty, a).sql;
+        };
+        auto call = [&](const std::string& function, const std::string& before = std::string(), bool texts = false) {
             changed_ = true;
             std::string sql = function + "(" + before;
             for (size_t k = 0; k < args.size(); ++k)
-                sql += (k || !before.empty() ? ", " : "") + args[k].sql;
+                sql += (k || !before.empty() ? ", " : "") + (texts ? text(args[k]) : args[k].sql);
             return sql + ")";
         };
         struct TDatePartName {
@@ -762,24 +770,24 @@ private:
             r.kind = ekDate;
         } else if (name == "LEN") {
             count(1, 1);
-            r.sql = call("JETLEN");
+            r.sql = call("JETLEN", "", true);
         } else if (name == "MID") {
             count(2, 3);
-            r.sql = call("JETMID");
+            r.sql = call("JETMID", "", true);
             r.kind = ekText;
         } else if (name == "LEFT" || name == "RIGHT" || name == "UCASE" || name == "LCASE") {
             count(name[0] == 'L' && name[1] == 'E' ? 2 : name[0] == 'R' ? 2 : 1,
                   name[0] == 'L' && name[1] == 'E' ? 2 : name[0] == 'R' ? 2 : 1);
-            r.sql = call("JET" + name);
+            r.sql = call("JET" + name, "", true);
             r.kind = ekText;
         } else if (name == "TRIM" || name == "LTRIM" || name == "RTRIM") {
             count(1, 1);
-            r.sql = "JETTRIM(" + args[0].sql + ", " + (name == "TRIM" ? "3" : name == "LTRIM" ? "1" : "2") + ")";
+            r.sql = "JETTRIM(" + text(args[0]) + ", " + (name == "TRIM" ? "3" : name == "LTRIM" ? "1" : "2") + ")";
             changed_ = true;
             r.kind = ekText;
         } else if (name == "INSTR") {
             count(2, 4);
-            r.sql = call("JETINSTR");
+            r.sql = call("JETINSTR", "", true);
         } else if (name == "DATEADD") {
             count(3, 3);
             r.sql = call("JETDATEADD");

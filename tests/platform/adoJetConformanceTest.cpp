@@ -204,6 +204,10 @@ TEST_F(JetConformance, Dates) {
          "2024|2|32|1|2|1|14"},
         {"SELECT DATE() <= NOW(), TIME() < #1899-12-31#, YEAR(DATE()) = YEAR(NOW())", "-1|-1|-1"},
         {"SELECT [ID] FROM [J] WHERE [DT] < DATE() ORDER BY [ID]", "1/2"},
+        // A date given to a text function is the text "&" makes of it; dates add up as the days they count.
+        {"SELECT LEN([DT]), UCASE(#2024-01-07#), MID([DT], 6), TRIM([DT]) FROM [J] WHERE [ID] = 1",
+         "10|2024-01-07|01-07|2024-01-07"},
+        {"SELECT SUM([DT]), AVG([DT]) FROM [J] WHERE [ID] = 1", "45298|45298"},
         // A number compares with a date as the date it counts; a text does not compare with a date.
         {"SELECT [ID] FROM [J] WHERE [DT] > 45000", "1"},
         {"SELECT [ID] FROM [J] WHERE [DT] < 0", "2"},
