@@ -116,9 +116,13 @@ public:
         return changed_ ? out : sql_;
     }
 
-    // The text, a condition (a WHERE clause without the word), as SQLite runs it.
+    // The text, a condition (a WHERE clause without the word) or a value, as SQLite runs it.
     std::string Condition() {
         const std::string out = Walk(Context::Condition, false);
+        return changed_ ? out : sql_;
+    }
+    std::string Value() {
+        const std::string out = Walk(Context::Value, false);
         return changed_ ? out : sql_;
     }
 
@@ -875,7 +879,7 @@ std::string TAccessDatabase::DataStatement(const std::string& sql) {
     return TJetTranslator(sql, t, kindOf, *this).Statement();
 }
 
-std::string TAccessDatabase::CheckCondition(const TJetTable& table, const std::string& clause) const {
+std::string TAccessDatabase::TableExpression(const TJetTable& table, const std::string& text, bool condition) const {
     std::map<std::string, int> kinds;
     for (const TJetColumn& c : table.columns)
         kinds.emplace(AnsiUpperCase(c.name), ExprKindOf(c.type.kind));
@@ -883,11 +887,25 @@ std::string TAccessDatabase::CheckCondition(const TJetTable& table, const std::s
         const auto it = kinds.find(AnsiUpperCase(column));
         return it == kinds.end() ? static_cast<int>(ekUnknown) : it->second;
     };
+    const std::vector<TDBISAMToken> tokens = TokenizeDBISAMSQL(text);
+    TJetTranslator translator(text, tokens, kindOf, *this);
+    return condition ? translator.Condition() : translator.Value();
+}
+
+std::string TAccessDatabase::CheckCondition(const TJetTable& table, const std::string& clause) const {
     try {
-        return TJetTranslator(clause, TokenizeDBISAMSQL(clause), kindOf, *this).Condition();
+        return TableExpression(table, clause, true);
     } catch (const EDatabaseError& e) {
         if (!StartsStr("Syntax error", e.what())) throw;
         Fail("Syntax error in CONSTRAINT clause.", TDBErrorCategory::Syntax);
+    }
+}
+
+std::string TAccessDatabase::DefaultValue(const TJetTable& table, const std::string& expression) const {
+    try {
+        return TableExpression(table, expression, false);
+    } catch (const EDatabaseError&) {
+        return expression;
     }
 }
 

@@ -386,6 +386,16 @@ TEST_F(JetConformance, TextsAndFunctions) {
               "Undefined function 'length' in expression.");
     EXPECT_EQ(Refusal("CREATE TABLE [L] ([T] TEXT(10), CONSTRAINT [CL] CHECK ([T] || 'x' <> 'x'))"),
               "Syntax error in CONSTRAINT clause.");
+    // So does a default.
+    RunAccessScript(connection_, "CREATE TABLE [D] ([ID] LONG, [A] LONG DEFAULT True, [H] DOUBLE DEFAULT 1/2, "
+                                 "[W] DATETIME DEFAULT #2000-01-02#)");
+    for (const bool rebuilt : {false, true}) {
+        if (rebuilt) RunAccessScript(connection_, "ALTER TABLE [D] ADD COLUMN [X] LONG");
+        const std::string id = rebuilt ? "2" : "1";
+        ASSERT_EQ(Refusal("INSERT INTO [D] ([ID]) VALUES (" + id + ")"), "");
+        EXPECT_EQ(Answer("SELECT [A], [H], [W] FROM [D] WHERE [ID] = " + id), "-1|0.5|2000-01-02 00:00:00")
+            << (rebuilt ? "rebuilt" : "");
+    }
 }
 
 // A file whose tables were made while texts compared with their case, numbers and counters took any
