@@ -1040,6 +1040,10 @@ void SqlCall(sqlite3_context* c, int argc, sqlite3_value** argv) {
             d.type = TValue::Date;
             return Answer(c, d);
         }
+        case jfTruth:
+            // A value as a condition: CBool's, Null staying Null.
+            if (isNull(0)) return sqlite3_result_null(c);
+            [[fallthrough]];
         case jfCBool: {
             if (v[0].type == TValue::Text && SameText(Trim(v[0].text), "True")) return sqlite3_result_int(c, -1);
             if (v[0].type == TValue::Text && SameText(Trim(v[0].text), "False")) return sqlite3_result_int(c, 0);

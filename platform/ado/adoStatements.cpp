@@ -469,6 +469,15 @@ private:
                 left = Compared(c, left.sql + " " + is + "NULL");
             } else {
                 if (negated) SyntaxError();
+                if (c == Context::Condition && !left.condition && Kind(left) == ekText) {
+                    // A text as a condition is the truth it spells ("True", "False", a number), or
+                    // a type mismatch.
+                    changed_ = true;
+                    left.sql = "(JETCALL(" + IntToStr(jfTruth) + ", " + left.sql + ", " + IntToStr(ekText) + ") <> 0)";
+                    left.kind = ekBool;
+                    left.column.clear();
+                    left.condition = true;
+                }
                 return left;
             }
         }

@@ -160,6 +160,10 @@ TEST_F(JetConformance, Booleans) {
         {"SELECT [ID] FROM [J] WHERE [YN] EQV ([N] > 0) ORDER BY [ID]", "1/2"},
         {"SELECT EXISTS (SELECT * FROM [J] WHERE [YN])", "-1"},
         {"SELECT (1 = 1) + 1, -(1 = 1), 2 * (1 < 2)", "0|1|-2"},
+        // A text as a condition is the truth it spells, or a type mismatch.
+        {"SELECT COUNT(*) FROM [J] WHERE 'True'", "4"},
+        {"SELECT IIF('True', 1, 2), IIF('-1', 1, 2)", "1|1"},
+        {"SELECT COUNT(*) FROM [J] WHERE [TX]", kMismatch},
     });
 }
 
