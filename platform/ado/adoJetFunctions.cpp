@@ -27,6 +27,7 @@ const char* const kMismatch = "Data type mismatch in criteria expression.";
 const char* const kDivisionByZero = "Division by zero";
 const char* const kOverflow = "Overflow";
 const char* const kInvalidCall = "Invalid procedure call or argument";
+const char* const kInvalidNull = "Invalid use of Null";
 
 // --- texts ----------------------------------------------------------------------------------------
 
@@ -540,8 +541,9 @@ void SqlMid(sqlite3_context* c, int argc, sqlite3_value** argv) {
         std::string s;
         int64_t start = 0, length = -1;
         const bool have = TextArgument(argv[0], s);
-        if (!WholeArgument(argv[1], start)) throw TJetFailure{kInvalidCall};
-        if (argc > 2 && !WholeArgument(argv[2], length)) throw TJetFailure{kInvalidCall};
+        // A Null place or length is no number.
+        if (!WholeArgument(argv[1], start)) throw TJetFailure{kInvalidNull};
+        if (argc > 2 && !WholeArgument(argv[2], length)) throw TJetFailure{kInvalidNull};
         if (start < 1 || (argc > 2 && length < 0)) throw TJetFailure{kInvalidCall};
         if (!have) return sqlite3_result_null(c);
         const std::vector<unsigned> chars = Characters(s);
@@ -555,7 +557,8 @@ void SqlSide(sqlite3_context* c, int, sqlite3_value** argv) {
         std::string s;
         int64_t n = 0;
         const bool have = TextArgument(argv[0], s);
-        if (!WholeArgument(argv[1], n) || n < 0) throw TJetFailure{kInvalidCall};
+        if (!WholeArgument(argv[1], n)) throw TJetFailure{kInvalidNull};
+        if (n < 0) throw TJetFailure{kInvalidCall};
         if (!have) return sqlite3_result_null(c);
         const std::vector<unsigned> chars = Characters(s);
         const size_t count = std::min(chars.size(), static_cast<size_t>(n));
@@ -600,11 +603,11 @@ void SqlInStr(sqlite3_context* c, int argc, sqlite3_value** argv) {
         int64_t start = 1;
         int first = 0;
         if (argc >= 3) {
-            if (!WholeArgument(argv[0], start)) throw TJetFailure{kInvalidCall};
+            if (!WholeArgument(argv[0], start)) throw TJetFailure{kInvalidNull};
             first = 1;
         }
         int64_t compare = 1;
-        if (argc == 4 && !WholeArgument(argv[3], compare)) throw TJetFailure{kInvalidCall};
+        if (argc == 4 && !WholeArgument(argv[3], compare)) throw TJetFailure{kInvalidNull};
         if (start < 1 || compare < 0 || compare > 1) throw TJetFailure{kInvalidCall};
         std::string s1, s2;
         const bool have1 = TextArgument(argv[first], s1);
@@ -832,8 +835,6 @@ void SqlDateDiff(sqlite3_context* c, int argc, sqlite3_value** argv) {
 }
 
 // --- numbers, conversions, characters and dates of JETCALL ---------------------------------------
-
-const char* const kInvalidNull = "Invalid use of Null";
 
 // A number as a value: whole while it is one and a double holds it exactly.
 TValue NumberValue(double d) {
