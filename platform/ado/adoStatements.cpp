@@ -881,6 +881,10 @@ std::string TAccessDatabase::DataStatement(const std::string& sql) {
                     if (!added && it->second != kind) it->second = ekUnknown;
                 }
             }
+            // A name the statement gives with AS (a computed column of a query in FROM) may stand
+            // for values of any kind.
+            for (size_t k = 0; k + 1 < t.size(); ++k)
+                if (t[k].IsKeyword("AS") && t[k + 1].IsName()) kinds[AnsiUpperCase(t[k + 1].text)] = ekUnknown;
         }
         const auto it = kinds.find(AnsiUpperCase(column));
         return it == kinds.end() ? static_cast<int>(ekUnknown) : it->second;

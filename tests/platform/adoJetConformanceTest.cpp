@@ -282,6 +282,8 @@ TEST_F(JetConformance, TextsCompareIgnoringCase) {
         {"SELECT COUNT(*) FROM [J] WHERE [CUR] > '0.15'", kMismatch},
         {"SELECT COUNT(*) FROM [J] WHERE [N] IN (7, '7')", kMismatch},
         {"SELECT '5' = 5", kMismatch},
+        // A name given with AS is no column of the table.
+        {"SELECT COUNT(*) FROM (SELECT LEN([TX]) AS [TX] FROM [J]) WHERE [TX] = 3", "3"},
     });
     // A unique index takes a text once, whatever its case.
     RunAccessScript(connection_, "CREATE TABLE [U] ([T] TEXT(10) CONSTRAINT [UX_T] UNIQUE, [M] MEMO)");
