@@ -135,6 +135,7 @@ private:
     const TAccessDatabase& db_;
     size_t pos_ = 0;
     bool changed_ = false;
+    std::vector<std::string> insertColumns_; // the columns an INSERT names
 
     [[noreturn]] void SyntaxError() const { Fail(SyntaxErrorText(t_), TDBErrorCategory::Syntax); }
 
@@ -227,13 +228,33 @@ private:
                 ++pos_;
                 tableNext = false;
                 if (!AtEnd() && !IsSymbol('(') && !IsClauseWord()) SyntaxError();
+                // The columns it names, which the values after VALUES go into.
+                insertColumns_.clear();
+                for (size_t k = pos_ + 1; IsSymbol('(') && k < t_.size() && !t_[k].IsSymbol(')'); ++k)
+                    if (t_[k].IsName()) insertColumns_.push_back(t_[k].text);
                 continue;
             }
             tableNext = false;
             if (context == Context::Set && tok.IsName() && IsSymbol('=', 1)) {
                 put(Slice(tok) + " =");
                 pos_ += 2;
-                put(Expression(Context::Value).sql);
+                put(Assigned(kindOf_(tok.text), Expression(Context::Value)));
+                continue;
+            }
+            if (tok.IsSymbol('(') && pos_ > 0 && t_[pos_ - 1].IsKeyword("VALUES")) {
+                // The values of an INSERT, each going into its column.
+                ++pos_;
+                std::string list;
+                for (size_t k = 0; k == 0 || IsSymbol(','); ++k) {
+                    if (k) ++pos_;
+                    const TExpr value = Expression(Context::Value);
+                    list += (k ? ", " : "") + (k < insertColumns_.size() ? Assigned(kindOf_(insertColumns_[k]), value)
+                                                                          : value.sql);
+                }
+                Expect(')');
+                // Jet takes one row of values.
+                if (IsSymbol(',')) Fail("Missing semicolon (;) at end of SQL statement.", TDBErrorCategory::Syntax);
+                put("(" + list + ")");
                 continue;
             }
             const TExpr e = Expression(context == Context::Condition ? Context::Condition : Context::Value);
@@ -380,6 +401,22 @@ private:
                 number->number.clear();
             }
         }
+    }
+
+    // A value as a column of the kind keeps it: a date goes into a number column as the days it
+    // counts, into a text column as the text "&" makes of it (the column's own check refuses any
+    // other value it cannot keep).
+    std::string Assigned(int columnKind, const TExpr& value) {
+        if (Kind(value) != ekDate) return value.sql;
+        if (columnKind == ekNumber || columnKind == ekExact) {
+            changed_ = true;
+            return "JETCALL(" + IntToStr(jfCDbl) + ", " + value.sql + ", " + IntToStr(ekDate) + ")";
+        }
+        if (columnKind != ekText) return value.sql;
+        TExpr empty;
+        empty.sql = "''";
+        empty.kind = ekText;
+        return Operator(joConcat, empty, value).sql;
     }
 
     // A value that no column gives its collation compares as a text ignoring case.

@@ -230,6 +230,15 @@ TEST_F(JetConformance, Dates) {
     EXPECT_EQ(Refusal("UPDATE [J] SET [DT] = 'soon' WHERE [ID] = 3"), kMismatch);
     EXPECT_EQ(Refusal("UPDATE [J] SET [DT] = '' WHERE [ID] = 3"), kMismatch);
     EXPECT_EQ(Refusal("UPDATE [J] SET [DT] = '2024-02-30' WHERE [ID] = 3"), kMismatch);
+    // A date goes into a number column as the days it counts, into a text column as the text "&" makes.
+    ASSERT_EQ(Refusal("UPDATE [J] SET [N] = #2024-01-07#, [DB] = #2024-01-07 12:00#, [CUR] = #1900-01-01#, "
+                      "[TX] = #2024-01-07# WHERE [ID] = 4"),
+              "");
+    ASSERT_EQ(Refusal("INSERT INTO [J] ([N], [TX]) VALUES (#1900-01-01#, #2024-01-07 10:00#)"), "");
+    EXPECT_EQ(Answer("SELECT [N], [DB], [CUR], [TX] FROM [J] WHERE [ID] >= 4 ORDER BY [ID]"),
+              "45298|45298.5|2|2024-01-07/2|NULL|NULL|2024-01-07 10:00:00");
+    // One row of values.
+    EXPECT_EQ(Refusal("INSERT INTO [J] ([N]) VALUES (1), (2)"), "Missing semicolon (;) at end of SQL statement.");
 }
 
 TEST_F(JetConformance, NumberColumnsRefuseTexts) {
