@@ -238,7 +238,7 @@ private:
             if (context == Context::Set && tok.IsName() && IsSymbol('=', 1)) {
                 put(Slice(tok) + " =");
                 pos_ += 2;
-                put(Assigned(kindOf_(tok.text), Expression(Context::Value)));
+                put(Assigned(tok.text, Expression(Context::Value)));
                 continue;
             }
             if (tok.IsSymbol('(') && pos_ > 0 && t_[pos_ - 1].IsKeyword("VALUES")) {
@@ -248,7 +248,7 @@ private:
                 for (size_t k = 0; k == 0 || IsSymbol(','); ++k) {
                     if (k) ++pos_;
                     const TExpr value = Expression(Context::Value);
-                    list += (k ? ", " : "") + (k < insertColumns_.size() ? Assigned(kindOf_(insertColumns_[k]), value)
+                    list += (k ? ", " : "") + (k < insertColumns_.size() ? Assigned(insertColumns_[k], value)
                                                                           : value.sql);
                 }
                 Expect(')');
@@ -406,8 +406,9 @@ private:
     // A value as a column of the kind keeps it: a date goes into a number column as the days it
     // counts, into a text column as the text "&" makes of it (the column's own check refuses any
     // other value it cannot keep).
-    std::string Assigned(int columnKind, const TExpr& value) {
+    std::string Assigned(const std::string& column, const TExpr& value) {
         if (Kind(value) != ekDate) return value.sql;
+        const int columnKind = kindOf_(column);
         if (columnKind == ekNumber || columnKind == ekExact) {
             changed_ = true;
             return "JETCALL(" + IntToStr(jfCDbl) + ", " + value.sql + ", " + IntToStr(ekDate) + ")";
