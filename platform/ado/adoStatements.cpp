@@ -387,6 +387,10 @@ private:
     // beside a date compares as the date it counts (SQLite would compare a date's text with the
     // number as a text with a number).
     void MakeComparable(TExpr& a, TExpr& b) {
+        // A value of no known kind (a parameter, Null) compares as SQLite compares it: the columns'
+        // kinds are not looked up for it.
+        auto unknown = [](const TExpr& e) { return e.column.empty() && (e.kind == ekUnknown || e.kind == ekNull); };
+        if (unknown(a) || unknown(b)) return;
         const int ka = Kind(a), kb = Kind(b);
         auto numeric = [](int k) { return k == ekNumber || k == ekExact; };
         if ((ka == ekText && (numeric(kb) || kb == ekDate)) || (kb == ekText && (numeric(ka) || ka == ekDate)))
