@@ -89,6 +89,50 @@ std::string SyntaxErrorText(const std::vector<TDBISAMToken>& t) {
     return kind == "SELECT" ? std::string("Syntax error in query expression.") : "Syntax error in " + kind + " statement.";
 }
 
+// BEGIN [TRANSACTION], COMMIT [TRANSACTION | WORK] or ROLLBACK [TRANSACTION | WORK].
+bool IsTransactionStatement(const std::vector<TDBISAMToken>& t) {
+    size_t n = t.size();
+    while (n > 0 && t[n - 1].IsSymbol(';'))
+        --n;
+    if (n == 0 || n > 2) return false;
+    const bool begin = t[0].IsKeyword("BEGIN");
+    if (!begin && !t[0].IsKeyword("COMMIT") && !t[0].IsKeyword("ROLLBACK")) return false;
+    return n == 1 || t[1].IsKeyword("TRANSACTION") || (!begin && t[1].IsKeyword("WORK"));
+}
+
+// Whether the statement holds syntax of SQLite's own that Jet SQL lacks: LIMIT and OFFSET, COLLATE,
+// EXCEPT and INTERSECT, GLOB, REGEXP and MATCH, the ISNULL and NOTNULL operators, RETURNING, INDEXED
+// BY, ON CONFLICT, INSERT OR REPLACE (and IGNORE, ABORT, FAIL, ROLLBACK), windows (OVER, FILTER) and
+// NULLS FIRST or LAST.
+bool HasSQLiteSyntax(const std::vector<TDBISAMToken>& t) {
+    for (size_t k = 0; k < t.size(); ++k) {
+        const TDBISAMToken* next = k + 1 < t.size() ? &t[k + 1] : nullptr;
+        auto nextIs = [&](const char* word) { return next && next->IsKeyword(word); };
+        const TDBISAMToken& w = t[k];
+        if ((w.IsKeyword("LIMIT") || w.IsKeyword("OFFSET")) && next &&
+            (next->kind == TDBISAMTokenKind::Number || next->IsSymbol('?') || next->IsSymbol(':')))
+            return true;
+        if (w.IsKeyword("COLLATE") && next && next->IsName()) return true;
+        if ((w.IsKeyword("EXCEPT") || w.IsKeyword("INTERSECT")) &&
+            (nextIs("SELECT") || nextIs("ALL") || nextIs("DISTINCT") || (next && next->IsSymbol('('))))
+            return true;
+        if ((w.IsKeyword("GLOB") || w.IsKeyword("REGEXP") || w.IsKeyword("MATCH")) && next &&
+            (next->kind == TDBISAMTokenKind::String || next->IsSymbol('?')))
+            return true;
+        if ((w.IsKeyword("ISNULL") || w.IsKeyword("NOTNULL")) && k > 0 && !(next && next->IsSymbol('(')))
+            return true;
+        if (w.IsKeyword("RETURNING") && k > 0) return true;
+        if (w.IsKeyword("INDEXED") && nextIs("BY")) return true;
+        if (w.IsKeyword("CONFLICT") && k > 0 && t[k - 1].IsKeyword("ON")) return true;
+        if (w.IsKeyword("OR") && k == 1 &&
+            (nextIs("REPLACE") || nextIs("IGNORE") || nextIs("ABORT") || nextIs("FAIL") || nextIs("ROLLBACK")))
+            return true;
+        if ((w.IsKeyword("OVER") || w.IsKeyword("FILTER")) && next && next->IsSymbol('(')) return true;
+        if (w.IsKeyword("NULLS") && (nextIs("FIRST") || nextIs("LAST"))) return true;
+    }
+    return false;
+}
+
 // A translated expression: its SQLite text and what is known of its values.
 struct TExpr {
     std::string sql;
@@ -897,9 +941,15 @@ std::string TAccessDatabase::DataStatement(const std::string& sql) {
         if (tok.IsKeyword("FROM")) from = true;
         if (select && !from && tok.IsKeyword("INTO")) NotSupported("SELECT ... INTO");
     }
-    if (t.empty() || !(t[0].IsKeyword("SELECT") || t[0].IsKeyword("INSERT") || t[0].IsKeyword("UPDATE") ||
-                       t[0].IsKeyword("DELETE") || t[0].IsSymbol('(')))
-        return sql;
+    if (t.empty()) return sql;
+    if (!(t[0].IsKeyword("SELECT") || t[0].IsKeyword("INSERT") || t[0].IsKeyword("UPDATE") ||
+          t[0].IsKeyword("DELETE") || t[0].IsSymbol('('))) {
+        // Beside them Jet SQL knows only its transaction statements.
+        if (IsTransactionStatement(t)) return t.size() > 1 && t[1].IsKeyword("WORK") ? UpperCase(t[0].text) : sql;
+        Fail("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'.",
+             TDBErrorCategory::Syntax);
+    }
+    if (HasSQLiteSyntax(t)) Fail(SyntaxErrorText(t), TDBErrorCategory::Syntax);
     // The Jet types of the columns of the tables the statement names, read when first asked for; a
     // name that columns of different kinds share is of none.
     bool read = false;

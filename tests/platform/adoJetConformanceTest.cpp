@@ -380,12 +380,36 @@ TEST_F(JetConformance, TextsAndFunctions) {
         {"SELECT LEFT('abc')", "Wrong number of arguments used with function in query expression 'LEFT('abc')'."},
         {"SELECT 'a' || 'b'", "Syntax error in query expression."},
         {"SELECT 7 % 2", "Syntax error in query expression."},
+        // Nor does the rest of SQLite's own syntax.
+        {"SELECT [ID] FROM [J] ORDER BY [ID] LIMIT 1", "Syntax error in query expression."},
+        {"SELECT [TX] COLLATE BINARY FROM [J] WHERE [ID] = 1", "Syntax error in query expression."},
+        {"SELECT [ID] FROM [J] WHERE [ID] = 1 EXCEPT SELECT 2", "Syntax error in query expression."},
+        {"SELECT COUNT(*) FROM [J] WHERE [TX] GLOB 'a*' OR [TX] NOTNULL", "Syntax error in query expression."},
+        {"WITH [X] AS (SELECT 1 AS [A]) SELECT [A] FROM [X]",
+         "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'."},
     });
     // A function of a default or CHECK clause that Jet does not know fails in the provider's words too.
     RunAccessScript(connection_, "CREATE TABLE [Z] ([A] LONG, [B] LONG DEFAULT (Foo(1)))");
     EXPECT_EQ(Refusal("INSERT INTO [Z] ([A]) VALUES (1)"), "Undefined function 'Foo' in expression.");
     EXPECT_EQ(Refusal("CREATE TABLE [C] ([A] LONG, CONSTRAINT [CK] CHECK (Bar([A]) > 0))"),
               "Undefined function 'Bar' in expression.");
+    // Statements of SQLite's own that would write are refused before they do; Jet's transaction
+    // statements run.
+    for (const Case& c : std::vector<Case>{
+             {"INSERT OR REPLACE INTO [J] ([ID], [TX]) VALUES (1, 'q')", "Syntax error in INSERT INTO statement."},
+             {"INSERT INTO [J] ([ID], [TX]) VALUES (1, 'q') ON CONFLICT DO NOTHING",
+              "Syntax error in INSERT INTO statement."},
+             {"UPDATE OR IGNORE [J] SET [N] = 1 WHERE [ID] = 1", "Syntax error in UPDATE statement."},
+             {"DELETE FROM [J] WHERE [ID] = 4 RETURNING [ID]", "Syntax error in DELETE statement."},
+             {"REPLACE INTO [J] ([ID], [TX]) VALUES (1, 'q')",
+              "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'."},
+             {"PRAGMA user_version = 5",
+              "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'."},
+             {"BEGIN TRANSACTION", ""},
+             {"UPDATE [J] SET [N] = 8 WHERE [ID] = 1", ""},
+             {"ROLLBACK WORK", ""}})
+        EXPECT_EQ(Refusal(c.sql), c.answer) << c.sql;
+    EXPECT_EQ(Answer("SELECT [TX], [N] FROM [J] WHERE [ID] <= 4 ORDER BY [ID]"), "abc|7/Xyz|-7/ABC|NULL/NULL|NULL");
     // A CHECK clause computes with Jet's rules, also once its table is made again.
     RunAccessScript(connection_, "CREATE TABLE [K] ([A] LONG, [T] TEXT(10), [D] DATETIME, CONSTRAINT [CK] CHECK "
                                  "(LEN([T]) > 1 AND [A] \\ 2 < 5 AND [D] > #2000-01-01# AND [T] IN ('ab', 'cd')))");
