@@ -103,7 +103,7 @@ bool IsTransactionStatement(const std::vector<TDBISAMToken>& t) {
 // Whether the statement holds syntax of SQLite's own that Jet SQL lacks: LIMIT and OFFSET, COLLATE,
 // EXCEPT and INTERSECT, GLOB, REGEXP and MATCH, the ISNULL and NOTNULL operators, RETURNING, INDEXED
 // BY, ON CONFLICT, INSERT OR REPLACE (and IGNORE, ABORT, FAIL, ROLLBACK), windows (OVER, FILTER) and
-// NULLS FIRST or LAST.
+// NULLS FIRST or LAST, hexadecimal numbers and blobs.
 bool HasSQLiteSyntax(const std::vector<TDBISAMToken>& t) {
     for (size_t k = 0; k < t.size(); ++k) {
         const TDBISAMToken* next = k + 1 < t.size() ? &t[k + 1] : nullptr;
@@ -129,6 +129,12 @@ bool HasSQLiteSyntax(const std::vector<TDBISAMToken>& t) {
             return true;
         if ((w.IsKeyword("OVER") || w.IsKeyword("FILTER")) && next && next->IsSymbol('(')) return true;
         if (w.IsKeyword("NULLS") && (nextIs("FIRST") || nextIs("LAST"))) return true;
+        // Hexadecimal numbers (0x10) and blobs (x'41').
+        if (w.kind == TDBISAMTokenKind::Number && w.text.find_first_of("xX") != std::string::npos) return true;
+        if (w.IsKeyword("X") && next && next->kind == TDBISAMTokenKind::String && next->start == w.end) return true;
+        if (w.kind == TDBISAMTokenKind::Number && next && next->kind == TDBISAMTokenKind::Word && next->start == w.end &&
+            w.text == "0" && (next->text[0] == 'x' || next->text[0] == 'X'))
+            return true;
     }
     return false;
 }
@@ -713,6 +719,14 @@ private:
         if (tok.kind == TDBISAMTokenKind::String) {
             ++pos_;
             r.sql = Slice(tok);
+            r.kind = ekText;
+            return r;
+        }
+        if (tok.kind == TDBISAMTokenKind::Name && sql_[tok.start] == '"') {
+            // Jet writes texts between double quotes too (names stand between brackets).
+            ++pos_;
+            changed_ = true;
+            r.sql = Lit(tok.text);
             r.kind = ekText;
             return r;
         }

@@ -339,6 +339,8 @@ TEST_F(JetConformance, LongExactNumbersStayExactInColumns) {
 TEST_F(JetConformance, TextsAndFunctions) {
     ExpectAnswers({
         {"SELECT 'a' + 'b'", "ab"},
+        // A text may stand between double quotes.
+        {"SELECT \"it\"\"s\" & \"\", COUNT(*) FROM [J] WHERE [TX] = \"TX\" OR [TX] = \"XYZ\"", "it\"s|1"},
         {"SELECT 'a' & 'b'", "ab"},
         {"SELECT 'a' & NULL", "a"},
         {"SELECT NULL & NULL", "NULL"},
@@ -382,6 +384,8 @@ TEST_F(JetConformance, TextsAndFunctions) {
         {"SELECT 7 % 2", "Syntax error in query expression."},
         // Nor does the rest of SQLite's own syntax.
         {"SELECT [ID] FROM [J] ORDER BY [ID] LIMIT 1", "Syntax error in query expression."},
+        {"SELECT 0x10", "Syntax error in query expression."},
+        {"SELECT x'41'", "Syntax error in query expression."},
         {"SELECT [TX] COLLATE BINARY FROM [J] WHERE [ID] = 1", "Syntax error in query expression."},
         {"SELECT [ID] FROM [J] WHERE [ID] = 1 EXCEPT SELECT 2", "Syntax error in query expression."},
         {"SELECT COUNT(*) FROM [J] WHERE [TX] GLOB 'a*' OR [TX] NOTNULL", "Syntax error in query expression."},
