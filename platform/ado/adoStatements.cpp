@@ -9,6 +9,7 @@
 #include "platform/rtl/rtlStrings.h"
 #include "platform/sqlite/sqliteQuery.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -231,6 +232,16 @@ private:
     std::string Walk(Context context, bool inParentheses) {
         std::string out;
         bool tableNext = false;
+        // The query this level holds: Jet refuses a column of its select list that is neither in
+        // GROUP BY nor in an aggregate where it groups or aggregates (SQLite would take any row's).
+        TQueryLevel level;
+        struct TLevelScope {
+            TJetTranslator& translator;
+            TQueryLevel* outer;
+            ~TLevelScope() { translator.level_ = outer; }
+        } scope{*this, level_};
+        level_ = &level;
+        bool grouping = false;
         // In ORDER BY, GROUP BY and the list of a SELECT DISTINCT or of a UNION, a text that no
         // column gives its collation sorts and groups ignoring case, and so does one named with AS
         // (which ORDER BY may name).
@@ -266,6 +277,12 @@ private:
                 if (tok.IsKeyword("AS") || tok.IsKeyword("ASC") || tok.IsKeyword("DESC")) continue;
                 selectList = tok.IsKeyword("SELECT") || ((tok.IsKeyword("DISTINCT") || tok.IsKeyword("ALL")) &&
                                                          pos_ >= 2 && t_[pos_ - 2].IsKeyword("SELECT"));
+                grouping = tok.IsKeyword("BY") && pos_ >= 2 && t_[pos_ - 2].IsKeyword("GROUP");
+                if (tok.IsKeyword("SELECT")) {
+                    // The next query of a UNION.
+                    CheckGrouped(level);
+                    level = TQueryLevel();
+                }
                 if (tok.IsKeyword("BY"))
                     ignoreCase = pos_ >= 2 && (t_[pos_ - 2].IsKeyword("ORDER") || t_[pos_ - 2].IsKeyword("GROUP"));
                 else
@@ -307,11 +324,46 @@ private:
                 put("(" + list + ")");
                 continue;
             }
+            level.itemColumns.clear();
+            const bool alias = pos_ > 0 && t_[pos_ - 1].IsKeyword("AS");
             const TExpr e = Expression(context == Context::Condition ? Context::Condition : Context::Value);
+            if (!alias && selectList) {
+                for (const std::string& name : level.itemColumns)
+                    level.bare.emplace_back(name, e.sql);
+            } else if (grouping) {
+                level.grouped = true;
+                level.groupNames.insert(level.groupNames.end(), level.itemColumns.begin(), level.itemColumns.end());
+                level.groupTexts.push_back(e.sql);
+            }
             const bool named = selectList && IsKeyword("AS");
             put((ignoreCase || named) && e.column.empty() && Kind(e) == ekText ? IgnoringCase(e.sql) : e.sql);
         }
+        CheckGrouped(level);
         return out;
+    }
+
+    // What a query's level holds for the check of its grouping.
+    struct TQueryLevel {
+        bool aggregate = false, grouped = false;
+        std::vector<std::string> itemColumns;                    // of the expression being read
+        std::vector<std::pair<std::string, std::string>> bare; // select-list columns outside aggregates
+        std::vector<std::string> groupNames, groupTexts;
+    };
+    TQueryLevel* level_ = nullptr;
+    int aggregateDepth_ = 0;
+
+    // Fails for the first column of the select list that the query neither groups by nor aggregates.
+    void CheckGrouped(const TQueryLevel& level) const {
+        if (!level.grouped && !level.aggregate) return;
+        for (const auto& [name, item] : level.bare) {
+            bool found = std::find(level.groupTexts.begin(), level.groupTexts.end(), item) != level.groupTexts.end();
+            for (const std::string& g : level.groupNames)
+                found = found || AnsiSameText(g, name);
+            if (!found)
+                Fail("You tried to execute a query that does not include the specified expression '" + name +
+                         "' as part of an aggregate function.",
+                     TDBErrorCategory::Syntax);
+        }
     }
 
     // --- expressions, from the operator that binds least ------------------------------------------
@@ -777,6 +829,7 @@ private:
             pos_ += 2;
         }
         if (r.column == "*") r.column.clear();
+        if (level_ && aggregateDepth_ == 0 && !r.column.empty()) level_->itemColumns.push_back(r.column);
         return r;
     }
 
@@ -819,6 +872,8 @@ private:
         TExpr r;
         // Jet counts no DISTINCT values.
         if (name == "COUNT" && IsKeyword("DISTINCT")) SyntaxError();
+        const bool aggregate = name == "COUNT" || name == "SUM" || name == "AVG" || name == "MIN" || name == "MAX";
+        if (aggregate && level_) level_->aggregate = true;
         if (name == "COUNT" || ((name == "MIN" || name == "MAX") && (IsSymbol('*') || IsKeyword("DISTINCT")))) {
             r.sql = Slice(nameToken) + "(" + Walk(Context::Value, true) + ")";
             Expect(')');
@@ -837,7 +892,9 @@ private:
             r.kind = Kind(yes) == Kind(no) ? Kind(yes) : ekUnknown;
             return r;
         }
+        if (aggregate) ++aggregateDepth_;
         const std::vector<TExpr> args = Arguments();
+        if (aggregate) --aggregateDepth_;
         auto count = [&](size_t least, size_t most) {
             if (args.size() < least || args.size() > most)
                 Fail("Wrong number of arguments used with function in query expression '" +

@@ -78,6 +78,10 @@ protected:
 };
 
 const char* const kMismatch = "Data type mismatch in criteria expression.";
+const char* const kNotAggregatedTX =
+    "You tried to execute a query that does not include the specified expression 'TX' as part of an aggregate function.";
+const char* const kNotAggregatedN =
+    "You tried to execute a query that does not include the specified expression 'N' as part of an aggregate function.";
 const char* const kDuplicate =
     "The changes you requested to the table were not successful because they would create duplicate values in the "
     "index, primary key, or relationship. Change the data in the field or fields that contain duplicate data, remove "
@@ -320,6 +324,10 @@ TEST_F(JetConformance, Currency) {
         {"SELECT SUM([N]) FROM [J]", "0"},
         {"SELECT SUM([CUR]), AVG([CUR]), SUM([N]) FROM [J] WHERE [ID] > 2", "NULL|NULL|NULL"},
         {"SELECT SUM([TX]) FROM [J]", kMismatch},
+        // A column of the select list that a grouping or aggregating query neither groups by nor aggregates.
+        {"SELECT [TX], COUNT(*) FROM [J]", kNotAggregatedTX},
+        {"SELECT IIF(COUNT(*) > 0, [TX], 'x') FROM [J]", kNotAggregatedTX},
+        {"SELECT [N], SUM([DB]) FROM [J] GROUP BY [TX]", kNotAggregatedN},
         // A double column adds as doubles do.
         {"SELECT COUNT(*) FROM [J] HAVING SUM([DB]) = 0.3", ""},
     });
@@ -329,8 +337,8 @@ TEST_F(JetConformance, LongExactNumbersStayExactInColumns) {
     RunAccessScript(connection_, "CREATE TABLE [P] ([C] CURRENCY, [E] CURRENCY, [D] DECIMAL(28,0));"
                                  "INSERT INTO [P] ([C], [E], [D]) VALUES (92233720368547.5807, 0.0001, "
                                  "9999999999999999999999999998)");
-    EXPECT_EQ(Answer("SELECT [C] + [E], [D] + 1, SUM([D]) FROM [P]"),
-              "92233720368547.5808|9999999999999999999999999999|9999999999999999999999999998");
+    EXPECT_EQ(Answer("SELECT [C] + [E], [D] + 1 FROM [P]"), "92233720368547.5808|9999999999999999999999999999");
+    EXPECT_EQ(Answer("SELECT SUM([D]) FROM [P]"), "9999999999999999999999999998");
     EXPECT_EQ(Answer("SELECT COUNT(*) FROM [P] WHERE [D] + 1 > [D]"), "1");
     ASSERT_EQ(Refusal("UPDATE [P] SET [C] = [C] + [E], [D] = [D] + 1"), "");
     EXPECT_EQ(Answer("SELECT [C], [D] FROM [P]"), "92233720368547.5808|9999999999999999999999999999");
