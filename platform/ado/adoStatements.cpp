@@ -104,7 +104,8 @@ bool IsTransactionStatement(const std::vector<TDBISAMToken>& t) {
 // Whether the statement holds syntax of SQLite's own that Jet SQL lacks: LIMIT and OFFSET, COLLATE,
 // EXCEPT and INTERSECT, GLOB, REGEXP and MATCH, the ISNULL and NOTNULL operators, RETURNING, INDEXED
 // BY, ON CONFLICT, INSERT OR REPLACE (and IGNORE, ABORT, FAIL, ROLLBACK), windows (OVER, FILTER) and
-// NULLS FIRST or LAST, hexadecimal numbers and blobs.
+// NULLS FIRST or LAST, UPDATE ... FROM, NATURAL and FULL joins, USING, hexadecimal
+// numbers and blobs.
 bool HasSQLiteSyntax(const std::vector<TDBISAMToken>& t) {
     for (size_t k = 0; k < t.size(); ++k) {
         const TDBISAMToken* next = k + 1 < t.size() ? &t[k + 1] : nullptr;
@@ -130,6 +131,13 @@ bool HasSQLiteSyntax(const std::vector<TDBISAMToken>& t) {
             return true;
         if ((w.IsKeyword("OVER") || w.IsKeyword("FILTER")) && next && next->IsSymbol('(')) return true;
         if (w.IsKeyword("NULLS") && (nextIs("FIRST") || nextIs("LAST"))) return true;
+        // UPDATE ... FROM, NATURAL and FULL joins, JOIN ... USING.
+        if (w.IsKeyword("FROM") && t[0].IsKeyword("UPDATE")) return true;
+        if (w.IsKeyword("NATURAL") && (nextIs("JOIN") || nextIs("INNER") || nextIs("LEFT") || nextIs("RIGHT") ||
+                                        nextIs("FULL") || nextIs("CROSS")))
+            return true;
+        if (w.IsKeyword("FULL") && (nextIs("JOIN") || nextIs("OUTER"))) return true;
+        if (w.IsKeyword("USING") && next && next->IsSymbol('(')) return true;
         // Hexadecimal numbers (0x10) and blobs (x'41').
         if (w.kind == TDBISAMTokenKind::Number && w.text.find_first_of("xX") != std::string::npos) return true;
         if (w.IsKeyword("X") && next && next->kind == TDBISAMTokenKind::String && next->start == w.end) return true;

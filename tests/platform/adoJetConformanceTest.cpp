@@ -393,6 +393,9 @@ TEST_F(JetConformance, TextsAndFunctions) {
         // Nor does the rest of SQLite's own syntax.
         {"SELECT [ID] FROM [J] ORDER BY [ID] LIMIT 1", "Syntax error in query expression."},
         {"SELECT 0x10", "Syntax error in query expression."},
+        {"SELECT COUNT(*) FROM [J] AS [A] FULL OUTER JOIN [J] AS [B] ON [A].[ID] = [B].[ID]",
+         "Syntax error in query expression."},
+        {"SELECT COUNT(*) FROM [J] AS [A] JOIN [J] AS [B] USING ([ID])", "Syntax error in query expression."},
         {"SELECT x'41'", "Syntax error in query expression."},
         {"SELECT [TX] COLLATE BINARY FROM [J] WHERE [ID] = 1", "Syntax error in query expression."},
         {"SELECT [ID] FROM [J] WHERE [ID] = 1 EXCEPT SELECT 2", "Syntax error in query expression."},
@@ -413,6 +416,7 @@ TEST_F(JetConformance, TextsAndFunctions) {
               "Syntax error in INSERT INTO statement."},
              {"UPDATE OR IGNORE [J] SET [N] = 1 WHERE [ID] = 1", "Syntax error in UPDATE statement."},
              {"DELETE FROM [J] WHERE [ID] = 4 RETURNING [ID]", "Syntax error in DELETE statement."},
+             {"UPDATE [J] SET [N] = [B].[N] FROM [J] AS [B] WHERE [B].[ID] = 2", "Syntax error in UPDATE statement."},
              {"REPLACE INTO [J] ([ID], [TX]) VALUES (1, 'q')",
               "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'."},
              {"PRAGMA user_version = 5",
