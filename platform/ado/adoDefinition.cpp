@@ -314,7 +314,8 @@ TAccessDatabase::TJetTable TAccessDatabase::ReadTable(const std::string& name) {
                         " WHERE ObjectType = 'Default' AND TableName = :t");
     defaults.ParamByName("t").SetValue(table.name);
     for (defaults.Open(); !defaults.Eof(); defaults.Next())
-        if (TJetColumn* c = table.Find(defaults.Fields(0).AsString())) c->defaultText = defaults.Fields(1).AsString();
+        if (TJetColumn* c = table.Find(defaults.Fields(0).AsString()))
+            c->defaultText = defaults.Fields(1).AsString();
     defaults.Close();
     TSQLiteQuery checks(&sqlite_);
     checks.SetSQLText(std::string("SELECT ObjectName, Value FROM ") + Q(kPropertiesTable) +

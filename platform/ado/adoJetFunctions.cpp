@@ -870,7 +870,8 @@ TValue Currency(const TValue& v) {
     TDecimal d;
     const TValue n = v.type == TValue::Text ? TValue() : v;
     TExactNumber exact;
-    if (!ReadExactNumber(v.type == TValue::Text ? v.text : TextOfValue(Numeric(n)), exact)) throw TJetFailure{kMismatch};
+    if (!ReadExactNumber(v.type == TValue::Text ? v.text : TextOfValue(Numeric(n)), exact))
+        throw TJetFailure{kMismatch};
     if (!ToDecimal(exact, d)) throw TJetFailure{kOverflow};
     if (!Rescale(d, 4)) throw TJetFailure{kOverflow};
     while (d.scale > 4) {
@@ -984,7 +985,8 @@ void SqlCall(sqlite3_context* c, int argc, sqlite3_value** argv) {
         auto isNull = [&](int k) { return k < count && v[k].type == TValue::Null; };
         // The conversions refuse Null; the other functions answer Null for it.
         const bool conversion = f >= jfCInt && f <= jfVal;
-        if ((conversion || f == jfSpace || f == jfChr || f == jfAsc) && isNull(0)) throw TJetFailure{kInvalidNull};
+        if ((conversion || f == jfSpace || f == jfChr || f == jfAsc) && isNull(0))
+            throw TJetFailure{kInvalidNull};
         switch (f) {
         case jfInt:
         case jfFix: {
@@ -1001,9 +1003,12 @@ void SqlCall(sqlite3_context* c, int argc, sqlite3_value** argv) {
         case jfAbs: {
             if (isNull(0)) return sqlite3_result_null(c);
             TValue n = Numeric(v[0]);
-            if (n.type == TValue::Integer && n.integer != INT64_MIN) n.integer = std::llabs(n.integer);
-            else if (n.type == TValue::Exact) n.exact.units = n.exact.units < 0 ? -n.exact.units : n.exact.units;
-            else n = RealValue(std::fabs(RealOf(n)));
+            if (n.type == TValue::Integer && n.integer != INT64_MIN)
+                n.integer = std::llabs(n.integer);
+            else if (n.type == TValue::Exact)
+                n.exact.units = n.exact.units < 0 ? -n.exact.units : n.exact.units;
+            else
+                n = RealValue(std::fabs(RealOf(n)));
             return Answer(c, n);
         }
         case jfSgn: {
@@ -1046,8 +1051,10 @@ void SqlCall(sqlite3_context* c, int argc, sqlite3_value** argv) {
             if (isNull(0)) return sqlite3_result_null(c);
             [[fallthrough]];
         case jfCBool: {
-            if (v[0].type == TValue::Text && SameText(Trim(v[0].text), "True")) return sqlite3_result_int(c, -1);
-            if (v[0].type == TValue::Text && SameText(Trim(v[0].text), "False")) return sqlite3_result_int(c, 0);
+            if (v[0].type == TValue::Text && SameText(Trim(v[0].text), "True"))
+                return sqlite3_result_int(c, -1);
+            if (v[0].type == TValue::Text && SameText(Trim(v[0].text), "False"))
+                return sqlite3_result_int(c, 0);
             return sqlite3_result_int(c, RealOf(Numeric(v[0])) != 0 ? -1 : 0);
         }
         case jfVal:
@@ -1102,8 +1109,10 @@ void SqlCall(sqlite3_context* c, int argc, sqlite3_value** argv) {
             int64_t year = WholeOf(Numeric(v[0]));
             const int64_t month = WholeOf(Numeric(v[1])), day = WholeOf(Numeric(v[2]));
             // A year of two digits lies in 1930 to 2029.
-            if (year >= 0 && year < 30) year += 2000;
-            else if (year >= 30 && year < 100) year += 1900;
+            if (year >= 0 && year < 30)
+                year += 2000;
+            else if (year >= 30 && year < 100)
+                year += 1900;
             if (std::llabs(month) > 120000 || std::llabs(day) > 4000000) throw TJetFailure{kInvalidCall};
             const int64_t index = year * 12 + (month - 1);
             const int64_t y = index >= 0 ? index / 12 : (index - 11) / 12;
@@ -1112,7 +1121,8 @@ void SqlCall(sqlite3_context* c, int argc, sqlite3_value** argv) {
             if (y < 100 || y > 9999 || !TryEncodeDate(static_cast<int>(y), static_cast<int>(m), 1, first))
                 throw TJetFailure{kInvalidCall};
             const TValue date = DateValue(DateTimeToLine(first) + static_cast<double>(day - 1));
-            if (!InCalendar(date.real) || DecodeDateTime(date.real).year < 100) throw TJetFailure{kInvalidCall};
+            if (!InCalendar(date.real) || DecodeDateTime(date.real).year < 100)
+                throw TJetFailure{kInvalidCall};
             return Answer(c, date);
         }
         case jfDateValue:
@@ -1143,7 +1153,9 @@ void SqlCall(sqlite3_context* c, int argc, sqlite3_value** argv) {
             int64_t firstWeek = 1;
             if (count > 3 && WholeArgument(raw[3], firstWeek) && firstWeek == 0) firstWeek = 1;
             if (firstWeek < 1 || firstWeek > 3) throw TJetFailure{kInvalidCall};
-            if (firstWeek != 1) throw TJetFailure{"'DATEPART' with a first week of the year other than the one of January 1 is not supported by the emulated database."};
+            if (firstWeek != 1)
+                throw TJetFailure{"'DATEPART' with a first week of the year other than the one of January 1 "
+                                  "is not supported by the emulated database."};
             TDateTime d = 0;
             if (!DateArgument(raw[1], d)) return sqlite3_result_null(c);
             const DateTimeParts p = DecodeDateTime(d);
@@ -1153,17 +1165,37 @@ void SqlCall(sqlite3_context* c, int argc, sqlite3_value** argv) {
                 static_cast<int64_t>(std::floor(DateTimeToLine(d)) - std::floor(DateTimeToLine(january))) + 1;
             int64_t r = 0;
             switch (interval) {
-            case ivYear: r = p.year; break;
-            case ivQuarter: r = (p.month - 1) / 3 + 1; break;
-            case ivMonth: r = p.month; break;
-            case ivDayOfYear: r = dayOfYear; break;
-            case ivDay: r = p.day; break;
-            case ivWeekday: r = WeekdayOf(d, firstDay); break;
+            case ivYear:
+                r = p.year;
+                break;
+            case ivQuarter:
+                r = (p.month - 1) / 3 + 1;
+                break;
+            case ivMonth:
+                r = p.month;
+                break;
+            case ivDayOfYear:
+                r = dayOfYear;
+                break;
+            case ivDay:
+                r = p.day;
+                break;
+            case ivWeekday:
+                r = WeekdayOf(d, firstDay);
+                break;
             // Week 1 holds January 1; a week begins on the first day of the week.
-            case ivWeek: r = (dayOfYear - 1 + (WeekdayOf(january, firstDay) - 1)) / 7 + 1; break;
-            case ivHour: r = p.hour; break;
-            case ivMinute: r = p.minute; break;
-            case ivSecond: r = p.second; break;
+            case ivWeek:
+                r = (dayOfYear - 1 + (WeekdayOf(january, firstDay) - 1)) / 7 + 1;
+                break;
+            case ivHour:
+                r = p.hour;
+                break;
+            case ivMinute:
+                r = p.minute;
+                break;
+            case ivSecond:
+                r = p.second;
+                break;
             }
             return sqlite3_result_int64(c, r);
         }

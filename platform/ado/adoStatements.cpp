@@ -28,11 +28,14 @@ const char* const kClauseWords[] = {"SELECT", "DISTINCT", "ALL",   "FROM",   "WH
 
 // Functions of Jet SQL that the emulation does not run; any other name the emulation does not
 // know is no function of Jet's either.
+// clang-format off
 const char* const kJetFunctions[] = {
-    "FIRST", "LAST", "STDEV", "STDEVP", "VAR", "VARP", "FORMAT", "SWITCH", "CHOOSE", "TIMESERIAL", "MONTHNAME",
-    "WEEKDAYNAME", "ROUND", "EXP", "LOG", "SIN", "COS", "TAN", "ATN", "RND", "CSNG", "CDEC", "CVAR", "STR",
-    "STRREVERSE", "STRCONV", "REPLACE", "ISNULL", "ISNUMERIC", "ISDATE", "ISEMPTY", "TIMER", "HEX", "OCT",
-    "INSTRREV", "PARTITION", "FORMATNUMBER", "FORMATCURRENCY", "FORMATDATETIME", "FORMATPERCENT"};
+    "FIRST", "LAST", "STDEV", "STDEVP", "VAR", "VARP", "FORMAT", "SWITCH", "CHOOSE", "TIMESERIAL",
+    "MONTHNAME", "WEEKDAYNAME", "ROUND", "EXP", "LOG", "SIN", "COS", "TAN", "ATN", "RND", "CSNG", "CDEC",
+    "CVAR", "STR", "STRREVERSE", "STRCONV", "REPLACE", "ISNULL", "ISNUMERIC", "ISDATE", "ISEMPTY", "TIMER",
+    "HEX", "OCT", "INSTRREV", "PARTITION", "FORMATNUMBER", "FORMATCURRENCY", "FORMATDATETIME",
+    "FORMATPERCENT"};
+// clang-format on
 
 // The functions that JETCALL computes: their names, how many arguments they take and the kind of
 // their values (-1: the kind of the first argument where it is exact or a date, else a number).
@@ -43,17 +46,19 @@ struct TFunctionCall {
     int kind;
 };
 
+// clang-format off
 const TFunctionCall kFunctionCalls[] = {
-    {"INT", jfInt, 1, 1, -1},           {"FIX", jfFix, 1, 1, -1},          {"ABS", jfAbs, 1, 1, -1},
-    {"SGN", jfSgn, 1, 1, ekNumber},     {"SQR", jfSqr, 1, 1, ekNumber},    {"CINT", jfCInt, 1, 1, ekNumber},
-    {"CLNG", jfCLng, 1, 1, ekNumber},   {"CBYTE", jfCByte, 1, 1, ekNumber}, {"CDBL", jfCDbl, 1, 1, ekNumber},
-    {"CCUR", jfCCur, 1, 1, ekExact},    {"CSTR", jfCStr, 1, 1, ekText},    {"CDATE", jfCDate, 1, 1, ekDate},
-    {"CBOOL", jfCBool, 1, 1, ekBool},   {"VAL", jfVal, 1, 1, ekNumber},    {"SPACE", jfSpace, 1, 1, ekText},
-    {"STRING", jfString, 2, 2, ekText}, {"CHR", jfChr, 1, 1, ekText},      {"ASC", jfAsc, 1, 1, ekNumber},
+    {"INT", jfInt, 1, 1, -1}, {"FIX", jfFix, 1, 1, -1}, {"ABS", jfAbs, 1, 1, -1},
+    {"SGN", jfSgn, 1, 1, ekNumber}, {"SQR", jfSqr, 1, 1, ekNumber}, {"CINT", jfCInt, 1, 1, ekNumber},
+    {"CLNG", jfCLng, 1, 1, ekNumber}, {"CBYTE", jfCByte, 1, 1, ekNumber}, {"CDBL", jfCDbl, 1, 1, ekNumber},
+    {"CCUR", jfCCur, 1, 1, ekExact}, {"CSTR", jfCStr, 1, 1, ekText}, {"CDATE", jfCDate, 1, 1, ekDate},
+    {"CBOOL", jfCBool, 1, 1, ekBool}, {"VAL", jfVal, 1, 1, ekNumber}, {"SPACE", jfSpace, 1, 1, ekText},
+    {"STRING", jfString, 2, 2, ekText}, {"CHR", jfChr, 1, 1, ekText}, {"ASC", jfAsc, 1, 1, ekNumber},
     {"STRCOMP", jfStrComp, 2, 3, ekNumber}, {"DATESERIAL", jfDateSerial, 3, 3, ekDate},
     {"DATEVALUE", jfDateValue, 1, 1, ekDate}, {"TIMEVALUE", jfTimeValue, 1, 1, ekDate},
     {"WEEKDAY", jfWeekday, 1, 2, ekNumber}, {"DATEPART", jfDatePart, 2, 4, ekNumber},
-    {"DATE", jfDate, 0, 0, ekDate},     {"TIME", jfTime, 0, 0, ekDate}};
+    {"DATE", jfDate, 0, 0, ekDate}, {"TIME", jfTime, 0, 0, ekDate}};
+// clang-format on
 
 const TFunctionCall* FindFunction(const std::string& upperName) {
     for (const TFunctionCall& f : kFunctionCalls)
@@ -127,22 +132,25 @@ bool HasSQLiteSyntax(const std::vector<TDBISAMToken>& t) {
         if (w.IsKeyword("INDEXED") && nextIs("BY")) return true;
         if (w.IsKeyword("CONFLICT") && k > 0 && t[k - 1].IsKeyword("ON")) return true;
         if (w.IsKeyword("OR") && k == 1 &&
-            (nextIs("REPLACE") || nextIs("IGNORE") || nextIs("ABORT") || nextIs("FAIL") || nextIs("ROLLBACK")))
+            (nextIs("REPLACE") || nextIs("IGNORE") || nextIs("ABORT") || nextIs("FAIL") ||
+             nextIs("ROLLBACK")))
             return true;
         if ((w.IsKeyword("OVER") || w.IsKeyword("FILTER")) && next && next->IsSymbol('(')) return true;
         if (w.IsKeyword("NULLS") && (nextIs("FIRST") || nextIs("LAST"))) return true;
         // UPDATE ... FROM, NATURAL and FULL joins, JOIN ... USING.
         if (w.IsKeyword("FROM") && t[0].IsKeyword("UPDATE")) return true;
-        if (w.IsKeyword("NATURAL") && (nextIs("JOIN") || nextIs("INNER") || nextIs("LEFT") || nextIs("RIGHT") ||
-                                        nextIs("FULL") || nextIs("CROSS")))
+        if (w.IsKeyword("NATURAL") && (nextIs("JOIN") || nextIs("INNER") || nextIs("LEFT") ||
+                                       nextIs("RIGHT") || nextIs("FULL") || nextIs("CROSS")))
             return true;
         if (w.IsKeyword("FULL") && (nextIs("JOIN") || nextIs("OUTER"))) return true;
         if (w.IsKeyword("USING") && next && next->IsSymbol('(')) return true;
         // Hexadecimal numbers (0x10) and blobs (x'41').
-        if (w.kind == TDBISAMTokenKind::Number && w.text.find_first_of("xX") != std::string::npos) return true;
-        if (w.IsKeyword("X") && next && next->kind == TDBISAMTokenKind::String && next->start == w.end) return true;
-        if (w.kind == TDBISAMTokenKind::Number && next && next->kind == TDBISAMTokenKind::Word && next->start == w.end &&
-            w.text == "0" && (next->text[0] == 'x' || next->text[0] == 'X'))
+        if (w.kind == TDBISAMTokenKind::Number && w.text.find_first_of("xX") != std::string::npos)
+            return true;
+        if (w.IsKeyword("X") && next && next->kind == TDBISAMTokenKind::String && next->start == w.end)
+            return true;
+        if (w.kind == TDBISAMTokenKind::Number && next && next->kind == TDBISAMTokenKind::Word &&
+            next->start == w.end && w.text == "0" && (next->text[0] == 'x' || next->text[0] == 'X'))
             return true;
     }
     return false;
@@ -228,7 +236,8 @@ private:
     bool IsClauseWord() const {
         const TDBISAMToken& t = t_[pos_];
         if (t.kind != TDBISAMTokenKind::Word) return false;
-        if ((t.IsKeyword("LEFT") || t.IsKeyword("RIGHT") || t.IsKeyword("ASC")) && IsSymbol('(', 1)) return false;
+        if ((t.IsKeyword("LEFT") || t.IsKeyword("RIGHT") || t.IsKeyword("ASC")) && IsSymbol('(', 1))
+            return false;
         for (const char* w : kClauseWords)
             if (t.IsKeyword(w)) return true;
         return false;
@@ -283,8 +292,9 @@ private:
                                                                                                    : Context::Value;
                 tableNext = tok.IsKeyword("INTO");
                 if (tok.IsKeyword("AS") || tok.IsKeyword("ASC") || tok.IsKeyword("DESC")) continue;
-                selectList = tok.IsKeyword("SELECT") || ((tok.IsKeyword("DISTINCT") || tok.IsKeyword("ALL")) &&
-                                                         pos_ >= 2 && t_[pos_ - 2].IsKeyword("SELECT"));
+                selectList =
+                    tok.IsKeyword("SELECT") || ((tok.IsKeyword("DISTINCT") || tok.IsKeyword("ALL")) &&
+                                                pos_ >= 2 && t_[pos_ - 2].IsKeyword("SELECT"));
                 grouping = tok.IsKeyword("BY") && pos_ >= 2 && t_[pos_ - 2].IsKeyword("GROUP");
                 if (tok.IsKeyword("SELECT")) {
                     // The next query of a UNION.
@@ -292,9 +302,11 @@ private:
                     level = TQueryLevel();
                 }
                 if (tok.IsKeyword("BY"))
-                    ignoreCase = pos_ >= 2 && (t_[pos_ - 2].IsKeyword("ORDER") || t_[pos_ - 2].IsKeyword("GROUP"));
+                    ignoreCase =
+                        pos_ >= 2 && (t_[pos_ - 2].IsKeyword("ORDER") || t_[pos_ - 2].IsKeyword("GROUP"));
                 else
-                    ignoreCase = (selectList && tok.IsKeyword("DISTINCT")) || (tok.IsKeyword("SELECT") && HasUnion());
+                    ignoreCase =
+                        (selectList && tok.IsKeyword("DISTINCT")) || (tok.IsKeyword("SELECT") && HasUnion());
                 continue;
             }
             if (tableNext && tok.IsName()) {
@@ -323,12 +335,13 @@ private:
                 for (size_t k = 0; k == 0 || IsSymbol(','); ++k) {
                     if (k) ++pos_;
                     const TExpr value = Expression(Context::Value);
-                    list += (k ? ", " : "") + (k < insertColumns_.size() ? Assigned(insertColumns_[k], value)
-                                                                          : value.sql);
+                    list += (k ? ", " : "") +
+                            (k < insertColumns_.size() ? Assigned(insertColumns_[k], value) : value.sql);
                 }
                 Expect(')');
                 // Jet takes one row of values.
-                if (IsSymbol(',')) Fail("Missing semicolon (;) at end of SQL statement.", TDBErrorCategory::Syntax);
+                if (IsSymbol(','))
+                    Fail("Missing semicolon (;) at end of SQL statement.", TDBErrorCategory::Syntax);
                 put("(" + list + ")");
                 continue;
             }
@@ -340,7 +353,8 @@ private:
                     level.bare.emplace_back(name, e.sql);
             } else if (grouping) {
                 level.grouped = true;
-                level.groupNames.insert(level.groupNames.end(), level.itemColumns.begin(), level.itemColumns.end());
+                level.groupNames.insert(level.groupNames.end(), level.itemColumns.begin(),
+                                        level.itemColumns.end());
                 level.groupTexts.push_back(e.sql);
             }
             const bool named = selectList && IsKeyword("AS");
@@ -353,7 +367,7 @@ private:
     // What a query's level holds for the check of its grouping.
     struct TQueryLevel {
         bool aggregate = false, grouped = false;
-        std::vector<std::string> itemColumns;                    // of the expression being read
+        std::vector<std::string> itemColumns;                  // of the expression being read
         std::vector<std::pair<std::string, std::string>> bare; // select-list columns outside aggregates
         std::vector<std::string> groupNames, groupTexts;
     };
@@ -364,7 +378,8 @@ private:
     void CheckGrouped(const TQueryLevel& level) const {
         if (!level.grouped && !level.aggregate) return;
         for (const auto& [name, item] : level.bare) {
-            bool found = std::find(level.groupTexts.begin(), level.groupTexts.end(), item) != level.groupTexts.end();
+            bool found =
+                std::find(level.groupTexts.begin(), level.groupTexts.end(), item) != level.groupTexts.end();
             for (const std::string& g : level.groupNames)
                 found = found || AnsiSameText(g, name);
             if (!found)
@@ -405,8 +420,8 @@ private:
         for (const char* w : {"MOD", "LIKE", "ALIKE", "BETWEEN", "IN", "IS"})
             if (t.IsKeyword(w)) return true;
         return t.IsKeyword("NOT") && k + 1 < t_.size() &&
-               (t_[k + 1].IsKeyword("LIKE") || t_[k + 1].IsKeyword("ALIKE") || t_[k + 1].IsKeyword("BETWEEN") ||
-                t_[k + 1].IsKeyword("IN"));
+               (t_[k + 1].IsKeyword("LIKE") || t_[k + 1].IsKeyword("ALIKE") ||
+                t_[k + 1].IsKeyword("BETWEEN") || t_[k + 1].IsKeyword("IN"));
     }
 
     // The place after the ")" that closes the "(" before pos_.
@@ -499,11 +514,14 @@ private:
     void MakeComparable(TExpr& a, TExpr& b) {
         // A value of no known kind (a parameter, Null) compares as SQLite compares it: the columns'
         // kinds are not looked up for it.
-        auto unknown = [](const TExpr& e) { return e.column.empty() && (e.kind == ekUnknown || e.kind == ekNull); };
+        auto unknown = [](const TExpr& e) {
+            return e.column.empty() && (e.kind == ekUnknown || e.kind == ekNull);
+        };
         if (unknown(a) || unknown(b)) return;
         const int ka = Kind(a), kb = Kind(b);
         auto numeric = [](int k) { return k == ekNumber || k == ekExact; };
-        if ((ka == ekText && (numeric(kb) || kb == ekDate)) || (kb == ekText && (numeric(ka) || ka == ekDate)))
+        if ((ka == ekText && (numeric(kb) || kb == ekDate)) ||
+            (kb == ekText && (numeric(ka) || ka == ekDate)))
             Fail("Data type mismatch in criteria expression.");
         for (TExpr* number : {&a, &b}) {
             TExpr& date = number == &a ? b : a;
@@ -625,7 +643,8 @@ private:
                     // A text as a condition is the truth it spells ("True", "False", a number), or
                     // a type mismatch.
                     changed_ = true;
-                    left.sql = "(JETCALL(" + IntToStr(jfTruth) + ", " + left.sql + ", " + IntToStr(ekText) + ") <> 0)";
+                    left.sql = "(JETCALL(" + IntToStr(jfTruth) + ", " + left.sql + ", " + IntToStr(ekText) +
+                               ") <> 0)";
                     left.kind = ekBool;
                     left.column.clear();
                     left.condition = true;
@@ -880,7 +899,8 @@ private:
         TExpr r;
         // Jet counts no DISTINCT values.
         if (name == "COUNT" && IsKeyword("DISTINCT")) SyntaxError();
-        const bool aggregate = name == "COUNT" || name == "SUM" || name == "AVG" || name == "MIN" || name == "MAX";
+        const bool aggregate =
+            name == "COUNT" || name == "SUM" || name == "AVG" || name == "MIN" || name == "MAX";
         if (aggregate && level_) level_->aggregate = true;
         if (name == "COUNT" || ((name == "MIN" || name == "MAX") && (IsSymbol('*') || IsKeyword("DISTINCT")))) {
             r.sql = Slice(nameToken) + "(" + Walk(Context::Value, true) + ")";
@@ -917,7 +937,8 @@ private:
             empty.kind = ekText;
             return Operator(joConcat, empty, a).sql;
         };
-        auto call = [&](const std::string& function, const std::string& before = std::string(), bool texts = false) {
+        auto call = [&](const std::string& function, const std::string& before = std::string(),
+                        bool texts = false) {
             changed_ = true;
             std::string sql = function + "(" + before;
             for (size_t k = 0; k < args.size(); ++k)
@@ -935,7 +956,9 @@ private:
             count(1, 1);
             // A computed text ignoring case, as a text column compares.
             r.sql = Slice(nameToken) + "(" +
-                    (args[0].column.empty() && Kind(args[0]) == ekText ? IgnoringCase(args[0].sql) : args[0].sql) + ")";
+                    (args[0].column.empty() && Kind(args[0]) == ekText ? IgnoringCase(args[0].sql)
+                                                                       : args[0].sql) +
+                    ")";
             r.kind = Kind(args[0]);
         } else if (name == "SUM" || name == "AVG") {
             count(1, 1);
@@ -960,7 +983,11 @@ private:
             r.kind = ekText;
         } else if (name == "TRIM" || name == "LTRIM" || name == "RTRIM") {
             count(1, 1);
-            r.sql = "JETTRIM(" + text(args[0]) + ", " + (name == "TRIM" ? "3" : name == "LTRIM" ? "1" : "2") + ")";
+            r.sql = "JETTRIM(" + text(args[0]) + ", " +
+                    (name == "TRIM"    ? "3"
+                     : name == "LTRIM" ? "1"
+                                       : "2") +
+                    ")";
             changed_ = true;
             r.kind = ekText;
         } else if (name == "INSTR") {
@@ -980,8 +1007,9 @@ private:
             for (const TExpr& a : args)
                 r.sql += ", " + a.sql + ", " + IntToStr(Kind(a));
             r.sql += ")";
-            r.kind = f->kind < 0 ? (Kind(args[0]) == ekExact || Kind(args[0]) == ekDate ? Kind(args[0]) : ekNumber)
-                                 : f->kind;
+            r.kind = f->kind < 0
+                         ? (Kind(args[0]) == ekExact || Kind(args[0]) == ekDate ? Kind(args[0]) : ekNumber)
+                         : f->kind;
         } else {
             for (const TDatePartName& p : kParts)
                 if (name == p.name) {
@@ -1024,7 +1052,8 @@ std::string TAccessDatabase::DataStatement(const std::string& sql) {
     if (!(t[0].IsKeyword("SELECT") || t[0].IsKeyword("INSERT") || t[0].IsKeyword("UPDATE") ||
           t[0].IsKeyword("DELETE") || t[0].IsSymbol('('))) {
         // Beside them Jet SQL knows only its transaction statements.
-        if (IsTransactionStatement(t)) return t.size() > 1 && t[1].IsKeyword("WORK") ? UpperCase(t[0].text) : sql;
+        if (IsTransactionStatement(t))
+            return t.size() > 1 && t[1].IsKeyword("WORK") ? UpperCase(t[0].text) : sql;
         Fail("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'.",
              TDBErrorCategory::Syntax);
     }
@@ -1055,7 +1084,8 @@ std::string TAccessDatabase::DataStatement(const std::string& sql) {
             // A name the statement gives with AS (a computed column of a query in FROM) may stand
             // for values of any kind.
             for (size_t k = 0; k + 1 < t.size(); ++k)
-                if (t[k].IsKeyword("AS") && t[k + 1].IsName()) kinds[AnsiUpperCase(t[k + 1].text)] = ekUnknown;
+                if (t[k].IsKeyword("AS") && t[k + 1].IsName())
+                    kinds[AnsiUpperCase(t[k + 1].text)] = ekUnknown;
         }
         const auto it = kinds.find(AnsiUpperCase(column));
         return it == kinds.end() ? static_cast<int>(ekUnknown) : it->second;
@@ -1063,7 +1093,8 @@ std::string TAccessDatabase::DataStatement(const std::string& sql) {
     return TJetTranslator(sql, t, kindOf, *this).Statement();
 }
 
-std::string TAccessDatabase::TableExpression(const TJetTable& table, const std::string& text, bool condition) const {
+std::string TAccessDatabase::TableExpression(const TJetTable& table, const std::string& text,
+                                             bool condition) const {
     std::map<std::string, int> kinds;
     for (const TJetColumn& c : table.columns)
         kinds.emplace(AnsiUpperCase(c.name), ExprKindOf(c.type.kind));

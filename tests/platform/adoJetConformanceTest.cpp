@@ -78,10 +78,10 @@ protected:
 };
 
 const char* const kMismatch = "Data type mismatch in criteria expression.";
-const char* const kNotAggregatedTX =
-    "You tried to execute a query that does not include the specified expression 'TX' as part of an aggregate function.";
-const char* const kNotAggregatedN =
-    "You tried to execute a query that does not include the specified expression 'N' as part of an aggregate function.";
+const char* const kNotAggregatedTX = "You tried to execute a query that does not include the specified "
+                                     "expression 'TX' as part of an aggregate function.";
+const char* const kNotAggregatedN = "You tried to execute a query that does not include the specified "
+                                    "expression 'N' as part of an aggregate function.";
 const char* const kDuplicate =
     "The changes you requested to the table were not successful because they would create duplicate values in the "
     "index, primary key, or relationship. Change the data in the field or fields that contain duplicate data, remove "
@@ -112,7 +112,8 @@ TEST_F(JetConformance, Arithmetic) {
         {"SELECT 1E300 * 1E300", "Overflow"},
         {"SELECT 2^1024", "Overflow"},
         {"SELECT 12345678901234567890 \\ 1", "Overflow"},
-        {"SELECT INT(-2.5), FIX(-2.5), INT('3.7'), ABS(-1.5), SGN(-7), SGN(0), SQR(16), INT(NULL)", "-3|-2|3|1.5|-1|0|4|NULL"},
+        {"SELECT INT(-2.5), FIX(-2.5), INT('3.7'), ABS(-1.5), SGN(-7), SGN(0), SQR(16), INT(NULL)",
+         "-3|-2|3|1.5|-1|0|4|NULL"},
         {"SELECT INT([CUR] * 10), ABS(0 - [CUR]) FROM [J] WHERE [ID] = 2", "2|0.2"},
         {"SELECT SQR(-1)", "Invalid procedure call or argument"},
         // Conversions round a half to the even number, refuse Null and overflow beyond their type.
@@ -127,7 +128,8 @@ TEST_F(JetConformance, Arithmetic) {
          "3|1.2346|1|1.0002|0.3"},
         {"SELECT CCUR(1E20)", "Overflow"},
         {"SELECT CSTR(1.5) & CSTR(12), CBOOL(5), CBOOL(0), CBOOL('True')", "1.512|-1|0|-1"},
-        {"SELECT VAL('12abc'), VAL(' 1 2 3'), VAL('abc'), VAL('-1.5e2x'), VAL(''), VAL('&H10')", "12|123|0|-150|0|16"},
+        {"SELECT VAL('12abc'), VAL(' 1 2 3'), VAL('abc'), VAL('-1.5e2x'), VAL(''), VAL('&H10')",
+         "12|123|0|-150|0|16"},
         {"SELECT VAL(NULL)", "Invalid use of Null"},
         // "\\", MOD and the logical operators take long integers.
         {"SELECT 2147483648 \\ 1", "Overflow"},
@@ -202,9 +204,11 @@ TEST_F(JetConformance, Dates) {
         {"SELECT #1899-12-29 06:00# + 1", "1899-12-30 06:00:00"},
         {"SELECT CDATE('1/7/2024') + 1, CDATE(45298)", "2024-01-08 00:00:00|2024-01-07 00:00:00"},
         {"SELECT CDATE('soon')", kMismatch},
-        {"SELECT DATESERIAL(2024, 13, 1), DATESERIAL(2024, 3, 0), DATESERIAL(24, 1, 1), DATESERIAL(2024, 1, -1)",
+        {"SELECT DATESERIAL(2024, 13, 1), DATESERIAL(2024, 3, 0), DATESERIAL(24, 1, 1), "
+         "DATESERIAL(2024, 1, -1)",
          "2025-01-01 00:00:00|2024-02-29 00:00:00|2024-01-01 00:00:00|2023-12-30 00:00:00"},
-        {"SELECT DATEVALUE('1/7/2024 10:30'), TIMEVALUE('2024-01-07 10:30')", "2024-01-07 00:00:00|1899-12-30 10:30:00"},
+        {"SELECT DATEVALUE('1/7/2024 10:30'), TIMEVALUE('2024-01-07 10:30')",
+         "2024-01-07 00:00:00|1899-12-30 10:30:00"},
         {"SELECT WEEKDAY(#2024-01-07#), WEEKDAY(#2024-01-07#, 2), WEEKDAY(NULL)", "1|7|NULL"},
         {"SELECT DATEPART('yyyy', #2024-05-07#), DATEPART('q', #2024-05-07#), DATEPART('y', #2024-02-01#), "
          "DATEPART('w', #2024-01-07#), DATEPART('ww', #2024-01-07#), DATEPART('ww', #2024-01-06#), "
@@ -242,7 +246,8 @@ TEST_F(JetConformance, Dates) {
     EXPECT_EQ(Answer("SELECT [N], [DB], [CUR], [TX] FROM [J] WHERE [ID] >= 4 ORDER BY [ID]"),
               "45298|45298.5|2|2024-01-07/2|NULL|NULL|2024-01-07 10:00:00");
     // One row of values.
-    EXPECT_EQ(Refusal("INSERT INTO [J] ([N]) VALUES (1), (2)"), "Missing semicolon (;) at end of SQL statement.");
+    EXPECT_EQ(Refusal("INSERT INTO [J] ([N]) VALUES (1), (2)"),
+              "Missing semicolon (;) at end of SQL statement.");
 }
 
 TEST_F(JetConformance, NumberColumnsRefuseTexts) {
@@ -274,7 +279,8 @@ TEST_F(JetConformance, TextsCompareIgnoringCase) {
         {"SELECT [ID] FROM [J] WHERE [TX] NOT LIKE '_b_' ORDER BY [ID]", "2"},
         {"SELECT [ID] FROM [J] WHERE [TX] LIKE '[w-z]%'", "2"},
         {"SELECT [ID] FROM [J] WHERE [TX] LIKE '[!a]%'", "2"},
-        {"SELECT 'abc' LIKE '%C', '\xC9t\xE9' LIKE '\xE9T%', 'a%' LIKE 'a[%]', 'ab' LIKE 'a[%]', NULL LIKE 'a'",
+        {"SELECT 'abc' LIKE '%C', '\xC9t\xE9' LIKE '\xE9T%', 'a%' LIKE 'a[%]', 'ab' LIKE 'a[%]', NULL LIKE "
+         "'a'",
          "-1|-1|-1|0|NULL"},
         {"SELECT UCASE([TX]) = 'abc' FROM [J] WHERE [ID] = 1", "-1"},
         {"SELECT '\xC9t\xE9' = '\xE9T\xC9'", "-1"},
@@ -284,7 +290,8 @@ TEST_F(JetConformance, TextsCompareIgnoringCase) {
         // Computed texts sort, group and take DISTINCT ignoring case too.
         {"SELECT [TX] & '' FROM [J] WHERE [TX] IS NOT NULL ORDER BY [TX] & '' DESC, [ID]", "Xyz/abc/ABC"},
         {"SELECT COUNT(*) FROM [J] WHERE [TX] IS NOT NULL GROUP BY [TX] & '' ORDER BY 1", "1/2"},
-        {"SELECT COUNT(*) FROM (SELECT DISTINCT [TX] & '' AS [A], [TX] & '' AS [B] FROM [J] WHERE [TX] IS NOT NULL)",
+        {"SELECT COUNT(*) FROM (SELECT DISTINCT [TX] & '' AS [A], [TX] & '' AS [B] FROM [J] WHERE [TX] IS "
+         "NOT NULL)",
          "2"},
         {"SELECT MAX([TX] & '') FROM [J]", "Xyz"},
         {"SELECT COUNT(*) FROM (SELECT 'a' AS [X] FROM [J] UNION SELECT 'A' FROM [J])", "1"},
@@ -337,7 +344,8 @@ TEST_F(JetConformance, LongExactNumbersStayExactInColumns) {
     RunAccessScript(connection_, "CREATE TABLE [P] ([C] CURRENCY, [E] CURRENCY, [D] DECIMAL(28,0));"
                                  "INSERT INTO [P] ([C], [E], [D]) VALUES (92233720368547.5807, 0.0001, "
                                  "9999999999999999999999999998)");
-    EXPECT_EQ(Answer("SELECT [C] + [E], [D] + 1 FROM [P]"), "92233720368547.5808|9999999999999999999999999999");
+    EXPECT_EQ(Answer("SELECT [C] + [E], [D] + 1 FROM [P]"),
+              "92233720368547.5808|9999999999999999999999999999");
     EXPECT_EQ(Answer("SELECT SUM([D]) FROM [P]"), "9999999999999999999999999998");
     EXPECT_EQ(Answer("SELECT COUNT(*) FROM [P] WHERE [D] + 1 > [D]"), "1");
     ASSERT_EQ(Refusal("UPDATE [P] SET [C] = [C] + [E], [D] = [D] + 1"), "");
@@ -370,7 +378,8 @@ TEST_F(JetConformance, TextsAndFunctions) {
         {"SELECT INSTR(NULL, 'abc', 'b')", "Invalid use of Null"},
         {"SELECT UCASE('ab\xE9'), LCASE('AB\xC9')", "AB\xC9|ab\xE9"},
         {"SELECT UCASE(NULL)", "NULL"},
-        {"SELECT INSTR('abcabc', 'C'), INSTR(4, 'abcabc', 'c'), INSTR('abc', 'z'), INSTR(1, 'aBc', 'b', 0)", "3|6|0|0"},
+        {"SELECT INSTR('abcabc', 'C'), INSTR(4, 'abcabc', 'c'), INSTR('abc', 'z'), INSTR(1, 'aBc', 'b', 0)",
+         "3|6|0|0"},
         {"SELECT INSTR('abc', NULL)", "NULL"},
         {"SELECT TRIM('  a  ') & '|' & LTRIM('  a  ') & '|' & RTRIM('  a  ')", "a|a  |  a"},
         {"SELECT SPACE(2) & '|', STRING(3, 'xy'), STRING(2, 65), CHR(65), CHR(128), ASC('A'), ASC('\x80')",
@@ -387,7 +396,8 @@ TEST_F(JetConformance, TextsAndFunctions) {
         {"SELECT COUNT(DISTINCT [TX]) FROM [J]", "Syntax error in query expression."},
         {"SELECT IFNULL(NULL, 1)", "Undefined function 'IFNULL' in expression."},
         {"SELECT Format(1, '0')", "'FORMAT' is not supported by the emulated database."},
-        {"SELECT LEFT('abc')", "Wrong number of arguments used with function in query expression 'LEFT('abc')'."},
+        {"SELECT LEFT('abc')",
+         "Wrong number of arguments used with function in query expression 'LEFT('abc')'."},
         {"SELECT 'a' || 'b'", "Syntax error in query expression."},
         {"SELECT 7 % 2", "Syntax error in query expression."},
         // Nor does the rest of SQLite's own syntax.
@@ -399,7 +409,8 @@ TEST_F(JetConformance, TextsAndFunctions) {
         {"SELECT x'41'", "Syntax error in query expression."},
         {"SELECT [TX] COLLATE BINARY FROM [J] WHERE [ID] = 1", "Syntax error in query expression."},
         {"SELECT [ID] FROM [J] WHERE [ID] = 1 EXCEPT SELECT 2", "Syntax error in query expression."},
-        {"SELECT COUNT(*) FROM [J] WHERE [TX] GLOB 'a*' OR [TX] NOTNULL", "Syntax error in query expression."},
+        {"SELECT COUNT(*) FROM [J] WHERE [TX] GLOB 'a*' OR [TX] NOTNULL",
+         "Syntax error in query expression."},
         {"WITH [X] AS (SELECT 1 AS [A]) SELECT [A] FROM [X]",
          "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'."},
     });
@@ -411,12 +422,14 @@ TEST_F(JetConformance, TextsAndFunctions) {
     // Statements of SQLite's own that would write are refused before they do; Jet's transaction
     // statements run.
     for (const Case& c : std::vector<Case>{
-             {"INSERT OR REPLACE INTO [J] ([ID], [TX]) VALUES (1, 'q')", "Syntax error in INSERT INTO statement."},
+             {"INSERT OR REPLACE INTO [J] ([ID], [TX]) VALUES (1, 'q')",
+              "Syntax error in INSERT INTO statement."},
              {"INSERT INTO [J] ([ID], [TX]) VALUES (1, 'q') ON CONFLICT DO NOTHING",
               "Syntax error in INSERT INTO statement."},
              {"UPDATE OR IGNORE [J] SET [N] = 1 WHERE [ID] = 1", "Syntax error in UPDATE statement."},
              {"DELETE FROM [J] WHERE [ID] = 4 RETURNING [ID]", "Syntax error in DELETE statement."},
-             {"UPDATE [J] SET [N] = [B].[N] FROM [J] AS [B] WHERE [B].[ID] = 2", "Syntax error in UPDATE statement."},
+             {"UPDATE [J] SET [N] = [B].[N] FROM [J] AS [B] WHERE [B].[ID] = 2",
+              "Syntax error in UPDATE statement."},
              {"REPLACE INTO [J] ([ID], [TX]) VALUES (1, 'q')",
               "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'."},
              {"PRAGMA user_version = 5",
@@ -425,19 +438,23 @@ TEST_F(JetConformance, TextsAndFunctions) {
              {"UPDATE [J] SET [N] = 8 WHERE [ID] = 1", ""},
              {"ROLLBACK WORK", ""}})
         EXPECT_EQ(Refusal(c.sql), c.answer) << c.sql;
-    EXPECT_EQ(Answer("SELECT [TX], [N] FROM [J] WHERE [ID] <= 4 ORDER BY [ID]"), "abc|7/Xyz|-7/ABC|NULL/NULL|NULL");
+    EXPECT_EQ(Answer("SELECT [TX], [N] FROM [J] WHERE [ID] <= 4 ORDER BY [ID]"),
+              "abc|7/Xyz|-7/ABC|NULL/NULL|NULL");
     // A CHECK clause computes with Jet's rules, also once its table is made again.
-    RunAccessScript(connection_, "CREATE TABLE [K] ([A] LONG, [T] TEXT(10), [D] DATETIME, CONSTRAINT [CK] CHECK "
-                                 "(LEN([T]) > 1 AND [A] \\ 2 < 5 AND [D] > #2000-01-01# AND [T] IN ('ab', 'cd')))");
-    const std::string prohibited = "One or more values are prohibited by the validation rule 'CK'. Enter a value that "
-                                   "the expression for this field can accept.";
+    RunAccessScript(connection_,
+                    "CREATE TABLE [K] ([A] LONG, [T] TEXT(10), [D] DATETIME, CONSTRAINT [CK] CHECK "
+                    "(LEN([T]) > 1 AND [A] \\ 2 < 5 AND [D] > #2000-01-01# AND [T] IN ('ab', 'cd')))");
+    const std::string prohibited =
+        "One or more values are prohibited by the validation rule 'CK'. Enter a value that "
+        "the expression for this field can accept.";
     for (const bool rebuilt : {false, true}) {
         if (rebuilt) RunAccessScript(connection_, "ALTER TABLE [K] ADD COLUMN [X] LONG");
         for (const Case& c : std::vector<Case>{{"9, 'AB', #2024-01-01#", ""},
                                                {"10, 'ab', #2024-01-01#", prohibited.c_str()},
                                                {"1, 'ab', #1999-12-31#", prohibited.c_str()},
                                                {"1, 'ef', #2024-01-01#", prohibited.c_str()}})
-            EXPECT_EQ(Refusal(std::string("INSERT INTO [K] ([A], [T], [D]) VALUES (") + c.sql + ")"), c.answer)
+            EXPECT_EQ(Refusal(std::string("INSERT INTO [K] ([A], [T], [D]) VALUES (") + c.sql + ")"),
+                      c.answer)
                 << c.sql << (rebuilt ? " rebuilt" : "");
     }
     EXPECT_EQ(Refusal("CREATE TABLE [L] ([T] TEXT(10), CONSTRAINT [CL] CHECK (length([T]) > 1))"),
@@ -445,8 +462,9 @@ TEST_F(JetConformance, TextsAndFunctions) {
     EXPECT_EQ(Refusal("CREATE TABLE [L] ([T] TEXT(10), CONSTRAINT [CL] CHECK ([T] || 'x' <> 'x'))"),
               "Syntax error in CONSTRAINT clause.");
     // So does a default.
-    RunAccessScript(connection_, "CREATE TABLE [D] ([ID] LONG, [A] LONG DEFAULT True, [H] DOUBLE DEFAULT 1/2, "
-                                 "[W] DATETIME DEFAULT #2000-01-02#)");
+    RunAccessScript(connection_,
+                    "CREATE TABLE [D] ([ID] LONG, [A] LONG DEFAULT True, [H] DOUBLE DEFAULT 1/2, "
+                    "[W] DATETIME DEFAULT #2000-01-02#)");
     for (const bool rebuilt : {false, true}) {
         if (rebuilt) RunAccessScript(connection_, "ALTER TABLE [D] ADD COLUMN [X] LONG");
         const std::string id = rebuilt ? "2" : "1";
