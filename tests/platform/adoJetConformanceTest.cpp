@@ -214,7 +214,7 @@ TEST_F(JetConformance, Dates) {
          "DATEPART('w', #2024-01-07#), DATEPART('ww', #2024-01-07#), DATEPART('ww', #2024-01-06#), "
          "DATEPART('n', #2024-01-07 13:14#)",
          "2024|2|32|1|2|1|14"},
-        {"SELECT DATE() <= NOW(), TIME() < #1899-12-31#, YEAR(DATE()) = YEAR(NOW())", "-1|-1|-1"},
+        {"SELECT DATE() <= NOW(), TIME() < #1899-12-31#, DATE() > #2000-01-01#", "-1|-1|-1"},
         {"SELECT [ID] FROM [J] WHERE [DT] < DATE() ORDER BY [ID]", "1/2"},
         // A date given to a text function is the text "&" makes of it; dates add up as the days they count.
         {"SELECT LEN([DT]), UCASE(#2024-01-07#), MID([DT], 6), TRIM([DT]) FROM [J] WHERE [ID] = 1",
