@@ -1090,6 +1090,14 @@ std::string TAccessDatabase::DataStatement(const std::string& sql) {
         const auto it = kinds.find(AnsiUpperCase(column));
         return it == kinds.end() ? static_cast<int>(ekUnknown) : it->second;
     };
+    // SQLite's hidden row id is no column of Jet's: a name Jet does not know asks for a parameter.
+    for (const TDBISAMToken& tok : t)
+        if (tok.IsName() &&
+            (SameText(tok.text, "ROWID") || SameText(tok.text, "_ROWID_") || SameText(tok.text, "OID"))) {
+            kindOf(tok.text);
+            if (!kinds.count(AnsiUpperCase(tok.text)))
+                Fail("No value given for one or more required parameters.");
+        }
     return TJetTranslator(sql, t, kindOf, *this).Statement();
 }
 
