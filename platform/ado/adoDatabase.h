@@ -151,6 +151,16 @@ private:
     // Data definition.
     TJetTable ReadTable(const std::string& name);
     std::string SQLiteTableDDL(const TJetTable& table, const std::string& sqliteName) const;
+    // The CHECK clause of the table as SQLite runs it, computed with Jet's rules as DataStatement
+    // computes a WHERE clause.
+    std::string CheckCondition(const TJetTable& table, const std::string& clause) const;
+    // A column's default as SQLite runs it, computed with Jet's rules; one that the translation
+    // refuses (a function Jet does not know) stays as written and fails when a row takes it.
+    std::string DefaultValue(const TJetTable& table, const std::string& expression) const;
+    // An expression over the table's columns (a condition or a value) as SQLite runs it.
+    std::string TableExpression(const TJetTable& table, const std::string& text, bool condition) const;
+    // Keeps the defaults of the table's columns as written in the catalogue, which ReadTable reads.
+    void KeepDefaults(const TJetTable& table);
     void CreateTable(TJetTable table);
     void RebuildTable(const TJetTable& table, const std::vector<std::string>& droppedColumns);
     // The triggers of a table: its counters (but the one kept as the row's id), and the checks of

@@ -308,6 +308,15 @@ TAccessDatabase::TJetTable TAccessDatabase::ReadTable(const std::string& name) {
             pk.columns.push_back(k.second);
         table.constraints.push_back(pk);
     }
+    // A default is kept as written beside the one SQLite runs (see SQLiteTableDDL).
+    TSQLiteQuery defaults(&sqlite_);
+    defaults.SetSQLText(std::string("SELECT ObjectName, Value FROM ") + Q(kPropertiesTable) +
+                        " WHERE ObjectType = 'Default' AND TableName = :t");
+    defaults.ParamByName("t").SetValue(table.name);
+    for (defaults.Open(); !defaults.Eof(); defaults.Next())
+        if (TJetColumn* c = table.Find(defaults.Fields(0).AsString()))
+            c->defaultText = defaults.Fields(1).AsString();
+    defaults.Close();
     TSQLiteQuery checks(&sqlite_);
     checks.SetSQLText(std::string("SELECT ObjectName, Value FROM ") + Q(kPropertiesTable) +
                       " WHERE ObjectType = 'Check' AND TableName = :t ORDER BY rowid");
@@ -341,7 +350,7 @@ std::string TAccessDatabase::SQLiteTableDDL(const TJetTable& table, const std::s
         if (c.type.kind == TJetKind::Text || c.type.kind == TJetKind::Memo) sql += " COLLATE JETTEXT";
         // A counter is filled by its trigger after the row is in, so it may not refuse NULL before.
         if (c.notNull && c.type.kind != TJetKind::Counter) sql += " NOT NULL";
-        if (!c.defaultText.empty()) sql += " DEFAULT (" + c.defaultText + ")";
+        if (!c.defaultText.empty()) sql += " DEFAULT (" + DefaultValue(table, c.defaultText) + ")";
         // A Yes/No value that the row does not give is No, as in Jet; written without the
         // parentheses of a default of the table's own (see ReadTable).
         else if (c.type.kind == TJetKind::YesNo) sql += " DEFAULT " + std::string(kYesNoDefault);
@@ -353,7 +362,7 @@ std::string TAccessDatabase::SQLiteTableDDL(const TJetTable& table, const std::s
                 sql += (i ? ", " : "") + Q(c.columns[i]);
             sql += ")";
         } else if (c.kind == TJetConstraint::Check) {
-            sql += ", CONSTRAINT " + Q(c.name) + " CHECK (" + c.clause + ")";
+            sql += ", CONSTRAINT " + Q(c.name) + " CHECK (" + CheckCondition(table, c.clause) + ")";
         }
     }
     return sql + ")";
@@ -532,6 +541,11 @@ void TAccessDatabase::InSavepoint(const std::string& name, const std::function<v
     }
 }
 
+void TAccessDatabase::KeepDefaults(const TJetTable& table) {
+    for (const TJetColumn& c : table.columns)
+        if (!c.defaultText.empty()) SetCatalogueValue("Default", table.name, c.name, "Text", c.defaultText);
+}
+
 void TAccessDatabase::RebuildTable(const TJetTable& table, const std::vector<std::string>& droppedColumns) {
     std::vector<TIndexDef> indexes = ReadIndexes(sqlite_, table.name);
     TJetTable old = ReadTable(table.name);
@@ -560,10 +574,12 @@ void TAccessDatabase::RebuildTable(const TJetTable& table, const std::vector<std
         }
         DeleteCatalogueValue("PrimaryKey", table.name, "*", "*");
         DeleteCatalogueValue("Check", table.name, "*", "*");
+        DeleteCatalogueValue("Default", table.name, "*", "*");
         for (const TJetConstraint& c : table.constraints) {
             if (c.kind == TJetConstraint::PrimaryKey) SetCatalogueValue("PrimaryKey", table.name, "", "Name", c.name);
             if (c.kind == TJetConstraint::Check) SetCatalogueValue("Check", table.name, c.name, "Clause", c.clause);
         }
+        KeepDefaults(table);
         for (const auto& [column, last] : counters)
             SetCounterLast(table, column, last);
         InstallTriggers(table.name);
@@ -622,6 +638,7 @@ void TAccessDatabase::CreateTable(TJetTable table) {
             if (c.kind == TJetConstraint::PrimaryKey) SetCatalogueValue("PrimaryKey", table.name, "", "Name", c.name);
             if (c.kind == TJetConstraint::Check) SetCatalogueValue("Check", table.name, c.name, "Clause", c.clause);
         }
+        KeepDefaults(table);
         for (const TJetConstraint& c : table.constraints)
             if (c.kind == TJetConstraint::Unique || c.kind == TJetConstraint::ForeignKey)
                 AddConstraint(table.name, c, false);

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,7 @@ const char* const kMismatch = "Data type mismatch in criteria expression.";
 const char* const kDivisionByZero = "Division by zero";
 const char* const kOverflow = "Overflow";
 const char* const kInvalidCall = "Invalid procedure call or argument";
+const char* const kInvalidNull = "Invalid use of Null";
 
 // --- texts ----------------------------------------------------------------------------------------
 
@@ -241,13 +243,20 @@ TDecimal DecimalOf(const TValue& v) {
     return v.type == TValue::Exact ? v.exact : d;
 }
 
-// A whole number as Jet rounds an operand of "\", MOD and the logical operators: a half to the
-// even one.
+// A whole number as Jet rounds an argument: a half to the even one.
 int64_t WholeOf(const TValue& v) {
     if (v.type == TValue::Integer) return v.integer;
     const double r = std::nearbyint(RealOf(v));
     if (!(r >= -9.2233720368547758e18 && r < 9.2233720368547758e18)) throw TJetFailure{kOverflow};
     return static_cast<int64_t>(r);
+}
+
+// An operand of "\", MOD and the logical operators, which Jet rounds to a long integer: beyond its
+// range an overflow.
+int64_t LongOf(const TValue& v) {
+    const int64_t whole = WholeOf(v);
+    if (whole < -2147483648LL || whole > 2147483647LL) throw TJetFailure{kOverflow};
+    return whole;
 }
 
 // A number as Jet writes it when it makes a text of it: at most 15 significant digits.
@@ -412,7 +421,7 @@ TValue Operate(int op, TValue a, TValue b) {
     }
     case joIntDivide:
     case joMod: {
-        const int64_t x = WholeOf(a), y = WholeOf(b);
+        const int64_t x = LongOf(a), y = LongOf(b);
         if (y == 0) throw TJetFailure{kDivisionByZero};
         if (y == -1) return IntegerValue(op == joMod ? 0 : -x);
         return IntegerValue(op == joMod ? x % y : x / y);
@@ -454,8 +463,8 @@ void SqlLogic(sqlite3_context* c, int, sqlite3_value** argv) {
         const TValue a = ValueOf(argv[1], ekUnknown);
         const TValue b = ValueOf(argv[2], ekUnknown);
         const bool nullA = a.type == TValue::Null, nullB = b.type == TValue::Null;
-        const int64_t x = nullA ? 0 : WholeOf(Numeric(a));
-        const int64_t y = nullB ? 0 : WholeOf(Numeric(b));
+        const int64_t x = nullA ? 0 : LongOf(Numeric(a));
+        const int64_t y = nullB ? 0 : LongOf(Numeric(b));
         if (op == jlNot) return nullA ? sqlite3_result_null(c) : sqlite3_result_int64(c, ~x);
         if (nullA || nullB) {
             const int64_t known = nullA ? y : x;
@@ -479,6 +488,20 @@ void SqlNumber(sqlite3_context* c, int, sqlite3_value** argv) {
     const TValue v = ValueOf(argv[0], ekExact);
     if (v.type == TValue::Exact) return sqlite3_result_double(c, DecimalValue(v.exact));
     sqlite3_result_value(c, argv[0]);
+}
+
+// JETDATE(x): a number as the date it counts (the text a date column keeps), to compare with dates;
+// any other value as it is.
+void SqlDate(sqlite3_context* c, int, sqlite3_value** argv) {
+    Guarded(c, [&] {
+        const TValue v = ValueOf(argv[0], ekExact);
+        if (v.type != TValue::Integer && v.type != TValue::Real && v.type != TValue::Exact)
+            return sqlite3_result_value(c, argv[0]);
+        TValue date;
+        date.type = TValue::Date;
+        date.real = RealOf(v);
+        Answer(c, date);
+    });
 }
 
 // --- text functions -------------------------------------------------------------------------------
@@ -518,8 +541,9 @@ void SqlMid(sqlite3_context* c, int argc, sqlite3_value** argv) {
         std::string s;
         int64_t start = 0, length = -1;
         const bool have = TextArgument(argv[0], s);
-        if (!WholeArgument(argv[1], start)) throw TJetFailure{kInvalidCall};
-        if (argc > 2 && !WholeArgument(argv[2], length)) throw TJetFailure{kInvalidCall};
+        // A Null place or length is no number.
+        if (!WholeArgument(argv[1], start)) throw TJetFailure{kInvalidNull};
+        if (argc > 2 && !WholeArgument(argv[2], length)) throw TJetFailure{kInvalidNull};
         if (start < 1 || (argc > 2 && length < 0)) throw TJetFailure{kInvalidCall};
         if (!have) return sqlite3_result_null(c);
         const std::vector<unsigned> chars = Characters(s);
@@ -533,7 +557,8 @@ void SqlSide(sqlite3_context* c, int, sqlite3_value** argv) {
         std::string s;
         int64_t n = 0;
         const bool have = TextArgument(argv[0], s);
-        if (!WholeArgument(argv[1], n) || n < 0) throw TJetFailure{kInvalidCall};
+        if (!WholeArgument(argv[1], n)) throw TJetFailure{kInvalidNull};
+        if (n < 0) throw TJetFailure{kInvalidCall};
         if (!have) return sqlite3_result_null(c);
         const std::vector<unsigned> chars = Characters(s);
         const size_t count = std::min(chars.size(), static_cast<size_t>(n));
@@ -578,11 +603,11 @@ void SqlInStr(sqlite3_context* c, int argc, sqlite3_value** argv) {
         int64_t start = 1;
         int first = 0;
         if (argc >= 3) {
-            if (!WholeArgument(argv[0], start)) throw TJetFailure{kInvalidCall};
+            if (!WholeArgument(argv[0], start)) throw TJetFailure{kInvalidNull};
             first = 1;
         }
         int64_t compare = 1;
-        if (argc == 4 && !WholeArgument(argv[3], compare)) throw TJetFailure{kInvalidCall};
+        if (argc == 4 && !WholeArgument(argv[3], compare)) throw TJetFailure{kInvalidNull};
         if (start < 1 || compare < 0 || compare > 1) throw TJetFailure{kInvalidCall};
         std::string s1, s2;
         const bool have1 = TextArgument(argv[first], s1);
@@ -809,6 +834,390 @@ void SqlDateDiff(sqlite3_context* c, int argc, sqlite3_value** argv) {
     });
 }
 
+// --- numbers, conversions, characters and dates of JETCALL ---------------------------------------
+
+// A number as a value: whole while it is one and a double holds it exactly.
+TValue NumberValue(double d) {
+    if (d == std::floor(d) && std::fabs(d) < 9007199254740992.0) return IntegerValue(static_cast<int64_t>(d));
+    return RealValue(d);
+}
+
+// An exact number cut to a whole one: towards minus infinity (Int) or towards zero (Fix).
+TValue WholeExact(TDecimal d, bool floor) {
+    __int128 divisor = 1;
+    for (int k = 0; k < d.scale; ++k)
+        divisor *= 10;
+    __int128 whole = d.units / divisor;
+    if (floor && d.units < 0 && whole * divisor != d.units) --whole;
+    d.units = whole;
+    d.scale = 0;
+    TValue v;
+    v.type = TValue::Exact;
+    v.exact = d;
+    return v;
+}
+
+// A number rounded to a whole one (a half to the even one) within least and most, or Overflow.
+TValue Converted(const TValue& v, int64_t least, int64_t most) {
+    const TValue n = Numeric(v);
+    const double r = n.type == TValue::Integer ? static_cast<double>(n.integer) : std::nearbyint(RealOf(n));
+    if (!(r >= static_cast<double>(least) && r <= static_cast<double>(most))) throw TJetFailure{kOverflow};
+    return IntegerValue(static_cast<int64_t>(r));
+}
+
+// A currency: four places after the point, a half to the even one, within its 64-bit limits.
+TValue Currency(const TValue& v) {
+    TDecimal d;
+    const TValue n = v.type == TValue::Text ? TValue() : v;
+    TExactNumber exact;
+    if (!ReadExactNumber(v.type == TValue::Text ? v.text : TextOfValue(Numeric(n)), exact))
+        throw TJetFailure{kMismatch};
+    if (!ToDecimal(exact, d)) throw TJetFailure{kOverflow};
+    if (!Rescale(d, 4)) throw TJetFailure{kOverflow};
+    while (d.scale > 4) {
+        const __int128 rest = d.units % 10;
+        d.units /= 10;
+        --d.scale;
+        const bool odd = d.units % 2 != 0;
+        const __int128 size = rest < 0 ? -rest : rest;
+        // A later digit beyond this one is only ever cut; that keeps "x.xxxx5" halves exact.
+        if (size > 5 || (size == 5 && odd)) d.units += rest < 0 ? -1 : 1;
+    }
+    const __int128 most = static_cast<__int128>(9223372036854775807LL);
+    if (d.units > most || d.units < -most - 1) throw TJetFailure{kOverflow};
+    TValue out;
+    out.type = TValue::Exact;
+    out.exact = d;
+    return out;
+}
+
+// Val(text): the number at the start of the text, blanks left out; 0 when there is none.
+double ValOf(const std::string& text) {
+    std::string s;
+    for (const char c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') s += c;
+    size_t i = 0;
+    if (s.size() > 2 && s[0] == '&' && (s[1] == 'H' || s[1] == 'h' || s[1] == 'O' || s[1] == 'o')) {
+        // "&H1F", "&O17": a whole number in hex or octal digits.
+        const int base = s[1] == 'H' || s[1] == 'h' ? 16 : 8;
+        int64_t value = 0;
+        for (i = 2; i < s.size(); ++i) {
+            const char ch = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
+            const int digit = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : 99;
+            if (digit >= base) break;
+            if (value > (int64_t{1} << 40)) throw TJetFailure{kOverflow};
+            value = value * base + digit;
+        }
+        return static_cast<double>(value);
+    }
+    std::string number;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) number += s[i++];
+    bool digits = false, point = false;
+    for (; i < s.size(); ++i) {
+        if (s[i] >= '0' && s[i] <= '9') {
+            digits = true;
+        } else if (s[i] == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        number += s[i];
+    }
+    if (!digits) return 0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+        size_t k = i + 1;
+        std::string exponent = "e";
+        if (k < s.size() && (s[k] == '+' || s[k] == '-')) exponent += s[k++];
+        const size_t first = k;
+        while (k < s.size() && s[k] >= '0' && s[k] <= '9')
+            exponent += s[k++];
+        if (k > first) number += exponent;
+    }
+    const double d = std::strtod(number.c_str(), nullptr);
+    if (!std::isfinite(d)) throw TJetFailure{kOverflow};
+    return d;
+}
+
+// The Windows-1252 characters 0x80 to 0x9F as Unicode (0 where the code page has none).
+const unsigned kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+unsigned CharacterOfCode(int64_t code) {
+    if (code < 0 || code > 255) throw TJetFailure{kInvalidCall};
+    if (code >= 0x80 && code < 0xA0 && kCp1252High[code - 0x80]) return kCp1252High[code - 0x80];
+    return static_cast<unsigned>(code);
+}
+
+int CodeOfCharacter(unsigned cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+    for (int k = 0; k < 32; ++k)
+        if (kCp1252High[k] == cp) return 0x80 + k;
+    return '?';
+}
+
+// The weekday of a date, 1 for the first day of the week (firstDay: 1 Sunday to 7 Saturday).
+int WeekdayOf(TDateTime date, int64_t firstDay) {
+    return static_cast<int>((DayOfWeek(date) - firstDay + 7) % 7 + 1);
+}
+
+// The first day of the week argument (0 and Null the default, Sunday).
+int64_t FirstDayOf(int argc, sqlite3_value** argv, int at) {
+    int64_t firstDay = 1;
+    if (at < argc && WholeArgument(argv[at], firstDay) && firstDay == 0) firstDay = 1;
+    if (firstDay < 1 || firstDay > 7) throw TJetFailure{kInvalidCall};
+    return firstDay;
+}
+
+// JETCALL(function, value, kind, value, kind ...): the functions of TJetFunction.
+void SqlCall(sqlite3_context* c, int argc, sqlite3_value** argv) {
+    Guarded(c, [&] {
+        const int f = sqlite3_value_int(argv[0]);
+        // The values (after the function, each followed by its kind).
+        const int count = (argc - 1) / 2;
+        sqlite3_value* raw[8] = {};
+        TValue v[8];
+        for (int k = 0; k < count && k < 8; ++k) {
+            raw[k] = argv[1 + 2 * k];
+            v[k] = ValueOf(raw[k], sqlite3_value_int(argv[2 + 2 * k]));
+        }
+        auto isNull = [&](int k) { return k < count && v[k].type == TValue::Null; };
+        // The conversions refuse Null; the other functions answer Null for it.
+        const bool conversion = f >= jfCInt && f <= jfVal;
+        if ((conversion || f == jfSpace || f == jfChr || f == jfAsc) && isNull(0))
+            throw TJetFailure{kInvalidNull};
+        switch (f) {
+        case jfInt:
+        case jfFix: {
+            if (isNull(0)) return sqlite3_result_null(c);
+            if (v[0].type == TValue::Date) {
+                const double day = std::floor(DateTimeToLine(v[0].real));
+                return Answer(c, DateValue(day));
+            }
+            const TValue n = Numeric(v[0]);
+            if (n.type == TValue::Integer) return Answer(c, n);
+            if (n.type == TValue::Exact) return Answer(c, WholeExact(n.exact, f == jfInt));
+            return Answer(c, RealValue(f == jfInt ? std::floor(n.real) : std::trunc(n.real)));
+        }
+        case jfAbs: {
+            if (isNull(0)) return sqlite3_result_null(c);
+            TValue n = Numeric(v[0]);
+            if (n.type == TValue::Integer && n.integer != INT64_MIN)
+                n.integer = std::llabs(n.integer);
+            else if (n.type == TValue::Exact)
+                n.exact.units = n.exact.units < 0 ? -n.exact.units : n.exact.units;
+            else
+                n = RealValue(std::fabs(RealOf(n)));
+            return Answer(c, n);
+        }
+        case jfSgn: {
+            if (isNull(0)) return sqlite3_result_null(c);
+            const double d = RealOf(Numeric(v[0]));
+            return sqlite3_result_int(c, d > 0 ? 1 : d < 0 ? -1 : 0);
+        }
+        case jfSqr: {
+            if (isNull(0)) return sqlite3_result_null(c);
+            const double d = RealOf(Numeric(v[0]));
+            if (d < 0) throw TJetFailure{kInvalidCall};
+            return Answer(c, NumberValue(std::sqrt(d)));
+        }
+        case jfCInt:
+            return Answer(c, Converted(v[0], -32768, 32767));
+        case jfCLng:
+            return Answer(c, Converted(v[0], -2147483648LL, 2147483647LL));
+        case jfCByte:
+            return Answer(c, Converted(v[0], 0, 255));
+        case jfCDbl:
+            return Answer(c, NumberValue(RealOf(Numeric(v[0]))));
+        case jfCCur:
+            return Answer(c, Currency(v[0].type == TValue::Date ? RealValue(v[0].real) : v[0]));
+        case jfCStr:
+            return AnswerText(c, TextOfValue(v[0]));
+        case jfCDate: {
+            TValue d = v[0];
+            if (d.type == TValue::Text) {
+                TDateTime date = 0;
+                if (!ReadJetDate(d.text, date)) throw TJetFailure{kMismatch};
+                d.real = date;
+            } else if (d.type != TValue::Date) {
+                d.real = RealOf(Numeric(d));
+            }
+            d.type = TValue::Date;
+            return Answer(c, d);
+        }
+        case jfTruth:
+            // A value as a condition: CBool's, Null staying Null.
+            if (isNull(0)) return sqlite3_result_null(c);
+            [[fallthrough]];
+        case jfCBool: {
+            if (v[0].type == TValue::Text && SameText(Trim(v[0].text), "True"))
+                return sqlite3_result_int(c, -1);
+            if (v[0].type == TValue::Text && SameText(Trim(v[0].text), "False"))
+                return sqlite3_result_int(c, 0);
+            return sqlite3_result_int(c, RealOf(Numeric(v[0])) != 0 ? -1 : 0);
+        }
+        case jfVal:
+            return Answer(c, NumberValue(ValOf(TextOfValue(v[0]))));
+        case jfSpace:
+        case jfString: {
+            if (f == jfString && (isNull(0) || isNull(1))) return sqlite3_result_null(c);
+            const int64_t n = WholeOf(Numeric(v[0]));
+            if (n < 0) throw TJetFailure{kInvalidCall};
+            unsigned character = ' ';
+            if (f == jfString) {
+                if (v[1].type == TValue::Text || v[1].type == TValue::Date) {
+                    const std::vector<unsigned> chars = Characters(TextOfValue(v[1]));
+                    if (chars.empty()) throw TJetFailure{kInvalidCall};
+                    character = chars[0];
+                } else {
+                    character = CharacterOfCode(WholeOf(Numeric(v[1])) % 256);
+                }
+            }
+            if (n > 10000000) throw TJetFailure{kOverflow}; // beyond what the emulation makes
+            std::string out;
+            for (int64_t k = 0; k < n; ++k)
+                AppendUtf8(out, character);
+            return AnswerText(c, out);
+        }
+        case jfChr: {
+            std::string out;
+            AppendUtf8(out, CharacterOfCode(WholeOf(Numeric(v[0]))));
+            return AnswerText(c, out);
+        }
+        case jfAsc: {
+            const std::vector<unsigned> chars = Characters(TextOfValue(v[0]));
+            if (chars.empty()) throw TJetFailure{kInvalidCall};
+            return sqlite3_result_int(c, CodeOfCharacter(chars[0]));
+        }
+        case jfStrComp: {
+            int64_t compare = 1;
+            if (count > 2 && !isNull(2)) compare = WholeOf(Numeric(v[2]));
+            if (compare < 0 || compare > 1) throw TJetFailure{kInvalidCall};
+            if (isNull(0) || isNull(1)) return sqlite3_result_null(c);
+            std::vector<unsigned> a = Characters(TextOfValue(v[0])), b = Characters(TextOfValue(v[1]));
+            if (compare == 1) {
+                for (unsigned& x : a)
+                    x = LowerCharacter(x);
+                for (unsigned& x : b)
+                    x = LowerCharacter(x);
+            }
+            return sqlite3_result_int(c, a < b ? -1 : b < a ? 1 : 0);
+        }
+        case jfDateSerial: {
+            if (isNull(0) || isNull(1) || isNull(2)) return sqlite3_result_null(c);
+            int64_t year = WholeOf(Numeric(v[0]));
+            const int64_t month = WholeOf(Numeric(v[1])), day = WholeOf(Numeric(v[2]));
+            // A year of two digits lies in 1930 to 2029.
+            if (year >= 0 && year < 30)
+                year += 2000;
+            else if (year >= 30 && year < 100)
+                year += 1900;
+            if (std::llabs(month) > 120000 || std::llabs(day) > 4000000) throw TJetFailure{kInvalidCall};
+            const int64_t index = year * 12 + (month - 1);
+            const int64_t y = index >= 0 ? index / 12 : (index - 11) / 12;
+            const int64_t m = index - y * 12 + 1;
+            TDateTime first = 0;
+            if (y < 100 || y > 9999 || !TryEncodeDate(static_cast<int>(y), static_cast<int>(m), 1, first))
+                throw TJetFailure{kInvalidCall};
+            const TValue date = DateValue(DateTimeToLine(first) + static_cast<double>(day - 1));
+            if (!InCalendar(date.real) || DecodeDateTime(date.real).year < 100)
+                throw TJetFailure{kInvalidCall};
+            return Answer(c, date);
+        }
+        case jfDateValue:
+        case jfTimeValue: {
+            if (isNull(0)) return sqlite3_result_null(c);
+            TDateTime d = 0;
+            if (!DateArgument(raw[0], d)) return sqlite3_result_null(c);
+            const DateTimeParts p = DecodeDateTime(d);
+            TDateTime part = 0;
+            if (f == jfDateValue)
+                TryEncodeDate(p.year, p.month, p.day, part);
+            else
+                TryEncodeTime(p.hour, p.minute, p.second, 0, part);
+            TValue out;
+            out.type = TValue::Date;
+            out.real = part;
+            return Answer(c, out);
+        }
+        case jfWeekday: {
+            const int64_t firstDay = FirstDayOf(argc, argv, 3);
+            TDateTime d = 0;
+            if (!DateArgument(raw[0], d)) return sqlite3_result_null(c);
+            return sqlite3_result_int(c, WeekdayOf(d, firstDay));
+        }
+        case jfDatePart: {
+            const TInterval interval = IntervalOf(raw[0]);
+            const int64_t firstDay = FirstDayOf(argc, argv, 5);
+            int64_t firstWeek = 1;
+            if (count > 3 && WholeArgument(raw[3], firstWeek) && firstWeek == 0) firstWeek = 1;
+            if (firstWeek < 1 || firstWeek > 3) throw TJetFailure{kInvalidCall};
+            if (firstWeek != 1)
+                throw TJetFailure{"'DATEPART' with a first week of the year other than the one of January 1 "
+                                  "is not supported by the emulated database."};
+            TDateTime d = 0;
+            if (!DateArgument(raw[1], d)) return sqlite3_result_null(c);
+            const DateTimeParts p = DecodeDateTime(d);
+            TDateTime january = 0;
+            TryEncodeDate(p.year, 1, 1, january);
+            const int64_t dayOfYear =
+                static_cast<int64_t>(std::floor(DateTimeToLine(d)) - std::floor(DateTimeToLine(january))) + 1;
+            int64_t r = 0;
+            switch (interval) {
+            case ivYear:
+                r = p.year;
+                break;
+            case ivQuarter:
+                r = (p.month - 1) / 3 + 1;
+                break;
+            case ivMonth:
+                r = p.month;
+                break;
+            case ivDayOfYear:
+                r = dayOfYear;
+                break;
+            case ivDay:
+                r = p.day;
+                break;
+            case ivWeekday:
+                r = WeekdayOf(d, firstDay);
+                break;
+            // Week 1 holds January 1; a week begins on the first day of the week.
+            case ivWeek:
+                r = (dayOfYear - 1 + (WeekdayOf(january, firstDay) - 1)) / 7 + 1;
+                break;
+            case ivHour:
+                r = p.hour;
+                break;
+            case ivMinute:
+                r = p.minute;
+                break;
+            case ivSecond:
+                r = p.second;
+                break;
+            }
+            return sqlite3_result_int64(c, r);
+        }
+        case jfDate:
+        case jfTime: {
+            TValue out;
+            out.type = TValue::Date;
+            const TDateTime now = Now();
+            const DateTimeParts p = DecodeDateTime(now);
+            if (f == jfDate)
+                TryEncodeDate(p.year, p.month, p.day, out.real);
+            else
+                TryEncodeTime(p.hour, p.minute, p.second, 0, out.real);
+            return Answer(c, out);
+        }
+        default:
+            break;
+        }
+        sqlite3_result_null(c);
+    });
+}
+
 // --- aggregates -----------------------------------------------------------------------------------
 
 // JETSUM(x, kind) and JETAVG(x, kind): whole numbers summed as such, exact numbers (currencies,
@@ -844,7 +1253,8 @@ void SumStep(sqlite3_context* c, int, sqlite3_value** argv) {
     if (!placed.place) return sqlite3_result_error_nomem(c);
     TSum* s = &placed.sum;
     Guarded(c, [&] {
-        TValue v = ValueOf(argv[0], sqlite3_value_int(argv[1]) == ekExact ? ekExact : ekUnknown);
+        const int kind = sqlite3_value_int(argv[1]);
+        TValue v = ValueOf(argv[0], kind == ekExact || kind == ekDate ? kind : ekUnknown);
         if (v.type == TValue::Null) return;
         if (v.type == TValue::Text) {
             TExactNumber n;
@@ -929,6 +1339,9 @@ void RegisterExpressionFunctions(sqlite3* db) {
     Register(db, "JETOP", 5, SqlOperator);
     Register(db, "JETBIT", 3, SqlLogic);
     Register(db, "JETNUM", 1, SqlNumber);
+    Register(db, "JETDATE", 1, SqlDate);
+    for (int n = 1; n <= 9; n += 2)
+        Register(db, "JETCALL", n, SqlCall);
     Register(db, "JETLEN", 1, SqlLen);
     Register(db, "JETMID", 2, SqlMid);
     Register(db, "JETMID", 3, SqlMid);

@@ -67,6 +67,11 @@ enum TJetLogic { jlAnd = 1, jlOr, jlXor, jlEqv, jlImp, jlNot };
 // The date parts that JETDATEPART(part, date) answers.
 enum TJetDatePart { dpYear = 1, dpMonth, dpDay, dpHour, dpMinute, dpSecond };
 
+// The functions of Jet SQL that JETCALL(function, value, kind, value, kind ...) computes.
+enum TJetFunction { jfInt = 1, jfFix, jfAbs, jfSgn, jfSqr, jfCInt, jfCLng, jfCByte, jfCDbl, jfCCur, jfCStr, jfCDate,
+                    jfCBool, jfVal, jfSpace, jfString, jfChr, jfAsc, jfStrComp, jfDateSerial, jfDateValue,
+                    jfTimeValue, jfWeekday, jfDatePart, jfDate, jfTime, jfTruth };
+
 // The text of the number: "-12.5", "0", "0.25".
 std::string ExactNumberText(const TExactNumber& n);
 

@@ -9,6 +9,7 @@
 #include "platform/rtl/rtlStrings.h"
 #include "platform/sqlite/sqliteQuery.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -18,7 +19,7 @@ using namespace jet;
 
 namespace {
 
-// The words that begin or join the clauses of a data statement (LEFT and RIGHT before "(" are
+// The words that begin or join the clauses of a data statement (LEFT, RIGHT and ASC before "(" are
 // functions).
 const char* const kClauseWords[] = {"SELECT", "DISTINCT", "ALL",   "FROM",   "WHERE", "GROUP", "BY",    "HAVING",
                                     "ORDER",  "ASC",      "DESC",  "INSERT", "INTO",  "VALUES", "UPDATE", "SET",
@@ -27,16 +28,43 @@ const char* const kClauseWords[] = {"SELECT", "DISTINCT", "ALL",   "FROM",   "WH
 
 // Functions of Jet SQL that the emulation does not run; any other name the emulation does not
 // know is no function of Jet's either.
+// clang-format off
 const char* const kJetFunctions[] = {
-    "FIRST",      "LAST",     "STDEV",     "STDEVP",      "VAR",         "VARP",         "FORMAT",    "SWITCH",
-    "CHOOSE",     "DATESERIAL", "DATEVALUE", "TIMESERIAL", "TIMEVALUE",  "DATEPART",     "WEEKDAY",   "MONTHNAME",
-    "WEEKDAYNAME", "INT",     "FIX",       "SGN",         "SQR",         "ROUND",        "ABS",       "EXP",
-    "LOG",        "SIN",      "COS",       "TAN",         "ATN",         "RND",          "CSTR",      "CLNG",
-    "CINT",       "CDBL",     "CSNG",      "CCUR",        "CDATE",       "CBOOL",        "CBYTE",     "CDEC",
-    "CVAR",       "VAL",      "STR",       "SPACE",       "STRING",      "CHR",          "ASC",       "STRCOMP",
-    "STRREVERSE", "STRCONV",  "REPLACE",   "ISNULL",      "ISNUMERIC",   "ISDATE",       "ISEMPTY",   "DATE",
-    "TIME",       "TIMER",    "HEX",       "OCT",         "INSTRREV",    "PARTITION",    "FORMATNUMBER",
-    "FORMATCURRENCY", "FORMATDATETIME", "FORMATPERCENT"};
+    "FIRST", "LAST", "STDEV", "STDEVP", "VAR", "VARP", "FORMAT", "SWITCH", "CHOOSE", "TIMESERIAL",
+    "MONTHNAME", "WEEKDAYNAME", "ROUND", "EXP", "LOG", "SIN", "COS", "TAN", "ATN", "RND", "CSNG", "CDEC",
+    "CVAR", "STR", "STRREVERSE", "STRCONV", "REPLACE", "ISNULL", "ISNUMERIC", "ISDATE", "ISEMPTY", "TIMER",
+    "HEX", "OCT", "INSTRREV", "PARTITION", "FORMATNUMBER", "FORMATCURRENCY", "FORMATDATETIME",
+    "FORMATPERCENT"};
+// clang-format on
+
+// The functions that JETCALL computes: their names, how many arguments they take and the kind of
+// their values (-1: the kind of the first argument where it is exact or a date, else a number).
+struct TFunctionCall {
+    const char* name;
+    int function;
+    size_t least, most;
+    int kind;
+};
+
+// clang-format off
+const TFunctionCall kFunctionCalls[] = {
+    {"INT", jfInt, 1, 1, -1}, {"FIX", jfFix, 1, 1, -1}, {"ABS", jfAbs, 1, 1, -1},
+    {"SGN", jfSgn, 1, 1, ekNumber}, {"SQR", jfSqr, 1, 1, ekNumber}, {"CINT", jfCInt, 1, 1, ekNumber},
+    {"CLNG", jfCLng, 1, 1, ekNumber}, {"CBYTE", jfCByte, 1, 1, ekNumber}, {"CDBL", jfCDbl, 1, 1, ekNumber},
+    {"CCUR", jfCCur, 1, 1, ekExact}, {"CSTR", jfCStr, 1, 1, ekText}, {"CDATE", jfCDate, 1, 1, ekDate},
+    {"CBOOL", jfCBool, 1, 1, ekBool}, {"VAL", jfVal, 1, 1, ekNumber}, {"SPACE", jfSpace, 1, 1, ekText},
+    {"STRING", jfString, 2, 2, ekText}, {"CHR", jfChr, 1, 1, ekText}, {"ASC", jfAsc, 1, 1, ekNumber},
+    {"STRCOMP", jfStrComp, 2, 3, ekNumber}, {"DATESERIAL", jfDateSerial, 3, 3, ekDate},
+    {"DATEVALUE", jfDateValue, 1, 1, ekDate}, {"TIMEVALUE", jfTimeValue, 1, 1, ekDate},
+    {"WEEKDAY", jfWeekday, 1, 2, ekNumber}, {"DATEPART", jfDatePart, 2, 4, ekNumber},
+    {"DATE", jfDate, 0, 0, ekDate}, {"TIME", jfTime, 0, 0, ekDate}};
+// clang-format on
+
+const TFunctionCall* FindFunction(const std::string& upperName) {
+    for (const TFunctionCall& f : kFunctionCalls)
+        if (upperName == f.name) return &f;
+    return nullptr;
+}
 
 // What the translation knows of the values of a column of the Jet type.
 int ExprKindOf(TJetKind kind) {
@@ -67,6 +95,67 @@ std::string SyntaxErrorText(const std::vector<TDBISAMToken>& t) {
     return kind == "SELECT" ? std::string("Syntax error in query expression.") : "Syntax error in " + kind + " statement.";
 }
 
+// BEGIN [TRANSACTION], COMMIT [TRANSACTION | WORK] or ROLLBACK [TRANSACTION | WORK].
+bool IsTransactionStatement(const std::vector<TDBISAMToken>& t) {
+    size_t n = t.size();
+    while (n > 0 && t[n - 1].IsSymbol(';'))
+        --n;
+    if (n == 0 || n > 2) return false;
+    const bool begin = t[0].IsKeyword("BEGIN");
+    if (!begin && !t[0].IsKeyword("COMMIT") && !t[0].IsKeyword("ROLLBACK")) return false;
+    return n == 1 || t[1].IsKeyword("TRANSACTION") || (!begin && t[1].IsKeyword("WORK"));
+}
+
+// Whether the statement holds syntax of SQLite's own that Jet SQL lacks: LIMIT and OFFSET, COLLATE,
+// EXCEPT and INTERSECT, GLOB, REGEXP and MATCH, the ISNULL and NOTNULL operators, RETURNING, INDEXED
+// BY, ON CONFLICT, INSERT OR REPLACE (and IGNORE, ABORT, FAIL, ROLLBACK), windows (OVER, FILTER) and
+// NULLS FIRST or LAST, UPDATE ... FROM, NATURAL and FULL joins, USING, hexadecimal
+// numbers and blobs.
+bool HasSQLiteSyntax(const std::vector<TDBISAMToken>& t) {
+    for (size_t k = 0; k < t.size(); ++k) {
+        const TDBISAMToken* next = k + 1 < t.size() ? &t[k + 1] : nullptr;
+        auto nextIs = [&](const char* word) { return next && next->IsKeyword(word); };
+        const TDBISAMToken& w = t[k];
+        if ((w.IsKeyword("LIMIT") || w.IsKeyword("OFFSET")) && next &&
+            (next->kind == TDBISAMTokenKind::Number || next->IsSymbol('?') || next->IsSymbol(':')))
+            return true;
+        if (w.IsKeyword("COLLATE") && next && next->IsName()) return true;
+        if ((w.IsKeyword("EXCEPT") || w.IsKeyword("INTERSECT")) &&
+            (nextIs("SELECT") || nextIs("ALL") || nextIs("DISTINCT") || (next && next->IsSymbol('('))))
+            return true;
+        if ((w.IsKeyword("GLOB") || w.IsKeyword("REGEXP") || w.IsKeyword("MATCH")) && next &&
+            (next->kind == TDBISAMTokenKind::String || next->IsSymbol('?')))
+            return true;
+        if ((w.IsKeyword("ISNULL") || w.IsKeyword("NOTNULL")) && k > 0 && !(next && next->IsSymbol('(')))
+            return true;
+        if (w.IsKeyword("RETURNING") && k > 0) return true;
+        if (w.IsKeyword("INDEXED") && nextIs("BY")) return true;
+        if (w.IsKeyword("CONFLICT") && k > 0 && t[k - 1].IsKeyword("ON")) return true;
+        if (w.IsKeyword("OR") && k == 1 &&
+            (nextIs("REPLACE") || nextIs("IGNORE") || nextIs("ABORT") || nextIs("FAIL") ||
+             nextIs("ROLLBACK")))
+            return true;
+        if ((w.IsKeyword("OVER") || w.IsKeyword("FILTER")) && next && next->IsSymbol('(')) return true;
+        if (w.IsKeyword("NULLS") && (nextIs("FIRST") || nextIs("LAST"))) return true;
+        // UPDATE ... FROM, NATURAL and FULL joins, JOIN ... USING.
+        if (w.IsKeyword("FROM") && t[0].IsKeyword("UPDATE")) return true;
+        if (w.IsKeyword("NATURAL") && (nextIs("JOIN") || nextIs("INNER") || nextIs("LEFT") ||
+                                       nextIs("RIGHT") || nextIs("FULL") || nextIs("CROSS")))
+            return true;
+        if (w.IsKeyword("FULL") && (nextIs("JOIN") || nextIs("OUTER"))) return true;
+        if (w.IsKeyword("USING") && next && next->IsSymbol('(')) return true;
+        // Hexadecimal numbers (0x10) and blobs (x'41').
+        if (w.kind == TDBISAMTokenKind::Number && w.text.find_first_of("xX") != std::string::npos)
+            return true;
+        if (w.IsKeyword("X") && next && next->kind == TDBISAMTokenKind::String && next->start == w.end)
+            return true;
+        if (w.kind == TDBISAMTokenKind::Number && next && next->kind == TDBISAMTokenKind::Word &&
+            next->start == w.end && w.text == "0" && (next->text[0] == 'x' || next->text[0] == 'X'))
+            return true;
+    }
+    return false;
+}
+
 // A translated expression: its SQLite text and what is known of its values.
 struct TExpr {
     std::string sql;
@@ -94,6 +183,16 @@ public:
         return changed_ ? out : sql_;
     }
 
+    // The text, a condition (a WHERE clause without the word) or a value, as SQLite runs it.
+    std::string Condition() {
+        const std::string out = Walk(Context::Condition, false);
+        return changed_ ? out : sql_;
+    }
+    std::string Value() {
+        const std::string out = Walk(Context::Value, false);
+        return changed_ ? out : sql_;
+    }
+
 private:
     enum class Context { Value, Condition, Set };
 
@@ -103,6 +202,7 @@ private:
     const TAccessDatabase& db_;
     size_t pos_ = 0;
     bool changed_ = false;
+    std::vector<std::string> insertColumns_; // the columns an INSERT names
 
     [[noreturn]] void SyntaxError() const { Fail(SyntaxErrorText(t_), TDBErrorCategory::Syntax); }
 
@@ -126,10 +226,18 @@ private:
     }
     std::string Slice(const TDBISAMToken& t) const { return sql_.substr(t.start, t.end - t.start); }
 
+    // Whether the statement joins its queries with UNION (which leaves out rows that are the same).
+    bool HasUnion() const {
+        for (size_t k = 0; k < t_.size(); ++k)
+            if (t_[k].IsKeyword("UNION") && !(k + 1 < t_.size() && t_[k + 1].IsKeyword("ALL"))) return true;
+        return false;
+    }
+
     bool IsClauseWord() const {
         const TDBISAMToken& t = t_[pos_];
         if (t.kind != TDBISAMTokenKind::Word) return false;
-        if ((t.IsKeyword("LEFT") || t.IsKeyword("RIGHT")) && IsSymbol('(', 1)) return false;
+        if ((t.IsKeyword("LEFT") || t.IsKeyword("RIGHT") || t.IsKeyword("ASC")) && IsSymbol('(', 1))
+            return false;
         for (const char* w : kClauseWords)
             if (t.IsKeyword(w)) return true;
         return false;
@@ -141,6 +249,20 @@ private:
     std::string Walk(Context context, bool inParentheses) {
         std::string out;
         bool tableNext = false;
+        // The query this level holds: Jet refuses a column of its select list that is neither in
+        // GROUP BY nor in an aggregate where it groups or aggregates (SQLite would take any row's).
+        TQueryLevel level;
+        struct TLevelScope {
+            TJetTranslator& translator;
+            TQueryLevel* outer;
+            ~TLevelScope() { translator.level_ = outer; }
+        } scope{*this, level_};
+        level_ = &level;
+        bool grouping = false;
+        // In ORDER BY, GROUP BY and the list of a SELECT DISTINCT or of a UNION, a text that no
+        // column gives its collation sorts and groups ignoring case, and so does one named with AS
+        // (which ORDER BY may name).
+        bool ignoreCase = false, selectList = false;
         auto put = [&out](const std::string& piece) {
             if (!out.empty()) out += ' ';
             out += piece;
@@ -169,6 +291,22 @@ private:
                           : tok.IsKeyword("SET")                                                   ? Context::Set
                                                                                                    : Context::Value;
                 tableNext = tok.IsKeyword("INTO");
+                if (tok.IsKeyword("AS") || tok.IsKeyword("ASC") || tok.IsKeyword("DESC")) continue;
+                selectList =
+                    tok.IsKeyword("SELECT") || ((tok.IsKeyword("DISTINCT") || tok.IsKeyword("ALL")) &&
+                                                pos_ >= 2 && t_[pos_ - 2].IsKeyword("SELECT"));
+                grouping = tok.IsKeyword("BY") && pos_ >= 2 && t_[pos_ - 2].IsKeyword("GROUP");
+                if (tok.IsKeyword("SELECT")) {
+                    // The next query of a UNION.
+                    CheckGrouped(level);
+                    level = TQueryLevel();
+                }
+                if (tok.IsKeyword("BY"))
+                    ignoreCase =
+                        pos_ >= 2 && (t_[pos_ - 2].IsKeyword("ORDER") || t_[pos_ - 2].IsKeyword("GROUP"));
+                else
+                    ignoreCase =
+                        (selectList && tok.IsKeyword("DISTINCT")) || (tok.IsKeyword("SELECT") && HasUnion());
                 continue;
             }
             if (tableNext && tok.IsName()) {
@@ -177,18 +315,78 @@ private:
                 ++pos_;
                 tableNext = false;
                 if (!AtEnd() && !IsSymbol('(') && !IsClauseWord()) SyntaxError();
+                // The columns it names, which the values after VALUES go into.
+                insertColumns_.clear();
+                for (size_t k = pos_ + 1; IsSymbol('(') && k < t_.size() && !t_[k].IsSymbol(')'); ++k)
+                    if (t_[k].IsName()) insertColumns_.push_back(t_[k].text);
                 continue;
             }
             tableNext = false;
             if (context == Context::Set && tok.IsName() && IsSymbol('=', 1)) {
                 put(Slice(tok) + " =");
                 pos_ += 2;
-                put(Expression(Context::Value).sql);
+                put(Assigned(tok.text, Expression(Context::Value)));
                 continue;
             }
-            put(Expression(context == Context::Condition ? Context::Condition : Context::Value).sql);
+            if (tok.IsSymbol('(') && pos_ > 0 && t_[pos_ - 1].IsKeyword("VALUES")) {
+                // The values of an INSERT, each going into its column.
+                ++pos_;
+                std::string list;
+                for (size_t k = 0; k == 0 || IsSymbol(','); ++k) {
+                    if (k) ++pos_;
+                    const TExpr value = Expression(Context::Value);
+                    list += (k ? ", " : "") +
+                            (k < insertColumns_.size() ? Assigned(insertColumns_[k], value) : value.sql);
+                }
+                Expect(')');
+                // Jet takes one row of values.
+                if (IsSymbol(','))
+                    Fail("Missing semicolon (;) at end of SQL statement.", TDBErrorCategory::Syntax);
+                put("(" + list + ")");
+                continue;
+            }
+            level.itemColumns.clear();
+            const bool alias = pos_ > 0 && t_[pos_ - 1].IsKeyword("AS");
+            const TExpr e = Expression(context == Context::Condition ? Context::Condition : Context::Value);
+            if (!alias && selectList) {
+                for (const std::string& name : level.itemColumns)
+                    level.bare.emplace_back(name, e.sql);
+            } else if (grouping) {
+                level.grouped = true;
+                level.groupNames.insert(level.groupNames.end(), level.itemColumns.begin(),
+                                        level.itemColumns.end());
+                level.groupTexts.push_back(e.sql);
+            }
+            const bool named = selectList && IsKeyword("AS");
+            put((ignoreCase || named) && e.column.empty() && Kind(e) == ekText ? IgnoringCase(e.sql) : e.sql);
         }
+        CheckGrouped(level);
         return out;
+    }
+
+    // What a query's level holds for the check of its grouping.
+    struct TQueryLevel {
+        bool aggregate = false, grouped = false;
+        std::vector<std::string> itemColumns;                  // of the expression being read
+        std::vector<std::pair<std::string, std::string>> bare; // select-list columns outside aggregates
+        std::vector<std::string> groupNames, groupTexts;
+    };
+    TQueryLevel* level_ = nullptr;
+    int aggregateDepth_ = 0;
+
+    // Fails for the first column of the select list that the query neither groups by nor aggregates.
+    void CheckGrouped(const TQueryLevel& level) const {
+        if (!level.grouped && !level.aggregate) return;
+        for (const auto& [name, item] : level.bare) {
+            bool found =
+                std::find(level.groupTexts.begin(), level.groupTexts.end(), item) != level.groupTexts.end();
+            for (const std::string& g : level.groupNames)
+                found = found || AnsiSameText(g, name);
+            if (!found)
+                Fail("You tried to execute a query that does not include the specified expression '" + name +
+                         "' as part of an aggregate function.",
+                     TDBErrorCategory::Syntax);
+        }
     }
 
     // --- expressions, from the operator that binds least ------------------------------------------
@@ -219,10 +417,11 @@ private:
         const TDBISAMToken& t = t_[k];
         for (const char c : std::string("=<>+-*/\\^&"))
             if (t.IsSymbol(c)) return true;
-        for (const char* w : {"MOD", "LIKE", "BETWEEN", "IN", "IS"})
+        for (const char* w : {"MOD", "LIKE", "ALIKE", "BETWEEN", "IN", "IS"})
             if (t.IsKeyword(w)) return true;
         return t.IsKeyword("NOT") && k + 1 < t_.size() &&
-               (t_[k + 1].IsKeyword("LIKE") || t_[k + 1].IsKeyword("BETWEEN") || t_[k + 1].IsKeyword("IN"));
+               (t_[k + 1].IsKeyword("LIKE") || t_[k + 1].IsKeyword("ALIKE") ||
+                t_[k + 1].IsKeyword("BETWEEN") || t_[k + 1].IsKeyword("IN"));
     }
 
     // The place after the ")" that closes the "(" before pos_.
@@ -309,6 +508,56 @@ private:
         return "JETNUM(" + e.sql + ")";
     }
 
+    // Two values Jet compares: a text beside a number or a date is a type mismatch, and a number
+    // beside a date compares as the date it counts (SQLite would compare a date's text with the
+    // number as a text with a number).
+    void MakeComparable(TExpr& a, TExpr& b) {
+        // A value of no known kind (a parameter, Null) compares as SQLite compares it: the columns'
+        // kinds are not looked up for it.
+        auto unknown = [](const TExpr& e) {
+            return e.column.empty() && (e.kind == ekUnknown || e.kind == ekNull);
+        };
+        if (unknown(a) || unknown(b)) return;
+        const int ka = Kind(a), kb = Kind(b);
+        auto numeric = [](int k) { return k == ekNumber || k == ekExact; };
+        if ((ka == ekText && (numeric(kb) || kb == ekDate)) ||
+            (kb == ekText && (numeric(ka) || ka == ekDate)))
+            Fail("Data type mismatch in criteria expression.");
+        for (TExpr* number : {&a, &b}) {
+            TExpr& date = number == &a ? b : a;
+            if (Kind(date) == ekDate && numeric(Kind(*number))) {
+                changed_ = true;
+                number->sql = "JETDATE(" + number->sql + ")";
+                number->kind = ekDate;
+                number->column.clear();
+                number->number.clear();
+            }
+        }
+    }
+
+    // A value as a column of the kind keeps it: a date goes into a number column as the days it
+    // counts, into a text column as the text "&" makes of it (the column's own check refuses any
+    // other value it cannot keep).
+    std::string Assigned(const std::string& column, const TExpr& value) {
+        if (Kind(value) != ekDate) return value.sql;
+        const int columnKind = kindOf_(column);
+        if (columnKind == ekNumber || columnKind == ekExact) {
+            changed_ = true;
+            return "JETCALL(" + IntToStr(jfCDbl) + ", " + value.sql + ", " + IntToStr(ekDate) + ")";
+        }
+        if (columnKind != ekText) return value.sql;
+        TExpr empty;
+        empty.sql = "''";
+        empty.kind = ekText;
+        return Operator(joConcat, empty, value).sql;
+    }
+
+    // A value that no column gives its collation compares as a text ignoring case.
+    std::string IgnoringCase(const std::string& sql) {
+        changed_ = true;
+        return "(" + sql + ") COLLATE JETTEXT";
+    }
+
     TExpr Comparison(Context c) {
         TExpr left = Concatenation();
         for (;;) {
@@ -320,7 +569,8 @@ private:
                 op = t_[pos_++].text;
             }
             if (!op.empty()) {
-                const TExpr right = ValueOperand(&TJetTranslator::Concatenation);
+                TExpr right = ValueOperand(&TJetTranslator::Concatenation);
+                MakeComparable(left, right);
                 std::string text = Comparand(left, right) + " " + op + " ";
                 if (left.column.empty() && right.column.empty()) {
                     // Texts compare ignoring case, as in Jet; a column compares by its own collation.
@@ -332,28 +582,51 @@ private:
                 left = Compared(c, text);
                 continue;
             }
-            const bool negated = IsKeyword("NOT") && (IsKeyword("LIKE", 1) || IsKeyword("BETWEEN", 1) || IsKeyword("IN", 1));
+            const bool negated = IsKeyword("NOT") && (IsKeyword("LIKE", 1) || IsKeyword("ALIKE", 1) ||
+                                                      IsKeyword("BETWEEN", 1) || IsKeyword("IN", 1));
             if (negated) ++pos_;
             const std::string no = negated ? "NOT " : "";
-            if (IsKeyword("LIKE")) {
+            if (IsKeyword("LIKE") || IsKeyword("ALIKE")) {
+                // ALIKE takes the same wildcards as LIKE does here ("%" and "_").
                 ++pos_;
                 const TExpr pattern = ValueOperand(&TJetTranslator::Concatenation);
                 changed_ = true;
                 left = Compared(c, "(" + no + "JETLIKE(" + left.sql + ", " + pattern.sql + "))");
             } else if (IsKeyword("BETWEEN")) {
                 ++pos_;
-                const TExpr low = ValueOperand(&TJetTranslator::Concatenation);
+                TExpr low = ValueOperand(&TJetTranslator::Concatenation);
                 if (!IsKeyword("AND")) SyntaxError();
                 ++pos_;
-                const TExpr high = ValueOperand(&TJetTranslator::Concatenation);
-                left = Compared(c, Comparand(left, low) + " " + no + "BETWEEN " + Comparand(low, left) + " AND " +
+                TExpr high = ValueOperand(&TJetTranslator::Concatenation);
+                MakeComparable(left, low);
+                MakeComparable(left, high);
+                // Texts compare ignoring case unless a column gives its own collation.
+                const std::string value = left.column.empty() && low.column.empty() && high.column.empty()
+                                              ? IgnoringCase(Comparand(left, low))
+                                              : Comparand(left, low);
+                left = Compared(c, value + " " + no + "BETWEEN " + Comparand(low, left) + " AND " +
                                        Comparand(high, left));
             } else if (IsKeyword("IN")) {
                 ++pos_;
                 Expect('(');
-                const std::string list = Walk(Context::Value, true);
+                std::string list;
+                bool texts = Kind(left) == ekText;
+                if (IsKeyword("SELECT")) {
+                    list = Walk(Context::Value, true);
+                } else {
+                    // A list of values, each compared with the value as "=" compares them.
+                    for (bool first = true; first || IsSymbol(','); first = false) {
+                        if (!first) ++pos_;
+                        TExpr item = Expression(Context::Value);
+                        TExpr value = left;
+                        MakeComparable(value, item);
+                        list += (first ? "" : ", ") + Comparand(item, left);
+                        texts = texts || Kind(item) == ekText;
+                    }
+                }
                 Expect(')');
-                left = Compared(c, left.sql + " " + no + "IN (" + list + ")");
+                const std::string value = left.column.empty() && texts ? IgnoringCase(left.sql) : left.sql;
+                left = Compared(c, value + " " + no + "IN (" + list + ")");
             } else if (!negated && IsKeyword("IS")) {
                 ++pos_;
                 std::string is = "IS ";
@@ -366,6 +639,16 @@ private:
                 left = Compared(c, left.sql + " " + is + "NULL");
             } else {
                 if (negated) SyntaxError();
+                if (c == Context::Condition && !left.condition && Kind(left) == ekText) {
+                    // A text as a condition is the truth it spells ("True", "False", a number), or
+                    // a type mismatch.
+                    changed_ = true;
+                    left.sql = "(JETCALL(" + IntToStr(jfTruth) + ", " + left.sql + ", " + IntToStr(ekText) +
+                               ") <> 0)";
+                    left.kind = ekBool;
+                    left.column.clear();
+                    left.condition = true;
+                }
                 return left;
             }
         }
@@ -518,6 +801,14 @@ private:
             r.kind = ekText;
             return r;
         }
+        if (tok.kind == TDBISAMTokenKind::Name && sql_[tok.start] == '"') {
+            // Jet writes texts between double quotes too (names stand between brackets).
+            ++pos_;
+            changed_ = true;
+            r.sql = Lit(tok.text);
+            r.kind = ekText;
+            return r;
+        }
         if (tok.IsSymbol('*') || tok.IsSymbol('?')) {
             ++pos_;
             r.sql = tok.text;
@@ -565,6 +856,7 @@ private:
             pos_ += 2;
         }
         if (r.column == "*") r.column.clear();
+        if (level_ && aggregateDepth_ == 0 && !r.column.empty()) level_->itemColumns.push_back(r.column);
         return r;
     }
 
@@ -605,6 +897,11 @@ private:
         const size_t first = nameToken.start;
         pos_ += 2;
         TExpr r;
+        // Jet counts no DISTINCT values.
+        if (name == "COUNT" && IsKeyword("DISTINCT")) SyntaxError();
+        const bool aggregate =
+            name == "COUNT" || name == "SUM" || name == "AVG" || name == "MIN" || name == "MAX";
+        if (aggregate && level_) level_->aggregate = true;
         if (name == "COUNT" || ((name == "MIN" || name == "MAX") && (IsSymbol('*') || IsKeyword("DISTINCT")))) {
             r.sql = Slice(nameToken) + "(" + Walk(Context::Value, true) + ")";
             Expect(')');
@@ -623,18 +920,29 @@ private:
             r.kind = Kind(yes) == Kind(no) ? Kind(yes) : ekUnknown;
             return r;
         }
+        if (aggregate) ++aggregateDepth_;
         const std::vector<TExpr> args = Arguments();
+        if (aggregate) --aggregateDepth_;
         auto count = [&](size_t least, size_t most) {
             if (args.size() < least || args.size() > most)
                 Fail("Wrong number of arguments used with function in query expression '" +
                          sql_.substr(first, t_[pos_ - 1].end - first) + "'.",
                      TDBErrorCategory::Syntax);
         };
-        auto call = [&](const std::string& function, const std::string& before = std::string()) {
+        // A date where a text function wants a text is the text "&" makes of it.
+        auto text = [&](const TExpr& a) {
+            if (Kind(a) != ekDate) return a.sql;
+            TExpr empty;
+            empty.sql = "''";
+            empty.kind = ekText;
+            return Operator(joConcat, empty, a).sql;
+        };
+        auto call = [&](const std::string& function, const std::string& before = std::string(),
+                        bool texts = false) {
             changed_ = true;
             std::string sql = function + "(" + before;
             for (size_t k = 0; k < args.size(); ++k)
-                sql += (k || !before.empty() ? ", " : "") + args[k].sql;
+                sql += (k || !before.empty() ? ", " : "") + (texts ? text(args[k]) : args[k].sql);
             return sql + ")";
         };
         struct TDatePartName {
@@ -646,7 +954,11 @@ private:
         r.kind = ekNumber;
         if (name == "MIN" || name == "MAX") {
             count(1, 1);
-            r.sql = Slice(nameToken) + "(" + args[0].sql + ")";
+            // A computed text ignoring case, as a text column compares.
+            r.sql = Slice(nameToken) + "(" +
+                    (args[0].column.empty() && Kind(args[0]) == ekText ? IgnoringCase(args[0].sql)
+                                                                       : args[0].sql) +
+                    ")";
             r.kind = Kind(args[0]);
         } else if (name == "SUM" || name == "AVG") {
             count(1, 1);
@@ -659,24 +971,28 @@ private:
             r.kind = ekDate;
         } else if (name == "LEN") {
             count(1, 1);
-            r.sql = call("JETLEN");
+            r.sql = call("JETLEN", "", true);
         } else if (name == "MID") {
             count(2, 3);
-            r.sql = call("JETMID");
+            r.sql = call("JETMID", "", true);
             r.kind = ekText;
         } else if (name == "LEFT" || name == "RIGHT" || name == "UCASE" || name == "LCASE") {
             count(name[0] == 'L' && name[1] == 'E' ? 2 : name[0] == 'R' ? 2 : 1,
                   name[0] == 'L' && name[1] == 'E' ? 2 : name[0] == 'R' ? 2 : 1);
-            r.sql = call("JET" + name);
+            r.sql = call("JET" + name, "", true);
             r.kind = ekText;
         } else if (name == "TRIM" || name == "LTRIM" || name == "RTRIM") {
             count(1, 1);
-            r.sql = "JETTRIM(" + args[0].sql + ", " + (name == "TRIM" ? "3" : name == "LTRIM" ? "1" : "2") + ")";
+            r.sql = "JETTRIM(" + text(args[0]) + ", " +
+                    (name == "TRIM"    ? "3"
+                     : name == "LTRIM" ? "1"
+                                       : "2") +
+                    ")";
             changed_ = true;
             r.kind = ekText;
         } else if (name == "INSTR") {
             count(2, 4);
-            r.sql = call("JETINSTR");
+            r.sql = call("JETINSTR", "", true);
         } else if (name == "DATEADD") {
             count(3, 3);
             r.sql = call("JETDATEADD");
@@ -684,6 +1000,16 @@ private:
         } else if (name == "DATEDIFF") {
             count(3, 4);
             r.sql = call("JETDATEDIFF");
+        } else if (const TFunctionCall* f = FindFunction(name)) {
+            count(f->least, f->most);
+            changed_ = true;
+            r.sql = "JETCALL(" + IntToStr(f->function);
+            for (const TExpr& a : args)
+                r.sql += ", " + a.sql + ", " + IntToStr(Kind(a));
+            r.sql += ")";
+            r.kind = f->kind < 0
+                         ? (Kind(args[0]) == ekExact || Kind(args[0]) == ekDate ? Kind(args[0]) : ekNumber)
+                         : f->kind;
         } else {
             for (const TDatePartName& p : kParts)
                 if (name == p.name) {
@@ -722,9 +1048,16 @@ std::string TAccessDatabase::DataStatement(const std::string& sql) {
         if (tok.IsKeyword("FROM")) from = true;
         if (select && !from && tok.IsKeyword("INTO")) NotSupported("SELECT ... INTO");
     }
-    if (t.empty() || !(t[0].IsKeyword("SELECT") || t[0].IsKeyword("INSERT") || t[0].IsKeyword("UPDATE") ||
-                       t[0].IsKeyword("DELETE") || t[0].IsSymbol('(')))
-        return sql;
+    if (t.empty()) return sql;
+    if (!(t[0].IsKeyword("SELECT") || t[0].IsKeyword("INSERT") || t[0].IsKeyword("UPDATE") ||
+          t[0].IsKeyword("DELETE") || t[0].IsSymbol('('))) {
+        // Beside them Jet SQL knows only its transaction statements.
+        if (IsTransactionStatement(t))
+            return t.size() > 1 && t[1].IsKeyword("WORK") ? UpperCase(t[0].text) : sql;
+        Fail("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'.",
+             TDBErrorCategory::Syntax);
+    }
+    if (HasSQLiteSyntax(t)) Fail(SyntaxErrorText(t), TDBErrorCategory::Syntax);
     // The Jet types of the columns of the tables the statement names, read when first asked for; a
     // name that columns of different kinds share is of none.
     bool read = false;
@@ -748,11 +1081,55 @@ std::string TAccessDatabase::DataStatement(const std::string& sql) {
                     if (!added && it->second != kind) it->second = ekUnknown;
                 }
             }
+            // A name the statement gives with AS (a computed column of a query in FROM) may stand
+            // for values of any kind.
+            for (size_t k = 0; k + 1 < t.size(); ++k)
+                if (t[k].IsKeyword("AS") && t[k + 1].IsName())
+                    kinds[AnsiUpperCase(t[k + 1].text)] = ekUnknown;
         }
         const auto it = kinds.find(AnsiUpperCase(column));
         return it == kinds.end() ? static_cast<int>(ekUnknown) : it->second;
     };
+    // SQLite's hidden row id is no column of Jet's: a name Jet does not know asks for a parameter.
+    for (const TDBISAMToken& tok : t)
+        if (tok.IsName() &&
+            (SameText(tok.text, "ROWID") || SameText(tok.text, "_ROWID_") || SameText(tok.text, "OID"))) {
+            kindOf(tok.text);
+            if (!kinds.count(AnsiUpperCase(tok.text)))
+                Fail("No value given for one or more required parameters.");
+        }
     return TJetTranslator(sql, t, kindOf, *this).Statement();
+}
+
+std::string TAccessDatabase::TableExpression(const TJetTable& table, const std::string& text,
+                                             bool condition) const {
+    std::map<std::string, int> kinds;
+    for (const TJetColumn& c : table.columns)
+        kinds.emplace(AnsiUpperCase(c.name), ExprKindOf(c.type.kind));
+    auto kindOf = [&kinds](const std::string& column) {
+        const auto it = kinds.find(AnsiUpperCase(column));
+        return it == kinds.end() ? static_cast<int>(ekUnknown) : it->second;
+    };
+    const std::vector<TDBISAMToken> tokens = TokenizeDBISAMSQL(text);
+    TJetTranslator translator(text, tokens, kindOf, *this);
+    return condition ? translator.Condition() : translator.Value();
+}
+
+std::string TAccessDatabase::CheckCondition(const TJetTable& table, const std::string& clause) const {
+    try {
+        return TableExpression(table, clause, true);
+    } catch (const EDatabaseError& e) {
+        if (!StartsStr("Syntax error", e.what())) throw;
+        Fail("Syntax error in CONSTRAINT clause.", TDBErrorCategory::Syntax);
+    }
+}
+
+std::string TAccessDatabase::DefaultValue(const TJetTable& table, const std::string& expression) const {
+    try {
+        return TableExpression(table, expression, false);
+    } catch (const EDatabaseError&) {
+        return expression;
+    }
 }
 
 EDatabaseError TAccessDatabase::MapError(const EDatabaseError& error, const std::string& sql) const {
