@@ -1197,6 +1197,15 @@ bool SameKind(char a, char b) {
     return family(a) == family(b);
 }
 
+// A value's kind among values that must be of one type: first is the kind of the first that told
+// one; another fails with ORA-00932.
+void OneKind(char& first, char kind) {
+    if (!kind || kind == 'z') return;
+    if (!first) first = kind;
+    else if (!SameKind(first, kind))
+        throw OraError(932, "inconsistent datatypes: expected " + KindName(first) + " got " + KindName(kind));
+}
+
 } // namespace
 
 void Translator::ConvertedTo(char kind, TOraTokens& value) const {
@@ -1219,15 +1228,8 @@ void Translator::OneType(const TOraToken& fn, TOraTokens& args) const {
     if (fn.Is("ora_coalesce")) {
         // All of one type: Oracle converts none into another.
         char first = 0;
-        for (const TOraTokens& item : items) {
-            const char kind = ValueKind(item);
-            if (!kind || kind == 'z') continue;
-            if (!first)
-                first = kind;
-            else if (!SameKind(first, kind))
-                throw OraError(932, "inconsistent datatypes: expected " + KindName(first) + " got " +
-                                        KindName(kind));
-        }
+        for (const TOraTokens& item : items)
+            OneKind(first, ValueKind(item));
         return;
     }
     if (fn.Is("ora_nullif") && items.size() == 2) {
@@ -1296,16 +1298,9 @@ void Translator::CaseTypes(const TOraTokens& L) const {
         // compared with.
         auto oneType = [&](std::initializer_list<char> which) {
             char first = 0;
-            for (const auto& [word, tokens] : parts) {
-                if (std::find(which.begin(), which.end(), word) == which.end() || tokens.empty()) continue;
-                const char kind = ValueKind(tokens);
-                if (!kind || kind == 'z') continue;
-                if (!first)
-                    first = kind;
-                else if (!SameKind(first, kind))
-                    throw OraError(932, "inconsistent datatypes: expected " + KindName(first) + " got " +
-                                            KindName(kind));
-            }
+            for (const auto& [word, tokens] : parts)
+                if (std::find(which.begin(), which.end(), word) != which.end() && !tokens.empty())
+                    OneKind(first, ValueKind(tokens));
         };
         oneType({'T', 'E'});
         if (!parts.empty() && !parts[0].second.empty()) oneType({'C', 'W'});
